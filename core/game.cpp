@@ -1,0 +1,155 @@
+// The game object's life: construction, start-up, one frame of the main loop
+// and shut-down. The update and the screen switch live in core/update.cpp.
+#include "core/game.hpp"
+
+#include "core/env.hpp"
+
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+float frameStep(float elapsedSeconds, bool scenarioMode)
+{
+    if (scenarioMode)
+        return 1.0f / 60.0f;
+    return std::clamp(elapsedSeconds, 0.0f, 0.05f);
+}
+
+std::vector<std::string> defaultFontPaths()
+{
+    return {
+        "C:/Windows/Fonts/arialbd.ttf",
+        "C:/Windows/Fonts/arial.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    };
+}
+
+ZentTimewheel::ZentTimewheel(const std::string& name)
+    : scenarioName(name), scenarioMode(!name.empty())
+{
+    settings = loadSettings();
+    for (int slot = 0; slot < slotCount; ++slot)
+        saves[slot] = loadSlot(slot);
+    // The generator's only seeding: play randomness repeats from run to run.
+    rng.seed(12345);
+}
+
+ZentTimewheel::~ZentTimewheel()
+{
+    if (log.is_open())
+        log.close();
+}
+
+bool ZentTimewheel::openFont()
+{
+    for (const std::string& path : fontPaths)
+    {
+        std::error_code error;
+        if (std::filesystem::exists(path, error) && font.loadFromFile(path))
+            return true;
+    }
+    return false;
+}
+
+bool ZentTimewheel::init()
+{
+    if (!openFont())
+        return false;
+    for (int slot = 0; slot < slotCount; ++slot)
+        relicMasks[slot] = loadRelicMask(slot);
+
+    if (scenarioMode)
+    {
+        outDir = getEnv("ZENTTW_OUT");
+        if (outDir.empty())
+            outDir = ".";
+        sf::ContextSettings context(24, 0, 4, 1, 1);
+        renderTexture.emplace();
+        if (!renderTexture->create(1280, 720, context))
+        {
+            context.antialiasingLevel = 0;
+            renderTexture.emplace();
+            if (!renderTexture->create(1280, 720, context))
+                return false;
+        }
+        target = &*renderTexture;
+        std::string logPath = outDir;
+        logPath += "/log.txt";
+        log.open(logPath, std::ios::out | std::ios::trunc);
+        if (getEnv("ZENTTW_SHOW") == "1")
+        {
+            previewWindow.emplace(sf::VideoMode(1280, 720, 32), "ZentTimewheel - test run",
+                                  sf::Style::Titlebar | sf::Style::Resize | sf::Style::Close);
+            previewWindow->setFramerateLimit(60);
+        }
+    }
+    else
+    {
+        window.emplace(sf::VideoMode(1280, 720, 32), "ZentTimewheel",
+                       sf::Style::Titlebar | sf::Style::Resize | sf::Style::Close,
+                       sf::ContextSettings(24, 0, 4, 1, 1));
+        window->setVerticalSyncEnabled(true);
+        window->setFramerateLimit(120);
+        window->setKeyRepeatEnabled(false);
+        target = &*window;
+    }
+
+    switchScreen(Screen::Title);
+    playMusic("title");
+    frameClock.restart();
+    return true;
+}
+
+void ZentTimewheel::frame()
+{
+    const float dt = frameStep(frameClock.restart().asSeconds(), scenarioMode);
+    input = PlayerInput{};
+    input2 = PlayerInput{};
+
+    if (scenarioMode)
+    {
+        scenarioBeforeUpdate(dt);
+    }
+    else if (window)
+    {
+        sf::Event event;
+        while (window->pollEvent(event))
+        {
+            if (event.type == sf::Event::Closed)
+                running = false;
+        }
+    }
+    if (!running)
+        return;
+
+    update(dt);
+    render();
+
+    if (!scenarioMode)
+    {
+        if (window)
+            window->display();
+        return;
+    }
+    if (previewWindow)
+    {
+        sf::Event event;
+        bool closed = false;
+        while (previewWindow->pollEvent(event))
+            closed = closed || event.type == sf::Event::Closed;
+        if (closed)
+        {
+            running = false;
+            scenarioAfterFrame(dt);
+            return;
+        }
+        renderTexture->display();
+        previewWindow->clear(sf::Color::Black);
+        previewWindow->draw(sf::Sprite(renderTexture->getTexture()));
+        previewWindow->display();
+    }
+    scenarioAfterFrame(dt);
+}

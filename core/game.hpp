@@ -1,0 +1,146 @@
+// The game object. One ZentTimewheel owns all state; its methods are the
+// game's operations, grouped below by the folder whose .cpp files hold them.
+// Plain records live in headers of their own beside those files.
+#pragma once
+
+#include "core/input.hpp"
+#include "core/save.hpp"
+#include "core/screen.hpp"
+#include "story/radio.hpp"
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/System/Clock.hpp>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+// The time step of one frame: exactly 1/60 s in a scenario run, otherwise
+// the measured time clamped to at most 0.05 s.
+float frameStep(float elapsedSeconds, bool scenarioMode);
+
+// Font files tried at start-up, in order: bold first, then regular.
+std::vector<std::string> defaultFontPaths();
+
+class ZentTimewheel
+{
+public:
+    explicit ZentTimewheel(const std::string& scenarioName);
+    ~ZentTimewheel();
+    ZentTimewheel(const ZentTimewheel&) = delete;
+    ZentTimewheel& operator=(const ZentTimewheel&) = delete;
+
+    // core/game.cpp: start-up, the frame and shut-down
+    bool init();
+    void frame();
+    bool openFont();
+
+    // core/update.cpp: per-frame update, screen switch and the current character
+    void update(float dt);
+    void setScreen(Screen next);
+    void switchScreen(Screen next);  // the plain switch: no set-up, no music
+    int chapterCursorFor(int chapterIndex) const;
+    void onEnterHubMap();  // builds the chapter preview stage once per chapter
+    SaveSlot& progress();
+    const SaveSlot& progress() const;
+
+    // audio/ (music tracks and the sound bank)
+    void playMusic(const std::string& name);
+    void playSound(int slot, float pitch);
+
+    // render/frame.cpp
+    void render();
+
+    // play/ (chapter play and the special stage)
+    void updatePlay(float dt);
+    void updateSpecialStage(float dt);
+
+    // ui/ (menus)
+    void updateMenus();
+    bool isHeroAvailable(int heroIndex) const;
+
+    // story/ (story scenes, cutscene, radio)
+    void updateStory(float dt);
+    void updateIntro(float dt);
+    void pushRadio(const std::string& speaker, const std::string& text);
+
+    // mp/ (multiplayer)
+    void updateMultiplayer(float dt);
+
+    // scenario/ (scenario runner hooks)
+    void scenarioBeforeUpdate(float dt);
+    void scenarioAfterFrame(float dt);
+
+    // ---- core: start-up, frame and screens ----
+    sf::Clock frameClock;                        // measures the frame time step
+    std::string scenarioName;                    // ZENTTW_TEST; empty in a normal run
+    bool scenarioMode = false;                   // a scenario run
+    std::string outDir;                          // output folder of a scenario run, no trailing '/'
+    bool running = true;                         // the main loop runs while set
+    std::optional<sf::RenderWindow> window;      // the game window of a normal run
+    std::optional<sf::RenderTexture> renderTexture;  // the 1280x720 image of a scenario run
+    std::optional<sf::RenderWindow> previewWindow;   // scenario preview (ZENTTW_SHOW=1)
+    sf::RenderTarget* target = nullptr;          // where every frame is drawn
+    sf::View view{sf::FloatRect(0.0f, 0.0f, 960.0f, 540.0f)};  // the 960x540 interface view
+    sf::Font font;                               // the one font of all text
+    std::vector<std::string> fontPaths = defaultFontPaths();  // tried in order by init
+    Settings settings;                           // settings.txt
+    std::array<SaveSlot, slotCount> saves;       // slot1..3.txt
+    int currentSave = -1;                        // slot in use; -1 the No Save game
+    PlayerInput input;                           // input of the current character
+    float time = 0.0f;                           // total animation time, seconds
+    Screen screen = Screen::Title;               // the top-level screen
+    Screen returnScreen = Screen::Title;         // where the settings screen returns to
+    float screenTime = 0.0f;                     // seconds on the current screen
+    int chapter = 0;                             // chapter selected or played, 0..19
+    int hero = 0;                                // hero of the current character
+    bool splitScreen = false;                    // two local players (scenario runner only)
+    PlayerInput input2;                          // input of local player 2
+    bool codeBoxOpen = false;                    // the title screen's debug code box is open
+    std::string codeText;                        // typed code, at most 12 characters
+    float toastTime = 0.0f;                      // seconds left of the title toast
+    std::string toastText;                       // the title toast
+    bool debugPanel = false;                     // the debug panel is shown
+    bool invincible = false;                     // debug: no damage
+    bool flying = false;                         // debug: free flight
+    bool showInfo = false;                       // debug: information overlay
+    float gameSpeed = 1.0f;                      // debug game speed factor
+    std::string debugMessage;                    // last debug message
+    float debugMessageTime = 0.0f;               // seconds left of debugMessage
+    sf::Clock fpsClock;                          // real time between two updates
+    float fps = 60.0f;                           // smoothed frame rate
+    int previewChapter = -1;                     // chapter the HubMap preview stage was built for
+    SaveSlot noSaveProgress;                     // progress of the No Save game, never written
+    std::array<std::int64_t, slotCount> relicMasks{};  // relics found per slot, read by init
+    std::mt19937 rng;                            // the game's generator, seeded 12345 once
+
+    // ---- audio ----
+    std::string currentMusic;                    // name of the track playing
+
+    // ---- screens and HUD ----
+    int selectedButton = 0;                      // cursor of the current menu
+    bool eraseMode = false;                      // the save screen is erasing
+    int eraseSlot = -1;                          // slot waiting for erase confirmation
+    int player2Hero = 9;                         // hero of local player 2
+    int heroPickStep = 0;                        // which local player picks a hero
+
+    // ---- campaign and story ----
+    std::deque<RadioLine> radio;                 // radio queue; front is on screen
+    float radioTime = 0.0f;                      // seconds the front line has shown
+    bool storyMode = true;                       // the campaign is played as a story
+
+    // ---- multiplayer ----
+    int editField = 0;                           // multiplayer text field being edited (0 none)
+    bool inMatch = false;                        // a multiplayer match is running
+
+    // ---- scenario runner ----
+    std::ofstream log;                           // the run log of a scenario run
+};

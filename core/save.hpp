@@ -1,0 +1,70 @@
+// The per-user save folder and the records kept in it: settings, the three
+// save slots and the relic masks. Files are small one-line text files,
+// written whole the moment their data changes and read tolerantly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct Settings
+{
+    int musicVolume = 70;     // 0..100
+    int soundVolume = 70;     // 0..100
+    bool fullscreen = false;  // the window covers the desktop
+    bool debug = false;       // the debug mode is on
+
+    // Writes settings.txt; a failed write changes nothing.
+    void save() const;
+};
+
+struct SaveSlot
+{
+    bool exists = false;                  // a slot file with its first five values was read
+    int casesDone = 0;                    // cases completed, 0..20
+    int lostSeconds = 0;                  // bit c: the Lost Second of chapter c was taken
+    std::int64_t bankedSparks = 0;        // sparks banked at the end of chapters
+    int hero = 0;                         // hero last played
+    bool finished = false;                // the last chapter was completed
+    int inProgress = -1;                  // chapter whose guardians `guardianBits` holds; -1 none
+    int guardianBits = 0;                 // 0..15, one bit per guardian beaten
+    int eraShards = 0;                    // bit e: the Era Shard of era e was won
+    int choice = 0;                       // The Choice: 0 not made, 1 set free, 2 kept
+    std::array<int, 4> relations{};       // Ozz, Vex, Elder Sl, team
+    int answerBits = 0;                   // remembered story answers
+    std::string answers = std::string(20, '-');  // one character per case: '-' or the answer digit
+    int hubFlags = 0;                     // bit 0: multiversal magic awakened
+    std::array<int, 3> spells{0, 1, 2};   // carried spells, spell index or -1 for empty
+};
+
+constexpr int slotCount = 3;
+
+// The save folder: "<base>/ZentTimewheel/" ("ZentTimewheelTest" in a scenario
+// run), where base is APPDATA, else $XDG_DATA_HOME, else ~/.local/share, else
+// the working folder itself ("./"). Created with its parents on every call.
+std::string saveDir();
+
+std::string slotPath(int slot);
+std::string relicsPath(int slot);
+
+Settings loadSettings();
+Settings readSettings(const std::string& text);
+std::string writeSettings(const Settings& settings);
+
+SaveSlot loadSlot(int slot);
+SaveSlot readSlot(const std::string& text);
+std::string writeSlotText(const SaveSlot& save);
+// Writes a slot file; a negative slot (the No Save game) writes nothing.
+void writeSlot(int slot, const SaveSlot& save);
+
+// The relic mask of a slot: a missing file or one that does not start with a
+// number reads as 0.
+std::int64_t loadRelicMask(int slot);
+std::int64_t readRelicMask(const std::string& text);
+void writeRelicMask(int slot, std::int64_t mask);
+
+// Deletes a slot's save and relic files; a missing file is no error.
+void eraseSlotFiles(int slot);
+
+// Number of set bits among bits 0..19.
+int countBits20(int mask);

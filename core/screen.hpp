@@ -1,0 +1,33 @@
+// The top-level screen state. The numbers are fixed: scenario logs print them.
+#pragma once
+
+enum class Screen
+{
+    Title,            // 0
+    SaveSelect,       // 1
+    ChapterSelect,    // 2
+    HeroSelect,       // 3
+    StoryScene,       // 4
+    Play,             // 5
+    Pause,            // 6
+    ChapterClear,     // 7
+    Credits,          // 8
+    SettingsScreen,   // 9
+    Epilogue,         // 10
+    HubMap,           // 11
+    SpecialStage,     // 12
+    MasteryScreen,    // 13
+    ControlsMenu,     // 14
+    Intro,            // 15
+    TheChoice,        // 16
+    EpisodeEnd,       // 17
+    SpellBook,        // 18
+    MultiplayerMenu,  // 19
+    Lobby,            // 20
+    MatchResults,     // 21
+};
+
+constexpr int screenCount = 22;
+
+// The music track a screen switch asks for; empty keeps what is playing.
+const char* screenMusic(Screen screen);

@@ -1,0 +1,145 @@
+// The per-frame update with its dispatch by screen, the screen switch and the
+// progress record in use.
+#include "core/game.hpp"
+
+#include <algorithm>
+
+const char* screenMusic(Screen screen)
+{
+    switch (screen)
+    {
+    case Screen::Title:
+    case Screen::SaveSelect:
+    case Screen::ChapterSelect:
+    case Screen::HeroSelect:
+    case Screen::SettingsScreen:
+    case Screen::MultiplayerMenu:
+    case Screen::Lobby:
+    case Screen::MatchResults:
+        return "title";
+    case Screen::Credits:
+    case Screen::Epilogue:
+        return "words";
+    default:
+        return "";
+    }
+}
+
+void ZentTimewheel::update(float dt)
+{
+    // Smoothed frame rate from the real time between updates.
+    const float real = fpsClock.restart().asSeconds();
+    fps = 0.95f * fps + 0.05f * (1.0f / std::max(real, 0.001f));
+
+    // Title and debug messages count down in real time, before any scaling.
+    toastTime = std::max(toastTime - dt, 0.0f);
+    debugMessageTime = std::max(debugMessageTime - dt, 0.0f);
+
+    if (screen == Screen::Play)
+    {
+        // The debug game speed only ever applies to the No Save game.
+        if (settings.debug && currentSave < 0)
+            dt *= gameSpeed;
+
+        // The front radio line stays 2.5 s plus 0.045 s per character.
+        if (!radio.empty())
+        {
+            radioTime += dt;
+            if (radioTime > 2.5f + 0.045f * static_cast<float>(radio.front().text.size()))
+            {
+                radio.pop_front();
+                radioTime = 0.0f;
+            }
+        }
+        else
+        {
+            radioTime = 0.0f;
+        }
+    }
+
+    time += dt;
+    screenTime += dt;
+    updateMultiplayer(dt);
+
+    switch (screen)
+    {
+    case Screen::StoryScene:
+        updateStory(dt);
+        break;
+    case Screen::Play:
+        updatePlay(dt);
+        break;
+    case Screen::SpecialStage:
+        updateSpecialStage(dt);
+        break;
+    case Screen::Intro:
+        updateIntro(dt);
+        break;
+    default:
+        updateMenus();
+        break;
+    }
+}
+
+void ZentTimewheel::switchScreen(Screen next)
+{
+    screen = next;
+    screenTime = 0.0f;
+    selectedButton = 0;
+    eraseMode = false;
+    eraseSlot = -1;
+}
+
+SaveSlot& ZentTimewheel::progress()
+{
+    return currentSave >= 0 ? saves[currentSave] : noSaveProgress;
+}
+
+const SaveSlot& ZentTimewheel::progress() const
+{
+    return currentSave >= 0 ? saves[currentSave] : noSaveProgress;
+}
+
+// ChapterSelect lists its cells row by row: the top row holds each era's
+// first case, the bottom row its second, so chapter c sits in column c / 2.
+int ZentTimewheel::chapterCursorFor(int chapterIndex) const
+{
+    const int c = std::clamp(chapterIndex, 0, 19);
+    return (c % 2) * 10 + c / 2;
+}
+
+void ZentTimewheel::setScreen(Screen next)
+{
+    if (next == Screen::SettingsScreen && screen != Screen::SettingsScreen && screen != Screen::ControlsMenu)
+        returnScreen = screen;
+    switchScreen(next);
+
+    const char* music = screenMusic(next);
+    if (music[0] != '\0')
+        playMusic(music);
+
+    switch (next)
+    {
+    case Screen::ChapterSelect:
+    {
+        const bool noSave = currentSave < 0;
+        const int casesDone = progress().casesDone;
+        const int available = noSave ? 20 : std::min(casesDone + 1, 20);
+        const int last = noSave ? 19 : std::clamp(casesDone, 0, 19);
+        selectedButton = chapterCursorFor(chapter < available ? chapter : last);
+        break;
+    }
+    case Screen::HubMap:
+        onEnterHubMap();
+        selectedButton = 0;
+        break;
+    case Screen::HeroSelect:
+        selectedButton = hero;
+        heroPickStep = 0;
+        if (!isHeroAvailable(player2Hero))
+            player2Hero = 0;
+        break;
+    default:
+        break;
+    }
+}

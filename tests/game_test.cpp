@@ -1,0 +1,164 @@
+#include "core/game.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(Frame, StepIsClampedOrFixed)
+{
+    EXPECT_FLOAT_EQ(frameStep(0.016f, false), 0.016f);
+    EXPECT_FLOAT_EQ(frameStep(0.5f, false), 0.05f);
+    EXPECT_FLOAT_EQ(frameStep(3.0f, false), 0.05f);
+    EXPECT_FLOAT_EQ(frameStep(0.5f, true), 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(frameStep(0.0001f, true), 1.0f / 60.0f);
+}
+
+class GameTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+};
+
+TEST_F(GameTest, StartsOnTitleWithDefaults)
+{
+    EXPECT_TRUE(game.scenarioMode);
+    EXPECT_EQ(game.screen, Screen::Title);
+    EXPECT_EQ(game.currentSave, -1);
+    std::mt19937 reference(12345);
+    EXPECT_EQ(game.rng(), reference());
+}
+
+TEST_F(GameTest, NoUsableFontFailsStartUp)
+{
+    game.fontPaths = {"/nonexistent/bold.ttf", "/nonexistent/regular.ttf"};
+    EXPECT_FALSE(game.init());
+    EXPECT_FALSE(game.renderTexture.has_value());
+}
+
+TEST_F(GameTest, SettingsReturnsThroughControlsToWhereItOpened)
+{
+    game.setScreen(Screen::Pause);
+    game.setScreen(Screen::SettingsScreen);
+    game.setScreen(Screen::ControlsMenu);
+    game.setScreen(Screen::SettingsScreen);
+    EXPECT_EQ(game.returnScreen, Screen::Pause);
+}
+
+TEST_F(GameTest, SetScreenResetsMenuState)
+{
+    game.selectedButton = 4;
+    game.eraseMode = true;
+    game.eraseSlot = 2;
+    game.screenTime = 9.0f;
+    game.setScreen(Screen::Credits);
+    EXPECT_EQ(game.selectedButton, 0);
+    EXPECT_FALSE(game.eraseMode);
+    EXPECT_EQ(game.eraseSlot, -1);
+    EXPECT_EQ(game.screenTime, 0.0f);
+}
+
+TEST(ScreenMusic, MenuScreensAskForTheirTrack)
+{
+    EXPECT_STREQ(screenMusic(Screen::Title), "title");
+    EXPECT_STREQ(screenMusic(Screen::MatchResults), "title");
+    EXPECT_STREQ(screenMusic(Screen::SettingsScreen), "title");
+    EXPECT_STREQ(screenMusic(Screen::Credits), "words");
+    EXPECT_STREQ(screenMusic(Screen::Epilogue), "words");
+    EXPECT_STREQ(screenMusic(Screen::Play), "");
+    EXPECT_STREQ(screenMusic(Screen::Pause), "");
+    EXPECT_STREQ(screenMusic(Screen::ControlsMenu), "");
+}
+
+TEST_F(GameTest, ChapterSelectCursorSitsOnTheChaptersCell)
+{
+    struct Case
+    {
+        int save;       // -1 for the No Save game
+        int casesDone;
+        int chapter;
+        int cursor;
+    };
+    // Cells run row by row: chapter c is in column c / 2, row c % 2.
+    const Case cases[] = {
+        {0, 5, 12, 12},  // chapter 12 not open yet: the last open one, chapter 5
+        {0, 5, 3, 11},   // chapter 3 is open
+        {0, 0, 0, 0},
+        {0, 20, 19, 19},
+        {-1, 0, 12, 6},  // No Save: every chapter is open
+        {-1, 0, 19, 19},
+    };
+    for (const Case& c : cases)
+    {
+        game.currentSave = c.save;
+        game.progress().casesDone = c.casesDone;
+        game.chapter = c.chapter;
+        game.setScreen(Screen::ChapterSelect);
+        EXPECT_EQ(game.selectedButton, c.cursor) << "save " << c.save << " chapter " << c.chapter;
+    }
+}
+
+TEST_F(GameTest, RadioLineLastsByItsLength)
+{
+    game.scenarioName = "story";
+    game.screen = Screen::Play;
+    game.pushRadio("Ozz", "twenty characters!!!");
+    ASSERT_EQ(game.radio.size(), 1u);
+    // 2.5 + 0.045 * 20 = 3.4 s.
+    for (int i = 0; i < 203; ++i)
+        game.update(1.0f / 60.0f);
+    EXPECT_EQ(game.radio.size(), 1u);
+    for (int i = 0; i < 2; ++i)
+        game.update(1.0f / 60.0f);
+    EXPECT_TRUE(game.radio.empty());
+    EXPECT_EQ(game.radioTime, 0.0f);
+}
+
+TEST_F(GameTest, RadioWaitsOffThePlayScreenAndQueueIsCapped)
+{
+    game.scenarioName = "bot";
+    for (int i = 0; i < 7; ++i)
+        game.pushRadio("Vex", "line");
+    EXPECT_EQ(game.radio.size(), 5u);
+    game.screen = Screen::Pause;
+    for (int i = 0; i < 600; ++i)
+        game.update(1.0f / 60.0f);
+    EXPECT_EQ(game.radio.size(), 5u);
+    EXPECT_EQ(game.radioTime, 0.0f);
+}
+
+TEST_F(GameTest, RadioIsSilentInOtherScenarios)
+{
+    game.pushRadio("Ozz", "hello");
+    EXPECT_TRUE(game.radio.empty());
+}
+
+TEST_F(GameTest, DebugSpeedScalesPlayOnlyInNoSaveGames)
+{
+    game.screen = Screen::Play;
+    game.settings.debug = true;
+    game.gameSpeed = 0.5f;
+    game.toastTime = 1.0f;
+    game.debugMessageTime = 1.0f;
+    game.update(0.04f);
+    EXPECT_FLOAT_EQ(game.time, 0.02f);
+    EXPECT_FLOAT_EQ(game.screenTime, 0.02f);
+    EXPECT_FLOAT_EQ(game.toastTime, 0.96f);
+    EXPECT_FLOAT_EQ(game.debugMessageTime, 0.96f);
+
+    game.currentSave = 0;
+    game.update(0.04f);
+    EXPECT_FLOAT_EQ(game.time, 0.06f);
+
+    game.currentSave = -1;
+    game.screen = Screen::Pause;
+    game.update(0.04f);
+    EXPECT_FLOAT_EQ(game.time, 0.10f);
+}
+
+TEST_F(GameTest, MessageTimersStopAtZero)
+{
+    game.toastTime = 0.01f;
+    game.update(0.05f);
+    EXPECT_EQ(game.toastTime, 0.0f);
+    EXPECT_EQ(game.debugMessageTime, 0.0f);
+}

@@ -1,0 +1,12 @@
+# Headless scenario runs: each one is a CTest test that runs the game under
+# Xvfb through tests/run_scenario.sh and checks its log and screenshots.
+set(ZENT_RUN_SCENARIO ${CMAKE_SOURCE_DIR}/tests/run_scenario.sh)
+
+function(zent_scenario test_name scenario)
+    add_test(NAME ${test_name}
+        COMMAND ${ZENT_RUN_SCENARIO} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
+endfunction()
+
+# An unknown name ends the run after one frame with an empty log.
+zent_scenario(scenario.unknown_name no_such_scenario --empty-log --limit 60)
