@@ -6,6 +6,7 @@
 #include "core/input.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
+#include "play/character.hpp"
 #include "story/radio.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -49,6 +50,8 @@ public:
     void switchScreen(Screen next);  // the plain switch: no set-up, no music
     int chapterCursorFor(int chapterIndex) const;
     void onEnterHubMap();  // builds the chapter preview stage once per chapter
+    void selectPlayerView(int player);
+    int nearestPlayer(const Vec3& position) const;
     SaveSlot& progress();
     const SaveSlot& progress() const;
 
@@ -124,6 +127,12 @@ public:
 
     // ---- audio ----
     std::string currentMusic;                    // name of the track playing
+
+    // ---- chapter play ----
+    std::array<Character, 2> localPlayers;       // local players 1 and 2
+    Character* activeCharacter = &localPlayers[0];  // the character being simulated or drawn
+    int activeIndex = 0;                         // 0 or 1 a local player, 9 a bot
+    FollowCamera camera;                         // camera of the current character
 
     // ---- screens and HUD ----
     int selectedButton = 0;                      // cursor of the current menu

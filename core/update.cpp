@@ -143,3 +143,34 @@ void ZentTimewheel::setScreen(Screen next)
         break;
     }
 }
+
+void ZentTimewheel::selectPlayerView(int player)
+{
+    activeIndex = player;
+    activeCharacter = &localPlayers[player];
+    hero = activeCharacter->hero;
+    input = activeCharacter->input;
+    camera = activeCharacter->camera;
+}
+
+// Enemies and bosses target the nearest local player; one waiting to respawn
+// counts as 1000 units farther away.
+int ZentTimewheel::nearestPlayer(const Vec3& position) const
+{
+    const int players = splitScreen ? 2 : 1;
+    int best = 0;
+    float bestDistance = 0.0f;
+    for (int p = 0; p < players; ++p)
+    {
+        const CharacterState& state = localPlayers[p].state;
+        float distance = length(state.position - position);
+        if (state.respawnDelay > 0.0f)
+            distance += 1000.0f;
+        if (p == 0 || distance < bestDistance)
+        {
+            best = p;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

@@ -162,3 +162,55 @@ TEST_F(GameTest, MessageTimersStopAtZero)
     EXPECT_EQ(game.toastTime, 0.0f);
     EXPECT_EQ(game.debugMessageTime, 0.0f);
 }
+
+TEST_F(GameTest, NearestPlayerSkipsThoseWaitingToRespawn)
+{
+    game.localPlayers[0].state.position = {10.0f, 0.0f, 0.0f};
+    game.localPlayers[1].state.position = {1.0f, 0.0f, 0.0f};
+    const Vec3 origin{};
+    EXPECT_EQ(game.nearestPlayer(origin), 0);  // one local player only
+    game.splitScreen = true;
+    EXPECT_EQ(game.nearestPlayer(origin), 1);
+    game.localPlayers[1].state.respawnDelay = 0.5f;
+    EXPECT_EQ(game.nearestPlayer(origin), 0);
+    game.localPlayers[0].state.position = {1200.0f, 0.0f, 0.0f};
+    EXPECT_EQ(game.nearestPlayer(origin), 1);  // more than 1000 farther
+    game.localPlayers[0].state.position = {1.0f, 0.0f, 0.0f};
+    game.localPlayers[1].state.respawnDelay = 0.0f;
+    EXPECT_EQ(game.nearestPlayer(origin), 0);  // a tie goes to the lower index
+}
+
+TEST_F(GameTest, SelectPlayerViewCopiesWithoutWritingBack)
+{
+    game.localPlayers[1].hero = 7;
+    game.localPlayers[1].input.jumpHeld = true;
+    game.localPlayers[1].camera.yaw = 1.25f;
+    game.selectPlayerView(1);
+    EXPECT_EQ(game.activeCharacter, &game.localPlayers[1]);
+    EXPECT_EQ(game.activeIndex, 1);
+    EXPECT_EQ(game.hero, 7);
+    EXPECT_TRUE(game.input.jumpHeld);
+    EXPECT_EQ(game.camera.yaw, 1.25f);
+    game.camera.yaw = 3.0f;
+    game.selectPlayerView(0);
+    EXPECT_EQ(game.localPlayers[1].camera.yaw, 1.25f);
+}
+
+TEST(CharacterState, DefaultsAndDeepCopy)
+{
+    CharacterState a;
+    EXPECT_EQ(a.hearts, 3);
+    EXPECT_EQ(a.maxHearts, 3);
+    EXPECT_EQ(a.masteryLevel, 1);
+    EXPECT_EQ(a.magic, 100.0f);
+    EXPECT_EQ(a.flightMeter, 3.5f);
+    EXPECT_EQ(a.railDirection, 1.0f);
+    EXPECT_EQ(a.castDir, (Vec3{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(a.platform, -1);
+    EXPECT_EQ(a.lastPlatform, -1);
+    EXPECT_EQ(a.rail, -1);
+    a.history.push_back({1.0f, 2.0f, 3.0f});
+    CharacterState b = a;
+    b.history.clear();
+    EXPECT_EQ(a.history.size(), 1u);
+}

@@ -1,0 +1,119 @@
+// Every controlled body: the two local players and the body inside each
+// Battle bot. One controller simulates whichever character is current.
+#pragma once
+
+#include "core/input.hpp"
+#include "render/math.hpp"
+
+#include <array>
+#include <vector>
+
+// A character's follow camera; the game's current copy is ZentTimewheel::camera.
+struct FollowCamera
+{
+    float yaw = 0.0f;          // radians; looks along (sin yaw, 0, cos yaw)
+    float zoom = 0.0f;         // 0..1 blend toward the puzzle overview
+    float pitchOffset = 0.0f;  // added to the computed pitch
+    Vec3 target;               // smoothed look-at point (feet + 1.4 up)
+};
+
+constexpr int spellCount = 15;        // rows of the spell table
+constexpr int historyCap = 30;        // grounded positions kept for the rewind ability
+
+struct CharacterState
+{
+    Vec3 position;                       // feet, world units
+    Vec3 velocity;                       // units per second
+    float facing = 0.0f;                 // yaw; 0 faces +z
+    bool grounded = false;               // standing on a platform this frame
+    int platform = -1;                   // platform stood on, -1 in the air
+    int lastPlatform = -1;               // last platform landed on
+    float coyoteTime = 0.0f;             // jump grace, 0.12 while grounded
+    float jumpBuffer = 0.0f;             // 0.13 after a jump press
+    bool jumpCut = false;                // the jump can no longer be shortened
+    int hearts = 3;                      // hit points
+    int rail = -1;                       // rail being ridden, -1 none
+    float railDistance = 0.0f;           // distance along the rail
+    float railDirection = 1.0f;          // +1 or -1 along the rail
+    float railSpeed = 0.0f;              // riding speed, 15..28
+    float relaunchCooldown = 0.0f;       // rails, pads and launchers ignore the body
+    float steerLock = 0.0f;              // input does not steer while positive
+    float hurtTime = 0.0f;               // invulnerability left
+    bool shield = false;                 // absorbs the next hit
+    float spinTime = 0.0f;               // spin attack left (0.4 per spin)
+    float spinCooldown = 0.0f;           // no spin while positive
+    bool airSpinUsed = false;            // a spin was made in the air since landing
+    bool airAbilityUsed = false;         // the once-per-jump ability use is spent
+    int airJumps = 0;                    // extra air jumps since landing
+    int abilityHops = 0;                 // hops of the hopping ability since landing
+    float flipTime = 0.0f;               // somersault pose, decays at 4/s
+    float abilityCooldown = 0.0f;        // until the ability can be used again
+    float dashTime = 0.0f;               // ability dash left
+    float dashSpeed = 0.0f;              // speed of that dash
+    Vec3 dashDir;                        // direction of that dash
+    bool dashHurts = false;              // the dash harms what it touches
+    bool dashLevel = false;              // vertical speed held at 0 during the dash
+    bool dashFree = false;               // the dash moves on all three axes
+    float charge = 0.0f;                 // charge of a held ability, 0..1
+    bool charging = false;               // the ability is held to charge
+    bool slamPending = false;            // an ability dive is under way
+    bool lunging = false;                // a lunge dash is under way
+    float hoverTime = 0.0f;              // hover left
+    float stallTime = 0.0f;              // vertical speed held at 0 while positive
+    float magnetTime = 0.0f;             // spark pull left
+    float squash = 0.0f;                 // squash or stretch of the model
+    float afterimageTime = 0.0f;         // take-off marker of a high jump
+    float shockwaveTime = 0.0f;          // ground shockwave left
+    Vec3 takeoffPoint;                   // where that high jump began
+    std::vector<Vec3> history;           // grounded positions, oldest first, at most 30
+    float historyTimer = 0.0f;           // samples every 0.1 s
+    float respawnDelay = 0.0f;           // the body is down while positive
+    bool inWater = false;                // feet below the water era's water line
+    int lavaBounces = 0;                 // lava bounces since landing
+    bool spinStarted = false;            // a spin began this frame
+    bool superForm = false;              // the super form is on
+    int masteryLevel = 1;                // hero mastery level in effect
+    int maxHearts = 3;                   // heart capacity
+    bool groundPounding = false;         // a ground pound is under way
+    bool airDashUsed = false;            // the mastery air dash was used since landing
+    float superDrain = 0.0f;             // seconds toward the next drained spark
+    float flightMeter = 3.5f;            // golden kit flight left, at most 3.5
+    float breathTime = 0.0f;             // golden kit breath cone left
+    float breathCooldown = 0.0f;         // golden kit, 2.5 after a breath
+    float domainTime = 0.0f;             // golden kit Domain Expansion left
+    float rainMeter = 0.0f;              // golden kit rain meter 0..100
+    bool flying = false;                 // golden kit flight
+    bool breathHitBoss = false;          // the current breath struck the boss
+    bool domainHitBoss = false;          // the current Domain Expansion struck the boss
+    bool rainCounting = false;           // the two counters below hold a baseline
+    int rainKills = 0;                   // defeats at the last meter update
+    int rainSparks = 0;                  // sparks at the last meter update
+    float spunOutTime = 0.0f;            // Attack Race spin-out left
+    float magic = 100.0f;                // magic meter 0..100
+    std::array<float, spellCount> spellCooldowns{};  // per spell
+    int spellSlot = 0;                   // selected carried spell 0..2
+    float castFlash = 0.0f;              // 0.45 after any cast
+    int castColour = 0;                  // colour class of the last cast
+    Vec3 castDir{0.0f, 0.0f, 1.0f};      // aim of the last cast
+    std::array<float, 3> colourCharge{}; // yellow, green, blue charge
+    float multiCharged = 0.0f;           // Multi charged time left
+    float surgeTime = 0.0f;              // Multi Surge left
+    float mandalaTime = 0.0f;            // Mandala Shield left
+    float lashTime = 0.0f;               // Light Lash left
+    float ageAwayTime = 0.0f;            // Age Away wave left
+    float quickstepTime = 0.0f;          // Quickstep left
+    float mirrorTime = 0.0f;             // Mirror Split left
+    float mirrorFireTimer = 0.0f;        // next shot of the two copies
+    std::array<Vec3, 2> mirrorPos{};     // the two copies
+    float selvesTime = 0.0f;             // Thousand Selves left
+    float selvesFireTimer = 0.0f;        // next shot of the four copies
+    std::array<Vec3, 4> selvesPos{};     // the four copies
+};
+
+struct Character
+{
+    CharacterState state;  // body, timers, magic
+    PlayerInput input;     // this character's input for the frame
+    int hero = 0;          // hero-table row
+    FollowCamera camera;   // this character's follow camera
+};
