@@ -1,0 +1,115 @@
+// Key bindings: the table of named gameplay actions with up to three keys each,
+// their file controls.txt, and the CONTROLS menu that edits them.
+// Key codes follow the keyboard key numbering of SFML (A = 0 ... Pause = 100);
+// the file stores display names, never codes.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sf
+{
+class RenderTarget;
+class Font;
+}
+
+namespace controls
+{
+
+// One (key code, display name) pair of the key-name table.
+struct KeyName
+{
+    int code = -1;          // keyboard key code
+    std::string name;       // display name, also the text written to controls.txt
+};
+
+// The 86 nameable keys, in a fixed order; built once on first use.
+const std::vector<KeyName>& keyNames();
+std::vector<KeyName> buildKeyNames();
+// The display name of a key, or "-" when the key has none (also for -1).
+std::string keyName(int code);
+bool keyHasName(int code);
+// The key whose display name is exactly `name`, or -1.
+int keyCode(const std::string& name);
+
+// One gameplay action.
+struct Binding
+{
+    std::string name;                       // shown in the menu; key of controls.txt
+    std::string description;                // one line of help
+    std::array<int, 3> keys = {-1, -1, -1};     // bound keys, -1 for an empty slot
+    std::array<int, 3> defaults = {-1, -1, -1}; // keys given at registration
+};
+
+// The action indices in registration order (see registerActions).
+enum Action
+{
+    Forward, Back, Left, Right, Jump, Spin, Ability, Transform, TurnLeft, TurnRight,
+    Pause, Spell1, Spell2, Spell3, Cast, Multi, NextSpell, SpellBook,
+    GoldenBreath, GoldenFlight, GoldenRain,
+    ActionCount
+};
+
+// The binding table and the state of the CONTROLS menu.
+class Controls
+{
+public:
+    std::vector<Binding> bindings;                  // actions in registration order
+    std::string path;                               // the bindings file
+    int row = 0;                                    // selected row; bindings.size() is the button row
+    int column = 0;                                 // key slot 0..2; on the button row 0 Reset, 1 Back
+    int scrollTop = 0;                              // first binding row shown
+    std::pair<float, float> layoutSize = {960.0f, 540.0f};  // size the menu was last drawn at
+    std::string note;                               // shown at the bottom when not empty
+    bool capturing = false;                         // the selected key slot waits for a key
+    std::string status;                             // the status line
+    float statusTime = 0.0f;                        // seconds the status line is still shown
+
+    int add(const std::string& name, const std::string& description, const std::vector<int>& keys);
+    void load();
+    void save() const;
+    // Reads and writes the file's text; load and save wrap these.
+    void readText(const std::string& text);
+    std::string writeText() const;
+
+    // Menu events; positions are in the layout's units. True means leave the menu.
+    bool onKey(int key);
+    bool onClick(float x, float y, float width, float height);
+    void onMouseMove(float x, float y, float width, float height);
+    // The mouse wheel over the list: scrolls by whole notches.
+    void onWheel(float delta);
+    bool activate();
+    void assign(int bindingRow, int slot, int key);
+
+    void draw(sf::RenderTarget& target, const sf::Font& font, float width, float height, float time);
+
+    float rowHeight(float width, float height) const;
+    int visibleRows(float width, float height) const;
+
+    // True when `key` is one of the keys of binding `action`.
+    bool matches(int action, int key) const;
+
+private:
+    int count() const { return static_cast<int>(bindings.size()); }
+    void setStatus(const std::string& text);
+    void clearSelected();
+    void keepSelectionVisible();
+    // The box under a position: (row, column), or (-1, -1).
+    std::pair<int, int> boxAt(float x, float y, float width, float height) const;
+};
+
+// The 21 actions with their default keys and the menu's note.
+void registerActions(Controls& table);
+
+// The two drawing primitives of the menu.
+struct Rgba
+{
+    unsigned char r = 255, g = 255, b = 255, a = 255;
+};
+void drawBox(sf::RenderTarget& target, float x, float y, float width, float height, Rgba fill, Rgba outline);
+void drawText(sf::RenderTarget& target, const sf::Font& font, const std::string& text, float x, float y,
+              unsigned size, Rgba colour, bool centred);
+
+} // namespace controls

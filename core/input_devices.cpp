@@ -1,0 +1,154 @@
+// Translation of window events into InputEvent records and sampling of the
+// held device state; the rules that use them are in input_rules.cpp.
+#include "core/input_devices.hpp"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Joystick.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+#include <SFML/Window/Window.hpp>
+
+namespace input
+{
+
+static_assert(sf::Keyboard::KeyCount == keyCodeCount, "key codes are the window library's");
+static_assert(sf::Joystick::ButtonCount == padButtonCount, "gamepad buttons are the window library's");
+static_assert(static_cast<int>(sf::Joystick::PovY) == AxisPovY && static_cast<int>(sf::Joystick::U) == AxisU, "gamepad axes are the window library's");
+static_assert(static_cast<int>(sf::Mouse::Right) == MouseRight, "mouse buttons are the window library's");
+
+namespace
+{
+
+void setPosition(InputEvent& out, int x, int y, const sf::RenderTarget& target, const sf::View& view)
+{
+    out.pixelX = x;
+    out.pixelY = y;
+    const sf::Vector2f mapped = target.mapPixelToCoords({x, y}, view);
+    out.viewX = mapped.x;
+    out.viewY = mapped.y;
+}
+
+void setKey(InputEvent& out, InputEventType type, const sf::Event::KeyEvent& key)
+{
+    out.type = type;
+    out.key = static_cast<int>(key.code);
+    out.control = key.control;
+    out.shift = key.shift;
+    out.alt = key.alt;
+}
+
+PadState readPad(unsigned pad)
+{
+    PadState state;
+    state.connected = sf::Joystick::isConnected(pad);
+    if (!state.connected)
+    {
+        return state;
+    }
+    state.x = sf::Joystick::getAxisPosition(pad, sf::Joystick::X);
+    state.y = sf::Joystick::getAxisPosition(pad, sf::Joystick::Y);
+    state.u = sf::Joystick::getAxisPosition(pad, sf::Joystick::U);
+    for (int button = 0; button < padButtonCount; ++button)
+    {
+        state.buttons[button] = sf::Joystick::isButtonPressed(pad, static_cast<unsigned>(button));
+    }
+    return state;
+}
+
+} // namespace
+
+bool translateEvent(const sf::Event& event, const sf::RenderTarget& target, const sf::View& view, InputEvent& out)
+{
+    out = InputEvent();
+    switch (event.type)
+    {
+    case sf::Event::Closed: out.type = InputEventType::Closed; return true;
+    case sf::Event::Resized: out.type = InputEventType::Resized; return true;
+    case sf::Event::LostFocus: out.type = InputEventType::FocusLost; return true;
+    case sf::Event::GainedFocus: out.type = InputEventType::FocusGained; return true;
+    case sf::Event::TextEntered:
+        out.type = InputEventType::Text;
+        out.character = event.text.unicode;
+        return true;
+    case sf::Event::KeyPressed: setKey(out, InputEventType::KeyPressed, event.key); return true;
+    case sf::Event::KeyReleased: setKey(out, InputEventType::KeyReleased, event.key); return true;
+    case sf::Event::MouseWheelScrolled:
+        if (event.mouseWheelScroll.wheel != sf::Mouse::VerticalWheel)
+        {
+            return false;
+        }
+        out.type = InputEventType::MouseWheel;
+        out.wheel = event.mouseWheelScroll.delta;
+        setPosition(out, event.mouseWheelScroll.x, event.mouseWheelScroll.y, target, view);
+        return true;
+    case sf::Event::MouseButtonPressed:
+    case sf::Event::MouseButtonReleased:
+        out.type = event.type == sf::Event::MouseButtonPressed ? InputEventType::MouseButtonPressed
+                                                               : InputEventType::MouseButtonReleased;
+        out.button = static_cast<int>(event.mouseButton.button);
+        setPosition(out, event.mouseButton.x, event.mouseButton.y, target, view);
+        return true;
+    case sf::Event::MouseMoved:
+        out.type = InputEventType::MouseMoved;
+        setPosition(out, event.mouseMove.x, event.mouseMove.y, target, view);
+        return true;
+    case sf::Event::TouchBegan:
+    case sf::Event::TouchMoved:
+    case sf::Event::TouchEnded:
+        out.type = event.type == sf::Event::TouchBegan   ? InputEventType::TouchBegan
+                   : event.type == sf::Event::TouchMoved ? InputEventType::TouchMoved
+                                                         : InputEventType::TouchEnded;
+        out.finger = static_cast<int>(event.touch.finger);
+        setPosition(out, event.touch.x, event.touch.y, target, view);
+        return true;
+    case sf::Event::JoystickButtonPressed:
+    case sf::Event::JoystickButtonReleased:
+        out.type = event.type == sf::Event::JoystickButtonPressed ? InputEventType::PadButtonPressed
+                                                                  : InputEventType::PadButtonReleased;
+        out.pad = static_cast<int>(event.joystickButton.joystickId);
+        out.button = static_cast<int>(event.joystickButton.button);
+        return true;
+    case sf::Event::JoystickMoved:
+        out.type = InputEventType::PadMoved;
+        out.pad = static_cast<int>(event.joystickMove.joystickId);
+        out.axis = static_cast<int>(event.joystickMove.axis);
+        out.position = event.joystickMove.position;
+        return true;
+    case sf::Event::JoystickConnected:
+    case sf::Event::JoystickDisconnected:
+        out.type = event.type == sf::Event::JoystickConnected ? InputEventType::PadConnected
+                                                              : InputEventType::PadDisconnected;
+        out.pad = static_cast<int>(event.joystickConnect.joystickId);
+        return true;
+    default:
+        return false;
+    }
+}
+
+DeviceState readDevices(const sf::Window& window)
+{
+    DeviceState state;
+    state.focused = window.hasFocus();
+    for (int key = 0; key < keyCodeCount; ++key)
+    {
+        state.keys[key] = sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(key));
+    }
+    state.pads[0] = readPad(0);
+    state.pads[1] = readPad(1);
+    const sf::Vector2i mouse = sf::Mouse::getPosition(window);
+    state.mouseX = mouse.x;
+    state.mouseY = mouse.y;
+    return state;
+}
+
+void pollJoystick(int pad, PlayerInput& player, Movement& movement)
+{
+    if (pad >= 0)
+    {
+        applyPad(readPad(static_cast<unsigned>(pad)), player, movement);
+    }
+}
+
+} // namespace input
