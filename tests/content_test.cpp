@@ -8,9 +8,9 @@
 
 namespace
 {
-// The longest dialogue line the story box takes: three rows of the 780-pixel
-// text area at size 19, which holds about 66 characters of ordinary text; we
-// wrap at 60 to leave room for wide capitals.
+// The longest dialogue line the story box takes: three rows of its 780-pixel
+// text area at size 19. A bold sans font averages about 12.5 pixels a character
+// there, so 60 characters fit a row with room for wide capitals.
 constexpr std::size_t lineBudget = 150;
 constexpr std::size_t charsPerRow = 60;
 constexpr int boxRows = 3;

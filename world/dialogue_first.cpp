@@ -35,7 +35,8 @@ CaseScenes theFilingHalls()
             {"Tk", "Tick, tock, visitors! Nobody visits the Filing Halls. Not since the big gears stopped.", 0},
             {"Nk", "We are the Tuvo. We keep the cabinets wound. Three point two seconds late, every day.", 0},
             {ozz, "The Tuvo work for us. Sort of. And this is Hunter Vex, my enforcer. Vex, be nice.", 0},
-            {vex, "Nice? Ozz, these are strays. Strays are branches. I prune branches.", 0},
+            {vex, "Nice? They're strays, Ozz. Strays are branches, and I prune branches. Let's see them get past me.",
+             0},
         },
         {
             {vex, "Enough. You hit hard, for strays. It proves nothing.", 0},
@@ -109,7 +110,7 @@ CaseScenes kingNoon()
         },
         {
             {"King Noon", "Stop, stop! I yield! I only wanted the best hour of the day to last.", 0},
-            {"Zt", "The shadows are moving again, and our lightning works. The Rask are free.", 0},
+            {"Zt", "The bell tower is open, and our lightning works again. The Rask are free.", 0},
             {"Gst", "We're coming with you. Zt, Vlt and me. Nobody stops the wind twice.", 0},
         },
     };

@@ -164,7 +164,7 @@ CaseScenes theLastCastle()
         {
             {ozz, "The Citadel. Every timeline's records, shelved up to the sky. I used to dream of this place.",
              always},
-            {"Todric", "Which shelf is mine? Todric wants to read the part where Todric wins!", always},
+            {"Todric", "Look how high it goes! Todric will climb ALL of it! Then read ALL of it!", always},
             {"Elder Sl", "Something at the top is waking. Something old, that hates every branch we set free.", setFree},
             {vex, "The top shelf holds the Mainline itself, and something down here is gnawing at it. Move.",
              mainline},
