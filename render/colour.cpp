@@ -79,5 +79,6 @@ sf::Color hashColor(unsigned seed, int alpha)
     sf::Uint8 bytes[3];
     for (int i = 0; i < 3; ++i)
         bytes[i] = static_cast<sf::Uint8>(static_cast<int>((d * rgb[i] + (1.0f - d)) * 255.0f));
-    return sf::Color(bytes[0], bytes[1], bytes[2], static_cast<sf::Uint8>(alpha));
+    const int clampedAlpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+    return sf::Color(bytes[0], bytes[1], bytes[2], static_cast<sf::Uint8>(clampedAlpha));
 }
