@@ -17,7 +17,7 @@ CaseScenes caseNumberZero()
                   "You're under arrest.", 0},
             {"Sr", "Arrest? For what? We just saved a whole universe!", 0},
             {ozz, "By falling out of it. You're strays now: off your timeline, unfiled. Strays get pruned.", 0},
-            {ozz, "Unless... The Hourkeep is short of hands. Work a few cases for me, and I'll see what the "
+            {ozz, "Unless... the Hourkeep is short of hands. Work a few cases for me, and I'll see what the "
                   "paperwork allows.", 0},
         },
         {
@@ -161,7 +161,8 @@ CaseScenes wherePrunedThingsGo()
             {ozz, "The Pruning Grounds. Everything the Hourkeep cuts from time ends up here. I've never been inside.",
              0},
             {"Tr", "It's so quiet. Half castles, floating cars... and look, a birthday cake drifting by.", 0},
-            {ozz, "Something keeps snipping at these grounds, deeper every day. The Pruner. Find it first.", 0},
+            {ozz, "Something keeps snipping at these grounds, deeper every day. The Pruner. Find it before it finds us.",
+             0},
         },
         {
             {"Lt", "The Pruner's scissors are scrap now. And look who's sitting by a little fire over there!", 0},

@@ -197,7 +197,7 @@ CaseScenes theEndOfTime()
             {"Sl", "It's over. No more pruning. Every timeline gets to keep going.", setFree},
             {"Nul", "Cut again. Then I'll wait, the way strays always do. Someone will open the door one day.",
              mainline},
-            {ozz, "Nul is gone back into the dark. The Mainline holds. I thought this would feel better.", mainline},
+            {ozz, "Nul has gone back into the dark. The Mainline holds. I thought this would feel better.", mainline},
             {vex, "The rod is broken. Good. ...You fought well, stray. I was wrong about you.", mainline},
             {"Sr", "So that's it? We saved time itself? Somebody PLEASE tell me we get a holiday now.", always},
         },
