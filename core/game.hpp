@@ -7,6 +7,7 @@
 #include "core/save.hpp"
 #include "core/screen.hpp"
 #include "play/character.hpp"
+#include "scenario/scenario_state.hpp"
 #include "story/radio.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -78,9 +79,16 @@ public:
     // mp/ (multiplayer)
     void updateMultiplayer(float dt);
 
-    // scenario/ (scenario runner hooks)
+    // scenario/runner.cpp: the runner's hooks, requests, log and screenshots
     void scenarioBeforeUpdate(float dt);
     void scenarioAfterFrame(float dt);
+    void applyScenarioRequests(float dt);
+    void runNamedScenario();
+    bool checkScenarioTimeout();
+    void steerWorld(const Vec3& direction);
+    void saveScreenshot(const std::string& name);
+    void logLine(const std::string& text);
+    void logEvent(const std::string& text);
 
     // ---- core: start-up, frame and screens ----
     sf::Clock frameClock;                        // measures the frame time step
@@ -152,4 +160,9 @@ public:
 
     // ---- scenario runner ----
     std::ofstream log;                           // the run log of a scenario run
+    ScenarioState scenario;                      // the runner's step machine and scenario state
+    int scenarioSpell = -1;                      // spell key asked for the next frame; -1 none
+    bool scenarioWalk = false;                   // player 1 walks to the hub's Multi-Stone while set
+    bool scenarioNoHarm = false;                 // no damage and no mastery XP for player 1
+    int scenarioScratch = 0;                     // one more integer a scenario may use
 };

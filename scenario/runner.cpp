@@ -1,14 +1,172 @@
-// The scenario runner's hooks around each frame of a scenario run.
+// The scenario runner's core: the hooks around each frame of a scenario run,
+// the one-shot input requests, dispatch by name, the step time-out, the run
+// log and the screenshots. The scenarios themselves live in files of their own.
 #include "core/game.hpp"
 
-void ZentTimewheel::scenarioBeforeUpdate(float dt)
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace
 {
-    (void)dt;
-    // No scenario is known yet: an unknown name ends the run after one frame.
-    running = false;
+
+// One row per named scenario. The post-frame hook compares the run's name
+// with each row in order and runs the first match; a name that matches no row
+// ends the run after its first frame. New scenarios add one row here.
+struct ScenarioEntry
+{
+    const char* name;               // the value of ZENTTW_TEST that selects it
+    void (ZentTimewheel::*run)();   // called once per frame, after the frame was drawn
+    bool singleFrame;               // does all its work in one frame, then ends the run
+};
+
+const std::vector<ScenarioEntry>& scenarioTable()
+{
+    static const std::vector<ScenarioEntry> table = {
+    };
+    return table;
 }
 
+}  // namespace
+
+// Runs in place of input polling, after both input records were cleared:
+// advances the step clock, then turns the scenarios' requests into input.
+void ZentTimewheel::scenarioBeforeUpdate(float dt)
+{
+    advanceStepTime(scenario, dt);
+
+    // Requests come after any autopilot, so a scripted press is added to
+    // whatever the autopilot chose this frame.
+    applyScenarioRequests(dt);
+}
+
+// The one-shot requests the scenarios leave for the next frame, applied to
+// player 1's input in a fixed order; each is cleared once it has acted.
+void ZentTimewheel::applyScenarioRequests(float dt)
+{
+    if (scenario.pressTransform)
+    {
+        input.transformPressed = true;
+        scenario.pressTransform = false;
+    }
+    if (scenarioSpell >= 0)
+    {
+        input.spellKey = scenarioSpell;
+        scenarioSpell = -1;
+    }
+    // TODO: steer toward the hub's Multi-Stone while scenarioWalk is set, once
+    // the hub exposes the stone's position.
+    if (scenario.pendingClick)
+    {
+        input.pointerX = scenario.clickX;
+        input.pointerY = scenario.clickY;
+        input.click = true;
+        scenario.pendingClick = false;
+    }
+    if (scenario.jumpHoldTime > 0.0f)
+    {
+        input.jumpHeld = true;
+        scenario.jumpHoldTime -= dt;
+    }
+    if (scenario.pressMove == 1)
+    {
+        input.jumpHeld = true;
+        input.jumpPressed = true;
+    }
+    else if (scenario.pressMove == 2)
+    {
+        input.spinPressed = true;
+    }
+    scenario.pressMove = 0;
+    if (scenario.pressGolden == 1)
+        input.breathPressed = true;
+    else if (scenario.pressGolden == 2)
+        input.rainPressed = true;
+    scenario.pressGolden = 0;
+    if (scenario.flyForward && screen == Screen::Play)
+    {
+        const float facing = activeCharacter->state.facing;
+        input.jumpHeld = scenario.flyRise;
+        input.flightHeld = true;
+        steerWorld(Vec3{0.7f * std::sin(facing), 0.0f, 0.7f * std::cos(facing)});
+    }
+}
+
+// Runs after the frame was drawn: the named scenario, then the time-out, then
+// player 1's own record takes what was simulated this frame.
 void ZentTimewheel::scenarioAfterFrame(float dt)
 {
     (void)dt;
+    runNamedScenario();
+    checkScenarioTimeout();
+
+    if (screen == Screen::Play)
+    {
+        localPlayers[0].input = input;
+        localPlayers[0].camera = camera;
+    }
+}
+
+void ZentTimewheel::runNamedScenario()
+{
+    for (const ScenarioEntry& entry : scenarioTable())
+    {
+        if (scenarioName != entry.name)
+            continue;
+        (this->*entry.run)();
+        if (entry.singleFrame)
+            running = false;
+        return;
+    }
+    running = false;
+}
+
+// A step that lasts more than the limit ends the run with the line "timeout".
+// Returns true when it did.
+bool ZentTimewheel::checkScenarioTimeout()
+{
+    if (!stepTimedOut(scenario))
+        return false;
+    logLine("timeout");
+    running = false;
+    return true;
+}
+
+// Turns a world direction into player 1's move axes relative to the game
+// camera's yaw. The axes are not clamped: callers pass a length of 1 or less.
+void ZentTimewheel::steerWorld(const Vec3& direction)
+{
+    const float yaw = camera.yaw;
+    input.moveX = -std::cos(yaw) * direction.x + std::sin(yaw) * direction.z;
+    input.moveY = std::sin(yaw) * direction.x + std::cos(yaw) * direction.z;
+}
+
+// Writes the off-screen image as <outDir>/<name>.png. A failed write leaves no
+// trace and the run goes on.
+void ZentTimewheel::saveScreenshot(const std::string& name)
+{
+    if (!renderTexture)
+        return;
+    // display() finishes the drawing into the texture; without it the copy
+    // would read an unfinished (black) image.
+    renderTexture->display();
+    const sf::Image image = renderTexture->getTexture().copyToImage();
+    const std::filesystem::path path = std::filesystem::path(outDir) / (name + ".png");
+    image.saveToFile(path.string());
+}
+
+// One line of the run log, flushed at once so a killed run keeps every line.
+// Nothing is written in a normal run or when the log failed to open.
+void ZentTimewheel::logLine(const std::string& text)
+{
+    if (!scenarioMode || !log.is_open() || !log.good())
+        return;
+    log << text << '\n';
+    log.flush();
+}
+
+// An event line of the game's own subsystems: two blanks, then the text.
+void ZentTimewheel::logEvent(const std::string& text)
+{
+    logLine("  " + text);
 }

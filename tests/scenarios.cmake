@@ -1,10 +1,18 @@
 # Headless scenario runs: each one is a CTest test that runs the game under
 # Xvfb through tests/run_scenario.sh and checks its log and screenshots.
 set(ZENT_RUN_SCENARIO ${CMAKE_SOURCE_DIR}/tests/run_scenario.sh)
+set(ZENT_RUN_SCENARIO_TWICE ${CMAKE_SOURCE_DIR}/tests/run_scenario_twice.sh)
 
 function(zent_scenario test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
+endfunction()
+
+# The same, run twice: both runs must also write the same log byte for byte.
+function(zent_scenario_twice test_name scenario)
+    add_test(NAME ${test_name}
+        COMMAND ${ZENT_RUN_SCENARIO_TWICE} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
 endfunction()
 
