@@ -31,6 +31,7 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
     : scenarioName(name), scenarioMode(!name.empty())
 {
     settings = loadSettings();
+    setupControls();
     for (int slot = 0; slot < slotCount; ++slot)
         saves[slot] = loadSlot(slot);
     // The generator's only seeding: play randomness repeats from run to run.
@@ -88,13 +89,7 @@ bool ZentTimewheel::init()
     }
     else
     {
-        window.emplace(sf::VideoMode(1280, 720, 32), "ZentTimewheel",
-                       sf::Style::Titlebar | sf::Style::Resize | sf::Style::Close,
-                       sf::ContextSettings(24, 0, 4, 1, 1));
-        window->setVerticalSyncEnabled(true);
-        window->setFramerateLimit(120);
-        window->setKeyRepeatEnabled(false);
-        target = &*window;
+        createWindow();
     }
 
     switchScreen(Screen::Title);
@@ -113,14 +108,9 @@ void ZentTimewheel::frame()
     {
         scenarioBeforeUpdate(dt);
     }
-    else if (window)
+    else
     {
-        sf::Event event;
-        while (window->pollEvent(event))
-        {
-            if (event.type == sf::Event::Closed)
-                running = false;
-        }
+        pollInput();
     }
     if (!running)
         return;

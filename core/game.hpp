@@ -3,7 +3,9 @@
 // Plain records live in headers of their own beside those files.
 #pragma once
 
+#include "core/controls.hpp"
 #include "core/input.hpp"
+#include "core/input_events.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
 #include "play/character.hpp"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -44,6 +47,22 @@ public:
     bool init();
     void frame();
     bool openFont();
+
+    // core/window.cpp: the game window and its full-screen toggle
+    void createWindow();
+    void toggleFullScreen();
+
+    // core/poll_input.cpp: window events and devices into the input records
+    void setupControls();
+    void pollInput();
+    void onInputEvent(const InputEvent& event);
+    bool onControlsMenuEvent(const InputEvent& event);
+    void onKeyPressed(const InputEvent& event);
+    void onTouchEvent(const InputEvent& event);
+    void touchBegan(int finger, float x, float y);
+    void sampleInput(const DeviceState& devices);
+    void updateMouseLook(const DeviceState& devices);
+    void setMouseLook(bool on);
 
     // core/update.cpp: per-frame update, screen switch and the current character
     void update(float dt);
@@ -102,6 +121,7 @@ public:
     sf::RenderTarget* target = nullptr;          // where every frame is drawn
     sf::View view{sf::FloatRect(0.0f, 0.0f, 960.0f, 540.0f)};  // the 960x540 interface view
     sf::Font font;                               // the one font of all text
+    controls::Controls controls;                 // key bindings and the controls menu
     std::vector<std::string> fontPaths = defaultFontPaths();  // tried in order by init
     Settings settings;                           // settings.txt
     std::array<SaveSlot, slotCount> saves;       // slot1..3.txt
@@ -115,6 +135,7 @@ public:
     int hero = 0;                                // hero of the current character
     bool splitScreen = false;                    // two local players (scenario runner only)
     PlayerInput input2;                          // input of local player 2
+    bool mouseLook = false;                      // the mouse is captured for turning the camera
     bool codeBoxOpen = false;                    // the title screen's debug code box is open
     std::string codeText;                        // typed code, at most 12 characters
     float toastTime = 0.0f;                      // seconds left of the title toast
@@ -128,8 +149,16 @@ public:
     float debugMessageTime = 0.0f;               // seconds left of debugMessage
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate
+    sf::Vector2i mouseAnchor;                    // window pixel mouse look pins the pointer to
+    float cameraHoldTime = 0.0f;                 // seconds the camera update leaves turning to the mouse
     int previewChapter = -1;                     // chapter the HubMap preview stage was built for
     SaveSlot noSaveProgress;                     // progress of the No Save game, never written
+    std::map<int, sf::Vector2f> touches;         // fingers on the touch screen, view units
+    int stickFinger = -1;                        // finger holding the left-hand touch zone
+    int cameraFinger = -1;                       // finger turning the camera
+    sf::Vector2f stickOrigin;                    // where the stick finger came down, view units
+    sf::Vector2f stickPos;                       // where the stick finger is now, view units
+    sf::Vector2f cameraFingerPos;                // last position of the camera finger, view units
     std::array<std::int64_t, slotCount> relicMasks{};  // relics found per slot, read by init
     std::mt19937 rng;                            // the game's generator, seeded 12345 once
 

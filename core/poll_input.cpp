@@ -1,0 +1,280 @@
+// Input polling: the window's events, in order, then the held state of the
+// devices, into the two PlayerInput records. The rules themselves are pure
+// (core/input_rules.cpp); this file routes each event to the screen that owns it.
+#include "core/game.hpp"
+
+#include "core/input_devices.hpp"
+#include "core/input_rules.hpp"
+#include "world/content.hpp"
+
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Joystick.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+namespace
+{
+
+// Turns each push of a stick or pad into one menu step; shared by every gamepad
+// and both players.
+bool stickLatched = false;
+
+constexpr float layoutWidth = 960.0f;   // the controls menu is laid out in the interface view
+constexpr float layoutHeight = 540.0f;
+
+} // namespace
+
+void ZentTimewheel::setupControls()
+{
+    controls.path = saveDir() + "controls.txt";
+    controls::registerActions(controls);
+    controls.load();
+}
+
+void ZentTimewheel::pollInput()
+{
+    if (!window)
+        return;
+    sf::Event event;
+    while (window->pollEvent(event))
+    {
+        InputEvent record;
+        if (!input::translateEvent(event, *window, view, record))
+            continue;
+        onInputEvent(record);
+        // A close request ends polling at once: no more events, no held state.
+        if (!running)
+            return;
+    }
+    sampleInput(input::readDevices(*window));
+}
+
+void ZentTimewheel::onInputEvent(const InputEvent& event)
+{
+    if (event.type == InputEventType::Closed)
+    {
+        running = false;
+        return;
+    }
+    if (screen == Screen::ControlsMenu && onControlsMenuEvent(event))
+        return;
+
+    switch (event.type)
+    {
+    case InputEventType::FocusLost:
+        // Play pauses by itself when the player looks away; a match runs on.
+        if (screen == Screen::Play && !inMatch)
+            switchScreen(Screen::Pause);
+        break;
+    case InputEventType::Text:
+        // TODO: typed characters go to typeDebugCodeChar while the code box is
+        // open, and to typeChar while a multiplayer field is edited, once the
+        // debug tools and the multiplayer menu land.
+        break;
+    case InputEventType::KeyPressed:
+        onKeyPressed(event);
+        break;
+    case InputEventType::MouseButtonPressed:
+        input.pointerX = event.viewX;
+        input.pointerY = event.viewY;
+        if (event.button == MouseLeft)
+        {
+            input.click = true;
+            input.spinPressed = true;
+        }
+        else if (event.button == MouseRight && screen == Screen::Play)
+        {
+            mouseAnchor = {event.pixelX, event.pixelY};
+            setMouseLook(true);
+        }
+        break;
+    case InputEventType::MouseButtonReleased:
+        if (event.button == MouseRight && mouseLook)
+            setMouseLook(false);
+        break;
+    case InputEventType::MouseMoved:
+        input.pointerX = event.viewX;
+        input.pointerY = event.viewY;
+        input.pointerMoved = true;
+        break;
+    case InputEventType::PadButtonPressed:
+        input::onPadButton(event.pad, event.button, input::padOwners(splitScreen, sf::Joystick::isConnected(1)),
+                           input, input2);
+        break;
+    case InputEventType::PadMoved:
+        input::onPadAxis(event.axis, event.position, stickLatched, input);
+        break;
+    case InputEventType::TouchBegan:
+    case InputEventType::TouchMoved:
+    case InputEventType::TouchEnded:
+        onTouchEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+// Keys, clicks, hover, the wheel and touches belong to the controls menu while
+// it is shown; true when the event was consumed there.
+bool ZentTimewheel::onControlsMenuEvent(const InputEvent& event)
+{
+    bool leave = false;
+    switch (event.type)
+    {
+    case InputEventType::KeyPressed:
+        leave = controls.onKey(event.key);
+        break;
+    case InputEventType::MouseWheel:
+        controls.onWheel(event.wheel);
+        break;
+    case InputEventType::MouseButtonPressed:
+        if (event.button == MouseLeft)
+            leave = controls.onClick(event.viewX, event.viewY, layoutWidth, layoutHeight);
+        break;
+    case InputEventType::MouseMoved:
+        controls.onMouseMove(event.viewX, event.viewY, layoutWidth, layoutHeight);
+        break;
+    case InputEventType::TouchBegan:
+        leave = controls.onClick(event.viewX, event.viewY, layoutWidth, layoutHeight);
+        break;
+    default:
+        return false;
+    }
+    if (leave)
+        setScreen(Screen::SettingsScreen);
+    return true;
+}
+
+void ZentTimewheel::onKeyPressed(const InputEvent& event)
+{
+    using K = sf::Keyboard;
+    // TODO: while a multiplayer text field is edited on MultiplayerMenu, Ctrl+V
+    // pastes, Enter/Escape/Tab end the edit (Enter on a filled code joins) and
+    // Backspace deletes one character; until that menu lands its keys are
+    // simply swallowed here.
+    if (editField != 0 && screen == Screen::MultiplayerMenu)
+        return;
+
+    // The debug code box swallows every key. TODO: Enter checks the code
+    // (checkDebugCode) once the debug tools land.
+    if (codeBoxOpen)
+    {
+        if (event.key == K::Escape)
+            codeBoxOpen = false;
+        else if (event.key == K::Backspace && !codeText.empty())
+            codeText.pop_back();
+        return;
+    }
+    if (settings.debug && screen == Screen::Play && (event.key == K::F1 || event.key == K::Tilde))
+    {
+        debugPanel = !debugPanel;
+        return;
+    }
+    // TODO: the digits run debugAction 1..10 (0 is tool 10) once the debug
+    // tools land; the key is theirs meanwhile.
+    if (debugPanel && screen == Screen::Play && event.key >= K::Num0 && event.key <= K::Num9)
+        return;
+
+    input::onBoundKey(controls, event.key, splitScreen, input);
+    if (input::onFixedKey(event.key, splitScreen, input, input2))
+        toggleFullScreen();
+}
+
+void ZentTimewheel::onTouchEvent(const InputEvent& event)
+{
+    const sf::Vector2f position(event.viewX, event.viewY);
+    if (event.type == InputEventType::TouchBegan)
+    {
+        touches[event.finger] = position;
+        touchBegan(event.finger, position.x, position.y);
+    }
+    else if (event.type == InputEventType::TouchMoved)
+    {
+        touches[event.finger] = position;
+        if (event.finger == stickFinger)
+            stickPos = position;
+        if (event.finger == cameraFinger)
+        {
+            localPlayers[0].camera.yaw += input::touchTurn(cameraFingerPos.x, position.x);
+            cameraFingerPos = position;
+        }
+    }
+    else
+    {
+        touches.erase(event.finger);
+        if (event.finger == stickFinger)
+            stickFinger = -1;
+        if (event.finger == cameraFinger)
+            cameraFinger = -1;
+    }
+}
+
+void ZentTimewheel::touchBegan(int finger, float x, float y)
+{
+    input::TouchContext context;
+    context.screen = screen == Screen::Play           ? input::TouchScreen::Play
+                     : screen == Screen::SpecialStage ? input::TouchScreen::SpecialStage
+                                                      : input::TouchScreen::Menu;
+    context.debugMode = settings.debug;
+    context.debugPanel = debugPanel;
+    const std::vector<Hero>& heroes = heroTable();
+    const int playerHero = localPlayers[0].hero;
+    context.goldenHero = playerHero >= 0 && playerHero < static_cast<int>(heroes.size()) &&
+                         heroes[playerHero].ability == 3;
+    // TODO: also allowed with 10 Era Shards and 50 sparks of the chapter, once
+    // chapter play holds its spark count.
+    context.canTransform = localPlayers[0].state.superForm;
+    context.hasStickFinger = stickFinger >= 0;
+    context.hasCameraFinger = cameraFinger >= 0;
+
+    const input::TouchTarget touched = input::touchTarget(x, y, context);
+    input::applyTouchTarget(touched, x, y, input);
+    if (touched == input::TouchTarget::Stick)
+    {
+        stickFinger = finger;
+        stickOrigin = {x, y};
+        stickPos = {x, y};
+    }
+    else if (touched == input::TouchTarget::Camera)
+    {
+        cameraFinger = finger;
+        cameraFingerPos = {x, y};
+    }
+}
+
+void ZentTimewheel::sampleInput(const DeviceState& devices)
+{
+    if (!devices.focused)
+        return;
+    input::sampleDevices(controls, devices, splitScreen, input, input2);
+    updateMouseLook(devices);
+}
+
+void ZentTimewheel::updateMouseLook(const DeviceState& devices)
+{
+    if (!mouseLook)
+        return;
+    if (screen != Screen::Play)
+    {
+        setMouseLook(false);
+        return;
+    }
+    FollowCamera& view1 = localPlayers[0].camera;
+    const input::LookTurn turn =
+        input::mouseLookTurn(devices.mouseX - mouseAnchor.x, devices.mouseY - mouseAnchor.y, view1.pitchOffset);
+    view1.yaw += turn.yawDelta;
+    view1.pitchOffset = turn.pitchOffset;
+    if (turn.moved)
+    {
+        if (window)
+            sf::Mouse::setPosition(mouseAnchor, *window);
+        cameraHoldTime = 2.0f;
+    }
+}
+
+void ZentTimewheel::setMouseLook(bool on)
+{
+    mouseLook = on;
+    if (window)
+        window->setMouseCursorVisible(!on);
+}

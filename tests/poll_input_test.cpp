@@ -1,0 +1,266 @@
+// The game's input routing, fed with the game's own event records, and the
+// real window under Xvfb.
+#include "core/game.hpp"
+#include "test_support.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
+
+using K = sf::Keyboard;
+
+namespace
+{
+
+InputEvent keyPress(int key)
+{
+    InputEvent event;
+    event.type = InputEventType::KeyPressed;
+    event.key = key;
+    return event;
+}
+
+InputEvent touch(InputEventType type, int finger, float x, float y)
+{
+    InputEvent event;
+    event.type = type;
+    event.finger = finger;
+    event.viewX = x;
+    event.viewY = y;
+    return event;
+}
+
+class PollInputTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+};
+
+} // namespace
+
+TEST_F(PollInputTest, FocusLostPausesPlayOutsideAMatch)
+{
+    struct Case
+    {
+        Screen screen;
+        bool inMatch;
+        Screen after;
+    };
+    const Case cases[] = {
+        {Screen::Play, false, Screen::Pause},
+        {Screen::Play, true, Screen::Play},
+        {Screen::Title, false, Screen::Title},
+        {Screen::SpecialStage, false, Screen::SpecialStage},
+    };
+    for (const Case& c : cases)
+    {
+        game.switchScreen(c.screen);
+        game.inMatch = c.inMatch;
+        game.selectedButton = 3;
+        InputEvent lost;
+        lost.type = InputEventType::FocusLost;
+        game.onInputEvent(lost);
+        EXPECT_EQ(game.screen, c.after);
+        if (c.after != c.screen)
+            EXPECT_EQ(game.selectedButton, 0);
+    }
+}
+
+TEST_F(PollInputTest, EscapeBacksOutOnPlayButBelongsToTheControlsMenu)
+{
+    game.switchScreen(Screen::Play);
+    game.onInputEvent(keyPress(K::Escape));
+    EXPECT_TRUE(game.input.back);
+    EXPECT_TRUE(game.input.pausePressed);
+
+    game.input = PlayerInput{};
+    game.switchScreen(Screen::ControlsMenu);
+    game.onInputEvent(keyPress(K::Down));
+    EXPECT_EQ(game.controls.row, 1);
+    EXPECT_FALSE(game.input.menuDown);
+    game.onInputEvent(keyPress(K::Escape));
+    EXPECT_EQ(game.screen, Screen::SettingsScreen);
+    EXPECT_FALSE(game.input.back);
+}
+
+TEST_F(PollInputTest, ControlsMenuWheelAndCapture)
+{
+    game.switchScreen(Screen::ControlsMenu);
+    InputEvent wheel;
+    wheel.type = InputEventType::MouseWheel;
+    wheel.wheel = -3.0f;
+    game.onInputEvent(wheel);
+    EXPECT_EQ(game.controls.scrollTop, 3);
+
+    game.controls.scrollTop = 0;
+    game.onInputEvent(keyPress(K::Enter));
+    game.onInputEvent(keyPress(K::F11));
+    EXPECT_EQ(game.controls.status, "That key can't be used");
+    EXPECT_FALSE(game.settings.fullscreen);
+}
+
+TEST_F(PollInputTest, CloseStopsTheGame)
+{
+    InputEvent close;
+    close.type = InputEventType::Closed;
+    game.onInputEvent(close);
+    EXPECT_FALSE(game.running);
+}
+
+TEST_F(PollInputTest, MouseClicksAndMouseLook)
+{
+    game.switchScreen(Screen::Play);
+    InputEvent press;
+    press.type = InputEventType::MouseButtonPressed;
+    press.button = MouseLeft;
+    press.viewX = 100.0f;
+    press.viewY = 50.0f;
+    game.onInputEvent(press);
+    EXPECT_TRUE(game.input.click);
+    EXPECT_TRUE(game.input.spinPressed);
+    EXPECT_EQ(game.input.pointerX, 100.0f);
+
+    press.button = MouseRight;
+    press.pixelX = 640;
+    press.pixelY = 360;
+    game.onInputEvent(press);
+    EXPECT_TRUE(game.mouseLook);
+    EXPECT_EQ(game.mouseAnchor, sf::Vector2i(640, 360));
+
+    DeviceState devices;
+    devices.focused = true;
+    devices.mouseX = 650;
+    devices.mouseY = 360;
+    game.sampleInput(devices);
+    EXPECT_NEAR(game.localPlayers[0].camera.yaw, -0.06f, 1e-6);
+    EXPECT_EQ(game.cameraHoldTime, 2.0f);
+
+    // Mouse look ends on the first frame on another screen.
+    game.switchScreen(Screen::Pause);
+    game.sampleInput(devices);
+    EXPECT_FALSE(game.mouseLook);
+}
+
+TEST_F(PollInputTest, TouchStickAndCameraFingers)
+{
+    game.switchScreen(Screen::Play);
+    game.onInputEvent(touch(InputEventType::TouchBegan, 1, 100, 300));
+    EXPECT_EQ(game.stickFinger, 1);
+    EXPECT_EQ(game.cameraFinger, -1);
+    game.onInputEvent(touch(InputEventType::TouchBegan, 2, 600, 200));
+    EXPECT_EQ(game.cameraFinger, 2);
+    game.onInputEvent(touch(InputEventType::TouchMoved, 2, 650, 210));
+    EXPECT_NEAR(game.localPlayers[0].camera.yaw, -0.5f, 1e-6);
+    game.onInputEvent(touch(InputEventType::TouchMoved, 1, 120, 300));
+    EXPECT_EQ(game.stickPos, sf::Vector2f(120, 300));
+    EXPECT_EQ(game.stickOrigin, sf::Vector2f(100, 300));
+    EXPECT_EQ(game.touches.size(), 2u);
+    game.onInputEvent(touch(InputEventType::TouchEnded, 1, 120, 300));
+    EXPECT_EQ(game.stickFinger, -1);
+    EXPECT_EQ(game.touches.size(), 1u);
+
+    game.onInputEvent(touch(InputEventType::TouchBegan, 3, 900, 45));
+    EXPECT_TRUE(game.input.pausePressed);
+    game.switchScreen(Screen::Title);
+    game.onInputEvent(touch(InputEventType::TouchBegan, 4, 900, 45));
+    EXPECT_TRUE(game.input.click);
+    EXPECT_EQ(game.input.pointerX, 900.0f);
+}
+
+namespace
+{
+
+// Reads a window's title and icon size from the X server. libX11 is loaded at
+// run time so the tests need no link flags of their own.
+struct XWindowInfo
+{
+    std::string title;
+    long iconWidth = 0;
+    long iconHeight = 0;
+};
+
+bool readXWindow(unsigned long handle, XWindowInfo& info)
+{
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (x11 == nullptr)
+        return false;
+    using OpenDisplay = void* (*)(const char*);
+    using FetchName = int (*)(void*, unsigned long, char**);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                                unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    using CloseDisplay = int (*)(void*);
+    auto openDisplay = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto fetchName = reinterpret_cast<FetchName>(::dlsym(x11, "XFetchName"));
+    auto internAtom = reinterpret_cast<InternAtom>(::dlsym(x11, "XInternAtom"));
+    auto getProperty = reinterpret_cast<GetProperty>(::dlsym(x11, "XGetWindowProperty"));
+    auto xFree = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    void* display = openDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    char* name = nullptr;
+    if (fetchName(display, handle, &name) && name != nullptr)
+    {
+        info.title = name;
+        xFree(name);
+    }
+    unsigned long type = 0, count = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    const unsigned long iconAtom = internAtom(display, "_NET_WM_ICON", 0);
+    if (getProperty(display, handle, iconAtom, 0, 2, 0, 0, &type, &format, &count, &after, &data) == 0 && data)
+    {
+        if (count >= 2 && format == 32)
+        {
+            info.iconWidth = reinterpret_cast<long*>(data)[0];
+            info.iconHeight = reinterpret_cast<long*>(data)[1];
+        }
+        xFree(data);
+    }
+    closeDisplay(display);
+    return true;
+}
+
+} // namespace
+
+TEST(GameWindow, OpensWithTitleIconAndTogglesFullScreen)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    TempAppData appData;
+    ZentTimewheel game("");
+    game.createWindow();
+    ASSERT_TRUE(game.window && game.window->isOpen());
+    EXPECT_EQ(game.target, &*game.window);
+    EXPECT_EQ(game.window->getSize(), sf::Vector2u(1280, 720));
+    XWindowInfo info;
+    ASSERT_TRUE(readXWindow(game.window->getSystemHandle(), info));
+    EXPECT_EQ(info.title, "ZentTimewheel");
+    EXPECT_EQ(info.iconWidth, 64);
+    EXPECT_EQ(info.iconHeight, 64);
+
+    // F11 switches to the desktop mode, writes the setting and keeps the target valid.
+    game.onInputEvent(keyPress(K::F11));
+    EXPECT_TRUE(game.settings.fullscreen);
+    EXPECT_TRUE(loadSettings().fullscreen);
+    ASSERT_TRUE(game.window->isOpen());
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    EXPECT_EQ(game.window->getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_EQ(game.target, &*game.window);
+
+    game.onInputEvent(keyPress(K::F11));
+    EXPECT_FALSE(game.settings.fullscreen);
+    EXPECT_FALSE(loadSettings().fullscreen);
+    ASSERT_TRUE(game.window->isOpen());
+    EXPECT_EQ(game.window->getSize(), sf::Vector2u(1280, 720));
+
+    // A frame's worth of polling on the re-created window is harmless.
+    game.pollInput();
+    EXPECT_TRUE(game.running);
+}
