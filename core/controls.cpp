@@ -2,12 +2,12 @@
 // CONTROLS menu's key, click and hover handling. Drawing is in controls_draw.cpp.
 #include "core/controls.hpp"
 
+#include "core/files.hpp"
+
 #include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace controls
@@ -17,32 +17,6 @@ namespace
 {
 
 constexpr float statusSeconds = 2.5f;
-
-// The file is written to a temporary name beside it and renamed over it, so a
-// failed write never leaves half a file behind.
-void writeWhole(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-        {
-            return;
-        }
-        out << text;
-        out.flush();
-        if (!out)
-        {
-            out.close();
-            std::remove(temporary.c_str());
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-    }
-}
 
 bool isKey(int key, sf::Keyboard::Key a, sf::Keyboard::Key b)
 {
@@ -250,21 +224,18 @@ void Controls::readText(const std::string& text)
 
 void Controls::load()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (readFileWhole(path, text))
     {
-        return;
+        readText(text);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    readText(text.str());
 }
 
 void Controls::save() const
 {
     if (!path.empty())
     {
-        writeWhole(path, writeText());
+        writeFileWhole(path, writeText());
     }
 }
 
