@@ -1,0 +1,52 @@
+// Music tracks: each plays music/<name>.ogg when that file opens, else its
+// built-in song rendered once; one track plays at a time, looping.
+#pragma once
+
+#include "audio/song.hpp"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct MusicTrack
+{
+    std::string path;                // "music/<name>.ogg", relative to the working folder
+    std::function<Song()> song;      // generator of the built-in song
+    sf::Music music;                 // the streamed file, used when streamed is set
+    bool streamed = false;           // the Ogg file opened and is used
+    bool prepared = false;           // prepare() has run
+    sf::SoundBuffer buffer;          // the rendered built-in song
+    std::optional<sf::Sound> sound;  // looping sound on buffer, after a good render
+
+    // Readies the track once: opens the Ogg file, else renders the song.
+    void prepare();
+};
+
+// The registered tracks by name. Tracks hold SFML sources and never move.
+using MusicTracks = std::map<std::string, std::unique_ptr<MusicTrack>>;
+
+// Registers a track under name, replacing any track of that name.
+void addTrack(MusicTracks& tracks, const std::string& name, std::function<Song()> song);
+
+// Registers the game's 16 tracks: "title", verse0..verse9 from the ten era song
+// generators given (era order), then "miniboss", "boss", "null", "words", "special".
+void registerMusicTracks(MusicTracks& tracks, const std::vector<std::function<Song()>>& eraSongs);
+
+// Switches the music to the named track at a volume 0..100. Nothing happens in a
+// scenario run or when name is already current; otherwise the current track
+// stops, name becomes current and its track (if registered) starts from the top.
+void switchMusic(MusicTracks& tracks, std::string& currentMusic, const std::string& name, float volume,
+                 bool scenarioRun);
+
+// Sets the volume 0..100 of the track playing now (the settings screen).
+void setMusicVolume(MusicTracks& tracks, const std::string& currentMusic, float volume);
+
+// True while the named track is registered and sounding.
+bool isMusicPlaying(const MusicTracks& tracks, const std::string& name);
