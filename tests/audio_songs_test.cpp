@@ -2,6 +2,7 @@
 // every bar of every voice is eight steps long.
 #include "audio/songs.hpp"
 #include "audio/synth.hpp"
+#include "world/content.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,19 @@ TEST(BuiltInSongs, EraSongsByIndex)
         EXPECT_EQ(eraSongGenerator(era), songRows[1 + era].generator) << era;
     EXPECT_EQ(eraSongGenerator(-1), nullptr);
     EXPECT_EQ(eraSongGenerator(10), nullptr);
+}
+
+TEST(BuiltInSongs, EraTableHoldsTheVerseSongs)
+{
+    const std::vector<Era>& eras = eraTable();
+    ASSERT_EQ(eras.size(), 10u);
+    for (int era = 0; era < 10; ++era)
+    {
+        ASSERT_TRUE(eras[era].song) << era;
+        const Song fromTable = eras[era].song();
+        const Song expected = eraSongGenerator(era)();
+        EXPECT_EQ(fromTable.bpm, expected.bpm) << era;
+        ASSERT_EQ(fromTable.tracks.size(), 4u) << era;
+        EXPECT_EQ(fromTable.tracks[0].notes, expected.tracks[0].notes) << era;
+    }
 }

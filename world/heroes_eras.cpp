@@ -2,15 +2,10 @@
 // read by position: hero indices live in saves, the mastery file and packets.
 #include "world/content.hpp"
 
+#include "audio/songs.hpp"
+
 namespace
 {
-// The era song generators. The era songs are composed by the audio code; until
-// they are linked in here, each era plays an empty song (silence).
-Song silentSong()
-{
-    return Song{};
-}
-
 // The written part of an era row; the song generator is bound after.
 struct EraRow
 {
@@ -148,9 +143,8 @@ std::vector<Era> buildEras()
          {{{6, 8, 10, 255}, {40, 55, 50, 255}, {16, 22, 20, 255}, {200, 235, 215, 255}, {40, 55, 50, 255}, {120, 255, 170, 255}}},
          9, ""},
     };
-    const std::function<Song()> songs[eraCount] = {silentSong, silentSong, silentSong, silentSong,
-                                                   silentSong, silentSong, silentSong, silentSong,
-                                                   silentSong, silentSong};
+    const std::function<Song()> songs[eraCount] = {songEra0, songEra1, songEra2, songEra3, songEra4,
+                                                   songEra5, songEra6, songEra7, songEra8, songEra9};
     std::vector<Era> eras;
     for (const EraRow& row : rows)
     {
