@@ -9,6 +9,7 @@
 #include "render/math.hpp"
 #include "render/mesh.hpp"
 
+#include <array>
 #include <utility>
 #include <vector>
 
