@@ -4,6 +4,7 @@
 
 #include "audio/songs.hpp"
 #include "audio/synth.hpp"
+#include "world/content.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -66,11 +67,11 @@ void addTrack(MusicTracks& tracks, const std::string& name, std::function<Song()
     tracks[name] = std::move(track);
 }
 
-void registerMusicTracks(MusicTracks& tracks, const std::vector<std::function<Song()>>& eraSongs)
+void registerMusicTracks(MusicTracks& tracks)
 {
     addTrack(tracks, "title", songTitle);
-    for (std::size_t era = 0; era < eraSongs.size(); ++era)
-        addTrack(tracks, "verse" + std::to_string(era), eraSongs[era]);
+    for (const Era& era : eraTable())
+        addTrack(tracks, "verse" + std::to_string(era.index), era.song);
     addTrack(tracks, "miniboss", songMiniboss);
     addTrack(tracks, "boss", songBoss);
     addTrack(tracks, "null", songNull);
@@ -79,9 +80,9 @@ void registerMusicTracks(MusicTracks& tracks, const std::vector<std::function<So
 }
 
 void switchMusic(MusicTracks& tracks, std::string& currentMusic, const std::string& name, float volume,
-                 bool scenarioRun)
+                 bool audioOff)
 {
-    if (scenarioRun || name == currentMusic)
+    if (audioOff || name == currentMusic)
         return;
     if (MusicTrack* playing = findTrack(tracks, currentMusic))
         stopTrack(*playing);

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 struct MusicTrack
 {
@@ -35,15 +34,16 @@ using MusicTracks = std::map<std::string, std::unique_ptr<MusicTrack>>;
 // Registers a track under name, replacing any track of that name.
 void addTrack(MusicTracks& tracks, const std::string& name, std::function<Song()> song);
 
-// Registers the game's 16 tracks: "title", verse0..verse9 from the ten era song
-// generators given (era order), then "miniboss", "boss", "null", "words", "special".
-void registerMusicTracks(MusicTracks& tracks, const std::vector<std::function<Song()>>& eraSongs);
+// Registers the game's 16 tracks: "title", verse0..verse9 with the song of each
+// row of the era table, then "miniboss", "boss", "null", "words", "special".
+void registerMusicTracks(MusicTracks& tracks);
 
-// Switches the music to the named track at a volume 0..100. Nothing happens in a
-// scenario run or when name is already current; otherwise the current track
-// stops, name becomes current and its track (if registered) starts from the top.
+// Switches the music to the named track at a volume 0..100. Nothing happens when
+// audioOff is set (a scenario run without sound) or when name is already
+// current; otherwise the current track stops, name becomes current and its
+// track, if one is registered under that name, starts from the top.
 void switchMusic(MusicTracks& tracks, std::string& currentMusic, const std::string& name, float volume,
-                 bool scenarioRun);
+                 bool audioOff);
 
 // Sets the volume 0..100 of the track playing now (the settings screen).
 void setMusicVolume(MusicTracks& tracks, const std::string& currentMusic, float volume);

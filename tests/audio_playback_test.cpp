@@ -113,10 +113,7 @@ TEST_F(AudioDevice, PlaySoundRoundRobinAndQuietCases)
 TEST_F(AudioDevice, RegistersTheSixteenTracks)
 {
     MusicTracks tracks;
-    std::vector<std::function<Song()>> eraSongs;
-    for (int era = 0; era < 10; ++era)
-        eraSongs.push_back(eraSongGenerator(era));
-    registerMusicTracks(tracks, eraSongs);
+    registerMusicTracks(tracks);
     ASSERT_EQ(tracks.size(), 16u);
     for (const char* name : {"title", "verse0", "verse4", "verse9", "miniboss", "boss", "null", "words",
                              "special"})
