@@ -9,8 +9,10 @@
 #include "core/save.hpp"
 #include "core/screen.hpp"
 #include "play/character.hpp"
+#include "play/particles.hpp"
 #include "scenario/scenario_state.hpp"
 #include "story/radio.hpp"
+#include "world/level.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -74,6 +76,8 @@ public:
     int nearestPlayer(const Vec3& position) const;
     SaveSlot& progress();
     const SaveSlot& progress() const;
+    // core/debug.cpp
+    void debugAction(int action);  // a row 1..10 of the debug panel
 
     // audio/ (music tracks and the sound bank)
     void playMusic(const std::string& name);
@@ -82,9 +86,61 @@ public:
     // render/frame.cpp
     void render();
 
-    // play/ (chapter play and the special stage)
+    // play/play_update.cpp: the Play screen's step and the character swap
     void updatePlay(float dt);
     void updateSpecialStage(float dt);
+    bool updatePlayKeys();                 // pause, Spell Book, debug panel; true ends the step
+    void updatePlayTimers(float dt);
+    void updateLocalPlayers(float dt);
+    void updateWorldTouches(float dt, float worldDt, float enemyDt);
+    void storePlayerView();                // writes the current input and camera back
+    int localPlayerCount() const;
+    // play/particles.cpp
+    void spawnParticles(const Vec3& position, sf::Color colour, int count, float speed, float size,
+                        bool gravity);
+    // play/camera.cpp
+    void updateCamera(float dt);
+    void placeCamera(const Vec3& target, float yaw, float distance, float pitch);
+    // play/controller.cpp, play/abilities.cpp, play/collision.cpp, play/rails.cpp
+    void updatePlayer(float dt);
+    void updateAbility(CharacterState& p, const PlayerWish& wish, float dt);
+    void collidePlatforms(float dt);
+    bool grindRail(CharacterState& p, float dt);
+    // play/damage.cpp
+    void hurtPlayer(const Vec3& from);
+    void respawnAtCheckpoint();
+    // play/enemies.cpp (enemies and shots)
+    void updateEnemies(float dt);
+    void updateEnemyShots(float dt);
+    void defeatEnemy(int enemyIndex);
+    int clearShotsNear(const CharacterState& p, float radius);
+    // play/boss.cpp (the boss record and its fight)
+    bool bossPresent() const;              // a boss exists and is not gone
+    bool bossWornOut() const;
+    Vec3 bossPosition() const;
+    Vec3 bossAimPoint() const;             // position + lift + size up
+    float bossSize() const;
+    void hitBoss(bool fromPlayer);
+    void updateArenaFight(float dt, bool firstPlayer);
+    // play/magic.cpp
+    void updatePlayerMagic(CharacterState& p, float dt, const Vec3& aim);
+    void updatePlayerBolts(float dt);
+    void updateMagicTimers(float dt);
+    // play/mastery.cpp
+    void updateGoldenKit(CharacterState& p, float dt);
+    // play/challenges.cpp (trials, ambushes, combos, hazards)
+    void updateTrial(float dt);
+    void updateAmbushes(float dt);
+    void comboPayout();
+    void updateHazards(float dt);
+    // play/puzzles.cpp, play/complexities.cpp
+    void updatePuzzles(float dt);
+    void updateCrates(float worldDt);
+    void updateComplexities(float worldDt);
+    // play/pickups.cpp (pickups, relics and regions)
+    void touchPickups(float dt);
+    void updateRegions(float dt, float worldDt);
+    int relicCount() const;
 
     // ui/ (menus)
     void updateMenus();
@@ -97,6 +153,10 @@ public:
 
     // mp/ (multiplayer)
     void updateMultiplayer(float dt);
+    // mp/match.cpp, mp/bots.cpp
+    void updateMatchClock(float dt);
+    void updateMatch(float dt);
+    void updateBots(float dt);
 
     // scenario/runner.cpp: the runner's hooks, requests, log and screenshots
     void scenarioBeforeUpdate(float dt);
@@ -170,6 +230,38 @@ public:
     Character* activeCharacter = &localPlayers[0];  // the character being simulated or drawn
     int activeIndex = 0;                         // 0 or 1 a local player, 9 a bot
     FollowCamera camera;                         // camera of the current character
+    Level level;                                 // the stage being played
+    std::vector<Particle> particles;             // live particles, oldest first
+    std::vector<Enemy> pendingEnemies;           // spawned during a step, joined at its end
+    Vec3 checkpoint;                             // respawn point
+    Vec3 cameraEye;                              // last eye position placed
+    Mat4 cameraView;                             // last view matrix placed
+    float playTime = 0.0f;                       // seconds played in this chapter
+    float slowTime = 0.0f;                       // seconds of Quickstep slow time left
+    float timeStopTime = 0.0f;                   // seconds of time stop left
+    float screenFlash = 0.0f;                    // seconds of white flash left
+    int sparks = 0;                              // sparks carried
+    int falls = 0;                               // falls and knock-outs this chapter
+    int enemiesBeaten = 0;                       // enemies defeated this chapter
+    int noSaveShards = 0;                        // Era Shard bits of the No Save game
+    int sideContactPlatform = -1;                // platform that last pushed a character out sideways
+    bool arenaFight = false;                     // an arena or boss fight is on
+    bool inHourkeep = false;                     // play is in the hub
+    bool loomGatePassed = false;                 // the Gateway into the Loom was cast
+    float hubWind = 0.0f;                        // balcony head-wind 0..1
+    float danger = 0.0f;                         // danger tint 0..0.85
+    Screen spellBookReturn = Screen::Play;       // where the Spell Book returns to
+    float comboTimer = 0.0f;                     // seconds until the combo pays out
+    float comboTextTime = 0.0f;                  // HUD text timers, seconds left
+    float relicTextTime = 0.0f;
+    float hintTextTime = 0.0f;
+    float bridgeMessageTime = 0.0f;
+    float bossBannerTime = 0.0f;
+    float puzzleBannerTime = 0.0f;
+    float portalHintTime = 0.0f;
+    float savedNoteTime = 0.0f;
+    float multiversalBannerTime = 0.0f;
+    float masteryToastTime = 0.0f;
 
     // ---- screens and HUD ----
     int selectedButton = 0;                      // cursor of the current menu

@@ -30,7 +30,7 @@ struct CharacterState
     int lastPlatform = -1;               // last platform landed on
     float coyoteTime = 0.0f;             // jump grace, 0.12 while grounded
     float jumpBuffer = 0.0f;             // 0.13 after a jump press
-    bool jumpCut = false;                // the jump can no longer be shortened
+    bool jumpCut = true;                 // the jump can no longer be shortened (a ground jump clears it)
     int hearts = 3;                      // hit points
     int rail = -1;                       // rail being ridden, -1 none
     float railDistance = 0.0f;           // distance along the rail
@@ -68,6 +68,7 @@ struct CharacterState
     std::vector<Vec3> history;           // grounded positions, oldest first, at most 30
     float historyTimer = 0.0f;           // samples every 0.1 s
     float respawnDelay = 0.0f;           // the body is down while positive
+    float distanceRun = 0.0f;            // horizontal distance travelled (stride phase), units
     bool inWater = false;                // feet below the water era's water line
     int lavaBounces = 0;                 // lava bounces since landing
     bool spinStarted = false;            // a spin began this frame
@@ -108,6 +109,18 @@ struct CharacterState
     float selvesTime = 0.0f;             // Thousand Selves left
     float selvesFireTimer = 0.0f;        // next shot of the four copies
     std::array<Vec3, 4> selvesPos{};     // the four copies
+};
+
+// What the input asks of the current character this step, relative to its
+// camera: the controller works it out once and every step reads it.
+struct PlayerWish
+{
+    Vec3 move;               // moveY along the camera, moveX across it
+    Vec3 dir;                // unit run direction, zero below 0.05 strength
+    Vec3 aim;                // dir from strength 0.2, else the facing
+    float strength = 0.0f;   // 0..1
+    bool pressed = false;    // a jump press (air-jump kinds: also the ability key in the air)
+    bool held = false;       // a jump hold (air-jump kinds: also the ability key)
 };
 
 struct Character

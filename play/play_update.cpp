@@ -1,9 +1,190 @@
-// The Play and SpecialStage screens' per-frame updates.
+// The Play screen's per-frame step: keys, clocks, the three time steps, every
+// local player swapped in for its controller, touches and camera, then the
+// particles. The subsystems it calls live in the other play/ files.
 #include "core/game.hpp"
+
+#include <algorithm>
+
+namespace
+{
+// Quickstep's slow time runs the world at this fraction of real time.
+constexpr float slowFactor = 0.35f;
+
+void countDown(float& timer, float dt)
+{
+    timer = std::max(timer - dt, 0.0f);
+}
+
+bool inside(float x, float y, float left, float top, float right, float bottom)
+{
+    return x >= left && x < right && y >= top && y < bottom;
+}
+}
+
+int ZentTimewheel::localPlayerCount() const
+{
+    return splitScreen ? 2 : 1;
+}
+
+void ZentTimewheel::storePlayerView()
+{
+    activeCharacter->input = input;
+    activeCharacter->camera = camera;
+}
+
+// Pause first, then the Spell Book, then the debug panel; the first two end
+// the step at once.
+bool ZentTimewheel::updatePlayKeys()
+{
+    const bool second = splitScreen;
+    if (input.pausePressed || (second && input2.pausePressed))
+    {
+        switchScreen(Screen::Pause);
+        return true;
+    }
+    if (input.spellBookPressed || (second && input2.spellBookPressed))
+    {
+        spellBookReturn = Screen::Play;
+        switchScreen(Screen::SpellBook);
+        playSound(11, 1.1f);
+        return true;
+    }
+    if (settings.debug && input.click)
+    {
+        const float x = input.pointerX;
+        const float y = input.pointerY;
+        if (inside(x, y, 890.0f, 70.0f, 950.0f, 110.0f))
+        {
+            debugPanel = !debugPanel;
+        }
+        else if (debugPanel)
+        {
+            for (int row = 0; row < 10; ++row)
+            {
+                const float top = 96.0f + 30.0f * static_cast<float>(row);
+                if (inside(x, y, 14.0f, top, 344.0f, top + 28.0f))
+                    debugAction(row + 1);
+            }
+        }
+    }
+    return false;
+}
+
+// The clocks of play and the HUD before the world moves (steps 6 to 10).
+void ZentTimewheel::updatePlayTimers(float dt)
+{
+    playTime += dt;
+    if (comboTimer > 0.0f)
+    {
+        comboTimer -= dt;
+        if (comboTimer <= 0.0f)
+            comboPayout();
+    }
+    countDown(comboTextTime, dt);
+    countDown(relicTextTime, dt);
+    countDown(hintTextTime, dt);
+    for (Launcher& launcher : level.launchers)
+        countDown(launcher.flash, dt);
+
+    updateTrial(dt);
+    updateAmbushes(dt);
+
+    countDown(screenFlash, dt);
+    countDown(bridgeMessageTime, dt);
+    countDown(bossBannerTime, dt);
+    countDown(slowTime, dt);
+}
+
+// Each local player in turn: down players wait out their delay and respawn,
+// the others run the controller.
+void ZentTimewheel::updateLocalPlayers(float dt)
+{
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        selectPlayerView(i);
+        CharacterState& p = activeCharacter->state;
+        p.spinStarted = false;
+        if (p.respawnDelay > 0.0f)
+        {
+            p.respawnDelay -= dt;
+            if (p.respawnDelay <= 0.0f)
+                respawnAtCheckpoint();
+        }
+        else
+        {
+            updatePlayer(dt);
+        }
+        storePlayerView();
+    }
+}
+
+// The per-player passes over the world. Their timers advance once a step,
+// through player 1; player 2's call gets 0 but still touches things.
+void ZentTimewheel::updateWorldTouches(float dt, float worldDt, float enemyDt)
+{
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        selectPlayerView(i);
+        const bool first = i == 0;
+        updatePuzzles(first ? dt : 0.0f);
+        updateRegions(first ? dt : 0.0f, first ? worldDt : 0.0f);
+        updateHazards(first ? worldDt : 0.0f);
+        updateArenaFight(enemyDt, first);
+        touchPickups(dt);
+        storePlayerView();
+    }
+}
 
 void ZentTimewheel::updatePlay(float dt)
 {
-    (void)dt;
+    if (updatePlayKeys())
+        return;
+    // The match clock may clear the input during a countdown or spin-out, so
+    // it runs before the input is handed to the players.
+    if (inMatch)
+        updateMatchClock(dt);
+    localPlayers[0].input = input;
+    localPlayers[1].input = input2;
+
+    updatePlayTimers(dt);
+
+    // Three time steps: players, particles and the HUD take the real step;
+    // the world slows under Quickstep; enemies also stop under a time stop.
+    const float worldDt = slowTime > 0.0f ? dt * slowFactor : dt;
+    level.time += worldDt;
+    for (Platform& platform : level.platforms)
+        platform.update(level.time, worldDt);
+    updateComplexities(worldDt);
+    updateCrates(worldDt);
+    countDown(puzzleBannerTime, dt);
+    countDown(portalHintTime, dt);
+    countDown(savedNoteTime, dt);
+
+    updateLocalPlayers(dt);
+    updateBots(dt);
+
+    countDown(timeStopTime, dt);
+    updateMagicTimers(dt);
+    countDown(multiversalBannerTime, dt);
+    const float enemyDt = timeStopTime > 0.0f ? 0.0f : worldDt;
+    updateEnemies(enemyDt);
+    updateEnemyShots(enemyDt);
+    updatePlayerBolts(worldDt);
+
+    updateWorldTouches(dt, worldDt, enemyDt);
+    updateParticles(particles, dt);
+    level.enemies.insert(level.enemies.end(), pendingEnemies.begin(), pendingEnemies.end());
+    pendingEnemies.clear();
+
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        selectPlayerView(i);
+        updateCamera(dt);
+        storePlayerView();
+    }
+    selectPlayerView(0);
+    if (inMatch)
+        updateMatch(dt);
 }
 
 void ZentTimewheel::updateSpecialStage(float dt)

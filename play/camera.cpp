@@ -1,0 +1,89 @@
+// The follow camera of the current character: yaw drift behind the motion,
+// the tower and boss swings, target smoothing, and the placement of the view.
+#include "play/camera.hpp"
+
+#include "core/game.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = 3.14159265358979f;
+
+// Turns yaw toward goal by the fraction of the wrapped difference.
+void turnToward(float& yaw, float goal, float fraction)
+{
+    yaw += wrapAngle(goal - yaw) * fraction;
+}
+}
+
+float wrapAngle(float angle)
+{
+    angle = std::fmod(angle + pi, 2.0f * pi);
+    if (angle < 0.0f)
+        angle += 2.0f * pi;
+    return angle - pi;
+}
+
+Vec3 cameraEyeFor(const Vec3& target, float yaw, float distance, float pitch)
+{
+    return {target.x - std::sin(yaw) * std::cos(pitch) * distance, target.y + std::sin(pitch) * distance,
+            target.z - std::cos(yaw) * std::cos(pitch) * distance};
+}
+
+void ZentTimewheel::updateCamera(float dt)
+{
+    FollowCamera& c = camera;
+    const CharacterState& p = activeCharacter->state;
+    const float turn = input.turn;
+    const bool turning = std::fabs(turn) >= 0.01f;
+    // The mouse hold belongs to player 1's mouse only.
+    const bool holdApplies = activeIndex == 0 && cameraHoldTime > 0.0f;
+    c.yaw += turn * 2.6f * dt;
+
+    const bool validPlatform = p.lastPlatform >= 0 && p.lastPlatform < static_cast<int>(level.platforms.size());
+    const bool onTowerStep = validPlatform && level.platforms[p.lastPlatform].role == RoleTowerStep;
+
+    // On a tower the camera swings to look across the tower's axis.
+    if (onTowerStep && !turning && !holdApplies)
+    {
+        const Vec3 centre = level.platforms[p.lastPlatform].towerCentre;
+        turnToward(c.yaw, std::atan2(centre.x - p.position.x, centre.z - p.position.z), std::min(3.0f * dt, 1.0f));
+    }
+    else if (onTowerStep && holdApplies)
+    {
+        cameraHoldTime -= dt;
+    }
+    else if (bossPresent())
+    {
+        const Vec3 boss = bossPosition();
+        if (lengthXZ(boss - p.position) > 2.5f)
+            turnToward(c.yaw, std::atan2(boss.x - p.position.x, boss.z - p.position.z), std::min(2.5f * dt, 1.0f));
+    }
+    else if (holdApplies)
+    {
+        cameraHoldTime -= dt;
+    }
+    else if (!turning)
+    {
+        // Drift behind the motion, faster when running fast, but never swing
+        // about for a reversal.
+        const float speed = lengthXZ(p.velocity);
+        const float difference = wrapAngle(std::atan2(p.velocity.x, p.velocity.z) - c.yaw);
+        if (speed > 2.0f && std::fabs(difference) < 2.5f)
+            c.yaw += difference * dt * 0.9f * std::min(speed / 9.0f, 1.0f);
+    }
+
+    const float across = 1.0f - std::exp(-12.0f * dt);
+    const float up = 1.0f - std::exp(-5.0f * dt);
+    c.target.x += (p.position.x - c.target.x) * across;
+    c.target.z += (p.position.z - c.target.z) * across;
+    c.target.y += (p.position.y + 1.4f - c.target.y) * up;
+}
+
+void ZentTimewheel::placeCamera(const Vec3& target, float yaw, float distance, float pitch)
+{
+    cameraEye = cameraEyeFor(target, yaw, distance, pitch);
+    cameraView = lookAt(cameraEye, target - Vec3{0.0f, 0.3f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f});
+}

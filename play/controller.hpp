@@ -1,0 +1,72 @@
+// Shared pieces of the character controller: ability kinds, the body point
+// and the small state changes several controller files make.
+#pragma once
+
+#include "play/character.hpp"
+
+#include <SFML/Graphics/Color.hpp>
+
+struct Hero;
+
+// Ability kinds of the hero table.
+enum AbilityKind
+{
+    AbilitySpinDash = 0,
+    AbilityGlide = 1,
+    AbilityWings = 2,
+    AbilityGoldenWings = 3,
+    AbilityBounce = 4,
+    AbilityHoming = 5,
+    AbilityFlameDash = 6,
+    AbilitySpring = 7,
+    AbilityBlink = 8,
+    AbilityBubble = 9,
+    AbilityTideSurge = 10,
+    AbilityWhirlpool = 11,
+    AbilityLightning = 12,
+    AbilityGustJump = 13,
+    AbilityThunderDash = 14,
+    AbilityTimeSlow = 15,
+    AbilityRewind = 16,
+    AbilityShield = 17,
+};
+
+constexpr float gravityPull = 32.0f;       // units per second squared
+constexpr float maxFallSpeed = 30.0f;      // units per second
+constexpr float bodyLift = 0.55f;          // feet to body point
+constexpr float standingHeight = 1.1f;     // against ceilings and walls
+constexpr float groundPoundSpeed = 28.0f;  // downward, units per second
+
+// Kinds whose ability key also jumps while airborne.
+bool isAirJumpKind(int kind);
+
+// The hero row of an index, clamped into the table.
+const Hero& heroRow(int heroIndex);
+
+inline Vec3 bodyPoint(const CharacterState& p)
+{
+    return p.position + Vec3{0.0f, bodyLift, 0.0f};
+}
+
+// Leaves the ground: not grounded and on no platform.
+inline void setAirborne(CharacterState& p)
+{
+    p.grounded = false;
+    p.platform = -1;
+}
+
+// Starts an ability dash; flags not given are cleared.
+void startDash(CharacterState& p, const Vec3& direction, float time, float speed, bool hurts, bool level,
+               bool free);
+
+// Landing and riding reset the air moves.
+void resetAirMoves(CharacterState& p);
+
+// A ballistic throw toward a point under the controller's gravity; used by
+// bounce pads and launchers.
+void launchTo(CharacterState& p, const Vec3& target, float speed);
+
+inline sf::Color rgb(int r, int g, int b)
+{
+    return sf::Color(static_cast<sf::Uint8>(r), static_cast<sf::Uint8>(g), static_cast<sf::Uint8>(b));
+}
