@@ -17,3 +17,7 @@ void ZentTimewheel::playSound(int slot, float pitch)
     (void)slot;
     (void)pitch;
 }
+
+void ZentTimewheel::applyMusicVolume()
+{
+}

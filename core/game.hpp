@@ -13,6 +13,7 @@
 #include "scenario/scenario_state.hpp"
 #include "story/radio.hpp"
 #include "world/level.hpp"
+#include "ui/button.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -82,6 +84,7 @@ public:
     // audio/ (music tracks and the sound bank)
     void playMusic(const std::string& name);
     void playSound(int slot, float pitch);
+    void applyMusicVolume();  // the settings' music volume on the playing track
 
     // render/frame.cpp
     void render();
@@ -142,14 +145,47 @@ public:
     void updateRegions(float dt, float worldDt);
     int relicCount() const;
 
-    // ui/ (menus)
-    void updateMenus();
+    // ui/toolkit.cpp: the 2D toolkit, in the 960x540 view on `target`
+    sf::FloatRect measureText(const std::string& text, unsigned size, float outlineThickness) const;
+    void drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color fill, sf::Color outline,
+                  float outlineThickness);
+    sf::FloatRect drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
+                           int align = 0, float outlineThickness = 0.0f,
+                           sf::Color outline = sf::Color(0, 0, 0, 200));
+    std::vector<std::string> wrapText(const std::string& text, unsigned size, float maxWidth) const;
+    void drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
+    void drawButtons();
+    unsigned buttonTextSize(const Button& button) const;  // label size, shrunk to fit the button
+    void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
+    void drawHeading(const std::string& title, const std::string& subtitle);
+    void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
+
+    // ui/menu_model.cpp, ui/menu_lists.cpp: the menu model and every screen's list
+    int menuPick();
+    void buildMenu();
+    bool isRegionOpen(int region) const;
     bool isHeroAvailable(int heroIndex) const;
+    int guardianBits() const;
+
+    // ui/menu_actions.cpp: the menu screens' update and what their buttons do
+    void updateMenus();
+    void onMenuAction(int id);
+    void onMenuBack();
+
+    // ui/title_screen.cpp, ui/save_screen.cpp, ui/settings_screen.cpp
+    void drawTitleScreen();
+    void drawSaveSelect();
+    void drawSettings();
 
     // story/ (story scenes, cutscene, radio)
     void updateStory(float dt);
     void updateIntro(float dt);
     void pushRadio(const std::string& speaker, const std::string& text);
+    void playStory(int chapterIndex, bool after);
+    void finishStory();
+    void enterChapter(int chapterIndex, int startRegion);
+    void enterHourkeep();
+    std::vector<std::string> storyAnswerOptions() const;  // options of a waiting answer prompt, else none
 
     // mp/ (multiplayer)
     void updateMultiplayer(float dt);
@@ -157,6 +193,14 @@ public:
     void updateMatchClock(float dt);
     void updateMatch(float dt);
     void updateBots(float dt);
+    void loadPlayerName();
+    void savePlayerName();
+    bool sessionHasRole() const;  // hosting or joined a lobby
+    bool isLobbyHost() const;
+    void leaveSession();
+    void buildMultiplayerButtons();
+    void activateMultiplayerButton(int id);
+    void onPauseMatchExit();  // Pause's match row: end the match (host) or leave it
 
     // scenario/runner.cpp: the runner's hooks, requests, log and screenshots
     void scenarioBeforeUpdate(float dt);
@@ -262,6 +306,11 @@ public:
     float savedNoteTime = 0.0f;
     float multiversalBannerTime = 0.0f;
     float masteryToastTime = 0.0f;
+    bool atCrossroads = true;                    // the player is at the start platform
+    int region = 0;                              // 0-based region the player is in
+    float shake = 0.0f;                          // screen shake amount
+    std::string noticeText;                      // the magic notice
+    float noticeTime = 0.0f;                     // seconds left of noticeText
 
     // ---- screens and HUD ----
     int selectedButton = 0;                      // cursor of the current menu
@@ -269,15 +318,27 @@ public:
     int eraseSlot = -1;                          // slot waiting for erase confirmation
     int player2Hero = 9;                         // hero of local player 2
     int heroPickStep = 0;                        // which local player picks a hero
+    std::vector<Button> buttons;                 // the current screen's menu, in navigation order
+    int menuColumns = 1;                         // cells per grid row; 1 an ordinary list
+    // Replaces the font as the one text measure when set (tests without a GL context).
+    std::function<sf::FloatRect(const std::string&, unsigned, float)> textMeasure;
+    int hubMapRegion = 0;                        // region picked on HubMap; 0 the Crossroads
+    int masteryHero = 0;                         // hero shown on the mastery screen
+    float typedChars = 0.0f;                     // epilogue characters revealed; 999 the whole line
+    int spellSlotCursor = 0;                     // carried slot the Spell Book fills next, 0..2
+    std::string settingsReturnMusic;             // track to resume when Settings returns to Pause
 
     // ---- campaign and story ----
     std::deque<RadioLine> radio;                 // radio queue; front is on screen
     float radioTime = 0.0f;                      // seconds the front line has shown
     bool storyMode = true;                       // the campaign is played as a story
+    int storyLine = 0;                           // line shown of the story scene or epilogue
+    int noSaveChoice = 0;                        // The Choice of the No Save game
 
     // ---- multiplayer ----
     int editField = 0;                           // multiplayer text field being edited (0 none)
     bool inMatch = false;                        // a multiplayer match is running
+    std::string playerName;                      // the multiplayer name; empty until loaded
 
     // ---- scenario runner ----
     std::ofstream log;                           // the run log of a scenario run

@@ -1,14 +1,5 @@
-// The menu update shared by every menu screen.
+// The HubMap preview build: the chapter's stage shown behind the region menu.
 #include "core/game.hpp"
-
-void ZentTimewheel::updateMenus()
-{
-}
-
-bool ZentTimewheel::isHeroAvailable(int heroIndex) const
-{
-    return heroIndex >= 0 && heroIndex < 25;
-}
 
 void ZentTimewheel::onEnterHubMap()
 {

@@ -1,0 +1,276 @@
+// The toolkit's placement, wrap and styles, and menu navigation over lists
+// and grids, without a GL context.
+#include "ui/ui.hpp"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Ten pixels per byte: enough to reason about widths by counting.
+float tenPerChar(const std::string& text)
+{
+    return 10.0f * static_cast<float>(text.size());
+}
+
+Button makeButton(int id, float x, float y, float width, float height, bool enabled = true)
+{
+    Button button;
+    button.id = id;
+    button.x = x;
+    button.y = y;
+    button.width = width;
+    button.height = height;
+    button.enabled = enabled;
+    button.label = std::to_string(id);
+    return button;
+}
+
+// A grid of `cells` cells with `columns` per row, then `extra` buttons of id 100+.
+std::vector<Button> makeGrid(int cells, int columns, int extra)
+{
+    std::vector<Button> buttons;
+    for (int i = 0; i < cells; ++i)
+        buttons.push_back(makeButton(i, 50.0f * (i % columns), 50.0f * (i / columns), 40.0f, 40.0f));
+    for (int i = 0; i < extra; ++i)
+        buttons.push_back(makeButton(100 + i, 50.0f * i, 500.0f, 40.0f, 40.0f));
+    return buttons;
+}
+
+PlayerInput keys(bool up, bool down, bool left, bool right)
+{
+    PlayerInput input;
+    input.menuUp = up;
+    input.menuDown = down;
+    input.menuLeft = left;
+    input.menuRight = right;
+    return input;
+}
+
+const MenuSound moveSound{10, 1.0f};
+const MenuSound pickSound{10, 1.3f};
+const MenuSound refuseSound{21, 1.0f};
+
+} // namespace
+
+TEST(TextPlacement, AlignsByBoundsThenRoundsHalvesAway)
+{
+    struct Case
+    {
+        sf::Vector2f position;
+        sf::FloatRect local;
+        int align;
+        sf::Vector2f expected;
+    };
+    const Case cases[] = {
+        {{480.0f, 20.0f}, {1.0f, 5.0f, 101.0f, 20.0f}, alignCentre, {429.0f, 20.0f}},  // 428.5 rounds away
+        {{948.0f, 12.0f}, {2.0f, 3.0f, 40.0f, 10.0f}, alignRight, {906.0f, 12.0f}},
+        {{10.4f, 7.5f}, {1.0f, 3.0f, 40.0f, 10.0f}, alignLeft, {10.0f, 8.0f}},
+        {{100.0f, 0.0f}, {1.0f, 3.0f, 40.0f, 10.0f}, 7, {100.0f, 0.0f}},  // unknown: as left
+        {{-3.5f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, alignCentre, {-4.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(placeText(c.position, c.local, c.align), c.expected) << "align " << c.align;
+    }
+}
+
+TEST(TextPlacement, ScaleAlphaTruncates)
+{
+    EXPECT_EQ(scaleAlpha(1.0f, sf::Color(1, 2, 3, 200)), sf::Color(1, 2, 3, 200));
+    EXPECT_EQ(scaleAlpha(0.5f, sf::Color(9, 8, 7, 255)), sf::Color(9, 8, 7, 127));
+    EXPECT_EQ(scaleAlpha(0.0f, sf::Color(9, 8, 7, 255)).a, 0);
+}
+
+TEST(WordWrap, SplitsOnWhiteSpaceAndNeverBreaksWords)
+{
+    struct Case
+    {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", 100.0f, {}},
+        {"  \t\n ", 100.0f, {}},
+        {"ab    cd", 100.0f, {"ab cd"}},
+        {"ab\ncd", 100.0f, {"ab cd"}},
+        {"  lead and trail  ", 1000.0f, {"lead and trail"}},
+        {"abcd efgh", 90.0f, {"abcd efgh"}},        // exactly 90 wide still fits
+        {"abcd efgh", 89.0f, {"abcd", "efgh"}},
+        {"a enormousword b c", 50.0f, {"a", "enormousword", "b c"}},
+        {"enormousword", 20.0f, {"enormousword"}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(wrapWords(c.text, c.width, tenPerChar), c.lines) << '"' << c.text << '"';
+    }
+}
+
+TEST(ButtonLook, StylesFollowEnabledThenSelection)
+{
+    const ButtonStyle chosen = buttonStyle(true, true);
+    EXPECT_EQ(chosen.fill, sf::Color(255, 255, 255, 235));
+    EXPECT_EQ(chosen.label, sf::Color(25, 20, 60));
+    EXPECT_EQ(chosen.outlineThickness, 3.0f);
+    const ButtonStyle plain = buttonStyle(true, false);
+    EXPECT_EQ(plain.fill, sf::Color(20, 16, 45, 210));
+    EXPECT_EQ(plain.outline, sf::Color(255, 255, 255, 70));
+    EXPECT_EQ(plain.outlineThickness, 1.5f);
+    const ButtonStyle dimChosen = buttonStyle(false, true);
+    EXPECT_EQ(dimChosen.fill, sf::Color(30, 30, 40, 160));
+    EXPECT_EQ(dimChosen.label, sf::Color(120, 120, 135));
+    EXPECT_EQ(dimChosen.outline, sf::Color(120, 220, 255));
+    EXPECT_EQ(dimChosen.outlineThickness, 3.0f);
+}
+
+TEST(ButtonLook, LongLabelsOnLowButtonsAreSmaller)
+{
+    Button button = makeButton(0, 0.0f, 0.0f, 300.0f, 44.0f);
+    button.label = std::string(31, 'x');
+    EXPECT_EQ(buttonLabelSize(button), 15u);
+    button.label = std::string(30, 'x');
+    EXPECT_EQ(buttonLabelSize(button), 19u);
+    button.label = std::string(31, 'x');
+    button.height = 50.0f;
+    EXPECT_EQ(buttonLabelSize(button), 19u);
+}
+
+TEST(MagicGlyph, HasAllItsSegments)
+{
+    const sf::VertexArray lines = buildMagicGlyph({100.0f, 100.0f}, 40.0f, sf::Color(200, 100, 50, 250), 0.3f);
+    EXPECT_EQ(lines.getPrimitiveType(), sf::Lines);
+    ASSERT_EQ(lines.getVertexCount(), 2u * 182u);
+    EXPECT_EQ(lines[0].color.a, 250);
+    EXPECT_EQ(lines[2].color.a, 150);  // the first inner ring is dim
+}
+
+TEST(MenuLayout, ColumnIsCentredAndAppended)
+{
+    std::vector<Button> buttons{makeButton(7, 0.0f, 0.0f, 1.0f, 1.0f)};
+    layoutMenu(buttons, {{"A", 0}, {"B", 4}}, 236.0f, 300.0f, 44.0f, 12.0f);
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[2].x, 330.0f);
+    EXPECT_EQ(buttons[2].y, 292.0f);
+    EXPECT_EQ(buttons[2].id, 4);
+    EXPECT_TRUE(buttons[2].enabled);
+}
+
+TEST(MenuNavigation, KeysMoveInListsAndGrids)
+{
+    struct Case
+    {
+        const char* name;
+        int cells;
+        int columns;
+        int extra;
+        int cursor;
+        PlayerInput input;
+        int expected;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"list down", 0, 1, 5, 1, keys(false, true, false, false), 2, true},
+        {"list up on first", 0, 1, 5, 0, keys(true, false, false, false), 0, false},
+        {"list down on last", 0, 1, 5, 4, keys(false, true, false, false), 4, false},
+        {"list left does nothing", 0, 1, 5, 2, keys(false, false, true, true), 2, false},
+        {"cursor past the end is clamped", 0, 1, 3, 7, PlayerInput{}, 2, false},
+        {"negative cursor is clamped", 0, 1, 3, -4, PlayerInput{}, 0, false},
+        {"chapters down", 20, 10, 1, 3, keys(false, true, false, false), 13, true},
+        {"chapters down to Back", 20, 10, 1, 13, keys(false, true, false, false), 20, true},
+        {"chapters up from Back", 20, 10, 1, 20, keys(true, false, false, false), 10, true},
+        {"heroes down from 20", 25, 9, 3, 20, keys(false, true, false, false), 25, true},
+        {"heroes up from Start", 25, 9, 3, 26, keys(true, false, false, false), 16, true},
+        {"heroes right from last cell", 25, 9, 3, 24, keys(false, false, false, true), 25, true},
+        {"heroes left wraps a row", 25, 9, 3, 9, keys(false, false, true, false), 8, true},
+        {"grid up on top row", 25, 9, 3, 4, keys(true, false, false, false), 4, false},
+        {"below a grid right moves on", 25, 9, 3, 25, keys(false, false, false, true), 26, true},
+        {"two keys both act", 25, 9, 3, 10, keys(false, true, true, false), 18, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<Button> buttons = makeGrid(c.cells, c.columns, c.extra);
+        const MenuStep step = navigateMenu(buttons, c.columns, c.cursor, c.input, 1.0f);
+        EXPECT_EQ(step.cursor, c.expected) << c.name;
+        EXPECT_EQ(!step.sounds.empty(), c.sound) << c.name;
+        EXPECT_EQ(step.picked, -1) << c.name;
+    }
+}
+
+TEST(MenuNavigation, ConfirmWaitsForTheScreenDelay)
+{
+    const std::vector<Button> buttons = makeGrid(0, 1, 3);
+    PlayerInput input;
+    input.confirm = true;
+    EXPECT_EQ(navigateMenu(buttons, 1, 1, input, 0.15f).picked, -1);
+    const MenuStep step = navigateMenu(buttons, 1, 1, input, 0.16f);
+    EXPECT_EQ(step.picked, 101);
+    EXPECT_EQ(step.sounds, std::vector<MenuSound>{pickSound});
+}
+
+TEST(MenuNavigation, PointerPicksAtOnceAndDisabledRefuses)
+{
+    std::vector<Button> buttons = makeGrid(0, 1, 3);
+    buttons[2].enabled = false;
+    PlayerInput input;
+    input.click = true;
+    input.pointerX = 10.0f;
+    input.pointerY = 510.0f;
+    const MenuStep first = navigateMenu(buttons, 1, 2, input, 0.0f);
+    EXPECT_EQ(first.picked, 100);
+    EXPECT_EQ(first.cursor, 0);
+    EXPECT_EQ(first.sounds, std::vector<MenuSound>{pickSound});
+
+    input.pointerX = 110.0f;
+    const MenuStep refused = navigateMenu(buttons, 1, 0, input, 1.0f);
+    EXPECT_EQ(refused.picked, -1);
+    EXPECT_EQ(refused.cursor, 2);
+    EXPECT_EQ(refused.sounds, std::vector<MenuSound>{refuseSound});
+
+    // Confirm on a disabled button refuses the same way.
+    PlayerInput confirm;
+    confirm.confirm = true;
+    const MenuStep confirmed = navigateMenu(buttons, 1, 2, confirm, 1.0f);
+    EXPECT_EQ(confirmed.picked, -1);
+    EXPECT_EQ(confirmed.sounds, std::vector<MenuSound>{refuseSound});
+}
+
+TEST(MenuNavigation, PressBetweenButtonsFallsThroughToConfirm)
+{
+    const std::vector<Button> buttons = makeGrid(0, 1, 3);
+    PlayerInput input;
+    input.click = true;
+    input.confirm = true;
+    input.pointerX = 45.0f;  // the gap between the first two buttons
+    input.pointerY = 510.0f;
+    const MenuStep step = navigateMenu(buttons, 1, 1, input, 1.0f);
+    EXPECT_EQ(step.picked, 101);
+}
+
+TEST(MenuNavigation, OverlapHoverTakesLastPressTakesFirst)
+{
+    std::vector<Button> buttons{makeButton(0, 0.0f, 0.0f, 100.0f, 40.0f), makeButton(1, 50.0f, 0.0f, 100.0f, 40.0f)};
+    PlayerInput input;
+    input.pointerMoved = true;
+    input.pointerX = 60.0f;
+    input.pointerY = 10.0f;
+    const MenuStep hover = navigateMenu(buttons, 1, 0, input, 1.0f);
+    EXPECT_EQ(hover.cursor, 1);
+    EXPECT_TRUE(hover.sounds.empty());
+    input.click = true;
+    EXPECT_EQ(navigateMenu(buttons, 1, 0, input, 1.0f).picked, 0);
+    // The far edge is outside.
+    input.pointerX = 150.0f;
+    EXPECT_EQ(navigateMenu(buttons, 1, 0, input, 1.0f).picked, -1);
+}
+
+TEST(MenuNavigation, EmptyListPicksNothing)
+{
+    PlayerInput input;
+    input.confirm = true;
+    input.menuDown = true;
+    const MenuStep step = navigateMenu({}, 1, 5, input, 1.0f);
+    EXPECT_EQ(step.cursor, 5);
+    EXPECT_EQ(step.picked, -1);
+    EXPECT_TRUE(step.sounds.empty());
+}

@@ -1,0 +1,229 @@
+// Every menu screen's button list, rebuilt from the game state each time the
+// screen is navigated or drawn, and the small predicates the lists ask:
+// which regions and heroes are open and which guardians are beaten.
+#include "core/game.hpp"
+#include "ui/ui.hpp"
+
+#include <algorithm>
+#include <string>
+
+std::string slotLabel(int slot, const SaveSlot& save)
+{
+    std::string label = "Save " + std::to_string(slot + 1) + "  -  ";
+    if (!save.exists)
+        return label + "New Game";
+    label += std::to_string(save.casesDone) + "/20 chapters, " + std::to_string(countBits20(save.lostSeconds)) +
+             " pages, " + std::to_string(countBits20(save.eraShards)) + " shards";
+    if (save.inProgress >= 0)
+    {
+        const int guardians = countBits20(save.guardianBits & 15);
+        label += "  (Ch " + std::to_string(save.inProgress + 1) + ", " + std::to_string(guardians) +
+                 "/4 guardians)";
+    }
+    else if (save.finished)
+    {
+        label += "  (done!)";
+    }
+    return label;
+}
+
+namespace
+{
+
+Button fixedButton(const std::string& label, int id, float x, float y, float width, float height,
+                   bool enabled = true)
+{
+    Button button;
+    button.label = label;
+    button.id = id;
+    button.x = x;
+    button.y = y;
+    button.width = width;
+    button.height = height;
+    button.enabled = enabled;
+    return button;
+}
+
+void buildTitle(std::vector<Button>& buttons)
+{
+    layoutMenu(buttons,
+               {{"Story Mode", 0}, {"The Hourkeep (free play)", 4}, {"Multiplayer", 3}, {"Settings", 1}, {"Quit", 2}},
+               236.0f, 300.0f, 44.0f, 12.0f);
+}
+
+void buildSaveSelect(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    for (int slot = 0; slot < slotCount; ++slot)
+        buttons.push_back(fixedButton(slotLabel(slot, game.saves[slot]), slot, 230.0f,
+                                      130.0f + 62.0f * static_cast<float>(slot), 500.0f, 50.0f));
+    buttons.push_back(fixedButton("No Save (every chapter open)", 10, 230.0f, 316.0f, 500.0f, 50.0f));
+    buttons.push_back(fixedButton(game.eraseMode ? "Cancel erasing" : "Erase a save", 11, 230.0f, 388.0f, 240.0f, 42.0f));
+    buttons.push_back(fixedButton("Back", 12, 490.0f, 388.0f, 240.0f, 42.0f));
+}
+
+// Two rows of ten: each era's first case on top, its second below.
+void buildChapterSelect(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    const int limit = game.currentSave < 0 ? 20 : std::min(game.progress().casesDone + 1, 20);
+    for (int row = 0; row < 2; ++row)
+    {
+        for (int column = 0; column < 10; ++column)
+        {
+            const int chapter = 2 * column + row;
+            buttons.push_back(fixedButton(std::to_string(chapter + 1), chapter, 70.0f + 84.0f * column,
+                                          300.0f + 70.0f * row, 72.0f, 60.0f, chapter < limit));
+        }
+    }
+    buttons.push_back(fixedButton("Back", 100, 70.0f, 456.0f, 200.0f, 44.0f));
+}
+
+void buildHeroSelect(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    // TODO: one cell per row of heroTable() (name, enabled by isHeroAvailable)
+    // once the content tables are on main; until then only the lower buttons.
+    const bool secondPick = game.heroPickStep == 1;
+    const int picking = secondPick ? game.player2Hero : game.hero;
+    const bool passOn = game.splitScreen && !secondPick;
+    buttons.push_back(fixedButton("Back", 100, 66.0f, 466.0f, 200.0f, 44.0f));
+    buttons.push_back(fixedButton(passOn ? "Next: Player 2" : "Start!", 101, 694.0f, 466.0f, 200.0f, 44.0f,
+                                  game.isHeroAvailable(picking)));
+    buttons.push_back(fixedButton("Mastery", 102, 380.0f, 466.0f, 200.0f, 44.0f));
+}
+
+void buildStoryAnswers(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    const std::vector<std::string> options = game.storyAnswerOptions();
+    for (int k = 0; k < static_cast<int>(options.size()); ++k)
+        buttons.push_back(fixedButton(options[k], k, 150.0f + 335.0f * (k % 2), 300.0f + 58.0f * (k / 2), 325.0f,
+                                      50.0f));
+}
+
+void buildPause(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    std::vector<MenuRow> rows;
+    if (game.inMatch)
+        rows = {{"Resume", 0}, {"Spell Book", 4}, {"Settings", 2},
+                {game.isLobbyHost() ? "End the match for everyone" : "Leave the match", 3}};
+    else if (game.inHourkeep)
+        rows = {{"Resume", 0}, {"Spell Book", 4}, {"Settings", 2}, {"Leave the Hourkeep", 3}};
+    else
+        rows = {{"Resume", 0}, {"Spell Book", 4}, {"Restart region", 1}, {"Settings", 2}, {"Back to the Hourkeep", 3}};
+    layoutMenu(buttons, rows, 190.0f, 300.0f, 44.0f, 12.0f);
+}
+
+void buildSettings(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    const Settings& settings = game.settings;
+    layoutMenu(buttons,
+               {{"Music: " + std::to_string(settings.musicVolume) + "%", 0},
+                {"Sound: " + std::to_string(settings.soundVolume) + "%", 1},
+                {std::string("Fullscreen: ") + (settings.fullscreen ? "On" : "Off"), 2},
+                {"Controls", 4},
+                {"Back", 3}},
+               140.0f, 360.0f, 44.0f, 12.0f);
+}
+
+void buildHubMap(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    (void)game;
+    buttons.push_back(fixedButton("The Crossroads  (start here)", 0, 230.0f, 140.0f, 500.0f, 42.0f));
+    // TODO: one row per region of chapterPreview ("Region n: name   (kind)",
+    // enabled by isRegionOpen) once the stage builder is on main.
+    buttons.push_back(fixedButton("Back", 100, 230.0f, 446.0f, 200.0f, 40.0f));
+}
+
+} // namespace
+
+void ZentTimewheel::buildMenu()
+{
+    buttons.clear();
+    menuColumns = 1;
+    switch (screen)
+    {
+    case Screen::Title:
+        buildTitle(buttons);
+        break;
+    case Screen::SaveSelect:
+        buildSaveSelect(*this, buttons);
+        break;
+    case Screen::ChapterSelect:
+        menuColumns = 10;
+        buildChapterSelect(*this, buttons);
+        break;
+    case Screen::HeroSelect:
+        menuColumns = 9;
+        buildHeroSelect(*this, buttons);
+        break;
+    case Screen::StoryScene:
+        buildStoryAnswers(*this, buttons);
+        break;
+    case Screen::Pause:
+        buildPause(*this, buttons);
+        break;
+    case Screen::ChapterClear:
+        layoutMenu(buttons, {{chapter + 1 < 20 ? "Next chapter" : "The end", 0}, {"Back to the Hourkeep", 1}},
+                   400.0f, 300.0f, 44.0f, 12.0f);
+        break;
+    case Screen::SettingsScreen:
+        buildSettings(*this, buttons);
+        break;
+    case Screen::HubMap:
+        buildHubMap(*this, buttons);
+        break;
+    case Screen::MasteryScreen:
+        buttons.push_back(fixedButton("<", 0, 40.0f, 30.0f, 54.0f, 50.0f));
+        buttons.push_back(fixedButton(">", 1, 866.0f, 30.0f, 54.0f, 50.0f));
+        buttons.push_back(fixedButton("Back", 100, 380.0f, 476.0f, 200.0f, 44.0f));
+        break;
+    case Screen::TheChoice:
+        buttons.push_back(fixedButton("Set the variants free", 0, 110.0f, 330.0f, 340.0f, 60.0f));
+        buttons.push_back(fixedButton("Prune them. Keep the Mainline", 1, 510.0f, 330.0f, 340.0f, 60.0f));
+        break;
+    case Screen::EpisodeEnd:
+        buttons.push_back(fixedButton(chapter == 19 ? "The end" : "Next episode", 0, 360.0f, 470.0f, 240.0f, 46.0f));
+        break;
+    case Screen::SpellBook:
+        // TODO: the spell cells, "Multi" and the carried slots from the spell
+        // table once chapter play's magic is on main; Back until then.
+        buttons.push_back(fixedButton("Back", 100, 390.0f, 488.0f, 180.0f, 38.0f));
+        break;
+    case Screen::MultiplayerMenu:
+    case Screen::Lobby:
+    case Screen::MatchResults:
+        buildMultiplayerButtons();
+        menuColumns = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+bool ZentTimewheel::isRegionOpen(int regionIndex) const
+{
+    if (regionIndex == 0 || currentSave < 0)
+        return true;
+    const SaveSlot& save = progress();
+    if (save.casesDone > chapter)
+        return true;
+    const bool started = save.inProgress == chapter;
+    if (regionIndex <= 4)
+        return started;
+    return started && (save.guardianBits & 15) == 15;
+}
+
+bool ZentTimewheel::isHeroAvailable(int heroIndex) const
+{
+    // TODO: variants only after the variants were set free, and the unlock
+    // case of the hero table in a saved game, once world/content.hpp lands.
+    return heroIndex >= 0 && heroIndex < 25;
+}
+
+int ZentTimewheel::guardianBits() const
+{
+    if (currentSave < 0)
+        return 0;
+    const SaveSlot& save = progress();
+    if (save.inProgress != chapter || save.casesDone > chapter)
+        return 0;
+    return save.guardianBits & 15;
+}

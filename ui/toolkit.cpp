@@ -1,0 +1,249 @@
+// The 2D interface toolkit: rectangles, panels, aligned and wrapped text,
+// headings, hearts, magic glyphs and the button list. Everything is drawn at
+// once with default render states into the game's target; nothing is kept.
+#include "core/game.hpp"
+#include "ui/ui.hpp"
+
+#include <SFML/Graphics/CircleShape.hpp>
+#include <SFML/Graphics/ConvexShape.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+#include <cmath>
+#include <sstream>
+
+bool Button::contains(float px, float py) const
+{
+    const float left = std::min(x, x + width);
+    const float right = std::max(x, x + width);
+    const float top = std::min(y, y + height);
+    const float bottom = std::max(y, y + height);
+    return left <= px && px < right && top <= py && py < bottom;
+}
+
+sf::Color scaleAlpha(float fade, sf::Color colour)
+{
+    colour.a = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(colour.a) * fade));
+    return colour;
+}
+
+sf::Vector2f placeText(sf::Vector2f position, const sf::FloatRect& local, int align)
+{
+    float x = position.x;
+    if (align == alignCentre)
+        x = position.x - (local.left + local.width * 0.5f);
+    else if (align == alignRight)
+        x = position.x - (local.left + local.width);
+    return {std::round(x), std::round(position.y)};
+}
+
+std::vector<std::string> wrapWords(const std::string& text, float maxWidth,
+                                   const std::function<float(const std::string&)>& widthOf)
+{
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    std::string word;
+    std::string line;
+    while (words >> word)
+    {
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (widthOf(candidate) > maxWidth && !line.empty())
+        {
+            lines.push_back(line);
+            line = word;
+        }
+        else
+        {
+            line = candidate;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+ButtonStyle buttonStyle(bool enabled, bool selected)
+{
+    ButtonStyle style;
+    style.fill = enabled ? (selected ? sf::Color(255, 255, 255, 235) : sf::Color(20, 16, 45, 210))
+                         : sf::Color(30, 30, 40, 160);
+    style.label = enabled ? (selected ? sf::Color(25, 20, 60) : sf::Color::White) : sf::Color(120, 120, 135);
+    // The outline shows the cursor whether or not the button can be picked.
+    style.outline = selected ? sf::Color(120, 220, 255) : sf::Color(255, 255, 255, 70);
+    style.outlineThickness = selected ? 3.0f : 1.5f;
+    return style;
+}
+
+unsigned buttonLabelSize(const Button& button)
+{
+    return button.height < 50.0f && button.label.size() > 30 ? 15u : 19u;
+}
+
+namespace
+{
+
+sf::Vector2f polar(sf::Vector2f centre, float radius, float angle)
+{
+    return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+}
+
+void addSegment(sf::VertexArray& lines, sf::Vector2f a, sf::Vector2f b, sf::Color colour)
+{
+    lines.append(sf::Vertex(a, colour));
+    lines.append(sf::Vertex(b, colour));
+}
+
+} // namespace
+
+sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
+{
+    const float pi = 3.14159265358979f;
+    const sf::Color dim = scaleAlpha(0.6f, colour);
+    sf::VertexArray lines(sf::Lines);
+
+    // An outer ring that turns and two fixed inner rings.
+    for (int i = 0; i < 48; ++i)
+    {
+        const float a0 = static_cast<float>(i) * 2.0f * pi / 48.0f;
+        const float a1 = static_cast<float>(i + 1) * 2.0f * pi / 48.0f;
+        addSegment(lines, polar(centre, radius, a0 + rotation), polar(centre, radius, a1 + rotation), colour);
+        addSegment(lines, polar(centre, 0.86f * radius, a0), polar(centre, 0.86f * radius, a1), dim);
+        addSegment(lines, polar(centre, 0.42f * radius, a0), polar(centre, 0.42f * radius, a1), dim);
+    }
+
+    // Two squares turning against each other make an eight-pointed star.
+    const float bases[2] = {0.8f * rotation, pi / 4.0f - 0.8f * rotation};
+    for (float base : bases)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const float from = base + static_cast<float>(k) * pi / 2.0f;
+            addSegment(lines, polar(centre, 0.8f * radius, from), polar(centre, 0.8f * radius, from + pi / 2.0f),
+                       colour);
+        }
+    }
+
+    // Ticks, every third one long.
+    for (int k = 0; k < 24; ++k)
+    {
+        const float angle = static_cast<float>(k) * 2.0f * pi / 24.0f - 0.6f * rotation;
+        const float inner = k % 3 == 0 ? 0.62f : 0.88f;
+        addSegment(lines, polar(centre, inner * radius, angle), polar(centre, 0.98f * radius, angle), dim);
+    }
+
+    // Six spokes in the middle.
+    for (int k = 0; k < 6; ++k)
+    {
+        const float angle = static_cast<float>(k) * pi / 3.0f + 1.4f * rotation;
+        addSegment(lines, polar(centre, 0.1f * radius, angle), polar(centre, 0.42f * radius, angle), colour);
+    }
+    return lines;
+}
+
+sf::FloatRect ZentTimewheel::measureText(const std::string& text, unsigned size, float outlineThickness) const
+{
+    if (textMeasure)
+        return textMeasure(text, size, outlineThickness);
+    sf::Text object(sf::String::fromUtf8(text.begin(), text.end()), font, size);
+    object.setOutlineThickness(outlineThickness);
+    return object.getLocalBounds();
+}
+
+void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color fill, sf::Color outline,
+                             float outlineThickness)
+{
+    if (!target)
+        return;
+    sf::RectangleShape shape(size);
+    shape.setPosition(position);
+    shape.setFillColor(fill);
+    // SFML grows a negative thickness outward.
+    shape.setOutlineThickness(outlineThickness > 0.0f ? outlineThickness : 0.0f);
+    shape.setOutlineColor(outline);
+    target->draw(shape);
+}
+
+sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
+                                      int align, float outlineThickness, sf::Color outline)
+{
+    const sf::FloatRect local = measureText(text, size, outlineThickness);
+    const sf::Vector2f placed = placeText(position, local, align);
+    if (!target)
+        return {placed.x + local.left, placed.y + local.top, local.width, local.height};
+    sf::Text object(sf::String::fromUtf8(text.begin(), text.end()), font, size);
+    object.setFillColor(fill);
+    object.setOutlineColor(outline);
+    object.setOutlineThickness(outlineThickness);
+    object.setPosition(placed);
+    target->draw(object);
+    return object.getGlobalBounds();
+}
+
+std::vector<std::string> ZentTimewheel::wrapText(const std::string& text, unsigned size, float maxWidth) const
+{
+    return wrapWords(text, maxWidth, [&](const std::string& line) { return measureText(line, size, 0.0f).width; });
+}
+
+void ZentTimewheel::drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill)
+{
+    drawRect(position, size, fill, sf::Color(255, 255, 255, 60), 1.5f);
+}
+
+// A label wider than its button (the long save lines at size 19) would spill
+// over the border, so it shrinks a pixel size at a time until it fits.
+unsigned ZentTimewheel::buttonTextSize(const Button& button) const
+{
+    unsigned size = buttonLabelSize(button);
+    while (size > 9 && measureText(button.label, size, 0.0f).width > button.width - 12.0f)
+        --size;
+    return size;
+}
+
+void ZentTimewheel::drawButtons()
+{
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
+    {
+        const Button& button = buttons[i];
+        const ButtonStyle style = buttonStyle(button.enabled, i == selectedButton);
+        drawRect({button.x, button.y}, {button.width, button.height}, style.fill, style.outline,
+                 style.outlineThickness);
+        const unsigned labelSize = buttonTextSize(button);
+        const sf::Vector2f centre(button.x + button.width * 0.5f,
+                                  button.y + button.height * 0.5f - 0.62f * static_cast<float>(labelSize));
+        drawText(button.label, centre, labelSize, style.label, alignCentre, 0.0f, sf::Color::Transparent);
+    }
+}
+
+void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color colour)
+{
+    if (!target)
+        return;
+    sf::CircleShape lobe(0.5f * size, 30);
+    lobe.setFillColor(colour);
+    lobe.setPosition(position);
+    target->draw(lobe);
+    lobe.setPosition(position.x + 0.8f * size, position.y);
+    target->draw(lobe);
+
+    sf::ConvexShape point(3);
+    point.setPoint(0, {position.x + 0.05f * size, position.y + 0.6f * size});
+    point.setPoint(1, {position.x + 1.75f * size, position.y + 0.6f * size});
+    point.setPoint(2, {position.x + 0.9f * size, position.y + 1.5f * size});
+    point.setFillColor(colour);
+    target->draw(point);
+}
+
+void ZentTimewheel::drawHeading(const std::string& title, const std::string& subtitle)
+{
+    const sf::Color shadow(0, 0, 0, 200);
+    drawText(title, {480.0f, 28.0f}, 38, sf::Color::White, alignCentre, 3.0f, shadow);
+    if (!subtitle.empty())
+        drawText(subtitle, {480.0f, 76.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f, shadow);
+}
+
+void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
+{
+    if (!target)
+        return;
+    target->draw(buildMagicGlyph(centre, radius, colour, rotation));
+}

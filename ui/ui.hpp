@@ -1,0 +1,84 @@
+// The 2D interface toolkit's free parts: button styles, text placement and
+// word wrap with an injected measure, the magic glyph's lines, the column
+// layout and the menu navigation. The game's draw methods (ui/toolkit.cpp)
+// and menu pick (ui/menu_model.cpp) are thin layers over these.
+#pragma once
+
+#include "core/input.hpp"
+#include "core/save.hpp"
+#include "ui/button.hpp"
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Text alignment of drawText: anything but centre and right places as left.
+constexpr int alignLeft = 0;
+constexpr int alignCentre = 1;
+constexpr int alignRight = 2;
+
+// The colour with its alpha replaced by trunc(alpha * fade).
+sf::Color scaleAlpha(float fade, sf::Color colour);
+
+// Where a text whose local bounds are `local` is placed to align on `position`:
+// aligned by the bounds (left offset included), then rounded to whole pixels,
+// halves away from zero. y is never adjusted.
+sf::Vector2f placeText(sf::Vector2f position, const sf::FloatRect& local, int align);
+
+// Word wrap: white space runs split words, a candidate line that is wider
+// than maxWidth starts a new line, a word is never broken.
+std::vector<std::string> wrapWords(const std::string& text, float maxWidth,
+                                   const std::function<float(const std::string&)>& widthOf);
+
+// The look of one button.
+struct ButtonStyle
+{
+    sf::Color fill;
+    sf::Color outline;
+    float outlineThickness = 0.0f;
+    sf::Color label;
+};
+
+ButtonStyle buttonStyle(bool enabled, bool selected);
+// 15 for a long label (more than 30 bytes) on a low button (under 50), else 19.
+unsigned buttonLabelSize(const Button& button);
+
+// The 182 line segments of a magic glyph, as a line list.
+sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
+
+// Appends one centred button per row: y = top + i * (height + gap).
+void layoutMenu(std::vector<Button>& buttons, const std::vector<MenuRow>& rows, float top, float width,
+                float height, float gap);
+
+// A menu sound effect: slot and pitch.
+struct MenuSound
+{
+    int slot = 0;
+    float pitch = 1.0f;
+    bool operator==(const MenuSound&) const = default;
+};
+
+// What one frame of menu input did.
+struct MenuStep
+{
+    int cursor = 0;                 // the cursor after the frame
+    int picked = -1;                // action id picked, -1 none
+    std::vector<MenuSound> sounds;  // sounds to play, in order
+};
+
+// Confirm is only accepted after a screen has shown this long, seconds.
+constexpr float confirmDelay = 0.15f;
+
+// One frame of menu navigation over an already built list: clamp the cursor,
+// keyboard and pad moves (grid-aware when columns > 1), pointer hover, pointer
+// press, then confirm. An empty list leaves the cursor alone.
+MenuStep navigateMenu(const std::vector<Button>& buttons, int columns, int cursor, const PlayerInput& input,
+                      float screenTime);
+
+// "Save n  -  ..." for slot 0..2.
+std::string slotLabel(int slot, const SaveSlot& save);
