@@ -1,23 +1,27 @@
 // The game's two doors into audio: music by track name and sound effects by
-// slot. Until the sound bank exists these only remember the track asked for.
+// slot. A plain scenario run has neither; the calls then do nothing.
 #include "core/game.hpp"
+
+#include "audio/music.hpp"
+#include "audio/sound_bank.hpp"
+
+void ZentTimewheel::registerMusic()
+{
+    registerMusicTracks(music);
+}
 
 void ZentTimewheel::playMusic(const std::string& name)
 {
-    // A plain scenario run has no audio at all.
-    if (scenarioMode && !previewWindow)
-        return;
-    if (name == currentMusic)
-        return;
-    currentMusic = name;
+    // No scenario run plays music, even with its preview window open.
+    switchMusic(music, currentMusic, name, static_cast<float>(settings.musicVolume), scenarioMode);
 }
 
 void ZentTimewheel::playSound(int slot, float pitch)
 {
-    (void)slot;
-    (void)pitch;
+    playBankSound(sounds.get(), slot, pitch, static_cast<float>(settings.soundVolume));
 }
 
 void ZentTimewheel::applyMusicVolume()
 {
+    setMusicVolume(music, currentMusic, static_cast<float>(settings.musicVolume));
 }

@@ -1,8 +1,113 @@
-// Debug code and debug tools. Still to come; the play step's debug panel
-// already calls the panel's actions.
+// The hidden debug mode: the title screen's code box, the code check, the
+// panel's labels and its ten tools. Tools act only in the No Save game.
 #include "core/game.hpp"
 
-void ZentTimewheel::debugAction(int action)
+#include <algorithm>
+
+// The code is a build setting (ZENT_DEBUG_CODE in CMake), not a literal in
+// the code; the debug scenario types the same value.
+#ifndef ZENT_DEBUG_CODE
+#define ZENT_DEBUG_CODE "JUN0319994PM"
+#endif
+
+const char* debugCode()
 {
-    (void)action;
+    return ZENT_DEBUG_CODE;
+}
+
+const std::vector<std::string>& debugPanelLabels()
+{
+    static const std::vector<std::string> labels = {
+        "1  Invincible",
+        "2  Fly (Space up, Shift down)",
+        "3  +50 sparks",
+        "4  Beat the boss / go to this act's boss",
+        "5  Skip to the next act",
+        "6  All 10 Era Shards",
+        "7  Special stage now",
+        "8  Game speed",
+        "9  Info on screen",
+        "0  Full hearts",
+    };
+    return labels;
+}
+
+void ZentTimewheel::openDebugCodeBox()
+{
+    codeBoxOpen = true;
+    codeText.clear();
+    playSound(10, 0.8f);
+}
+
+void ZentTimewheel::typeDebugCodeChar(std::uint32_t character)
+{
+    if (character >= 'a' && character <= 'z')
+        character = character - 'a' + 'A';
+    const bool letter = character >= 'A' && character <= 'Z';
+    const bool digit = character >= '0' && character <= '9';
+    if ((letter || digit) && codeText.size() < 12)
+        codeText.push_back(static_cast<char>(character));
+}
+
+void ZentTimewheel::checkDebugCode()
+{
+    if (codeText.size() == 12 && codeText == debugCode())
+    {
+        settings.debug = !settings.debug;
+        settings.save();
+        toastText = settings.debug ? "Debug mode unlocked! Press F1 in a No Save game" : "Debug mode switched off";
+        playSound(11, 1.0f);
+    }
+    else
+    {
+        toastText = "Nothing happens...";
+        playSound(21, 1.0f);
+    }
+    toastTime = 3.0f;
+    codeBoxOpen = false;
+}
+
+void ZentTimewheel::debugAction(int tool)
+{
+    if (!settings.debug || currentSave >= 0)
+    {
+        debugMessage = "Debug tools only work in No Save games";
+        debugMessageTime = 3.0f;
+        playSound(21, 1.0f);
+        return;
+    }
+    playSound(10, 1.2f);
+    switch (tool)
+    {
+    case 1:
+        invincible = !invincible;
+        debugMessage = invincible ? "Invincible: on" : "Invincible: off";
+        break;
+    case 2:
+        flying = !flying;
+        debugMessage = flying ? "Fly: on" : "Fly: off";
+        break;
+    case 6:
+        noSaveProgress.eraShards = 1023;
+        debugMessage = "All 10 Era Shards (press F with 50 sparks)";
+        break;
+    case 8:
+        gameSpeed = gameSpeed == 1.0f ? 2.0f : gameSpeed == 2.0f ? 0.5f : 1.0f;
+        debugMessage = gameSpeed == 2.0f ? "Game speed x2" : gameSpeed == 0.5f ? "Game speed x0.5" : "Game speed x1";
+        break;
+    case 9:
+        showInfo = !showInfo;
+        break;
+    case 10:
+        for (Character& player : localPlayers)
+            player.state.hearts = player.state.maxHearts;
+        debugMessage = "Full hearts";
+        break;
+    default:
+        // Tools 3, 4, 5 and 7 reach into chapter play (sparks, arena fights,
+        // chapter entry, the special stage): debugPlayAction serves them.
+        debugPlayAction(tool);
+        break;
+    }
+    debugMessageTime = 2.5f;
 }

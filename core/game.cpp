@@ -2,6 +2,8 @@
 // and shut-down. The update and the screen switch live in core/update.cpp.
 #include "core/game.hpp"
 
+#include "audio/music.hpp"
+#include "audio/sound_bank.hpp"
 #include "core/env.hpp"
 
 #include <SFML/Graphics/Sprite.hpp>
@@ -90,6 +92,14 @@ bool ZentTimewheel::init()
     else
     {
         createWindow();
+    }
+
+    // Sound: a normal run, or a scenario run that shows its preview window.
+    if (!scenarioMode || previewWindow)
+    {
+        sounds = std::make_unique<SoundBank>();
+        buildSoundEffects(*sounds);
+        registerMusic();
     }
 
     switchScreen(Screen::Title);

@@ -27,6 +27,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -38,6 +40,14 @@ float frameStep(float elapsedSeconds, bool scenarioMode);
 
 // Font files tried at start-up, in order: bold first, then regular.
 std::vector<std::string> defaultFontPaths();
+
+// The debug code typed into the title screen's code box (a build setting).
+const char* debugCode();
+// The debug panel's ten labels in key order (1..9, 0).
+const std::vector<std::string>& debugPanelLabels();
+
+struct SoundBank;
+struct MusicTrack;
 
 class ZentTimewheel
 {
@@ -68,6 +78,12 @@ public:
     void updateMouseLook(const DeviceState& devices);
     void setMouseLook(bool on);
 
+    // core/debug.cpp: the debug code box and the debug tools
+    void openDebugCodeBox();
+    void typeDebugCodeChar(std::uint32_t character);
+    void checkDebugCode();
+    void debugAction(int tool);
+
     // core/update.cpp: per-frame update, screen switch and the current character
     void update(float dt);
     void setScreen(Screen next);
@@ -78,19 +94,19 @@ public:
     int nearestPlayer(const Vec3& position) const;
     SaveSlot& progress();
     const SaveSlot& progress() const;
-    // core/debug.cpp
-    void debugAction(int action);  // a row 1..10 of the debug panel
 
     // audio/ (music tracks and the sound bank)
     void playMusic(const std::string& name);
     void playSound(int slot, float pitch);
     void applyMusicVolume();  // the settings' music volume on the playing track
+    void registerMusic();
 
     // render/frame.cpp
     void render();
 
     // play/play_update.cpp: the Play screen's step and the character swap
     void updatePlay(float dt);
+    void debugPlayAction(int tool);  // debug tools 3, 4, 5 and 7
     void updateSpecialStage(float dt);
     bool updatePlayKeys();                 // pause, Spell Book, debug panel; true ends the step
     void updatePlayTimers(float dt);
@@ -267,6 +283,8 @@ public:
     std::mt19937 rng;                            // the game's generator, seeded 12345 once
 
     // ---- audio ----
+    std::unique_ptr<SoundBank> sounds;           // the 24 effects; null in a plain scenario run
+    std::map<std::string, std::unique_ptr<MusicTrack>> music;  // registered tracks by name
     std::string currentMusic;                    // name of the track playing
 
     // ---- chapter play ----

@@ -67,9 +67,11 @@ void ZentTimewheel::onInputEvent(const InputEvent& event)
             switchScreen(Screen::Pause);
         break;
     case InputEventType::Text:
-        // TODO: typed characters go to typeDebugCodeChar while the code box is
-        // open, and to typeChar while a multiplayer field is edited, once the
-        // debug tools and the multiplayer menu land.
+        // Backspace arrives as a key and as character 8: the key deletes, so
+        // the character is dropped. TODO: typed characters go to typeChar
+        // while a multiplayer field is edited, once that menu lands.
+        if (codeBoxOpen && event.character != 8)
+            typeDebugCodeChar(event.character);
         break;
     case InputEventType::KeyPressed:
         onKeyPressed(event);
@@ -155,12 +157,13 @@ void ZentTimewheel::onKeyPressed(const InputEvent& event)
     if (editField != 0 && screen == Screen::MultiplayerMenu)
         return;
 
-    // The debug code box swallows every key. TODO: Enter checks the code
-    // (checkDebugCode) once the debug tools land.
+    // The debug code box swallows every key.
     if (codeBoxOpen)
     {
         if (event.key == K::Escape)
             codeBoxOpen = false;
+        else if (event.key == K::Enter)
+            checkDebugCode();
         else if (event.key == K::Backspace && !codeText.empty())
             codeText.pop_back();
         return;
@@ -170,10 +173,13 @@ void ZentTimewheel::onKeyPressed(const InputEvent& event)
         debugPanel = !debugPanel;
         return;
     }
-    // TODO: the digits run debugAction 1..10 (0 is tool 10) once the debug
-    // tools land; the key is theirs meanwhile.
+    // With the panel shown the top-row digits run the tools; 0 is tool 10.
     if (debugPanel && screen == Screen::Play && event.key >= K::Num0 && event.key <= K::Num9)
+    {
+        const int digit = event.key - K::Num0;
+        debugAction(digit == 0 ? 10 : digit);
         return;
+    }
 
     input::onBoundKey(controls, event.key, splitScreen, input);
     if (input::onFixedKey(event.key, splitScreen, input, input2))

@@ -214,3 +214,64 @@ TEST(CharacterState, DefaultsAndDeepCopy)
     b.history.clear();
     EXPECT_EQ(a.history.size(), 1u);
 }
+
+TEST_F(GameTest, DebugCodeTogglesTheModeAndSavesIt)
+{
+    for (char c : std::string("jun0319994pm!"))
+        game.typeDebugCodeChar(static_cast<unsigned char>(c));
+    EXPECT_EQ(game.codeText, "JUN0319994PM");  // folded, punctuation and a 13th character ignored
+    game.checkDebugCode();
+    EXPECT_TRUE(game.settings.debug);
+    EXPECT_EQ(game.toastText, "Debug mode unlocked! Press F1 in a No Save game");
+    EXPECT_EQ(game.toastTime, 3.0f);
+    EXPECT_FALSE(game.codeBoxOpen);
+    EXPECT_TRUE(loadSettings().debug);
+
+    game.openDebugCodeBox();
+    EXPECT_TRUE(game.codeText.empty());
+    for (char c : std::string(debugCode()))
+        game.typeDebugCodeChar(static_cast<unsigned char>(c));
+    game.checkDebugCode();
+    EXPECT_FALSE(game.settings.debug);
+    EXPECT_EQ(game.toastText, "Debug mode switched off");
+    EXPECT_FALSE(loadSettings().debug);
+
+    game.openDebugCodeBox();
+    game.typeDebugCodeChar('J');
+    game.checkDebugCode();
+    EXPECT_EQ(game.toastText, "Nothing happens...");
+    EXPECT_FALSE(game.settings.debug);
+}
+
+TEST_F(GameTest, DebugToolsOnlyInNoSaveGames)
+{
+    game.settings.debug = true;
+    game.currentSave = 0;
+    game.debugAction(8);
+    EXPECT_EQ(game.gameSpeed, 1.0f);
+    EXPECT_EQ(game.debugMessage, "Debug tools only work in No Save games");
+    EXPECT_EQ(game.debugMessageTime, 3.0f);
+
+    game.currentSave = -1;
+    const float speeds[] = {2.0f, 0.5f, 1.0f};
+    for (float speed : speeds)
+    {
+        game.debugAction(8);
+        EXPECT_EQ(game.gameSpeed, speed);
+    }
+    EXPECT_EQ(game.debugMessage, "Game speed x1");
+    EXPECT_EQ(game.debugMessageTime, 2.5f);
+
+    game.debugAction(1);
+    EXPECT_TRUE(game.invincible);
+    EXPECT_EQ(game.debugMessage, "Invincible: on");
+    game.localPlayers[0].state.hearts = 1;
+    game.localPlayers[1].state.maxHearts = 5;
+    game.debugAction(10);
+    EXPECT_EQ(game.localPlayers[0].state.hearts, 3);
+    EXPECT_EQ(game.localPlayers[1].state.hearts, 5);
+    game.debugAction(9);  // sets no message: the previous one shows again
+    EXPECT_EQ(game.debugMessage, "Full hearts");
+    EXPECT_EQ(debugPanelLabels().size(), 10u);
+    EXPECT_EQ(debugPanelLabels()[9], "0  Full hearts");
+}
