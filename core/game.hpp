@@ -271,6 +271,7 @@ public:
     float fps = 60.0f;                           // smoothed frame rate
     sf::Vector2i mouseAnchor;                    // window pixel mouse look pins the pointer to
     float cameraHoldTime = 0.0f;                 // seconds the camera update leaves turning to the mouse
+    Level chapterPreview;                        // the stage of `chapter` shown on HubMap
     int previewChapter = -1;                     // chapter the HubMap preview stage was built for
     SaveSlot noSaveProgress;                     // progress of the No Save game, never written
     std::map<int, sf::Vector2f> touches;         // fingers on the touch screen, view units

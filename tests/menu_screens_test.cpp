@@ -5,6 +5,7 @@
 #include "core/game.hpp"
 #include "test_support.hpp"
 #include "ui/ui.hpp"
+#include "world/content.hpp"
 
 #include <gtest/gtest.h>
 
@@ -426,4 +427,71 @@ TEST(MenuFont, RealFontMeasuresAndScreensAreSaved)
         ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(path));
         EXPECT_TRUE(std::filesystem::exists(path));
     }
+}
+
+TEST_F(MenuTest, HeroesFollowUnlocksAndTheChoice)
+{
+    const std::vector<Hero>& heroes = heroTable();
+    int variant = -1;
+    int locked = -1;
+    for (int h = 0; h < heroCount(); ++h)
+    {
+        if (heroes[h].variant && variant < 0)
+            variant = h;
+        if (!heroes[h].variant && heroes[h].unlockCase >= 0 && locked < 0)
+            locked = h;
+    }
+    ASSERT_GE(variant, 0);
+    ASSERT_GE(locked, 0);
+    const int unlock = heroes[locked].unlockCase;
+
+    game.currentSave = 0;
+    game.saves[0] = savedGame(unlock);
+    EXPECT_FALSE(game.isHeroAvailable(locked));  // needs more than `unlock` cases
+    game.saves[0].casesDone = unlock + 1;
+    EXPECT_TRUE(game.isHeroAvailable(locked));
+    EXPECT_FALSE(game.isHeroAvailable(variant));
+    game.saves[0].choice = 1;
+    game.saves[0].casesDone = 20;
+    EXPECT_TRUE(game.isHeroAvailable(variant));
+    game.currentSave = -1;
+    EXPECT_TRUE(game.isHeroAvailable(locked));
+    EXPECT_FALSE(game.isHeroAvailable(variant));
+    EXPECT_FALSE(game.isHeroAvailable(-1));
+    EXPECT_FALSE(game.isHeroAvailable(heroCount()));
+
+    // Start follows the hero being picked, not the cell under the cursor.
+    game.currentSave = 0;
+    game.saves[0] = savedGame(0);
+    game.screen = Screen::HeroSelect;
+    game.hero = locked;
+    game.buildMenu();
+    ASSERT_EQ(static_cast<int>(game.buttons.size()), heroCount() + 3);
+    EXPECT_EQ(game.menuColumns, 9);
+    EXPECT_EQ(game.buttons[locked].label, heroes[locked].name);
+    EXPECT_FALSE(game.buttons[heroCount() + 1].enabled);
+    game.splitScreen = true;
+    EXPECT_EQ(labels()[heroCount() + 1], "Next: Player 2");
+}
+
+TEST_F(MenuTest, HubMapListsThePreviewRegions)
+{
+    game.currentSave = 0;
+    game.saves[0] = savedGame(2);
+    game.saves[0].inProgress = 2;
+    game.saves[0].guardianBits = 0b0101;
+    game.chapter = 2;
+    game.setScreen(Screen::HubMap);
+    ASSERT_EQ(game.previewChapter, 2);
+    ASSERT_EQ(game.chapterPreview.regions.size(), 5u);
+    const std::vector<std::string> rows = labels();
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0], "The Crossroads  (start here)");
+    EXPECT_EQ(rows[1].rfind("Region 1: " + game.chapterPreview.regions[0].name + "   (", 0), 0u) << rows[1];
+    EXPECT_NE(rows[1].find(")  - beaten"), std::string::npos) << rows[1];
+    EXPECT_EQ(rows[2].find("beaten"), std::string::npos) << rows[2];
+    EXPECT_EQ(rows[5].rfind("Boss region: ", 0), 0u) << rows[5];
+    EXPECT_TRUE(game.buttons[4].enabled);
+    EXPECT_FALSE(game.buttons[5].enabled);  // two guardians still stand
+    EXPECT_EQ(game.buttons[5].y, 390.0f);
 }

@@ -3,6 +3,7 @@
 // does, screen by screen. The story, hub, chapter entry and lobby are called.
 #include "core/game.hpp"
 #include "ui/ui.hpp"
+#include "world/content.hpp"
 
 #include <algorithm>
 
@@ -209,14 +210,15 @@ void onSettingsAction(ZentTimewheel& game, int id)
         // A scenario run has no window to make anew.
         if (game.scenarioMode)
             break;
-        game.settings.fullscreen = !game.settings.fullscreen;
-        game.settings.save();
-        // TODO: createWindow() once the window code of core/ is on main.
+        game.toggleFullScreen();
         break;
     case 4:
         game.settings.save();
-        // TODO: reset the controls menu's row, key box, scroll, capture and
-        // status once controls::Controls is on main.
+        game.controls.row = 0;
+        game.controls.column = 0;
+        game.controls.scrollTop = 0;
+        game.controls.capturing = false;
+        game.controls.status.clear();
         game.switchScreen(Screen::ControlsMenu);
         break;
     case 3:
@@ -332,8 +334,7 @@ void onChapterScreensAction(ZentTimewheel& game, int id)
 
 void onMasteryAction(ZentTimewheel& game, int id)
 {
-    // TODO: heroCount() of the hero table once it is on main.
-    const int heroes = 25;
+    const int heroes = heroCount();
     if (id == 0)
         game.masteryHero = (game.masteryHero + heroes - 1) % heroes;
     else if (id == 1)

@@ -3,6 +3,7 @@
 // which regions and heroes are open and which guardians are beaten.
 #include "core/game.hpp"
 #include "ui/ui.hpp"
+#include "world/content.hpp"
 
 #include <algorithm>
 #include <string>
@@ -79,8 +80,10 @@ void buildChapterSelect(const ZentTimewheel& game, std::vector<Button>& buttons)
 
 void buildHeroSelect(const ZentTimewheel& game, std::vector<Button>& buttons)
 {
-    // TODO: one cell per row of heroTable() (name, enabled by isHeroAvailable)
-    // once the content tables are on main; until then only the lower buttons.
+    const std::vector<Hero>& heroes = heroTable();
+    for (int h = 0; h < static_cast<int>(heroes.size()); ++h)
+        buttons.push_back(fixedButton(heroes[h].name, h, 66.0f + 92.0f * (h % 9), 314.0f + 49.0f * (h / 9), 86.0f,
+                                      44.0f, game.isHeroAvailable(h)));
     const bool secondPick = game.heroPickStep == 1;
     const int picking = secondPick ? game.player2Hero : game.hero;
     const bool passOn = game.splitScreen && !secondPick;
@@ -123,12 +126,28 @@ void buildSettings(const ZentTimewheel& game, std::vector<Button>& buttons)
                140.0f, 360.0f, 44.0f, 12.0f);
 }
 
+const char* regionKindName(int kind)
+{
+    static const char* const names[] = {"Journey", "Puzzle", "Brawl", "Shard Hunt", "Pruning Chase", "Climb",
+                                        "Complexity"};
+    return kind >= 0 && kind < 7 ? names[kind] : "";
+}
+
 void buildHubMap(const ZentTimewheel& game, std::vector<Button>& buttons)
 {
-    (void)game;
     buttons.push_back(fixedButton("The Crossroads  (start here)", 0, 230.0f, 140.0f, 500.0f, 42.0f));
-    // TODO: one row per region of chapterPreview ("Region n: name   (kind)",
-    // enabled by isRegionOpen) once the stage builder is on main.
+    const int beaten = game.guardianBits();
+    const std::vector<Region>& regions = game.chapterPreview.regions;
+    for (int i = 0; i < static_cast<int>(regions.size()); ++i)
+    {
+        std::string label = i == 4 ? "Boss region: " + regions[i].name
+                                   : "Region " + std::to_string(i + 1) + ": " + regions[i].name;
+        label += std::string("   (") + regionKindName(regions[i].kind) + ")";
+        if (i < 4 && (beaten >> i & 1) != 0)
+            label += "  - beaten";
+        buttons.push_back(fixedButton(label, i + 1, 230.0f, 190.0f + 50.0f * i, 500.0f, 42.0f,
+                                      game.isRegionOpen(i + 1)));
+    }
     buttons.push_back(fixedButton("Back", 100, 230.0f, 446.0f, 200.0f, 40.0f));
 }
 
@@ -213,9 +232,13 @@ bool ZentTimewheel::isRegionOpen(int regionIndex) const
 
 bool ZentTimewheel::isHeroAvailable(int heroIndex) const
 {
-    // TODO: variants only after the variants were set free, and the unlock
-    // case of the hero table in a saved game, once world/content.hpp lands.
-    return heroIndex >= 0 && heroIndex < 25;
+    if (heroIndex < 0 || heroIndex >= heroCount())
+        return false;
+    const Hero& row = heroTable()[heroIndex];
+    const int choice = currentSave >= 0 ? progress().choice : noSaveChoice;
+    if (row.variant && choice != 1)
+        return false;
+    return !(currentSave >= 0 && row.unlockCase >= 0 && progress().casesDone <= row.unlockCase);
 }
 
 int ZentTimewheel::guardianBits() const
