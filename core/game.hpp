@@ -229,6 +229,12 @@ public:
     void logLine(const std::string& text);
     void logEvent(const std::string& text);
 
+    // scenario/menu_scenarios.cpp: scenarios that walk the menus
+    void runScenarioControls();
+
+    // scenario/frame_scenarios.cpp: scenarios written out for the post-frame hook
+    void runScenarioDump();
+
     // ---- core: start-up, frame and screens ----
     sf::Clock frameClock;                        // measures the frame time step
     std::string scenarioName;                    // ZENTTW_TEST; empty in a normal run

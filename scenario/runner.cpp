@@ -23,6 +23,8 @@ struct ScenarioEntry
 const std::vector<ScenarioEntry>& scenarioTable()
 {
     static const std::vector<ScenarioEntry> table = {
+        {"controls", &ZentTimewheel::runScenarioControls, false},
+        {"dump", &ZentTimewheel::runScenarioDump, true},
     };
     return table;
 }

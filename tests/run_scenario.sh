@@ -7,6 +7,7 @@
 #     --match REGEX      log.txt must hold a line matching this extended regex
 #     --shot NAME        NAME.png must exist at 1280x720
 #     --empty-log        log.txt must exist and be empty
+#     --file-line FILE TEXT  the output file FILE must hold this exact line
 #     --env NAME=VALUE   extra environment for the run
 #     --keep DIR         copy the output folder to DIR afterwards (for comparing runs)
 #
@@ -22,6 +23,8 @@ limit=300
 lines=()
 patterns=()
 shots=()
+file_names=()
+file_lines=()
 extra_env=()
 empty_log=0
 keep=""
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
         --match) patterns+=("$2"); shift 2 ;;
         --shot) shots+=("$2"); shift 2 ;;
         --empty-log) empty_log=1; shift ;;
+        --file-line) file_names+=("$2"); file_lines+=("$3"); shift 3 ;;
         --env) extra_env+=("$2"); shift 2 ;;
         --keep) keep=$2; shift 2 ;;
         *) echo "run_scenario: unknown option $1"; exit 2 ;;
@@ -69,6 +73,14 @@ else
         grep -q -E -- "$pattern" "$log" || fail "no line matches: $pattern"
     done
 fi
+for i in "${!file_names[@]}"; do
+    file="$work/out/${file_names[$i]}"
+    if [ ! -f "$file" ]; then
+        fail "missing output file ${file_names[$i]}"
+    else
+        grep -q -x -F -- "${file_lines[$i]}" "$file" || fail "${file_names[$i]} lacks the line: ${file_lines[$i]}"
+    fi
+done
 for shot in "${shots[@]}"; do
     png="$work/out/$shot.png"
     if [ ! -f "$png" ]; then

@@ -18,3 +18,16 @@ endfunction()
 
 # An unknown name ends the run after one frame with an empty log.
 zent_scenario(scenario.unknown_name no_such_scenario --empty-log --limit 60)
+
+# "dump": every chapter's route as text in one frame. Run twice: the stages
+# must come out the same in every run.
+zent_scenario_twice(scenario.dump dump --limit 120
+    --line "chapter 1" --line "chapter 20"
+    --match "^  0 (solid|move|orbit|phase|crumble|bounce|ice|spin|arena) (round|box) pos [-0-9.e]+,[-0-9.e]+,[-0-9.e]+ half "
+    --match "^  1 .* amp [-0-9.e]+  gap [-0-9.e]+ dy [-0-9.e]+$")
+
+# "controls": the CONTROLS menu driven by key presses; G goes to Forward and
+# W to Jump, and the bindings file lands in the output folder.
+zent_scenario(scenario.controls controls --limit 120
+    --shot controls_settings --shot controls_top --shot controls_bottom
+    --file-line controls.txt "Forward=G|Up|" --file-line controls.txt "Jump=W||")
