@@ -43,6 +43,7 @@ while [ $# -gt 0 ]; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-run-XXXXXX")
+work=$(cd "$work" && pwd -P)  # ZENTTW_OUT must be absolute even with a relative TMPDIR
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/appdata" "$work/out"
 

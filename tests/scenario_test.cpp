@@ -229,3 +229,39 @@ TEST_F(ScenarioTest, PlayerOneKeepsTheSimulatedInputAndCameraOnPlay)
     EXPECT_EQ(game.localPlayers[0].input.moveY, 0.5f);
     EXPECT_EQ(game.localPlayers[0].camera.yaw, 2.0f);
 }
+
+TEST(ScenarioDump, ListsTwentyRoutesInOneFrame)
+{
+    TempAppData appData;
+    ZentTimewheel game{"dump"};
+    const std::string logPath = appData.path + "/log.txt";
+    game.log.open(logPath, std::ios::out | std::ios::trunc);
+    game.scenarioBeforeUpdate(frameStep(0.0f, true));
+    game.scenarioAfterFrame(frameStep(0.0f, true));
+    EXPECT_FALSE(game.running);
+    game.log.close();
+
+    // Each chapter line is followed by its route; only the first route
+    // platform has no gap part.
+    std::ifstream in(logPath);
+    std::string line;
+    int chapters = 0;
+    int routeLines = 0;
+    bool first = false;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("chapter ", 0) == 0)
+        {
+            ++chapters;
+            EXPECT_EQ(line, "chapter " + std::to_string(chapters));
+            first = true;
+            continue;
+        }
+        ++routeLines;
+        EXPECT_EQ(line.rfind("  ", 0), 0u) << line;
+        EXPECT_EQ(line.find("  gap ") == std::string::npos, first) << line;
+        first = false;
+    }
+    EXPECT_EQ(chapters, 20);
+    EXPECT_GT(routeLines, 20 * 5);
+}
