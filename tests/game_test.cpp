@@ -275,3 +275,20 @@ TEST_F(GameTest, DebugToolsOnlyInNoSaveGames)
     EXPECT_EQ(debugPanelLabels().size(), 10u);
     EXPECT_EQ(debugPanelLabels()[9], "0  Full hearts");
 }
+
+TEST_F(GameTest, HubMapBuildsItsPreviewOncePerChapter)
+{
+    game.chapter = 4;
+    game.setScreen(Screen::HubMap);
+    EXPECT_EQ(game.previewChapter, 4);
+    ASSERT_FALSE(game.chapterPreview.platforms.empty());
+    // A second entry for the same chapter keeps the stage already built.
+    game.chapterPreview.platforms.clear();
+    game.setScreen(Screen::Title);
+    game.setScreen(Screen::HubMap);
+    EXPECT_TRUE(game.chapterPreview.platforms.empty());
+    game.chapter = 5;
+    game.setScreen(Screen::HubMap);
+    EXPECT_FALSE(game.chapterPreview.platforms.empty());
+    EXPECT_EQ(game.previewChapter, 5);
+}
