@@ -1,0 +1,95 @@
+#include "model_fixture.hpp"
+
+#include "world/level.hpp"
+
+#include <cmath>
+
+namespace
+{
+using PropModels = ModelFixture;
+
+// Where a flat mesh's +y face points after placement.
+Vec3 faceNormal(const Mat4& m)
+{
+    return normalize({m[4], m[5], m[6]});
+}
+}
+
+TEST_F(PropModels, EveryEraAndKindDrawsNearAndFar)
+{
+    for (int era = 0; era < 10; ++era)
+        for (int kind = 0; kind < 3; ++kind)
+            for (bool far : {false, true})
+            {
+                Prop prop;
+                prop.pos = {1, 2, -3};
+                prop.kind = kind;
+                prop.far = far;
+                drawer.drawProp(prop, era);
+                const std::vector<CapturedDraw> draws = collect();
+                SCOPED_TRACE(testing::Message() << era << " " << kind << " " << far);
+                expectLibraryMeshes(draws);
+                EXPECT_GE(draws.size(), 1u);
+                EXPECT_LE(draws.size(), 4u);
+            }
+    Prop hidden;
+    hidden.hidden = true;
+    drawer.drawProp(hidden, 0);
+    EXPECT_TRUE(collect().empty());
+}
+
+TEST_F(PropModels, FarPropsReachTheGroundAndEraEightTakesRedFromKind)
+{
+    Prop prop;
+    prop.pos = {0, 3, -10};
+    prop.far = true;
+    prop.kind = 2;
+    drawer.groundY = -20.0f;
+    drawer.drawProp(prop, 8);
+    std::vector<CapturedDraw> draws = collect();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].colour.r, 150);
+    EXPECT_FLOAT_EQ(draws[0].model[5], 3.0f + 20.0f + 4.0f);
+    drawer.groundY = -40.0f;
+    drawer.drawProp(prop, 8);
+    draws = collect();
+    EXPECT_FLOAT_EQ(draws[0].model[5], 3.0f + 40.0f + 4.0f);
+}
+
+TEST_F(PropModels, TranslucentPropsGoThroughTheQueue)
+{
+    for (auto [era, kind] : {std::pair{1, 0}, {1, 1}, {1, 2}, {7, 1}})
+    {
+        Prop prop;
+        prop.kind = kind;
+        drawer.drawProp(prop, era);
+        for (const CapturedDraw& draw : collect())
+            EXPECT_EQ(draw.queue, DrawQueue::Translucent);
+    }
+}
+
+TEST_F(PropModels, WarpHalosFaceOppositeWays)
+{
+    drawer.drawWarp({0, 0, -5}, 0.55f);
+    std::vector<Vec3> normals;
+    for (const CapturedDraw& draw : collect())
+        if (draw.mesh == &meshes.disc)
+            normals.push_back(faceNormal(draw.model));
+    ASSERT_EQ(normals.size(), 2u);
+    EXPECT_NEAR(dot(normals[0], normals[1]), -1.0f, 1e-5f);
+    EXPECT_NEAR(normals[0].y, 0.0f, 1e-5f);  // the halos stand upright
+}
+
+TEST_F(PropModels, PickupsAndOrbDraw)
+{
+    drawer.drawHeart({0, 1, -3});
+    drawer.drawLostSecond({0, 1, -3});
+    drawer.drawOrb({0, 1, -3}, 1.0f, sf::Color(100, 200, 255, 200));
+    const std::vector<CapturedDraw> draws = collect();
+    expectLibraryMeshes(draws);
+    EXPECT_EQ(draws.size(), 3u + 6u + 3u);
+    int glows = 0;
+    for (const CapturedDraw& draw : draws)
+        glows += draw.mesh == &meshes.sphere && draw.colour.a == 50 ? 1 : 0;
+    EXPECT_EQ(glows, 1);
+}
