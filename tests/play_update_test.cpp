@@ -3,6 +3,7 @@
 #include "core/game.hpp"
 #include "play/camera.hpp"
 #include "test_support.hpp"
+#include "world/stages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,26 @@ TEST(Camera, EyeSitsBehindAndAboveTheTarget)
     EXPECT_NEAR(wrapAngle(2.0f * 3.14159265f + 0.5f), 0.5f, 1e-4f);
     EXPECT_NEAR(wrapAngle(-4.0f), 2.0f * 3.14159265f - 4.0f, 1e-4f);
     EXPECT_NEAR(wrapAngle(-0.5f), -0.5f, 1e-6f);
+}
+
+// Chapter 0 with "forward" held for three seconds: the hero runs off along
+// the stage from its start and stays in play.
+TEST(PlayChapter, HoldingForwardMovesTheHeroAlongChapterZero)
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    game.level = buildLevel(0);
+    game.screen = Screen::Play;
+    game.checkpoint = game.level.start;
+    game.localPlayers[0].state.position = game.level.start;
+    for (int frame = 0; frame < 180; ++frame)
+    {
+        game.input = PlayerInput{};
+        game.input.moveY = 1.0f;
+        game.updatePlay(frameDt);
+    }
+    const CharacterState& p = game.localPlayers[0].state;
+    EXPECT_GT(lengthXZ(p.position - game.level.start), 10.0f);
+    EXPECT_EQ(game.falls, 0);
+    EXPECT_GT(p.distanceRun, 10.0f);
 }
