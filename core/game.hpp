@@ -12,6 +12,7 @@
 #include "play/particles.hpp"
 #include "scenario/scenario_state.hpp"
 #include "story/radio.hpp"
+#include "world/content.hpp"
 #include "world/level.hpp"
 #include "ui/button.hpp"
 
@@ -193,15 +194,26 @@ public:
     void drawSaveSelect();
     void drawSettings();
 
-    // story/ (story scenes, cutscene, radio)
-    void updateStory(float dt);
+    // story/story.cpp (the opening cutscene and the hub, still to come)
     void updateIntro(float dt);
-    void pushRadio(const std::string& speaker, const std::string& text);
-    void playStory(int chapterIndex, bool after);
-    void finishStory();
-    void enterChapter(int chapterIndex, int startRegion);
     void enterHourkeep();
+    // story/story_scene.cpp: story scenes, answers and cleared cases
+    void playStory(int chapterIndex, bool after);
+    void buildStoryLines();
+    bool isLockedAnswer() const;
+    void updateStory(float dt);
+    void chooseAnswer(int answer);
+    void finishStory();
     std::vector<std::string> storyAnswerOptions() const;  // options of a waiting answer prompt, else none
+    // story/chapter_entry.cpp: chapter entry and the radio
+    void enterChapter(int chapterIndex, int startRegionIndex);
+    void resetChapterPlay();
+    void placeLocalPlayers(const Vec3& start, float yaw);
+    void pushRadio(const std::string& speaker, const std::string& text);
+    void radioRegionIntro(int regionIndex);
+    // ui/story_screen.cpp: the StoryScene overlay and the radio box
+    void drawStoryScene();
+    void drawRadio();
 
     // mp/ (multiplayer)
     void updateMultiplayer(float dt);
@@ -359,6 +371,17 @@ public:
     bool storyMode = true;                       // the campaign is played as a story
     int storyLine = 0;                           // line shown of the story scene or epilogue
     int noSaveChoice = 0;                        // The Choice of the No Save game
+    int storyChapter = 0;                        // case whose scene is shown
+    bool storyAfter = false;                     // the closing scene is shown
+    std::vector<DialogueLine> storyLines;        // the scene's queue; speaker "?" is the answer prompt
+    float answerWait = 0.0f;                     // seconds the answer prompt has waited
+    std::string answerFeedback;                  // how the answer was taken, one line per meter or perk
+    float feedbackTime = 0.0f;                   // seconds left of answerFeedback
+    std::vector<std::string> joinedNames;        // heroes who joined with the case just recorded
+    bool introDone = false;                      // the opening cutscene has just ended
+    int startRegion = 0;                         // region the run started in; 0 the Crossroads
+    int sparksBanked = 0;                        // sparks of this case already banked in the slot
+    float regionBanner = 0.0f;                   // seconds left of the region banner (play HUD)
 
     // ---- multiplayer ----
     int editField = 0;                           // multiplayer text field being edited (0 none)

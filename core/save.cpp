@@ -130,9 +130,13 @@ SaveSlot readSlot(const std::string& text)
     for (int& relation : save.relations)
         relation = readOr(0);
     save.answerBits = readOr(0);
+    // An answers string of another length (an older file) is cut or padded to 20.
     std::string answers;
-    if ((in >> answers) && answers.size() == 20)
+    if (in >> answers)
+    {
+        answers.resize(20, '-');
         save.answers = answers;
+    }
     save.hubFlags = readOr(0);
     for (int& spell : save.spells)
     {

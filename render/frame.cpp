@@ -21,6 +21,12 @@ void ZentTimewheel::render()
     case Screen::SettingsScreen:
         drawSettings();
         break;
+    case Screen::StoryScene:
+        drawStoryScene();
+        break;
+    case Screen::Play:
+        drawRadio();
+        break;
     default:
         break;
     }

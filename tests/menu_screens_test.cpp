@@ -210,10 +210,12 @@ TEST_F(MenuTest, ActionsLeadToTheirScreens)
         {Screen::Pause, 2, Screen::SettingsScreen},
         {Screen::ChapterClear, 0, Screen::HeroSelect},
         {Screen::SettingsScreen, 4, Screen::ControlsMenu},
-        {Screen::TheChoice, 1, Screen::StoryScene},
+        {Screen::TheChoice, 1, Screen::ChapterClear},  // after case 9's closing scene
         {Screen::EpisodeEnd, 0, Screen::ChapterClear},
         {Screen::SpellBook, 100, Screen::Pause},  // opened from Pause above
     };
+    game.storyChapter = 9;  // The Choice follows the closing scene of case 9
+    game.storyAfter = true;
     for (const Case& c : cases)
     {
         game.switchScreen(c.from);

@@ -89,6 +89,13 @@ TEST(SaveSlot, WrongLengthAnswersAreIgnored)
     }
 }
 
+TEST(SaveSlot, ShortAnswersArePaddedKeepingWhatWasAnswered)
+{
+    const SaveSlot s = readSlot("1 0 0 0 0 -1 0 0 0 0 0 0 0 0 21 1 2 2 2");
+    EXPECT_EQ(s.answers, "21------------------");
+    EXPECT_EQ(s.hubFlags, 1);
+}
+
 TEST(SaveSlot, TruncatedAndGarbageFilesNeverBreak)
 {
     const SaveSlot full = readSlot("4 3 250 6 0 4 5 9 1 2 -1 3 4 77 12--------------0-- 1 3 4 5");
