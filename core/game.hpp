@@ -10,6 +10,7 @@
 #include "core/screen.hpp"
 #include "play/character.hpp"
 #include "play/particles.hpp"
+#include "play/shot.hpp"
 #include "scenario/scenario_state.hpp"
 #include "story/radio.hpp"
 #include "world/content.hpp"
@@ -314,6 +315,7 @@ public:
     Level level;                                 // the stage being played
     std::vector<Particle> particles;             // live particles, oldest first
     std::vector<Enemy> pendingEnemies;           // spawned during a step, joined at its end
+    std::vector<Shot> shots;                     // enemy and boss shots in flight
     Vec3 checkpoint;                             // respawn point
     Vec3 cameraEye;                              // last eye position placed
     Mat4 cameraView;                             // last view matrix placed
