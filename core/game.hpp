@@ -9,6 +9,7 @@
 #include "core/save.hpp"
 #include "core/screen.hpp"
 #include "play/character.hpp"
+#include "play/magic.hpp"
 #include "play/particles.hpp"
 #include "play/shot.hpp"
 #include "scenario/scenario_state.hpp"
@@ -143,10 +144,18 @@ public:
     float bossSize() const;
     void hitBoss(bool fromPlayer);
     void updateArenaFight(float dt, bool firstPlayer);
-    // play/magic.cpp
+    // play/spell_table.cpp, play/magic.cpp, play/casting.cpp, play/spell_effects.cpp, play/bolts.cpp
+    bool isSpellUnlocked(int spell) const;
+    bool hasMultiversalMagic() const;
     void updatePlayerMagic(CharacterState& p, float dt, const Vec3& aim);
-    void updatePlayerBolts(float dt);
+    void updateSpellCopies(CharacterState& p, float dt);
     void updateMagicTimers(float dt);
+    void resetMagicEffects();              // chapter, hub and match entry
+    bool findTarget(const Vec3& from, const Vec3& dir, float range, Vec3* out, float minCos) const;
+    void castSpell(int spell, Vec3 aim);
+    bool castSpellEffect(int spell, const Vec3& aim);  // false: the spell refused after all
+    void showNotice(const std::string& text);          // the magic notice, player 1 only
+    void updatePlayerBolts(float dt);
     // play/mastery.cpp
     void updateGoldenKit(CharacterState& p, float dt);
     // play/challenges.cpp (trials, ambushes, combos, hazards)
@@ -350,6 +359,21 @@ public:
     float shake = 0.0f;                          // screen shake amount
     std::string noticeText;                      // the magic notice
     float noticeTime = 0.0f;                     // seconds left of noticeText
+    std::vector<Bolt> bolts;                     // magic bolts of every player, in firing order
+    float kaleidoTime = 0.0f;                    // Kaleidofold effect left (1.2)
+    float echoTime = 0.0f;                       // Echo Storm effect left (1.6)
+    Vec3 echoCentre;                             // where the Echo Storm struck
+    float gateTime = 0.0f;                       // Gateway effect left (0.7)
+    Vec3 gateFrom;                               // Gateway ends and direction
+    Vec3 gateTo;
+    Vec3 gateDir;
+    float surgeFlashTime = 0.0f;                 // Multi release burst left (3)
+    Vec3 surgeCentre;                            // where Multi was released
+    float novaTime = 0.0f;                       // Nova rings left (0.9)
+    Vec3 novaCentre;
+    float lanceTime = 0.0f;                      // Prism Lance beam left (0.4)
+    Vec3 lanceStart;                             // the beam's ends
+    Vec3 lanceEnd;
 
     // ---- screens and HUD ----
     int selectedButton = 0;                      // cursor of the current menu

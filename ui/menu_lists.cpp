@@ -45,6 +45,46 @@ Button fixedButton(const std::string& label, int id, float x, float y, float wid
     return button;
 }
 
+// The Spell Book: three columns of carryable spells by colour class (white
+// spells get no cell), "Multi", the three carried slots and Back.
+void buildSpellBook(const ZentTimewheel& game, std::vector<Button>& buttons)
+{
+    const bool multiversal = game.hasMultiversalMagic();
+    const int casesDone = game.currentSave < 0 ? 20 : game.progress().casesDone;
+    for (int colourClass = ClassYellow; colourClass <= ClassBlue; ++colourClass)
+    {
+        int row = 0;
+        for (int spell = 0; spell < spellCount; ++spell)
+        {
+            const SpellInfo& info = spellTable()[static_cast<std::size_t>(spell)];
+            if (info.colour != colourClass)
+                continue;
+            const bool met = info.casesRequired < 0 ? multiversal : casesDone >= info.casesRequired;
+            std::string label = info.name;
+            if (colourClass == ClassBlue && !multiversal)
+                label = "?????";
+            else if (!met)
+                label += "  (locked)";
+            buttons.push_back(fixedButton(label, spell, 70.0f + 290.0f * static_cast<float>(colourClass),
+                                          132.0f + 44.0f * static_cast<float>(row), 240.0f, 38.0f,
+                                          game.isSpellUnlocked(spell)));
+            ++row;
+        }
+    }
+    buttons.push_back(fixedButton(multiversal ? "Multi" : "?????", SpellMulti, 650.0f, 264.0f, 240.0f, 38.0f,
+                                  multiversal));
+    const SaveSlot& save = game.progress();
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const int spell = save.spells[static_cast<std::size_t>(slot)];
+        const std::string name =
+            spell < 0 ? "(empty)" : spellTable()[static_cast<std::size_t>(std::min(spell, spellCount - 1))].name;
+        buttons.push_back(fixedButton(std::to_string(slot + 1) + ":  " + name, 20 + slot,
+                                      150.0f + 225.0f * static_cast<float>(slot), 434.0f, 210.0f, 40.0f));
+    }
+    buttons.push_back(fixedButton("Back", 100, 390.0f, 488.0f, 180.0f, 38.0f));
+}
+
 void buildTitle(std::vector<Button>& buttons)
 {
     layoutMenu(buttons,
@@ -202,9 +242,7 @@ void ZentTimewheel::buildMenu()
         buttons.push_back(fixedButton(chapter == 19 ? "The end" : "Next episode", 0, 360.0f, 470.0f, 240.0f, 46.0f));
         break;
     case Screen::SpellBook:
-        // TODO: the spell cells, "Multi" and the carried slots from the spell
-        // table once chapter play's magic is on main; Back until then.
-        buttons.push_back(fixedButton("Back", 100, 390.0f, 488.0f, 180.0f, 38.0f));
+        buildSpellBook(*this, buttons);
         break;
     case Screen::MultiplayerMenu:
     case Screen::Lobby:
