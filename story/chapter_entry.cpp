@@ -142,6 +142,7 @@ void ZentTimewheel::resetChapterPlay()
     puzzleBannerTime = 0.0f;
     savedNoteTime = 0.0f;
     particles.clear();
+    shots.clear();
     timeStopTime = 0.0f;
     multiversalBannerTime = 0.0f;
     hubWind = 0.0f;

@@ -214,8 +214,10 @@ TEST_F(StoryTest, ChapterEntryResetsPlayAndPlacesBothPlayers)
     game.localPlayers[0].state.hearts = 1;
     game.localPlayers[1].state.velocity = Vec3{3.0f, 0.0f, 0.0f};
     game.radio.push_back(RadioLine{"x", "y"});
+    game.shots.push_back(Shot{});
 
     game.enterChapter(0, 0);
+    EXPECT_TRUE(game.shots.empty());
     EXPECT_EQ(game.screen, Screen::Play);
     EXPECT_FALSE(game.inHourkeep);
     EXPECT_EQ(game.sparks, 0);
