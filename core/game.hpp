@@ -12,6 +12,10 @@
 #include "play/magic.hpp"
 #include "play/particles.hpp"
 #include "play/shot.hpp"
+#include "render/mesh.hpp"
+#include "render/model_drawer.hpp"
+#include "render/renderer.hpp"
+#include "render/world_draw.hpp"
 #include "scenario/scenario_state.hpp"
 #include "story/radio.hpp"
 #include "world/content.hpp"
@@ -104,8 +108,15 @@ public:
     void applyMusicVolume();  // the settings' music volume on the playing track
     void registerMusic();
 
-    // render/frame.cpp
+    // render/frame.cpp: the frame's passes, the era palette and the sky
     void render();
+    int frameEra() const;
+    void drawSky(const std::array<sf::Color, 6>& palette, int era);
+    // render/world_pass.cpp: the 3D pass of a stage and the hero pose
+    void drawWorld(Viewport viewport, int player);
+    HeroPose makePose() const;
+    void drawCharacterEffects(const CharacterState& p);
+    StageView stageView() const;
 
     // play/play_update.cpp: the Play screen's step and the character swap
     void updatePlay(float dt);
@@ -315,6 +326,11 @@ public:
     std::unique_ptr<SoundBank> sounds;           // the 24 effects; null in a plain scenario run
     std::map<std::string, std::unique_ptr<MusicTrack>> music;  // registered tracks by name
     std::string currentMusic;                    // name of the track playing
+
+    // ---- rendering ----
+    Renderer renderer;                           // the fixed-function 3D renderer
+    MeshLibrary meshes;                          // primitive meshes every model is made of
+    ModelDrawer modelDrawer{&renderer, &meshes}; // composes the models; its clock is `time`
 
     // ---- chapter play ----
     std::array<Character, 2> localPlayers;       // local players 1 and 2

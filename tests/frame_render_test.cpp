@@ -1,0 +1,217 @@
+#include "core/game.hpp"
+#include "render/frame_layout.hpp"
+#include "render/world_draw.hpp"
+#include "test_support.hpp"
+#include "world/content.hpp"
+#include "world/stages.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+TEST(FrameLayout, LetterboxFitsTheLargestCentredSixteenByNine)
+{
+    const sf::FloatRect wide = letterboxViewport(1920, 1080);
+    EXPECT_NEAR(wide.left, 0.0f, 1e-6f);
+    EXPECT_NEAR(wide.top, 0.0f, 1e-6f);
+    EXPECT_NEAR(wide.width, 1.0f, 1e-6f);
+    EXPECT_NEAR(wide.height, 1.0f, 1e-6f);
+    const sf::FloatRect square = letterboxViewport(1000, 1000);
+    EXPECT_NEAR(square.left, 0.0f, 1e-6f);
+    EXPECT_NEAR(square.width, 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(square.top, 7.0f / 32.0f);
+    EXPECT_FLOAT_EQ(square.height, 9.0f / 16.0f);
+    const sf::FloatRect tall = letterboxViewport(2000, 540);  // pillars left and right
+    EXPECT_FLOAT_EQ(tall.top, 0.0f);
+    EXPECT_FLOAT_EQ(tall.width, 960.0f / 2000.0f);
+    EXPECT_FLOAT_EQ(tall.left, (1.0f - 960.0f / 2000.0f) / 2.0f);
+}
+
+TEST(FrameLayout, SplitScreenHalvesUseTheirOwnViewports)
+{
+    const WorldViewports single = worldViewports(1280, 720, false);
+    ASSERT_EQ(single.count, 1);
+    EXPECT_EQ(single.passes[0].width, 1280);
+    const WorldViewports odd = worldViewports(1281, 720, true);
+    ASSERT_EQ(odd.count, 2);
+    EXPECT_EQ(odd.passes[0].left, 0);
+    EXPECT_EQ(odd.passes[0].width, 640);
+    EXPECT_EQ(odd.passes[1].left, 641);
+    EXPECT_EQ(odd.passes[1].width, 640);
+    EXPECT_EQ(odd.passes[1].height, 720);
+}
+
+TEST(FrameLayout, DangerDarkensSkyAndFogOnly)
+{
+    const std::array<sf::Color, 6> calm = framePalette(4, 0.0f);
+    const std::array<sf::Color, 6> dark = framePalette(4, 1.0f);
+    EXPECT_EQ(dark[0], sf::Color(8, 6, 20));
+    EXPECT_EQ(dark[1], sf::Color(20, 12, 40));
+    EXPECT_EQ(dark[2], sf::Color(8, 6, 20));
+    for (std::size_t n = 3; n < 6; ++n)
+        EXPECT_EQ(dark[n], calm[n]);
+}
+
+TEST(FrameLayout, FifteenPassesOverAPuzzleZoomMostOfTheWay)
+{
+    float zoom = 0.0f;
+    for (int i = 0; i < 15; ++i)
+        zoom = easeZoom(zoom, 1.0f);
+    EXPECT_NEAR(zoom, 1.0f - std::pow(14.0f / 15.0f, 15.0f), 1e-5f);
+}
+
+TEST(PendulumBeam, RodEndsLandOnBothJoints)
+{
+    struct Case
+    {
+        Vec3 a, b, axis;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, -1, 0}, {1, 0, 0}},  // mirrored to (1,0,0)-(0,-1,0) by the old roll sign
+        {{2, 5, 1}, {2, 1, 1}, {0, 0, 1}},
+        {{0, 4, 0}, {-2.1f, 1.5f, 2.1f}, normalize({-1, 0, 1})},
+        {{3, 3, 3}, {3 + 0.6f, 0.5f, 3 - 0.8f}, {0.6f, 0, -0.8f}},
+    };
+    for (const Case& c : cases)
+    {
+        const Mat4 m = beamMatrix(c.a, c.b, c.axis);
+        const Vec3 lower = transformPoint(m, {0, -0.5f, 0});
+        const Vec3 upper = transformPoint(m, {0, 0.5f, 0});
+        const bool forward = length(upper - c.b) < 1e-4f && length(lower - c.a) < 1e-4f;
+        const bool backward = length(upper - c.a) < 1e-4f && length(lower - c.b) < 1e-4f;
+        EXPECT_TRUE(forward || backward) << upper.x << " " << upper.y << " " << upper.z;
+    }
+}
+
+namespace
+{
+// A game in capture mode playing chapter `chapterIndex` from its start.
+struct WorldPass : ::testing::Test
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+
+    void start(int chapterIndex)
+    {
+        game.renderer.capturing = true;
+        game.level = buildLevel(chapterIndex);
+        game.level.spice();
+        game.screen = Screen::Play;
+        for (Character& character : game.localPlayers)
+        {
+            character.state.position = game.level.start;
+            character.camera.target = game.level.start + Vec3{0, 1.4f, 0};
+        }
+        game.selectPlayerView(0);
+    }
+
+    std::vector<CapturedDraw> drawPass(Viewport viewport, int player)
+    {
+        game.renderer.resetCapture();
+        game.drawWorld(viewport, player);
+        game.renderer.endFrame();
+        return game.renderer.capture.draws;
+    }
+};
+}
+
+TEST_F(WorldPass, ChapterZeroDrawsOnlyLibraryMeshesAndWritesTheCameraBack)
+{
+    start(0);
+    game.localPlayers[0].camera.zoom = 1.0f;
+    const std::vector<CapturedDraw> draws = drawPass({0, 0, 1280, 720}, 0);
+    EXPECT_GT(draws.size(), 50u);
+    for (const CapturedDraw& draw : draws)
+    {
+        bool owned = draw.mesh == &game.meshes.cube || draw.mesh == &game.meshes.sphere ||
+                     draw.mesh == &game.meshes.smallSphere || draw.mesh == &game.meshes.cylinder ||
+                     draw.mesh == &game.meshes.cone || draw.mesh == &game.meshes.bipyramid ||
+                     draw.mesh == &game.meshes.torus || draw.mesh == &game.meshes.disc ||
+                     draw.mesh == &game.meshes.ring || draw.mesh == &game.meshes.thinRing ||
+                     draw.mesh == &game.meshes.gear;
+        for (const auto& entry : game.meshes.cache)
+            owned = owned || &entry.second == draw.mesh;
+        EXPECT_TRUE(owned);
+    }
+    // The pass eases the zoom and leaves it in the player's own camera.
+    EXPECT_FLOAT_EQ(game.localPlayers[0].camera.zoom, 1.0f - 1.0f / 15.0f);
+    EXPECT_FLOAT_EQ(game.renderer.eye.y, game.cameraEye.y);
+}
+
+TEST_F(WorldPass, VanishedCharacterIsNotDrawnAndHurtBlinkFollowsTheTimer)
+{
+    start(0);
+    const std::size_t full = drawPass({0, 0, 1280, 720}, 0).size();
+    const auto drawnWith = [&](float respawnDelay, float hurtTime)
+    {
+        game.localPlayers[0].state.respawnDelay = respawnDelay;
+        game.localPlayers[0].state.hurtTime = hurtTime;
+        return drawPass({0, 0, 1280, 720}, 0).size();
+    };
+    EXPECT_LE(drawnWith(0.5f, 0.0f), full - 9);  // no shadow, no hero
+    EXPECT_EQ(drawnWith(0.7f, 0.0f), full);
+    EXPECT_EQ(drawnWith(0.0f, 0.2f), full);      // trunc(3) is odd: drawn
+    EXPECT_LE(drawnWith(0.0f, 0.14f), full - 8);  // trunc(2.1) is even: blinked out
+}
+
+TEST_F(WorldPass, SplitScreenPassesUseTheirHalvesAndPlayerOneStaysCurrent)
+{
+    start(0);
+    game.splitScreen = true;
+    game.localPlayers[1].camera.yaw = 1.0f;
+    const WorldViewports halves = worldViewports(1281, 720, true);
+    drawPass(halves.passes[1], 1);
+    // Projection aspect is the half's, and player 2's camera framed the pass.
+    EXPECT_NEAR(game.renderer.projection[5] / game.renderer.projection[0], 640.0f / 720.0f, 1e-4f);
+    EXPECT_EQ(game.activeIndex, 1);
+    EXPECT_FLOAT_EQ(game.camera.yaw, 1.0f);
+}
+
+// Renders chapter 0 from its start into a 1280x720 image under a display and
+// checks that sky, platforms and hero show up; the PNG stays for a look.
+TEST_F(WorldPass, ChapterZeroScreenshotShowsSkyPlatformsAndHero)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display; run under xvfb-run";
+    sf::RenderTexture texture;
+    ASSERT_TRUE(texture.create(1280, 720, sf::ContextSettings(24)));
+    start(0);
+    game.renderer.capturing = false;
+    game.target = &texture;
+    game.time = 2.0f;
+    game.render();
+    texture.display();
+    const sf::Image image = texture.getTexture().copyToImage();
+    image.saveToFile("chapter0_start.png");
+
+    const std::array<sf::Color, 6> palette = framePalette(game.level.era, 0.0f);
+    const sf::Color top = image.getPixel(640, 2);
+    EXPECT_NEAR(top.r, palette[0].r, 12);
+    EXPECT_NEAR(top.g, palette[0].g, 12);
+    EXPECT_NEAR(top.b, palette[0].b, 12);
+
+    // The ground under the hero is the stage's platforms, not sky.
+    int nonSky = 0;
+    for (unsigned y = 440; y < 700; y += 8)
+        for (unsigned x = 200; x < 900; x += 8)
+        {
+            const sf::Color c = image.getPixel(x, y);
+            const sf::Color sky = image.getPixel(x, 2);
+            nonSky += std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 40 ? 1 : 0;
+        }
+    EXPECT_GT(nonSky, 1000);
+    // Hero 0 is green: a patch of green pixels stands in the middle.
+    int green = 0;
+    for (unsigned y = 250; y < 470; y += 2)
+        for (unsigned x = 560; x < 720; x += 2)
+        {
+            const sf::Color c = image.getPixel(x, y);
+            green += c.g > c.r + 40 && c.g > c.b + 40 ? 1 : 0;
+        }
+    EXPECT_GT(green, 100);
+    game.target = nullptr;
+}
