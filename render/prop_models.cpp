@@ -6,6 +6,7 @@
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
 #include "render/renderer.hpp"
+#include "play/shot.hpp"
 #include "world/level.hpp"
 
 #include <cmath>
@@ -261,4 +262,24 @@ void ModelDrawer::drawOrb(Vec3 position, float size, sf::Color colour) const
     sf::Color glow = colour;
     glow.a = static_cast<sf::Uint8>(colour.a / 4);
     part(meshes->sphere, position, uniform(1.2f * size * (1.0f + 0.08f * std::sin(3.0f * time))), glow, false);
+}
+
+void ModelDrawer::drawShot(const Shot& shot) const
+{
+    if (shot.streak == 1)
+    {
+        // A spindle lying along the shot's horizontal heading.
+        const Mat4 heading = modelMatrix(shot.position, uniform(1), std::atan2(shot.velocity.x, shot.velocity.z), pi / 2, 0);
+        renderer->drawMesh(meshes->bipyramid, mul(heading, modelMatrix({}, {0.18f, 0.42f, 0.18f}, 0, 0, 0)), shot.colour,
+                           false);
+        return;
+    }
+    const float k = shot.homing ? 1.0f + 0.15f * std::sin(12.0f * time) : 1.0f;
+    part(meshes->smallSphere, shot.position, uniform(shot.radius * k), shot.colour, false);
+    if (shot.homing)
+    {
+        sf::Color halo = shot.colour;
+        halo.a = byteOf(0.3f * static_cast<float>(shot.colour.a));
+        part(meshes->smallSphere, shot.position, uniform(1.7f * shot.radius), halo, false);
+    }
 }

@@ -90,6 +90,8 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     for (const Enemy& enemy : level.enemies)
         if (within(cameraEye, enemy.pos, 80.0f))
             modelDrawer.drawEnemy(enemy, level.era);
+    for (const Shot& shot : shots)
+        modelDrawer.drawShot(shot);
     // Beaten arenas other than the boss arena show their warp home.
     for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
         if (level.arenas[i].beaten && within(cameraEye, level.arenas[i].centre, 140.0f))

@@ -1,5 +1,6 @@
 #include "model_fixture.hpp"
 
+#include "play/shot.hpp"
 #include "world/level.hpp"
 
 #include <cmath>
@@ -92,4 +93,29 @@ TEST_F(PropModels, PickupsAndOrbDraw)
     for (const CapturedDraw& draw : draws)
         glows += draw.mesh == &meshes.sphere && draw.colour.a == 50 ? 1 : 0;
     EXPECT_EQ(glows, 1);
+}
+
+TEST_F(PropModels, ShotsAreBallsOrSpindlesAlongTheirHeading)
+{
+    Shot ball;
+    ball.position = {0, 1, -4};
+    ball.colour = sf::Color(255, 90, 60);
+    ball.homing = true;
+    drawer.drawShot(ball);
+    std::vector<CapturedDraw> draws = collect();
+    ASSERT_EQ(draws.size(), 2u);  // body and pulsing halo
+    expectLibraryMeshes(draws);
+
+    Shot bolt = ball;
+    bolt.homing = false;
+    bolt.streak = 1;
+    bolt.velocity = {0, 9, 0};  // straight up: heading atan2(0, 0) = 0
+    drawer.drawShot(bolt);
+    draws = collect();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mesh, &meshes.bipyramid);
+    // The spindle's long axis lies along +z (the heading 0).
+    const Vec3 tip = transformPoint(draws[0].model, {0, 1, 0}) - bolt.position;
+    EXPECT_NEAR(tip.z, 0.42f, 1e-5f);
+    EXPECT_NEAR(tip.y, 0.0f, 1e-5f);
 }
