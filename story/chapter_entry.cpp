@@ -3,6 +3,7 @@
 // opening radio lines. Also the radio queue's door and the region lines.
 #include "core/env.hpp"
 #include "core/game.hpp"
+#include "play/magic.hpp"
 #include "story/radio_lines.hpp"
 #include "world/stages.hpp"
 
@@ -125,7 +126,14 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
     facts.chapter = chapter;
     facts.trustPerk = trustPerk;
     facts.memoryBits = progress().answerBits;
-    // Spell lessons join here once the spell table is in the game.
+    if (currentSave >= 0)
+    {
+        for (const SpellInfo& spell : spellTable())
+        {
+            if (spell.casesRequired > 0 && spell.casesRequired == saves[currentSave].casesDone)
+                facts.lessons.push_back(SpellLesson{spell.name, spell.colour});
+        }
+    }
     facts.caseTitle = caseTable()[chapter].title;
     facts.eraName = eraTable()[std::clamp(level.era, 0, eraCount - 1)].name;
     for (const RadioLine& line : chapterEntryLines(facts))
@@ -143,6 +151,7 @@ void ZentTimewheel::resetChapterPlay()
     savedNoteTime = 0.0f;
     particles.clear();
     shots.clear();
+    bolts.clear();
     timeStopTime = 0.0f;
     multiversalBannerTime = 0.0f;
     hubWind = 0.0f;

@@ -44,9 +44,12 @@ TEST_F(RadioTest, TrustAndARememberedAnswerSpeakFirst)
     game.saves[0].answerBits = 1;
     game.saves[0].casesDone = 1;
     game.enterChapter(1, 0);
-    EXPECT_EQ(speakers(), (std::vector<std::string>{"Warden Ozz", "Warden Ozz", "Warden Ozz", "Warden Ozz"}));
+    EXPECT_EQ(speakers(),
+              (std::vector<std::string>{"Warden Ozz", "Warden Ozz", "Elder Sl", "Warden Ozz", "Warden Ozz"}));
     EXPECT_EQ(game.radio[0].text, "I slipped an extra heart into your case file. Don't tell anyone.");
     EXPECT_EQ(game.radio[1].text, "I left you some light reading. Forty pages. You did ask.");
+    EXPECT_EQ(game.radio[2].text.rfind("You've learned Gateway, ", 0), 0u);
+    EXPECT_EQ(game.radio[3].text.rfind("Case 2: ", 0), 0u);
 
     // A later region: only that region's lines, no heart line.
     game.enterChapter(1, 3);
