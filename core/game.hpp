@@ -9,6 +9,7 @@
 #include "core/save.hpp"
 #include "core/screen.hpp"
 #include "play/character.hpp"
+#include "play/boss.hpp"
 #include "play/magic.hpp"
 #include "play/particles.hpp"
 #include "play/shot.hpp"
@@ -147,14 +148,27 @@ public:
     void updateEnemyShots(float dt);
     void defeatEnemy(int enemyIndex);
     int clearShotsNear(const CharacterState& p, float radius);
-    // play/boss.cpp (the boss record and its fight)
+    // play/boss.cpp (the arena fight: start, waves, the boss's frame, winning)
     bool bossPresent() const;              // a boss exists and is not gone
     bool bossWornOut() const;
     Vec3 bossPosition() const;
     Vec3 bossAimPoint() const;             // position + lift + size up
     float bossSize() const;
-    void hitBoss(bool fromPlayer);
     void updateArenaFight(float dt, bool firstPlayer);
+    void startArenaFight(int arenaNumber);
+    const Enemy* updateArenaWaves(float dt);  // the first living wave enemy, else null
+    void updateBossFrame(float dt);
+    void hurtByBoss();
+    void winArenaFight();
+    void saveGuardianWin();
+    void resetArenaFights();               // no fight, no boss, no waves (chapter entry)
+    // play/boss_hits.cpp (damage to the boss and the boss's magic)
+    bool hitBoss(bool knockPlayer);
+    bool hitBossInPlace();
+    void wearBoss(float amount, sf::Color colour);
+    void whiteStrike(int count);
+    void updateBossMagic(Boss& caster, float dt, const Vec3& aim);
+    void checkPlayerHitsOnBoss();
     // play/spell_table.cpp, play/magic.cpp, play/casting.cpp, play/spell_effects.cpp, play/bolts.cpp
     bool isSpellUnlocked(int spell) const;
     bool hasMultiversalMagic() const;
@@ -169,6 +183,7 @@ public:
     void updatePlayerBolts(float dt);
     // play/mastery.cpp
     void updateGoldenKit(CharacterState& p, float dt);
+    void addMastery(int amount);
     // play/challenges.cpp (trials, ambushes, combos, hazards)
     void updateTrial(float dt);
     void updateAmbushes(float dt);
@@ -354,6 +369,15 @@ public:
     int noSaveShards = 0;                        // Era Shard bits of the No Save game
     int sideContactPlatform = -1;                // platform that last pushed a character out sideways
     bool arenaFight = false;                     // an arena or boss fight is on
+    std::optional<Boss> boss;                    // the running boss fight
+    bool bossBeaten = false;                     // the chapter boss is beaten, the exit portal open
+    int arenaIndex = -1;                         // arena being fought, -1 none
+    int bossesBeaten = 0;                        // arena fights won this chapter
+    int beatenArenaNumber = 0;                   // arena index + 1 of the fight just won
+    int finalWave = 0;                           // waves of the final boss arena sent, 0..3
+    int finalWaveBoss = -1;                      // boss row waiting behind the waves, -1 none
+    float finalWaveTimer = 0.0f;                 // seconds to the next wave
+    bool finalWavesDone = false;                 // the three waves were beaten this chapter
     bool inHourkeep = false;                     // play is in the hub
     bool loomGatePassed = false;                 // the Gateway into the Loom was cast
     float hubWind = 0.0f;                        // balcony head-wind 0..1

@@ -1,39 +1,365 @@
-// The boss record and its fight. Until the boss exists no boss is ever
-// present, so the camera, the abilities and the respawn leave it alone.
+// The arena fight: a fight starts on an arena's floor, the final arena's
+// waves, the boss's frame with its sounds and its harm, and winning (XP, the
+// guardian save, the bridge stones, the open exit portal). Damage to the boss
+// is play/boss_hits.cpp; the AI is play/boss_ai.cpp.
 #include "core/game.hpp"
+#include "world/content.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr float pi = 3.14159265358979f;
+
+std::string timeText(float seconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(seconds));
+    return text;
+}
+
+int saveChoice(const ZentTimewheel& game)
+{
+    return game.currentSave >= 0 ? game.progress().choice : game.noSaveChoice;
+}
+
+// Row 19 is fought as the alternative final boss once the Mainline was kept.
+int fightRow(const ZentTimewheel& game, int row)
+{
+    return row == 19 && saveChoice(game) == 2 ? finalBossRow : row;
+}
+
+// The unbeaten arena whose floor the character stands on; the highest wins.
+int arenaUnderFoot(const Level& level, const CharacterState& p)
+{
+    for (int i = static_cast<int>(level.arenas.size()) - 1; i >= 0; --i)
+    {
+        const Arena& arena = level.arenas[static_cast<std::size_t>(i)];
+        if (!arena.beaten && arena.platform == p.platform)
+            return i;
+    }
+    return -1;
+}
+
+void playBossEvent(ZentTimewheel& game, int event)
+{
+    switch (event)
+    {
+    case EventCue:
+        game.playSound(22, 1.0f);
+        break;
+    case EventImpact:
+        game.playSound(17, 1.3f);
+        game.screenFlash = std::max(game.screenFlash, 0.05f);
+        break;
+    case EventVolley:
+        game.playSound(4, 1.4f);
+        break;
+    case EventWarning:
+        game.playSound(18, 1.0f);
+        break;
+    case EventVanish:
+        game.playSound(12, 0.8f);
+        break;
+    case EventSummon:
+        game.playSound(3, 0.6f);
+        break;
+    case EventDash:
+        game.playSound(7, 0.6f);
+        break;
+    default:
+        break;
+    }
+}
+}
 
 bool ZentTimewheel::bossPresent() const
 {
-    return false;
+    return boss.has_value() && boss->state != BossGone;
 }
 
 bool ZentTimewheel::bossWornOut() const
 {
-    return false;
+    return boss.has_value() && boss->state == BossWornOut;
 }
 
 Vec3 ZentTimewheel::bossPosition() const
 {
-    return Vec3{};
+    return boss ? boss->position : Vec3{};
 }
 
 Vec3 ZentTimewheel::bossAimPoint() const
 {
-    return Vec3{};
+    return boss ? boss->bodyCentre() : Vec3{};
 }
 
 float ZentTimewheel::bossSize() const
 {
-    return 0.0f;
+    return boss ? boss->size() : 0.0f;
 }
 
-void ZentTimewheel::hitBoss(bool fromPlayer)
+void ZentTimewheel::resetArenaFights()
 {
-    (void)fromPlayer;
+    arenaFight = false;
+    boss.reset();
+    bossBeaten = false;
+    arenaIndex = -1;
+    bossesBeaten = 0;
+    beatenArenaNumber = 0;
+    finalWave = 0;
+    finalWaveBoss = -1;
+    finalWaveTimer = 0.0f;
+    finalWavesDone = false;
+    bossBannerTime = 0.0f;
+    portalHintTime = 0.0f;
 }
 
 void ZentTimewheel::updateArenaFight(float dt, bool firstPlayer)
 {
-    (void)dt;
-    (void)firstPlayer;
+    const CharacterState& p = activeCharacter->state;
+    if (!arenaFight && !bossBeaten && p.grounded && !level.arenas.empty())
+    {
+        const int found = arenaUnderFoot(level, p);
+        if (found >= 0)
+            startArenaFight(found);
+    }
+    if (arenaFight && !boss)
+    {
+        if (finalWaveBoss >= 0 && firstPlayer)
+            updateArenaWaves(dt);
+        return;
+    }
+    if (!boss)
+        return;
+    if (firstPlayer)
+        updateBossFrame(dt);
+    if (!boss || activeCharacter->state.respawnDelay > 0.0f)
+        return;
+    if (timeStopTime <= 0.0f)
+        hurtByBoss();
+    checkPlayerHitsOnBoss();
+}
+
+void ZentTimewheel::startArenaFight(int arenaNumber)
+{
+    const Arena& arena = level.arenas[static_cast<std::size_t>(arenaNumber)];
+    const BossInfo& row = bossTable()[static_cast<std::size_t>(std::clamp(arena.boss, 0, bossRowCount - 1))];
+    const bool guardian = isGuardianRow(arena.boss);
+    const bool lastChapter = level.chapter == caseCount - 1;
+    arenaIndex = arenaNumber;
+    level.arenaCentre = arena.centre;
+    level.arenaEntry = arena.entry;
+    level.arenaRadius = arena.radius;
+    level.arenaPlatform = arena.platform;
+    arenaFight = true;
+
+    if (lastChapter && !guardian && !finalWavesDone)
+    {
+        finalWaveBoss = arena.boss;
+        finalWave = 0;
+        finalWaveTimer = 1.2f;
+    }
+    else
+    {
+        boss = makeBoss(fightRow(*this, arena.boss), level);
+        if (guardian && progress().relations[1] >= 3)
+        {
+            boss->hp = std::max(boss->hp - 1, 2);
+            boss->maxHp = boss->hp;
+            pushRadio("Hunter Vex", "I've tracked this " + row.name + " before. Hit it hard and it folds fast.");
+        }
+    }
+    logEvent("fight starts: arena " + std::to_string(arenaNumber) + " " + row.name + " t " + timeText(playTime));
+    checkpoint = arena.entry;
+    bossBannerTime = 3.0f;
+
+    if (!guardian && !lastChapter)
+    {
+        const std::string name = boss ? boss->info().name : row.name;
+        pushRadio(heroTable()[static_cast<std::size_t>(std::clamp(hero, 0, heroRowCount - 1))].name,
+                  "That's " + name + ". Here we go!");
+    }
+    else if (!guardian)
+    {
+        pushRadio("Warden Ozz", "This is the end of time. Whatever happens next... it's been an honour.");
+    }
+    playMusic(guardian ? "miniboss" : lastChapter ? "null" : "boss");
+    playSound(22, 1.0f);
+
+    for (Pickup& checkpointPickup : level.checkpoints)
+        checkpointPickup.flag = false;
+    const bool onFloor = arena.platform >= 0 && arena.platform < static_cast<int>(level.platforms.size());
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        Character& other = localPlayers[static_cast<std::size_t>(i)];
+        if (&other == activeCharacter)
+            continue;
+        if (onFloor && level.platforms[static_cast<std::size_t>(arena.platform)].overlapsXZ(other.state.position, 0.0f))
+            continue;
+        other.state.position = arena.entry + Vec3{i == 0 ? -1.5f : 1.5f, 0.3f, 0.0f};
+        other.state.velocity = Vec3{};
+        other.camera.target = other.state.position + Vec3{0.0f, 1.4f, 0.0f};
+    }
+}
+
+// The waves before chapter 19's final boss: each wave waits until the last is
+// cleared, and the boss comes 1.6 s after the third.
+const Enemy* ZentTimewheel::updateArenaWaves(float dt)
+{
+    for (const Enemy& enemy : level.enemies)
+        if (enemy.alive && enemy.arenaWave)
+            return &enemy;
+    finalWaveTimer -= dt;
+    if (finalWaveTimer > 0.0f)
+        return nullptr;
+    if (finalWave >= 3)
+    {
+        finalWavesDone = true;
+        boss = makeBoss(fightRow(*this, finalWaveBoss), level);
+        finalWaveBoss = -1;
+        bossBannerTime = 3.0f;
+        playSound(22, 1.0f);
+        return nullptr;
+    }
+    const int wave = finalWave + 1;
+    finalWave = wave;
+    const int count = wave == 1 ? 5 : 6;
+    for (int i = 0; i < count; ++i)
+    {
+        const float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(count) + 0.7f * static_cast<float>(wave);
+        Enemy enemy;
+        enemy.pos = level.arenaCentre + Vec3{std::cos(a), 0.0f, std::sin(a)} * (0.6f * level.arenaRadius);
+        enemy.kind = i < wave ? 5 : 4;
+        enemy.size = i < wave ? 0.6f : 0.5f;
+        enemy.home = enemy.pos;
+        enemy.anim = 0.3f * static_cast<float>(i);
+        enemy.platform = level.arenaPlatform;
+        enemy.alive = true;
+        enemy.group = -1;
+        enemy.arenaWave = true;
+        enemy.waveDelay = 1.5f + 0.4f * static_cast<float>(i);
+        enemy.hp = 1;
+        const sf::Color colour = enemy.kind == 5 ? sf::Color(255, 60, 60, 255) : sf::Color(200, 200, 220, 255);
+        spawnParticles(enemy.pos + Vec3{0.0f, 0.5f, 0.0f}, colour, 12, 5.0f, 0.14f, true);
+        level.enemies.push_back(enemy);
+    }
+    playSound(3, 0.6f);
+    finalWaveTimer = 1.6f;
+    return nullptr;
+}
+
+// Player 1's pass runs the boss once a frame: its AI and magic toward the
+// nearest player, its events as sounds, the sparks of its fall, the win.
+void ZentTimewheel::updateBossFrame(float dt)
+{
+    if (timeStopTime <= 0.0f)
+    {
+        const Vec3 aim = localPlayers[static_cast<std::size_t>(nearestPlayer(boss->position))].state.position;
+        boss->update(dt, aim, level, shots, level.enemies, rng);
+        if (timeStopTime <= 0.0f)
+            updateBossMagic(*boss, dt, aim);
+    }
+    for (int event : boss->events)
+        playBossEvent(*this, event);
+    boss->events.clear();
+    if (boss->state == BossDown && dt > std::fmod(boss->stateTime, 0.15f))
+        spawnParticles(boss->bodyCentre(), bossAccent(*boss), 6, 9.0f, 0.25f, true);
+    if (boss->state == BossGone && !bossBeaten)
+        winArenaFight();
+}
+
+void ZentTimewheel::hurtByBoss()
+{
+    const CharacterState& p = activeCharacter->state;
+    const Vec3 body = p.position + Vec3{0.0f, 0.55f, 0.0f};
+    const bool active = boss->state == BossMove || boss->state == BossAttack;
+    if (active && !boss->intangible && boss->visibility > 0.5f &&
+        length(body - boss->bodyCentre()) < boss->size() + 0.45f)
+        hurtPlayer(boss->position);
+    if (boss->hazardHits(p.position, level.arenaCentre.y))
+        hurtPlayer(p.position - Vec3{std::sin(p.facing), 0.0f, std::cos(p.facing)});
+}
+
+void ZentTimewheel::winArenaFight()
+{
+    const int row = boss->index;
+    const bool guardian = isGuardianRow(row);
+    playSound(9, 1.0f);
+    spawnParticles(boss->bodyCentre(), sf::Color::White, 40, 10.0f, 0.2f, true);
+    playMusic("verse" + std::to_string(level.era));
+    bossesBeaten += 1;
+
+    const int xp = guardian ? 150 : level.chapter == caseCount - 1 ? 600 : 250;
+    storePlayerView();
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        selectPlayerView(i);
+        addMastery(xp);
+        storePlayerView();
+    }
+    selectPlayerView(0);
+
+    Arena& arena = level.arenas[static_cast<std::size_t>(arenaIndex)];
+    arena.beaten = true;
+    beatenArenaNumber = arenaIndex + 1;
+    portalHintTime = 4.0f;
+    if (guardian)
+        saveGuardianWin();
+    logEvent("beaten: arena " + std::to_string(arenaIndex) + " t " + timeText(playTime));
+    if (!guardian)
+    {
+        bossBeaten = true;
+        return;
+    }
+
+    int left = 0;
+    for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
+        left += level.arenas[i].beaten ? 0 : 1;
+    if (left > 0)
+        pushRadio("Warden Ozz", boss->info().name + " is down. " + std::to_string(left) + " guardian" +
+                                    (left == 1 ? "" : "s") + " to go.");
+    else
+        pushRadio("Warden Ozz",
+                  "That's all four guardians! The way to the boss has risen. Take the warp back to the Crossroads.");
+    if (left == 0)
+    {
+        for (int id : level.bridgeSteps)
+        {
+            if (id < 0 || id >= static_cast<int>(level.platforms.size()))
+                continue;
+            level.platforms[static_cast<std::size_t>(id)].dormant = false;
+            level.platforms[static_cast<std::size_t>(id)].dip = 1.0f;
+        }
+    }
+    checkpoint = arena.centre;
+    arenaFight = false;
+    boss.reset();
+}
+
+// A guardian win is written to the save slot at once; the No Save game keeps
+// nothing between runs.
+void ZentTimewheel::saveGuardianWin()
+{
+    if (currentSave < 0 || currentSave >= slotCount)
+        return;
+    SaveSlot& slot = saves[static_cast<std::size_t>(currentSave)];
+    const int chapterIndex = level.chapter;
+    slot.exists = true;
+    if (slot.casesDone <= chapterIndex)
+    {
+        if (slot.inProgress != chapterIndex)
+            slot.guardianBits = 0;
+        slot.inProgress = chapterIndex;
+        if (arenaIndex >= 0 && arenaIndex < 4)
+            slot.guardianBits |= 1 << arenaIndex;
+    }
+    if (level.lostSecondTaken)
+        slot.lostSeconds |= 1 << chapterIndex;
+    slot.bankedSparks += sparks - sparksBanked;
+    sparksBanked = sparks;
+    slot.hero = hero;
+    writeSlot(currentSave, slot);
+    savedNoteTime = 3.0f;
 }

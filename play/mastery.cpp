@@ -7,3 +7,9 @@ void ZentTimewheel::updateGoldenKit(CharacterState& p, float dt)
     (void)p;
     (void)dt;
 }
+
+// TODO: mastery XP for the current hero with its level-ups, once mastery exists.
+void ZentTimewheel::addMastery(int amount)
+{
+    (void)amount;
+}

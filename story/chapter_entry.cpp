@@ -156,7 +156,7 @@ void ZentTimewheel::resetChapterPlay()
     multiversalBannerTime = 0.0f;
     hubWind = 0.0f;
     danger = 0.0f;
-    arenaFight = false;
+    resetArenaFights();
     region = 0;
     regionBanner = 0.0f;
     shake = 0.0f;
