@@ -58,6 +58,7 @@ void ZentTimewheel::update(float dt)
     }
 
     time += dt;
+    modelDrawer.time = time;
     screenTime += dt;
     updateMultiplayer(dt);
 

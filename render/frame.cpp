@@ -132,7 +132,6 @@ void ZentTimewheel::render()
     renderer.fogEnd = 140.0f;
     renderer.ambient = starryEra(era) ? 0.55f : 0.45f;
     renderer.darken = 0.7f * danger;
-    modelDrawer.time = time;
 
     // The 3D pass: the world once per local player's viewport. The special
     // stage, the cutscene and the menu diorama bring their own passes.
