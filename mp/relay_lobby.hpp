@@ -1,0 +1,44 @@
+// What an online lobby puts on the relay: its topics, client ids and tokens,
+// and the payloads that carry framed packets between guests and the host.
+#pragma once
+
+#include "mp/conn.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mp
+{
+
+inline constexpr std::size_t relayTokenBytes = 8;  // 8 lower-case hex digits
+inline constexpr std::size_t maxRelayConns = 16;   // guest tokens the host keeps apart
+
+// "zenttimewheel/p2/<lobby id as hex8>/<suffix>"; suffix "host" or "all".
+std::string lobbyTopic(std::uint32_t lobbyId, const std::string& suffix);
+
+// Identifiers come from a non-deterministic source: they name a lobby and a
+// guest to everyone on a public broker.
+std::uint32_t randomWord();
+std::uint32_t makeLobbyId();                       // never 0
+std::string makeRelayToken();
+std::string hostClientId();                        // "ztwhost" + 8 hex digits, fresh each call
+std::string guestClientId(const std::string& token); // "ztw" + token
+bool isRelayToken(const std::string& text);
+
+// Guest to host: its token, then its queued frames. Empties the outbox;
+// returns nothing when no packet waited.
+Bytes writeGuestPayload(Conn& hostConn);
+// Host: the connection a guest payload belongs to (the last with its token,
+// or a new unaccepted one while fewer than 16 exist) with the frames
+// unframed into its inbox; none when the payload is dropped.
+Conn* onGuestPayload(std::vector<std::unique_ptr<Conn>>& conns, const Bytes& payload);
+
+// Host to guests: one block (token, uint32 byte count, frames) per relay
+// connection with packets waiting, in list order. Empties their outboxes.
+Bytes writeHostPayload(std::vector<std::unique_ptr<Conn>>& conns);
+// Guest: unframes the blocks carrying its own token into its inbox.
+void onHostPayload(Conn& hostConn, const Bytes& payload);
+
+} // namespace mp
