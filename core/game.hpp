@@ -8,6 +8,7 @@
 #include "core/input_events.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
+#include "play/challenges.hpp"
 #include "play/character.hpp"
 #include "play/boss.hpp"
 #include "play/magic.hpp"
@@ -123,6 +124,7 @@ public:
     void updatePlay(float dt);
     void debugPlayAction(int tool);  // debug tools 3, 4, 5 and 7
     void updateSpecialStage(float dt);
+    void startSpecialStage();
     bool updatePlayKeys();                 // pause, Spell Book, debug panel; true ends the step
     void updatePlayTimers(float dt);
     void updateLocalPlayers(float dt);
@@ -184,19 +186,25 @@ public:
     // play/mastery.cpp
     void updateGoldenKit(CharacterState& p, float dt);
     void addMastery(int amount);
-    // play/challenges.cpp (trials, ambushes, combos, hazards)
+    // play/challenges.cpp (trials, ambushes, combos), play/hazards.cpp, play/challenge_hud.cpp
     void updateTrial(float dt);
     void updateAmbushes(float dt);
+    void spawnAmbushWave(int ambush);
     void comboPayout();
-    void updateHazards(float dt);
+    void updateHazards(float worldDt);
+    std::vector<HudText> challengeHudTexts() const;  // what drawChallengeHud draws, in order
+    void drawChallengeHud();
     // play/puzzles.cpp, play/complexities.cpp
     void updatePuzzles(float dt);
     void updateCrates(float worldDt);
     void updateComplexities(float worldDt);
-    // play/pickups.cpp (pickups, relics and regions)
+    // play/pickups.cpp, play/relics.cpp, play/regions.cpp (pickups, relics and regions)
     void touchPickups(float dt);
-    void updateRegions(float dt, float worldDt);
+    void touchPadsAndRelics();
+    void relicFound(unsigned relic, const Vec3& pos);
     int relicCount() const;
+    std::int64_t currentRelicMask() const;  // the slot's mask, or the No Save game's
+    void updateRegions(float dt, float worldDt);
 
     // ui/toolkit.cpp: the 2D toolkit, in the 960x540 view on `target`
     sf::FloatRect measureText(const std::string& text, unsigned size, float outlineThickness) const;
@@ -233,6 +241,7 @@ public:
     // story/story.cpp (the opening cutscene and the hub, still to come)
     void updateIntro(float dt);
     void enterHourkeep();
+    void updateHourkeep(float dt);
     // story/story_scene.cpp: story scenes, answers and cleared cases
     void playStory(int chapterIndex, bool after);
     void buildStoryLines();
@@ -256,6 +265,7 @@ public:
     // mp/match.cpp, mp/bots.cpp
     void updateMatchClock(float dt);
     void updateMatch(float dt);
+    void reportMatchFinish(float matchTime);  // a Together match finish of the local player
     void updateBots(float dt);
     void loadPlayerName();
     void savePlayerName();
@@ -414,6 +424,16 @@ public:
     float lanceTime = 0.0f;                      // Prism Lance beam left (0.4)
     Vec3 lanceStart;                             // the beam's ends
     Vec3 lanceEnd;
+    bool lostSecondTaken = false;                // the chapter's Lost Second was taken
+    float warpCooldown = 0.0f;                   // seconds before an arena warp may fire again
+    float portalFade = 0.0f;                     // 0..1 fade-in of the exit portal
+    std::int64_t noSaveRelics = 0;               // relic bits of the No Save game, never written
+    std::string relicText;                       // the last "RELIC FOUND!" message
+    int comboCount = 0;                          // enemies defeated in the running combo
+    std::string comboText;                       // the last combo payout line
+    std::string hintText;                        // the last challenge hint
+    float hazardTimer = 3.0f;                    // seconds until the next era-3 rock drop
+    std::vector<FallingRock> fallingRocks;       // live falling rocks
 
     // ---- screens and HUD ----
     int selectedButton = 0;                      // cursor of the current menu
@@ -452,6 +472,7 @@ public:
     // ---- multiplayer ----
     int editField = 0;                           // multiplayer text field being edited (0 none)
     bool inMatch = false;                        // a multiplayer match is running
+    int matchMode = 0;                           // 0 Together, 1 Race, 2 Battle, 3 Attack Race
     std::string playerName;                      // the multiplayer name; empty until loaded
 
     // ---- scenario runner ----

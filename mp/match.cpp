@@ -11,3 +11,10 @@ void ZentTimewheel::updateMatch(float dt)
 {
     (void)dt;
 }
+
+// TODO: the session records (host) or sends (guest) the local player's finish
+// of a Together match at this match time.
+void ZentTimewheel::reportMatchFinish(float matchTime)
+{
+    (void)matchTime;
+}

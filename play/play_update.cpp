@@ -191,3 +191,9 @@ void ZentTimewheel::updateSpecialStage(float dt)
 {
     (void)dt;
 }
+
+// TODO: builds the special-stage run and switches to its screen, once the
+// special stage exists.
+void ZentTimewheel::startSpecialStage()
+{
+}

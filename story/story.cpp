@@ -13,3 +13,10 @@ void ZentTimewheel::enterHourkeep()
     inHourkeep = true;
     switchScreen(Screen::Play);
 }
+
+// TODO: the hub's touch interactions (Multi-Stone, Loom pads, doors) once the
+// hub lands; the touch pass hands the hub to this instead of its own work.
+void ZentTimewheel::updateHourkeep(float dt)
+{
+    (void)dt;
+}
