@@ -1,0 +1,279 @@
+// Relay client over real sockets on loopback: a scripted fake broker for the
+// exact bytes and time-outs, and a local mosquitto for two clients talking.
+#include "mp/codes.hpp"
+#include "mp/messages.hpp"
+#include "mp/mqtt.hpp"
+#include "mp/relay.hpp"
+#include "mp/relay_lobby.hpp"
+
+#include <SFML/Network/TcpListener.hpp>
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace mp;
+
+namespace
+{
+
+// Ticks the relays with a tiny frame time (so their own deadlines stay far
+// away) until the condition holds or two seconds of wall time pass.
+bool tickUntil(const std::function<bool()>& done, std::initializer_list<Relay*> relays)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        for (Relay* relay : relays)
+            relay->update(0.0001f);
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+unsigned short freePort()
+{
+    sf::TcpListener probe;
+    probe.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost);
+    const unsigned short port = probe.getLocalPort();
+    probe.close();
+    return port;
+}
+
+// A broker we script by hand: it accepts one client and reads its bytes.
+struct FakeBroker
+{
+    sf::TcpListener listener;
+    sf::TcpSocket client;
+    Bytes received;
+    bool accepted = false;
+
+    FakeBroker()
+    {
+        listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost);
+        listener.setBlocking(false);
+    }
+
+    RelayEntry entry() const { return RelayEntry{"127.0.0.1", listener.getLocalPort(), 0.05f}; }
+
+    void poll()
+    {
+        if (!accepted && listener.accept(client) == sf::Socket::Done)
+        {
+            accepted = true;
+            client.setBlocking(false);
+        }
+        if (!accepted)
+            return;
+        char chunk[4096];
+        std::size_t count = 0;
+        while (client.receive(chunk, sizeof chunk, count) == sf::Socket::Done)
+            received.insert(received.end(), chunk, chunk + count);
+    }
+
+    void send(const Bytes& bytes)
+    {
+        client.setBlocking(true);
+        client.send(bytes.data(), bytes.size());
+        client.setBlocking(false);
+    }
+};
+
+Bytes handshakeBytes(const std::string& clientId, const std::vector<std::string>& topics)
+{
+    Bytes expected = mqttPacket(mqttConnect, connectBody(clientId));
+    const Bytes subscribe = mqttPacket(mqttSubscribe, subscribeBody(topics));
+    expected.insert(expected.end(), subscribe.begin(), subscribe.end());
+    return expected;
+}
+
+const Bytes acceptBytes = {0x20, 0x02, 0x00, 0x00, 0x90, 0x03, 0x00, 0x01, 0x00};
+
+} // namespace
+
+TEST(RelaySocket, UnreachableBrokerFailsWithoutWaitingForTheDeadline)
+{
+    Relay relay(RelayEntry{"127.0.0.1", freePort(), 0.05f}, "ztw00000001", {"t"});
+    EXPECT_TRUE(tickUntil([&] { return relay.failed(); }, {&relay}));
+    EXPECT_LT(relay.age, 1.0f);
+}
+
+TEST(RelaySocket, SilentBrokerFailsTenSecondsAfterCreation)
+{
+    FakeBroker broker;
+    const std::vector<std::string> topics = {lobbyTopic(5, "all")};
+    Relay relay(broker.entry(), "ztw0000abcd", topics);
+    const Bytes expected = handshakeBytes("ztw0000abcd", topics);
+    ASSERT_TRUE(tickUntil([&] { broker.poll(); return broker.received.size() >= expected.size(); }, {&relay}));
+    EXPECT_EQ(broker.received, expected);
+    EXPECT_EQ(relay.state, 0);
+
+    relay.update(9.0f);
+    EXPECT_EQ(relay.state, 0);
+    relay.update(1.5f);
+    EXPECT_EQ(relay.state, 2);
+}
+
+TEST(RelaySocket, PingsWhenQuietAndSaysGoodbyeAfterQueuedData)
+{
+    FakeBroker broker;
+    const std::vector<std::string> topics = {lobbyTopic(9, "host")};
+    auto relay = std::make_unique<Relay>(broker.entry(), "ztwhost00000009", topics);
+    const Bytes handshake = handshakeBytes("ztwhost00000009", topics);
+    ASSERT_TRUE(tickUntil([&] { broker.poll(); return broker.received.size() >= handshake.size(); }, {relay.get()}));
+    broker.send(acceptBytes);
+    ASSERT_TRUE(tickUntil([&] { return relay->ready(); }, {relay.get()}));
+    broker.received.clear();
+
+    // Fifteen quiet seconds give exactly one PINGREQ; the next waits another 15 s.
+    relay->update(14.0f);
+    relay->update(1.5f);
+    relay->update(1.0f);
+    relay->update(13.0f);
+    tickUntil([&] { broker.poll(); return broker.received.size() >= 2; }, {relay.get()});
+    EXPECT_EQ(broker.received, (Bytes{0xC0, 0x00}));
+    broker.received.clear();
+
+    // Closing writes the publish still queued, then DISCONNECT.
+    relay->publish(topics[0], Bytes{1, 2, 3});
+    relay.reset();
+    const Bytes publish = mqttPacket(mqttPublish, publishBody(topics[0], Bytes{1, 2, 3}));
+    Bytes expected = publish;
+    expected.insert(expected.end(), {0xE0, 0x00});
+    for (int i = 0; i < 500 && broker.received.size() < expected.size(); ++i)
+    {
+        broker.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(broker.received, expected);
+}
+
+TEST(RelaySocket, ClosingBeforeReadySendsNoGoodbye)
+{
+    FakeBroker broker;
+    auto relay = std::make_unique<Relay>(broker.entry(), "ztw00000002", std::vector<std::string>{"t"});
+    const Bytes handshake = handshakeBytes("ztw00000002", {"t"});
+    ASSERT_TRUE(tickUntil([&] { broker.poll(); return broker.received.size() >= handshake.size(); }, {relay.get()}));
+    relay.reset();
+    for (int i = 0; i < 50; ++i)
+    {
+        broker.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(broker.received, handshake);
+}
+
+namespace
+{
+
+std::string findMosquitto()
+{
+    for (const char* path : {"/usr/sbin/mosquitto", "/usr/bin/mosquitto", "/usr/local/sbin/mosquitto"})
+        if (std::filesystem::exists(path))
+            return path;
+    return std::string();
+}
+
+// A private mosquitto on 127.0.0.1 with a free port and a temporary config,
+// stopped (by its own process id) when the test ends.
+class LocalBroker : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string binary = findMosquitto();
+        if (binary.empty())
+            GTEST_SKIP() << "mosquitto is not installed (apt-get install mosquitto); skipping the relay loopback test";
+        folder = std::filesystem::temp_directory_path() / ("zent_mosquitto_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        port = freePort();
+        const std::string config = (folder / "mosquitto.conf").string();
+        std::ofstream(config) << "listener " << port << " 127.0.0.1\nallow_anonymous true\npersistence false\nlog_dest none\n";
+        std::string configArg = config;
+        std::string binaryArg = binary;
+        std::string flag = "-c";
+        char* argv[] = {binaryArg.data(), flag.data(), configArg.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ), 0);
+        ASSERT_TRUE(waitForPort()) << "mosquitto did not open port " << port;
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+
+    bool waitForPort()
+    {
+        for (int i = 0; i < 250; ++i)
+        {
+            sf::TcpSocket probe;
+            if (probe.connect(sf::IpAddress::LocalHost, port, sf::milliseconds(100)) == sf::Socket::Done)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    RelayEntry entry() const { return RelayEntry{"127.0.0.1", port, 0.05f}; }
+
+    pid_t pid = 0;
+    unsigned short port = 0;
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+TEST_F(LocalBroker, GuestHelloAndHostWelcomeCrossTheRelay)
+{
+    const std::uint32_t lobbyId = makeLobbyId();
+    Relay host(entry(), hostClientId(), {lobbyTopic(lobbyId, "host")});
+    const std::string token = makeRelayToken();
+    Relay guest(entry(), guestClientId(token), {lobbyTopic(lobbyId, "all")});
+    ASSERT_TRUE(tickUntil([&] { return host.ready() && guest.ready(); }, {&host, &guest}));
+
+    // Guest to host: its token, then the framed hello.
+    Conn hostConn;
+    hostConn.token = token;
+    hostConn.queue(writeHello({protocolVersion, gameId, "Ana", 4}));
+    guest.publish(lobbyTopic(lobbyId, "host"), writeGuestPayload(hostConn));
+    ASSERT_TRUE(tickUntil([&] { return !host.messages.empty(); }, {&host, &guest}));
+
+    std::vector<std::unique_ptr<Conn>> conns;
+    Conn* conn = onGuestPayload(conns, host.messages.front().payload);
+    host.messages.pop_front();
+    ASSERT_NE(conn, nullptr);
+    sf::Packet packet;
+    ASSERT_TRUE(conn->takeMessage(packet));
+    HelloMsg hello;
+    ASSERT_TRUE(readHello(packetBytes(packet), hello));
+    EXPECT_EQ(hello.name, "Ana");
+    EXPECT_EQ(hello.hero, 4);
+
+    // Host to guests: one block for this guest carrying the welcome.
+    conn->queue(writeWelcome({1}));
+    host.publish(lobbyTopic(lobbyId, "all"), writeHostPayload(conns));
+    ASSERT_TRUE(tickUntil([&] { return !guest.messages.empty(); }, {&host, &guest}));
+    onHostPayload(hostConn, guest.messages.front().payload);
+    ASSERT_TRUE(hostConn.takeMessage(packet));
+    WelcomeMsg welcome;
+    ASSERT_TRUE(readWelcome(packetBytes(packet), welcome));
+    EXPECT_EQ(welcome.playerId, 1);
+}
