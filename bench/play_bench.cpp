@@ -30,3 +30,28 @@ static void playChapterZero(benchmark::State& state)
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(playChapterZero)->Unit(benchmark::kMillisecond);
+
+// The enemy pass alone on spiced chapter 0 (every enemy kind the variety pass
+// places) with the player standing at the start: 600 frames per iteration.
+static void enemiesChapterZero(benchmark::State& state)
+{
+    ZentTimewheel game{"bench"};
+    Level stage = buildLevel(0);
+    stage.spice();
+    for (auto _ : state)
+    {
+        game.level = stage;
+        game.shots.clear();
+        game.localPlayers[0] = Character{};
+        game.localPlayers[0].state.position = stage.start;
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            game.updateEnemies(1.0f / 60.0f);
+            game.updateEnemyShots(1.0f / 60.0f);
+        }
+        benchmark::DoNotOptimize(game.level.enemies.data());
+    }
+    state.counters["frames"] = benchmark::Counter(600.0 * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(enemiesChapterZero)->Unit(benchmark::kMillisecond);

@@ -145,10 +145,14 @@ public:
     // play/damage.cpp
     void hurtPlayer(const Vec3& from);
     void respawnAtCheckpoint();
-    // play/enemies.cpp (enemies and shots)
+    // play/enemies.cpp, play/enemy_contact.cpp, play/enemy_shots.cpp (enemies and shots)
     void updateEnemies(float dt);
+    bool updateEnemyBehaviour(Enemy& enemy, float dt);  // the current character is the target
+    void touchEnemy(int enemyIndex);                     // contact with the current character
+    void defeatEnemy(int enemyIndex);                    // one hit; nothing on a dead enemy
+    void shieldBlock(Enemy& enemy);
     void updateEnemyShots(float dt);
-    void defeatEnemy(int enemyIndex);
+    void fireEnemyShot(const Vec3& from, const Vec3& toward, float speed, float radius, sf::Color colour);
     int clearShotsNear(const CharacterState& p, float radius);
     // play/boss.cpp (the arena fight: start, waves, the boss's frame, winning)
     bool bossPresent() const;              // a boss exists and is not gone
@@ -366,6 +370,7 @@ public:
     std::vector<Particle> particles;             // live particles, oldest first
     std::vector<Enemy> pendingEnemies;           // spawned during a step, joined at its end
     std::vector<Shot> shots;                     // enemy and boss shots in flight
+    bool shieldHintShown = false;                // the shield-bearer hint was shown this chapter
     Vec3 checkpoint;                             // respawn point
     Vec3 cameraEye;                              // last eye position placed
     Mat4 cameraView;                             // last view matrix placed
