@@ -12,8 +12,10 @@
 #include "play/character.hpp"
 #include "play/boss.hpp"
 #include "play/magic.hpp"
+#include "play/mastery.hpp"
 #include "play/particles.hpp"
 #include "play/shot.hpp"
+#include "play/special_stage.hpp"
 #include "render/mesh.hpp"
 #include "render/model_drawer.hpp"
 #include "render/renderer.hpp"
@@ -123,8 +125,6 @@ public:
     // play/play_update.cpp: the Play screen's step and the character swap
     void updatePlay(float dt);
     void debugPlayAction(int tool);  // debug tools 3, 4, 5 and 7
-    void updateSpecialStage(float dt);
-    void startSpecialStage();
     bool updatePlayKeys();                 // pause, Spell Book, debug panel; true ends the step
     void updatePlayTimers(float dt);
     void updateLocalPlayers(float dt);
@@ -187,9 +187,25 @@ public:
     bool castSpellEffect(int spell, const Vec3& aim);  // false: the spell refused after all
     void showNotice(const std::string& text);          // the magic notice, player 1 only
     void updatePlayerBolts(float dt);
-    // play/mastery.cpp
+    // play/mastery.cpp (mastery XP, levels, perks and the mastery file)
+    void loadMastery();
+    void saveMastery() const;
+    int masteryOf(int heroIndex) const;    // XP of a hero; 0 outside the table
+    void applyMastery(CharacterState& state, int heroIndex);
+    void addMastery(int xp);
+    void onMasteryLevelUp(int oldLevel, int newLevel);
+    // play/golden_kit.cpp (the Golden Wings hero's breath, flight trail and Domain Expansion)
     void updateGoldenKit(CharacterState& p, float dt);
-    void addMastery(int amount);
+    void updateRainMeter(CharacterState& p);
+    void updateBreath(CharacterState& p, float dt);
+    void updateFlightTrail(CharacterState& p);
+    void updateDomain(CharacterState& p, float dt);
+    // play/special_stage.cpp (the special stage's run; drawn by the frame render)
+    void startSpecialStage();
+    void endSpecialStage();
+    void updateSpecialStage(float dt);
+    void updateSpecialRunner(float dt);
+    void updateSpecialGates();
     // play/challenges.cpp (trials, ambushes, combos), play/hazards.cpp, play/challenge_hud.cpp
     void updateTrial(float dt);
     void updateAmbushes(float dt);
@@ -403,12 +419,18 @@ public:
     float relicTextTime = 0.0f;
     float hintTextTime = 0.0f;
     float bridgeMessageTime = 0.0f;
+    std::string bridgeMessage;                   // the golden kit's bridge warning
     float bossBannerTime = 0.0f;
     float puzzleBannerTime = 0.0f;
     float portalHintTime = 0.0f;
     float savedNoteTime = 0.0f;
     float multiversalBannerTime = 0.0f;
     float masteryToastTime = 0.0f;
+    MasteryTable masteryXp{};                    // mastery XP per hero, in hero-table order
+    bool masteryLoaded = false;                  // the mastery file was read this run
+    std::string masteryToast;                    // last level-up line, "<hero> MASTERY  Lv <n>"
+    std::string perkText;                        // "NEW: <perk> - <description>", or empty
+    SpecialStageRun specialStage;                // the special stage's run
     bool atCrossroads = true;                    // the player is at the start platform
     int region = 0;                              // 0-based region the player is in
     float shake = 0.0f;                          // screen shake amount

@@ -5,7 +5,11 @@
 void ZentTimewheel::debugPlayAction(int tool)
 {
     // TODO: tool 3 adds 50 sparks, 4 beats the boss or goes to the region's
-    // arena, 5 restarts at the next region and 7 starts the special stage,
-    // once chapter play holds sparks, arenas, chapter entry and the special stage.
-    (void)tool;
+    // arena and 5 restarts at the next region, once chapter play holds
+    // sparks, arenas and chapter entry.
+    if (tool == 7 && !arenaFight)
+    {
+        debugPanel = false;
+        startSpecialStage();
+    }
 }

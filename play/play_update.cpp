@@ -186,14 +186,3 @@ void ZentTimewheel::updatePlay(float dt)
     if (inMatch)
         updateMatch(dt);
 }
-
-void ZentTimewheel::updateSpecialStage(float dt)
-{
-    (void)dt;
-}
-
-// TODO: builds the special-stage run and switches to its screen, once the
-// special stage exists.
-void ZentTimewheel::startSpecialStage()
-{
-}
