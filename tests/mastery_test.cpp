@@ -401,3 +401,30 @@ TEST_F(GoldenKitTest, OtherHeroesHaveNoKit)
     EXPECT_EQ(body().breathTime, 0.0f);
     EXPECT_FALSE(body().rainCounting);
 }
+
+TEST_F(GoldenKitTest, BreathAndDomainClearShots)
+{
+    const auto shotAt = [](Vec3 position) {
+        Shot shot;
+        shot.position = position;
+        return shot;
+    };
+    game.shots = {shotAt({0.0f, 0.65f, 4.0f}), shotAt({0.0f, 0.65f, -3.0f}), shotAt({0.0f, 0.65f, 7.3f})};
+    PlayerInput breath;
+    breath.breathPressed = true;
+    kitStep(breath);
+    ASSERT_EQ(game.shots.size(), 2u);  // behind, and just past the reach of 6.5 + 0.3
+    EXPECT_EQ(game.shots[0].position.z, -3.0f);
+
+    game.shots.push_back(shotAt({14.0f, 0.0f, 0.0f}));
+    game.shots.push_back(shotAt({40.0f, 0.0f, 0.0f}));
+    body().rainMeter = 100.0f;
+    PlayerInput rain;
+    rain.rainPressed = true;
+    kitStep(rain);
+    EXPECT_EQ(game.shots.size(), 4u);  // the dome starts small
+    for (int i = 0; i < 60; ++i)
+        kitStep();
+    ASSERT_EQ(game.shots.size(), 1u);
+    EXPECT_EQ(game.shots[0].position.x, 40.0f);
+}
