@@ -313,6 +313,9 @@ public:
     // scenario/frame_scenarios.cpp: scenarios written out for the post-frame hook
     void runScenarioDump();
 
+    // scenario/chapter_scenarios.cpp: scenarios that check one feature of chapter play
+    void runScenarioMoves();
+
     // ---- core: start-up, frame and screens ----
     sf::Clock frameClock;                        // measures the frame time step
     std::string scenarioName;                    // ZENTTW_TEST; empty in a normal run

@@ -25,6 +25,7 @@ const std::vector<ScenarioEntry>& scenarioTable()
     static const std::vector<ScenarioEntry> table = {
         {"controls", &ZentTimewheel::runScenarioControls, false},
         {"dump", &ZentTimewheel::runScenarioDump, true},
+        {"moves", &ZentTimewheel::runScenarioMoves, false},
     };
     return table;
 }

@@ -178,6 +178,7 @@ void ZentTimewheel::placeLocalPlayers(const Vec3& start, float yaw)
     {
         Character& player = localPlayers[p];
         player.state = CharacterState{};
+        applyMastery(player.state, player.hero);
         player.state.position = start;
         if (splitScreen)
             player.state.position.x += p == 0 ? -playerSpread : playerSpread;

@@ -31,3 +31,12 @@ zent_scenario_twice(scenario.dump dump --limit 120
 zent_scenario(scenario.controls controls --limit 120
     --shot controls_settings --shot controls_top --shot controls_bottom
     --file-line controls.txt "Forward=G|Up|" --file-line controls.txt "Jump=W||")
+
+# "moves": at full mastery the first hero gets its double jump in the air and
+# the ground pound from two spins, and lands with the pound over.
+zent_scenario(scenario.moves moves --limit 120
+    --line "lv 30 hearts 4/4 shield 1"
+    --match "^vy before -?[0-9]+\\.[0-9]{6}$"
+    --match "^vy after [0-9]+\\.[0-9]{6} doubleJumped 1$"
+    --match "^pound 1 vy -2[89]\\.[0-9]{6}$"
+    --line "landed, pound 0")
