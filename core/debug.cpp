@@ -88,7 +88,7 @@ void ZentTimewheel::debugAction(int tool)
         debugMessage = flying ? "Fly: on" : "Fly: off";
         break;
     case 6:
-        noSaveProgress.eraShards = 1023;
+        noSaveShards = 1023;
         debugMessage = "All 10 Era Shards (press F with 50 sparks)";
         break;
     case 8:

@@ -261,3 +261,21 @@ TEST_F(SpecialStageTest, NoSaveGameKeepsTheShardInMemory)
     for (int slot = 0; slot < slotCount; ++slot)
         EXPECT_FALSE(loadSlot(slot).exists);
 }
+
+// Debug tool 7 starts the stage unless an arena fight is on; tool 6 hands the
+// No Save game every shard, which is what the ring and the stage read.
+TEST_F(SpecialStageTest, DebugToolsStartTheStageAndGiveTheShards)
+{
+    game.settings.debug = true;
+    game.arenaFight = true;
+    game.debugAction(7);
+    EXPECT_EQ(game.screen, Screen::Play);
+    game.arenaFight = false;
+    game.debugPanel = true;
+    game.debugAction(7);
+    EXPECT_EQ(game.screen, Screen::SpecialStage);
+    EXPECT_FALSE(game.debugPanel);
+
+    game.debugAction(6);
+    EXPECT_EQ(game.noSaveShards, 1023);
+}
