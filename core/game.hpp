@@ -186,6 +186,8 @@ public:
     void castSpell(int spell, Vec3 aim);
     bool castSpellEffect(int spell, const Vec3& aim);  // false: the spell refused after all
     void showNotice(const std::string& text);          // the magic notice, player 1 only
+    void chargeMulti(CharacterState& p, int colourClass, bool multiversal);
+    bool castGateway(CharacterState& p, const Vec3& aim);  // play/gateway.cpp; false: refused
     void updatePlayerBolts(float dt);
     // play/mastery.cpp (mastery XP, levels, perks and the mastery file)
     void loadMastery();
@@ -218,6 +220,8 @@ public:
     void updatePuzzles(float dt);
     void updateCrates(float worldDt);
     void updateComplexities(float worldDt);
+    void breakKnot(Complexity& complexity, Knot& knot, int breakerHero);
+    int breakKnotsNear(const Vec3& point, float radius, int max);
     // play/pickups.cpp, play/relics.cpp, play/regions.cpp (pickups, relics and regions)
     void touchPickups(float dt);
     void touchPadsAndRelics();
@@ -262,6 +266,7 @@ public:
     void updateIntro(float dt);
     void enterHourkeep();
     void updateHourkeep(float dt);
+    bool onPlatform(const Vec3& position) const;  // over one of the hub's Loom platforms
     // story/story_scene.cpp: story scenes, answers and cleared cases
     void playStory(int chapterIndex, bool after);
     void buildStoryLines();
@@ -286,6 +291,8 @@ public:
     void updateMatchClock(float dt);
     void updateMatch(float dt);
     void reportMatchFinish(float matchTime);  // a Together match finish of the local player
+    std::vector<Vec3> rivalTargets() const;  // body points of rival players the auto-aim may pick
+    bool inVersusMatch() const;              // a match in a mode other than Together
     void updateBots(float dt);
     void loadPlayerName();
     void savePlayerName();

@@ -18,3 +18,17 @@ void ZentTimewheel::reportMatchFinish(float matchTime)
 {
     (void)matchTime;
 }
+
+// TODO: the shown positions (raised 0.55) of the other players of a Battle or
+// Attack Race round who are present, not stunned, knocked out or eliminated,
+// with a fresh pose, once the session's player list is on the game.
+std::vector<Vec3> ZentTimewheel::rivalTargets() const
+{
+    return {};
+}
+
+// TODO: inMatch and a match mode other than Together, once the mode is kept.
+bool ZentTimewheel::inVersusMatch() const
+{
+    return false;
+}

@@ -81,3 +81,11 @@ struct Bolt
     float power = 0.0f;            // wear it gives a boss
     bool homing = false;           // steers toward the nearest target ahead
 };
+
+// The cone of Light Lash and Age Away from the cast origin along the unit
+// aim: nearer than range; beyond 1.2 the horizontal direction must lie
+// inside minCos of the aim; and less than 3.5 above or below the origin.
+bool inArc(const Vec3& origin, const Vec3& aim, const Vec3& point, float range, float minCos);
+// The Prism Lance beam: between 0 and 40 along the unit direction and
+// nearer than radius to its line.
+bool inBeam(const Vec3& origin, const Vec3& dir, const Vec3& point, float radius);

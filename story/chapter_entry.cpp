@@ -151,8 +151,7 @@ void ZentTimewheel::resetChapterPlay()
     savedNoteTime = 0.0f;
     particles.clear();
     shots.clear();
-    bolts.clear();
-    timeStopTime = 0.0f;
+    resetMagicEffects();  // bolts, time stop, slow time and the spell effect timers
     multiversalBannerTime = 0.0f;
     hubWind = 0.0f;
     danger = 0.0f;

@@ -20,3 +20,19 @@ void ZentTimewheel::updateHourkeep(float dt)
 {
     (void)dt;
 }
+
+// Over one of the Loom's three platforms (present and not hidden), from 3
+// below its top to 8 above it.
+bool ZentTimewheel::onPlatform(const Vec3& position) const
+{
+    for (int id : {level.loomStepPlatform, level.loomBridgePlatform, level.loomChamberPlatform})
+    {
+        if (id < 0 || id >= static_cast<int>(level.platforms.size()))
+            continue;
+        const Platform& platform = level.platforms[static_cast<std::size_t>(id)];
+        if (!platform.hidden && platform.overlapsXZ(position, 0.6f) && position.y > platform.pos.y - 3.0f &&
+            position.y < platform.pos.y + 8.0f)
+            return true;
+    }
+    return false;
+}

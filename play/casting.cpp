@@ -1,0 +1,141 @@
+// Casting a spell: the refusals and their notices, the aim, cost and
+// cooldown, the colour charge toward Multi, and the auto-aim search that
+// spells, spell copies and bolts share. What each spell does is in
+// play/spell_effects.cpp.
+#include "core/game.hpp"
+
+#include <algorithm>
+
+namespace
+{
+
+// The refusal sound: a flat buzz; a running cooldown buzzes higher and says nothing.
+constexpr int refuseSound = 21;
+
+// Takes the candidate when it is nearer than the best so far and inside the cone.
+void considerTarget(const Vec3& from, const Vec3& dir, float minCos, const Vec3& candidate, float& best,
+                    Vec3* out, bool& found)
+{
+    const Vec3 offset = candidate - from;
+    const float distance = length(offset);
+    if (distance <= 0.01f || distance >= best)
+        return;
+    if (dot(offset / distance, dir) <= minCos)
+        return;
+    best = distance;
+    *out = candidate;
+    found = true;
+}
+
+// The cast aim flattened and normalised; a vanishing aim falls back to the facing.
+Vec3 flatAim(const Vec3& aim, float facing)
+{
+    const Vec3 flat = normalize(Vec3{aim.x, 0.0f, aim.z});
+    return length(flat) < 0.1f ? dirFromYaw(facing) : flat;
+}
+
+} // namespace
+
+void ZentTimewheel::showNotice(const std::string& text)
+{
+    if (activeIndex != 0)
+        return;
+    noticeText = text;
+    noticeTime = noticeLength;
+}
+
+// Candidates in a fixed order (enemies, boss, knots, rival players), so of
+// two at the same distance the one examined first wins.
+bool ZentTimewheel::findTarget(const Vec3& from, const Vec3& dir, float range, Vec3* out, float minCos) const
+{
+    float best = range;
+    bool found = false;
+    for (const Enemy& enemy : level.enemies)
+    {
+        if (enemy.alive)
+            considerTarget(from, dir, minCos, enemy.pos + Vec3{0.0f, 0.5f, 0.0f}, best, out, found);
+    }
+    if (boss && !boss->intangible && boss->state >= BossMove && boss->state <= BossWornOut)
+        considerTarget(from, dir, minCos, boss->bodyCentre(), best, out, found);
+    for (const Complexity& complexity : level.complexities)
+    {
+        if (!complexity.discovered || complexity.destroyed)
+            continue;
+        for (const Knot& knot : complexity.knots)
+        {
+            if (knot.breakable && !knot.broken)
+                considerTarget(from, dir, minCos, complexity.knotPosition(knot), best, out, found);
+        }
+    }
+    for (const Vec3& rival : rivalTargets())
+        considerTarget(from, dir, minCos, rival, best, out, found);
+    return found;
+}
+
+void ZentTimewheel::castSpell(int spell, Vec3 aim)
+{
+    CharacterState& p = activeCharacter->state;
+    const bool multiversal = hasMultiversalMagic();
+    auto refuse = [this](const std::string& text)
+    {
+        showNotice(text);
+        playSound(refuseSound, 1.0f);
+    };
+
+    // The checks, in order; a refusal changes nothing but the notice.
+    if (spell < 0 || spell >= spellCount)
+        return refuse("That slot is empty. Press B for your Spell Book");
+    const SpellInfo& info = spellTable()[static_cast<std::size_t>(spell)];
+    if (spell == SpellMulti && p.multiChargeTime <= 0.0f)
+        return refuse(multiversal ? "Multi isn't charged: cast a yellow, a green and a blue spell in a row"
+                                  : "Nothing happens...");
+    if (!isSpellUnlocked(spell))
+        return refuse(std::string(info.name) + " isn't learned yet");
+    if (spell >= SpellNova && p.surgeTime <= 0.0f)
+        return refuse("White spells only come with a Multi Surge");
+    // During a Surge the carried spells cost nothing and ignore cooldowns.
+    const bool free = p.surgeTime > 0.0f && spell < SpellNova;
+    if (!free && p.spellCooldowns[static_cast<std::size_t>(spell)] > 0.0f)
+    {
+        playSound(refuseSound, 1.3f);
+        return;
+    }
+    if (!free && static_cast<float>(info.cost) > p.magic)
+        return refuse("Not enough magic");
+
+    const Vec3 flat = flatAim(aim, p.facing);
+    if (!castSpellEffect(spell, flat))
+        return;
+
+    if (!free)
+    {
+        p.magic -= static_cast<float>(info.cost);
+        p.spellCooldowns[static_cast<std::size_t>(spell)] = info.cooldown;
+        if (spell >= SpellNova)
+            p.magic = magicMax;
+    }
+    chargeMulti(p, info.colour, multiversal);
+    p.castTime = 0.45f;
+    p.castColour = info.colour;
+    p.castAim = flat;
+    logEvent("cast " + std::string(info.name));
+}
+
+// A yellow, a green and a blue cast, each within the last ten seconds, in
+// any order, charge Multi; nothing counts while a charge or a Surge runs.
+void ZentTimewheel::chargeMulti(CharacterState& p, int colourClass, bool multiversal)
+{
+    if (colourClass < ClassYellow || colourClass > ClassBlue || !multiversal || p.multiChargeTime > 0.0f ||
+        p.surgeTime > 0.0f)
+        return;
+    p.colourTimes[static_cast<std::size_t>(colourClass)] = colourWindow;
+    const bool allThree = std::all_of(p.colourTimes.begin(), p.colourTimes.end(), [](float t) { return t > 0.0f; });
+    if (!allThree)
+        return;
+    p.colourTimes = {};
+    p.multiChargeTime = multiChargeHold;
+    spawnParticles(p.position + Vec3{0.0f, 0.55f, 0.0f}, sf::Color::White, 40, 8.0f, 0.18f, false);
+    playSound(11, 1.6f);
+    showNotice("MULTI is charged! Press R (or 4)");
+    logEvent("Multi charged");
+}
