@@ -120,6 +120,8 @@ public:
     void drawWorld(Viewport viewport, int player);
     HeroPose makePose() const;
     void drawCharacterEffects(const CharacterState& p);
+    // render/boss_effects.cpp: the boss's magic around it, after its model
+    void drawBossEffects(const Boss& fighter);
     StageView stageView() const;
 
     // play/play_update.cpp: the Play screen's step and the character swap

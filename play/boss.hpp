@@ -125,7 +125,7 @@ struct Boss
     void moveToward(const Vec3& point, float speed, float dt, const Level& level);
     Vec3 pickArenaPoint(float minimumDistance, const Vec3& targetPosition, const Level& level,
                         std::mt19937& rng) const;
-    void moveStep(float dt, float speed, const Vec3& targetPosition, float distance, const Level& level,
+    void moveStep(int kind, float dt, float speed, const Vec3& targetPosition, float distance, const Level& level,
                   std::mt19937& rng);
 };
 

@@ -111,11 +111,11 @@ Vec3 Boss::pickArenaPoint(float minimumDistance, const Vec3& targetPosition, con
     return centre;
 }
 
-void Boss::moveStep(float dt, float speed, const Vec3& targetPosition, float distance, const Level& level,
+void Boss::moveStep(int kind, float dt, float speed, const Vec3& targetPosition, float distance, const Level& level,
                     std::mt19937& rng)
 {
     const Vec3& centre = level.arenaCentre;
-    switch (info().movement)
+    switch (kind)
     {
     case 0:  // chaser
         if (distance > 3.5f)
@@ -275,7 +275,7 @@ void Boss::update(float dt, const Vec3& targetPosition, const Level& level, std:
         }
         break;
     case BossMove:
-        moveStep(dt, frame.speed, targetPosition, frame.distance, level, rng);
+        moveStep(info().movement, dt, frame.speed, targetPosition, frame.distance, level, rng);
         yaw = facing;
         visibility = approach(visibility, 1.0f, 4.0f * dt);
         stateTime -= dt;

@@ -66,7 +66,7 @@ bool aimedSpread(Boss& boss, const BossFrame& frame)
 {
     const int movement = boss.info().movement;
     if (movement == 1 || movement == 3)
-        boss.moveStep(frame.dt, frame.speed, frame.target, frame.distance, *frame.level, *frame.rng);
+        boss.moveStep(movement, frame.dt, frame.speed, frame.target, frame.distance, *frame.level, *frame.rng);
     boss.yaw = std::atan2(frame.offset.x, frame.offset.z);
     if (boss.stepTimer <= 0.0f && boss.attackTime > 0.4f && boss.attackStep < 3)
     {
@@ -156,7 +156,7 @@ bool dash(Boss& boss, const BossFrame& frame)
 bool fallingCircles(Boss& boss, const BossFrame& frame)
 {
     if (boss.info().movement == 1)
-        boss.moveStep(frame.dt, frame.speed, frame.target, frame.distance, *frame.level, *frame.rng);
+        boss.moveStep(1, frame.dt, frame.speed, frame.target, frame.distance, *frame.level, *frame.rng);
     if (boss.stepTimer <= 0.0f && boss.attackStep < 7)
     {
         const float oz = 5.0f * unitDraw(*frame.rng) - 2.5f;

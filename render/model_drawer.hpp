@@ -9,6 +9,7 @@
 #include <SFML/Graphics/Color.hpp>
 
 #include <array>
+#include <vector>
 
 struct Renderer;
 struct Mesh;
@@ -19,6 +20,7 @@ struct Enemy;
 struct Platform;
 struct Prop;
 struct Shot;
+struct Boss;
 
 // The game's byte colour as the renderer's colour.
 sf::Color toColour(const Rgba& colour);
@@ -71,6 +73,15 @@ struct ModelDrawer
     void drawWarp(Vec3 position, float size) const;
     void drawOrb(Vec3 position, float size, sf::Color colour) const;
     void drawShot(const Shot& shot) const;
+    // render/boss_models.cpp: the boss model and its floor hazards; floorY is
+    // the arena floor, where the shadow, the burrow ring and the beams lie.
+    void drawBoss(const Boss& boss, float floorY) const;
+    void drawBossHazards(const Boss& boss, float floorY) const;
+    void drawGenericBoss(const Boss& boss, const Mat4& frame, sf::Color body, sf::Color accent, sf::Color dark,
+                         sf::Color eye) const;
+    void drawBossAccessory(int kind, const Mat4& frame, Vec3 centre, float size, sf::Color body, sf::Color accent,
+                           sf::Color dark, sf::Color eye) const;
+    void drawBossFace(int face, const Mat4& frame, float size, sf::Color accent, sf::Color eye) const;
 
     // One part in world space, or on a parent matrix.
     void part(const Mesh& mesh, Vec3 position, Vec3 scale, sf::Color colour, bool lit, float yaw = 0.0f,
@@ -78,3 +89,7 @@ struct ModelDrawer
     void partOn(const Mat4& parent, const Mesh& mesh, Vec3 position, Vec3 scale, sf::Color colour, bool lit,
                 float yaw = 0.0f, float pitch = 0.0f, float roll = 0.0f) const;
 };
+
+// The boss's magic around it (render/boss_models.cpp): the casting circles,
+// the snare circles, the chain glow lines and the runes of its magic shots.
+void drawBossMagicEffects(Renderer& renderer, const Boss& boss, const std::vector<Shot>& shots, float time);

@@ -92,6 +92,13 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
             modelDrawer.drawEnemy(enemy, level.era);
     for (const Shot& shot : shots)
         modelDrawer.drawShot(shot);
+    // The boss, its floor hazards and its magic during a fight.
+    if (arenaFight && boss)
+    {
+        modelDrawer.drawBoss(*boss, level.arenaCentre.y);
+        modelDrawer.drawBossHazards(*boss, level.arenaCentre.y);
+        drawBossEffects(*boss);
+    }
     // Beaten arenas other than the boss arena show their warp home.
     for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
         if (level.arenas[i].beaten && within(cameraEye, level.arenas[i].centre, 140.0f))
