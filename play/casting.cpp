@@ -86,7 +86,7 @@ void ZentTimewheel::castSpell(int spell, Vec3 aim)
     if (spell < 0 || spell >= spellCount)
         return refuse("That slot is empty. Press B for your Spell Book");
     const SpellInfo& info = spellTable()[static_cast<std::size_t>(spell)];
-    if (spell == SpellMulti && p.multiChargeTime <= 0.0f)
+    if (spell == SpellMulti && p.multiCharged <= 0.0f)
         return refuse(multiversal ? "Multi isn't charged: cast a yellow, a green and a blue spell in a row"
                                   : "Nothing happens...");
     if (!isSpellUnlocked(spell))
@@ -115,9 +115,9 @@ void ZentTimewheel::castSpell(int spell, Vec3 aim)
             p.magic = magicMax;
     }
     chargeMulti(p, info.colour, multiversal);
-    p.castTime = 0.45f;
+    p.castFlash = 0.45f;
     p.castColour = info.colour;
-    p.castAim = flat;
+    p.castDir = flat;
     logEvent("cast " + std::string(info.name));
 }
 
@@ -125,15 +125,15 @@ void ZentTimewheel::castSpell(int spell, Vec3 aim)
 // any order, charge Multi; nothing counts while a charge or a Surge runs.
 void ZentTimewheel::chargeMulti(CharacterState& p, int colourClass, bool multiversal)
 {
-    if (colourClass < ClassYellow || colourClass > ClassBlue || !multiversal || p.multiChargeTime > 0.0f ||
+    if (colourClass < ClassYellow || colourClass > ClassBlue || !multiversal || p.multiCharged > 0.0f ||
         p.surgeTime > 0.0f)
         return;
-    p.colourTimes[static_cast<std::size_t>(colourClass)] = colourWindow;
-    const bool allThree = std::all_of(p.colourTimes.begin(), p.colourTimes.end(), [](float t) { return t > 0.0f; });
+    p.colourCharge[static_cast<std::size_t>(colourClass)] = colourWindow;
+    const bool allThree = std::all_of(p.colourCharge.begin(), p.colourCharge.end(), [](float t) { return t > 0.0f; });
     if (!allThree)
         return;
-    p.colourTimes = {};
-    p.multiChargeTime = multiChargeHold;
+    p.colourCharge = {};
+    p.multiCharged = multiChargeHold;
     spawnParticles(p.position + Vec3{0.0f, 0.55f, 0.0f}, sf::Color::White, 40, 8.0f, 0.18f, false);
     playSound(11, 1.6f);
     showNotice("MULTI is charged! Press R (or 4)");

@@ -92,23 +92,23 @@ struct CharacterState
     float spunOutTime = 0.0f;            // Attack Race spin-out left
     float magic = 100.0f;                // magic points 0..100, +9 a second
     std::array<float, spellCount> spellCooldowns{};  // seconds before each spell can be cast again
-    int pickedSpell = 0;                 // carried slot 0..2 the Cast key uses
-    float castTime = 0.0f;               // cast pose, 0.45 after every cast
+    int spellSlot = 0;                   // carried slot 0..2 the Cast key uses
+    float castFlash = 0.0f;              // cast pose, 0.45 after every cast
     int castColour = 0;                  // colour class of the last cast
-    Vec3 castAim{0.0f, 0.0f, 1.0f};      // flattened aim of the last cast
-    std::array<float, 3> colourTimes{};  // seconds left of the last yellow, green, blue cast toward Multi
-    float multiChargeTime = 0.0f;        // Multi is charged while above 0
+    Vec3 castDir{0.0f, 0.0f, 1.0f};      // flattened aim of the last cast
+    std::array<float, 3> colourCharge{}; // seconds left of the last yellow, green, blue cast toward Multi
+    float multiCharged = 0.0f;           // Multi is charged while above 0
     float surgeTime = 0.0f;              // Multi Surge left; may end slightly below 0
-    float shieldTime = 0.0f;             // Mandala Shield left; shots near are reflected
+    float mandalaTime = 0.0f;            // Mandala Shield left; shots near are reflected
     float lashTime = 0.0f;               // Light Lash effect left (drawing)
-    float ageTime = 0.0f;                // Age Away wave left (drawing)
-    float hasteTime = 0.0f;              // Quickstep left; the character runs 1.35 times faster
+    float ageAwayTime = 0.0f;            // Age Away wave left (drawing)
+    float quickstepTime = 0.0f;          // Quickstep left; the character runs 1.35 times faster
     float mirrorTime = 0.0f;             // Mirror Split copies left; may end below 0
-    float mirrorFire = 0.0f;             // seconds to the copies' next volley
-    std::array<Vec3, 2> mirrors{};       // the two Mirror Split copies
+    float mirrorFireTimer = 0.0f;        // seconds to the copies' next volley
+    std::array<Vec3, 2> mirrorPos{};     // the two Mirror Split copies
     float selvesTime = 0.0f;             // Thousand Selves left; ends with the Surge
-    float selvesFire = 0.0f;             // seconds to the copies' next volley
-    std::array<Vec3, 4> selves{};        // the four Thousand Selves copies
+    float selvesFireTimer = 0.0f;        // seconds to the copies' next volley
+    std::array<Vec3, 4> selvesPos{};     // the four Thousand Selves copies
 };
 
 // What the input asks of the current character this step, relative to its

@@ -332,7 +332,7 @@ void updateRun(ZentTimewheel& game, CharacterState& p, const Hero& hero, const P
     target *= game.relicCount() >= 5 ? 1.06f : 1.0f;
     target *= p.masteryLevel >= 3 ? 1.08f : 1.0f;
     target *= p.superForm ? 1.3f : 1.0f;
-    target *= p.hasteTime > 0.0f ? 1.35f : 1.0f;
+    target *= p.quickstepTime > 0.0f ? 1.35f : 1.0f;
     target *= p.hoverTime > 0.0f ? 0.6f : 1.0f;
     target *= p.inWater ? 0.65f : 1.0f;
     target *= gliding(p, hero.ability, wish) ? 1.15f : 1.0f;

@@ -53,7 +53,7 @@ void ZentTimewheel::updateEnemyShots(float dt)
             continue;
         }
         // The Mandala Shield sends it back as a homing yellow bolt.
-        if (p.shieldTime > 0.0f && distance < 2.3f)
+        if (p.mandalaTime > 0.0f && distance < 2.3f)
         {
             bolts.push_back(Bolt{shot.position, shot.velocity * -1.3f, 1.8f, 0.0f, ClassYellow, 0.75f, true});
             shot.life = 0.0f;

@@ -76,12 +76,12 @@ void ZentTimewheel::updatePlayerMagic(CharacterState& p, float dt, const Vec3& a
     p.magic = std::min(p.magic + magicRefill * dt, magicMax);
     for (float& cooldown : p.spellCooldowns)
         countDown(cooldown, dt);
-    countDown(p.castTime, dt);
-    countDown(p.shieldTime, dt);
+    countDown(p.castFlash, dt);
+    countDown(p.mandalaTime, dt);
     countDown(p.lashTime, dt);
-    countDown(p.ageTime, dt);
-    countDown(p.hasteTime, dt);
-    if (p.hasteTime > 0.0f && crossesPeriod(time, dt, 0.06f))
+    countDown(p.ageAwayTime, dt);
+    countDown(p.quickstepTime, dt);
+    if (p.quickstepTime > 0.0f && crossesPeriod(time, dt, 0.06f))
     {
         const Vec3 trail{p.position.x - 0.05f * p.velocity.x, p.position.y + 0.55f,
                          p.position.z - 0.05f * p.velocity.z};
@@ -90,12 +90,12 @@ void ZentTimewheel::updatePlayerMagic(CharacterState& p, float dt, const Vec3& a
 
     if (input.nextSpellPressed)
     {
-        p.pickedSpell = (p.pickedSpell + 1) % 3;
+        p.spellSlot = (p.spellSlot + 1) % 3;
         playSound(10, 1.0f);
     }
-    for (float& colourTime : p.colourTimes)
+    for (float& colourTime : p.colourCharge)
         countDown(colourTime, dt);
-    countDown(p.multiChargeTime, dt);
+    countDown(p.multiCharged, dt);
 
     // Surge upkeep: full magic, a rainbow trail and a touch that defeats.
     if (p.surgeTime > 0.0f)
@@ -109,7 +109,7 @@ void ZentTimewheel::updatePlayerMagic(CharacterState& p, float dt, const Vec3& a
         }
         defeatEnemiesNear(*this, p.position, 2.2f);
     }
-    if (p.multiChargeTime > 0.0f && crossesPeriod(time, dt, 0.05f))
+    if (p.multiCharged > 0.0f && crossesPeriod(time, dt, 0.05f))
         spawnParticles(body, sf::Color::White, 1, 2.0f, 0.1f, false);
 
     // Spell keys: at most one cast a step.
@@ -117,10 +117,10 @@ void ZentTimewheel::updatePlayerMagic(CharacterState& p, float dt, const Vec3& a
     if (key >= 0 && p.respawnDelay <= 0.0f)
     {
         int spell = SpellMulti;
-        if (key != 4 && !(key == 3 && p.multiChargeTime > 0.0f))
+        if (key != 4 && !(key == 3 && p.multiCharged > 0.0f))
         {
-            const int slot = key <= 2 ? key : std::clamp(p.pickedSpell, 0, 2);
-            p.pickedSpell = slot;
+            const int slot = key <= 2 ? key : std::clamp(p.spellSlot, 0, 2);
+            p.spellSlot = slot;
             spell = p.surgeTime > 0.0f ? surgeSpells[static_cast<std::size_t>(slot)]
                                        : progress().spells[static_cast<std::size_t>(slot)];
         }
@@ -146,15 +146,15 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
             const Vec3 goal{P.x + 3.0f * std::cos(angle),
                             P.y + 0.4f + 0.3f * std::sin(3.0f * time + static_cast<float>(i)),
                             P.z + 3.0f * std::sin(angle)};
-            Vec3& copy = p.selves[static_cast<std::size_t>(i)];
+            Vec3& copy = p.selvesPos[static_cast<std::size_t>(i)];
             copy += (goal - copy) * follow;
             defeatEnemiesNear(*this, copy, 1.4f);
         }
-        p.selvesFire -= dt;
-        if (p.selvesFire <= 0.0f)
+        p.selvesFireTimer -= dt;
+        if (p.selvesFireTimer <= 0.0f)
         {
-            p.selvesFire = 0.4f;
-            fireCopies(*this, p.selves.data(), 4, p.facing, {20.0f, 22.0f, ClassWhite, 0.8f});
+            p.selvesFireTimer = 0.4f;
+            fireCopies(*this, p.selvesPos.data(), 4, p.facing, {20.0f, 22.0f, ClassWhite, 0.8f});
         }
     }
     if (p.mirrorTime > 0.0f)
@@ -166,19 +166,19 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
             const Vec3 goal{P.x + 2.4f * std::cos(angle),
                             P.y + 0.25f + 0.25f * std::sin(3.0f * time + static_cast<float>(i)),
                             P.z + 2.4f * std::sin(angle)};
-            Vec3& copy = p.mirrors[static_cast<std::size_t>(i)];
+            Vec3& copy = p.mirrorPos[static_cast<std::size_t>(i)];
             copy += (goal - copy) * follow;
             defeatEnemiesNear(*this, copy, 1.3f);
         }
-        p.mirrorFire -= dt;
-        if (p.mirrorFire <= 0.0f)
+        p.mirrorFireTimer -= dt;
+        if (p.mirrorFireTimer <= 0.0f)
         {
-            p.mirrorFire = 0.7f;
-            fireCopies(*this, p.mirrors.data(), 2, p.facing, {16.0f, 18.0f, ClassBlue, 0.4f});
+            p.mirrorFireTimer = 0.7f;
+            fireCopies(*this, p.mirrorPos.data(), 2, p.facing, {16.0f, 18.0f, ClassBlue, 0.4f});
         }
         if (p.mirrorTime <= 0.0f)
         {
-            for (const Vec3& copy : p.mirrors)
+            for (const Vec3& copy : p.mirrorPos)
                 spawnParticles(copy + Vec3{0.0f, 0.6f, 0.0f}, spellClassColour(ClassBlue), 12, 4.0f, 0.14f, true);
         }
     }

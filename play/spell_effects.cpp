@@ -144,7 +144,7 @@ void castUnwind(Cast& c)
 void castAgeAway(Cast& c)
 {
     ZentTimewheel& game = c.game;
-    c.p.ageTime = 0.55f;
+    c.p.ageAwayTime = 0.55f;
     for (int i = 0; i < static_cast<int>(game.level.enemies.size()); ++i)
     {
         const Enemy& enemy = game.level.enemies[static_cast<std::size_t>(i)];
@@ -207,7 +207,7 @@ void castEchoStorm(Cast& c)
 void castMulti(Cast& c)
 {
     ZentTimewheel& game = c.game;
-    c.p.multiChargeTime = 0.0f;
+    c.p.multiCharged = 0.0f;
     game.surgeFlashTime = 3.0f;
     game.surgeCentre = c.O;
     game.timeStopTime = std::max(game.timeStopTime, 6.0f);
@@ -289,7 +289,7 @@ void castSimple(Cast& c, int spell)
     switch (spell)
     {
     case SpellMandalaShield:
-        c.p.shieldTime = 3.0f;
+        c.p.mandalaTime = 3.0f;
         game.playSound(16, 1.2f);
         break;
     case SpellStillpoint:
@@ -300,22 +300,22 @@ void castSimple(Cast& c, int spell)
         break;
     case SpellQuickstep:
         game.slowTime = std::max(game.slowTime, 4.5f);
-        c.p.hasteTime = 4.5f;
+        c.p.quickstepTime = 4.5f;
         game.playSound(19, 1.4f);
         game.spawnParticles(c.O, c.C, 20, 6.0f, 0.14f, true);
         break;
     case SpellMirrorSplit:
         c.p.mirrorTime = 9.0f;
-        c.p.mirrorFire = 0.4f;
-        c.p.mirrors = {c.P, c.P};
+        c.p.mirrorFireTimer = 0.4f;
+        c.p.mirrorPos = {c.P, c.P};
         game.spawnParticles(c.O, c.C, 30, 7.0f, 0.14f, true);
         game.playSound(12, 1.3f);
         game.playSound(11, 1.4f);
         break;
     case SpellThousandSelves:
         c.p.selvesTime = c.p.surgeTime;
-        c.p.selvesFire = 0.3f;
-        c.p.selves = {c.P, c.P, c.P, c.P};
+        c.p.selvesFireTimer = 0.3f;
+        c.p.selvesPos = {c.P, c.P, c.P, c.P};
         game.spawnParticles(c.O, sf::Color::White, 40, 8.0f, 0.14f, true);
         game.playSound(11, 1.5f);
         break;

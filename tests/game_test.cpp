@@ -205,7 +205,7 @@ TEST(CharacterState, DefaultsAndDeepCopy)
     EXPECT_EQ(a.magic, 100.0f);
     EXPECT_EQ(a.flightMeter, 3.5f);
     EXPECT_EQ(a.railDirection, 1.0f);
-    EXPECT_EQ(a.castAim, (Vec3{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(a.castDir, (Vec3{0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(a.platform, -1);
     EXPECT_EQ(a.lastPlatform, -1);
     EXPECT_EQ(a.rail, -1);

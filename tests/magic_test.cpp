@@ -124,13 +124,13 @@ TEST_F(MagicTest, RefusalsShowTheirNoticeAndChangeNothingElse)
         game.noticeText.clear();
         game.noticeTime = 0.0f;
         p().magic = c.magic;
-        p().castTime = 0.0f;
+        p().castFlash = 0.0f;
         p().spellCooldowns = {};
         game.castSpell(c.spell, ahead);
         EXPECT_EQ(game.noticeText, c.notice);
         EXPECT_FLOAT_EQ(game.noticeTime, 1.6f);
         EXPECT_EQ(p().magic, c.magic);
-        EXPECT_EQ(p().castTime, 0.0f);
+        EXPECT_EQ(p().castFlash, 0.0f);
         EXPECT_EQ(game.timeStopTime, 0.0f);
         EXPECT_TRUE(game.bolts.empty());
     }
@@ -143,9 +143,9 @@ TEST_F(MagicTest, ExactMagicCastsAndChargesCostAndCooldown)
     EXPECT_EQ(p().magic, 0.0f);
     EXPECT_FLOAT_EQ(p().spellCooldowns[SpellStillpoint], 10.0f);
     EXPECT_FLOAT_EQ(game.timeStopTime, 3.5f);
-    EXPECT_FLOAT_EQ(p().castTime, 0.45f);
+    EXPECT_FLOAT_EQ(p().castFlash, 0.45f);
     EXPECT_EQ(p().castColour, ClassGreen);
-    EXPECT_EQ(p().castAim, (Vec3{1.0f, 0.0f, 0.0f}));  // flattened and normalised
+    EXPECT_EQ(p().castDir, (Vec3{1.0f, 0.0f, 0.0f}));  // flattened and normalised
 }
 
 TEST_F(MagicTest, RunningCooldownRefusesSilentlyWithoutNotice)
@@ -163,8 +163,8 @@ TEST_F(MagicTest, VanishingAimFallsBackToTheFacing)
 {
     p().facing = 3.14159265f / 2.0f;
     castNow(SpellSigilBolt, Vec3{0.0f, 1.0f, 0.0f});
-    EXPECT_NEAR(p().castAim.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(p().castAim.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(p().castDir.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(p().castDir.z, 0.0f, 1e-5f);
 }
 
 TEST_F(MagicTest, PlayerTwoRefusalsAreHeardNotShown)
@@ -181,14 +181,14 @@ TEST_F(MagicTest, SlotKeysCastTheirSlotAndPickIt)
 {
     step(1);  // slot 1 carries Stillpoint
     EXPECT_GT(game.timeStopTime, 0.0f);
-    EXPECT_EQ(p().pickedSpell, 1);
+    EXPECT_EQ(p().spellSlot, 1);
     step(0);  // slot 0 carries Sigil Bolt
     EXPECT_EQ(game.bolts.size(), 1u);
-    EXPECT_EQ(p().pickedSpell, 0);
+    EXPECT_EQ(p().spellSlot, 0);
     p().magic = 100.0f;
     step(2);  // slot 2 carries Mirror Split
     EXPECT_GT(p().mirrorTime, 0.0f);
-    EXPECT_EQ(p().pickedSpell, 2);
+    EXPECT_EQ(p().spellSlot, 2);
 }
 
 TEST_F(MagicTest, CastKeyUsesThePickedSlotAndNextSpellCycles)
@@ -196,15 +196,15 @@ TEST_F(MagicTest, CastKeyUsesThePickedSlotAndNextSpellCycles)
     game.input = PlayerInput{};
     game.input.nextSpellPressed = true;
     game.updatePlayerMagic(p(), frameDt, ahead);
-    EXPECT_EQ(p().pickedSpell, 1);
+    EXPECT_EQ(p().spellSlot, 1);
     step(3);
     EXPECT_GT(game.timeStopTime, 0.0f);
-    EXPECT_EQ(p().pickedSpell, 1);
-    p().pickedSpell = 2;
+    EXPECT_EQ(p().spellSlot, 1);
+    p().spellSlot = 2;
     game.input = PlayerInput{};
     game.input.nextSpellPressed = true;
     game.updatePlayerMagic(p(), frameDt, ahead);
-    EXPECT_EQ(p().pickedSpell, 0);
+    EXPECT_EQ(p().spellSlot, 0);
 }
 
 TEST_F(MagicTest, NoCastWhileWaitingToRespawn)
@@ -232,10 +232,10 @@ TEST_F(MagicTest, YellowYellowGreenBlueChargesMulti)
     castNow(SpellSigilBolt);
     castNow(SpellLightLash);
     castNow(SpellAgeAway);
-    EXPECT_EQ(p().multiChargeTime, 0.0f);
+    EXPECT_EQ(p().multiCharged, 0.0f);
     castNow(SpellKaleidofold);
-    EXPECT_FLOAT_EQ(p().multiChargeTime, 15.0f);
-    EXPECT_EQ(p().colourTimes, (std::array<float, 3>{}));
+    EXPECT_FLOAT_EQ(p().multiCharged, 15.0f);
+    EXPECT_EQ(p().colourCharge, (std::array<float, 3>{}));
     EXPECT_EQ(game.noticeText, "MULTI is charged! Press R (or 4)");
 }
 
@@ -246,33 +246,33 @@ TEST_F(MagicTest, ColoursCountForTenSecondsEach)
     castNow(SpellAgeAway);    // green at 5 s
     wait(5.1f);
     castNow(SpellKaleidofold);  // blue at 10.1 s: the yellow has run out
-    EXPECT_EQ(p().multiChargeTime, 0.0f);
+    EXPECT_EQ(p().multiCharged, 0.0f);
     wait(0.9f);
     castNow(SpellSigilBolt);  // yellow at 11 s
-    EXPECT_GT(p().multiChargeTime, 0.0f);
+    EXPECT_GT(p().multiCharged, 0.0f);
 }
 
 TEST_F(MagicTest, NoColourChargeWithoutMultiversalMagicOrDuringASurge)
 {
     game.saves[0].hubFlags = 0;
     castNow(SpellSigilBolt);
-    EXPECT_EQ(p().colourTimes[0], 0.0f);
+    EXPECT_EQ(p().colourCharge[0], 0.0f);
     game.saves[0].hubFlags = 1;
     p().surgeTime = 5.0f;
     castNow(SpellSigilBolt);
-    EXPECT_EQ(p().colourTimes[0], 0.0f);
+    EXPECT_EQ(p().colourCharge[0], 0.0f);
 }
 
 TEST_F(MagicTest, MultiReleaseStartsTheSurge)
 {
-    p().multiChargeTime = 4.0f;
+    p().multiCharged = 4.0f;
     p().hearts = 1;
     p().maxHearts = 3;
     p().spellCooldowns[SpellStillpoint] = 5.0f;
     const int near = addEnemy(Vec3{20.0f, 0.0f, 0.0f});
     addShot(Vec3{50.0f, 1.0f, 0.0f});
     step(4);
-    EXPECT_EQ(p().multiChargeTime, 0.0f);
+    EXPECT_EQ(p().multiCharged, 0.0f);
     EXPECT_FLOAT_EQ(p().surgeTime, 15.0f);
     EXPECT_EQ(p().magic, 100.0f);
     EXPECT_EQ(p().hearts, 3);
@@ -286,11 +286,11 @@ TEST_F(MagicTest, MultiReleaseStartsTheSurge)
 
 TEST_F(MagicTest, CastKeyReleasesAChargedMultiAndKeepsThePick)
 {
-    p().multiChargeTime = 4.0f;
-    p().pickedSpell = 2;
+    p().multiCharged = 4.0f;
+    p().spellSlot = 2;
     step(3);
     EXPECT_GT(p().surgeTime, 0.0f);
-    EXPECT_EQ(p().pickedSpell, 2);
+    EXPECT_EQ(p().spellSlot, 2);
 }
 
 TEST_F(MagicTest, SurgeSlotsCastTheWhiteSpellsAndHoldMagicFull)
@@ -302,7 +302,7 @@ TEST_F(MagicTest, SurgeSlotsCastTheWhiteSpellsAndHoldMagicFull)
     EXPECT_FLOAT_EQ(p().spellCooldowns[SpellNova], 1.2f);
     step(1);
     EXPECT_GT(game.lanceTime, 0.0f);
-    EXPECT_EQ(p().pickedSpell, 1);
+    EXPECT_EQ(p().spellSlot, 1);
     step(2);
     EXPECT_GT(p().selvesTime, 0.0f);
     EXPECT_EQ(p().magic, 100.0f);
