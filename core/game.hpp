@@ -116,6 +116,18 @@ public:
     void render();
     int frameEra() const;
     void drawSky(const std::array<sf::Color, 6>& palette, int era);
+    // render/cutscene_scene.cpp: the opening cutscene's 3D scene over its 2D sky
+    void drawIntroScene(sf::Vector2u size);
+    void drawIntroSky(sf::Vector2u size);
+    const Mesh& introLensMesh();
+    void drawIntroEye(Vec3 pos, float scale, float glow, float open, float red, float crack, float fade);
+    // render/diorama.cpp: the era diorama behind the menus and the story characters
+    void drawMenuBackdrop(sf::Vector2u size, int era);
+    void drawStoryCharacter(const std::string& name, Vec3 position);
+    // render/hub_figures.cpp: the hub's watchers and the Loom landmark
+    Vec3 hubFigurePosition(int i) const;
+    void drawHubFigures();
+    void drawHubLandmark();
     // render/world_pass.cpp: the 3D pass of a stage and the hero pose
     void drawWorld(Viewport viewport, int player);
     HeroPose makePose() const;
@@ -264,11 +276,15 @@ public:
     void drawSaveSelect();
     void drawSettings();
 
-    // story/story.cpp (the opening cutscene and the hub, still to come)
+    // story/cutscene.cpp: the opening cutscene's update and its 2D overlay
     void updateIntro(float dt);
+    void drawIntro();
+    // story/hub.cpp: the Hourkeep hub, its doors, the Loom and the Multi-Stone
     void enterHourkeep();
     void updateHourkeep(float dt);
-    bool onPlatform(const Vec3& position) const;  // over one of the hub's Loom platforms
+    int nearestRingPoint(float maxDist) const;
+    bool onPlatform(const Vec3& pos) const;  // over one of the Loom's shown platforms
+    void loomHeadWind(float dt);
     // story/story_scene.cpp: story scenes, answers and cleared cases
     void playStory(int chapterIndex, bool after);
     void buildStoryLines();
@@ -388,6 +404,8 @@ public:
     Renderer renderer;                           // the fixed-function 3D renderer
     MeshLibrary meshes;                          // primitive meshes every model is made of
     ModelDrawer modelDrawer{&renderer, &meshes}; // composes the models; its clock is `time`
+    Level backdrop;                              // the menu diorama's stage
+    int backdropEra = -1;                        // era `backdrop` was built for; -1 none yet
 
     // ---- chapter play ----
     std::array<Character, 2> localPlayers;       // local players 1 and 2
@@ -504,6 +522,11 @@ public:
     float feedbackTime = 0.0f;                   // seconds left of answerFeedback
     std::vector<std::string> joinedNames;        // heroes who joined with the case just recorded
     bool introDone = false;                      // the opening cutscene has just ended
+    float introTime = 0.0f;                      // seconds since the cutscene began
+    int introCue = 0;                            // next sound cue of the cutscene
+    Mesh introLens;                              // the cutscene eye's lens shape, built once
+    bool introLensBuilt = false;                 // introLens has been built
+    bool balconyLineShown = false;               // the hub's balcony line came this run
     int startRegion = 0;                         // region the run started in; 0 the Crossroads
     int sparksBanked = 0;                        // sparks of this case already banked in the slot
     float regionBanner = 0.0f;                   // seconds left of the region banner (play HUD)

@@ -91,8 +91,9 @@ int ZentTimewheel::frameEra() const
     case Screen::HubMap:
     case Screen::MasteryScreen:
     case Screen::EpisodeEnd:
-    case Screen::StoryScene:  // TODO: the story chapter once the story screen keeps its own
         return caseEra(chapter);
+    case Screen::StoryScene:
+        return caseEra(storyChapter);
     case Screen::Play:
     case Screen::Pause:
     case Screen::ChapterClear:
@@ -133,8 +134,9 @@ void ZentTimewheel::render()
     renderer.ambient = starryEra(era) ? 0.55f : 0.45f;
     renderer.darken = 0.7f * danger;
 
-    // The 3D pass: the world once per local player's viewport. The special
-    // stage, the cutscene and the menu diorama bring their own passes.
+    // The 3D pass: the world once per local player's viewport, the cutscene's
+    // own scene, or the era diorama behind every other screen. TODO: the
+    // special stage's pass once it draws.
     if (isWorldScreen(screen))
     {
         const WorldViewports passes = worldViewports(static_cast<int>(size.x), static_cast<int>(size.y), splitScreen);
@@ -144,6 +146,16 @@ void ZentTimewheel::render()
             renderer.endFrame();
         }
         selectPlayerView(0);
+    }
+    else if (screen == Screen::Intro)
+    {
+        drawIntroScene(size);
+        renderer.endFrame();
+    }
+    else if (screen != Screen::SpecialStage)
+    {
+        drawMenuBackdrop(size, era);
+        renderer.endFrame();
     }
 
     // The 2D overlay of the screen, in the 960x540 interface view.
@@ -162,6 +174,9 @@ void ZentTimewheel::render()
         break;
     case Screen::StoryScene:
         drawStoryScene();
+        break;
+    case Screen::Intro:
+        drawIntro();
         break;
     case Screen::Play:
         drawRadio();

@@ -25,8 +25,18 @@ bool isPrompt(const DialogueLine& line)
 
 void ZentTimewheel::playStory(int chapterIndex, bool after)
 {
-    // The opening cutscene (before chapter 0's opening scene) is not in the
-    // game yet: the scene goes on as if it had been seen.
+    // The opening cutscene comes before chapter 0's opening scene, unless it
+    // has just ended. Scenario runs never see it, but for the one that films it.
+    const bool cutsceneRun = !scenarioMode || scenarioName == "cutscene";
+    if (chapterIndex == 0 && !after && !introDone && cutsceneRun)
+    {
+        storyChapter = 0;
+        storyAfter = false;
+        introTime = 0.0f;
+        introCue = 0;
+        switchScreen(Screen::Intro);
+        return;
+    }
     introDone = false;
     storyChapter = chapterIndex;
     storyAfter = after;
