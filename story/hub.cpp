@@ -213,8 +213,6 @@ void ZentTimewheel::enterHourkeep()
     const int newest = std::clamp(openDoors(*this) - 1, 0, hubDoorCount - 1);
     const Vec3 door = hubDoorPoint(newest);
     placeLocalPlayers(level.start, std::atan2(door.x, door.z));
-    for (Character& player : localPlayers)
-        applyMastery(player.state, player.hero);
     selectPlayerView(0);
     switchScreen(Screen::Play);
     playMusic("verse4");

@@ -1,0 +1,155 @@
+// The menu diorama in the renderer's capture mode (no GL): the era stage it
+// keeps, the cast on the Title screen, the chapter orbs, story characters by
+// name and the props kept out of the speaker's way.
+#include "core/game.hpp"
+#include "story/speaker_color.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+class DioramaTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+
+    void SetUp() override
+    {
+        game.renderer.capturing = true;
+        game.time = 3.0f;
+        game.modelDrawer.time = 3.0f;
+    }
+
+    void draw(Screen screen, int era)
+    {
+        game.screen = screen;
+        game.renderer.resetCapture();
+        game.drawMenuBackdrop({1280, 720}, era);
+        game.renderer.endFrame();  // translucent draws are captured as the queue drains
+    }
+
+    void drawCharacter(const std::string& name, Vec3 position)
+    {
+        game.renderer.resetCapture();
+        game.drawStoryCharacter(name, position);
+        game.renderer.endFrame();
+    }
+
+    int countDraws(const Mesh& mesh, sf::Color colour) const
+    {
+        int count = 0;
+        for (const CapturedDraw& d : game.renderer.capture.draws)
+            count += d.mesh == &mesh && d.colour == colour ? 1 : 0;
+        return count;
+    }
+
+    // Draws of `mesh` placed at `position` (the model's translation).
+    std::vector<sf::Color> coloursAt(const Mesh& mesh, Vec3 position) const
+    {
+        std::vector<sf::Color> colours;
+        for (const CapturedDraw& d : game.renderer.capture.draws)
+        {
+            const Vec3 at{d.model[12], d.model[13], d.model[14]};
+            if (d.mesh == &mesh && length(at - position) < 1e-4f)
+                colours.push_back(d.colour);
+        }
+        return colours;
+    }
+};
+
+const sf::Color shadowOf35(0, 0, 0, 89);
+
+TEST_F(DioramaTest, EveryEraShowsItsStageAndTheWholeCast)
+{
+    for (int era = 0; era < eraCount; ++era)
+    {
+        draw(Screen::Title, era);
+        EXPECT_EQ(game.backdropEra, era);
+        EXPECT_EQ(game.backdrop.era, era);
+        EXPECT_EQ(countDraws(game.meshes.disc, shadowOf35), heroCount()) << era;
+        const sf::Color ground = lerpColor(eraColour(era, 3), sf::Color(0, 0, 0, 255), 0.4f);
+        EXPECT_EQ(coloursAt(game.meshes.disc, {0.0f, -14.0f, 0.0f}), std::vector<sf::Color>{ground}) << era;
+        EXPECT_FALSE(coloursAt(game.meshes.bipyramid, {0.0f, 3.2f, 0.0f}).empty()) << era;  // the orb
+    }
+}
+
+TEST_F(DioramaTest, StageIsRebuiltOnlyWhenTheEraChanges)
+{
+    draw(Screen::Title, 2);
+    game.backdrop.props.clear();  // a rebuild would bring them back
+    draw(Screen::Title, 2);
+    EXPECT_TRUE(game.backdrop.props.empty());
+    draw(Screen::Title, 3);
+    EXPECT_FALSE(game.backdrop.props.empty());
+
+    // The same frame twice draws the same thing.
+    const std::size_t first = game.renderer.capture.draws.size();
+    draw(Screen::Title, 3);
+    EXPECT_EQ(game.renderer.capture.draws.size(), first);
+}
+
+TEST_F(DioramaTest, ChapterSelectShowsOpenAndLockedChaptersAsOrbs)
+{
+    game.currentSave = 0;
+    game.saves[0] = SaveSlot{};
+    game.saves[0].casesDone = 3;
+    struct Case
+    {
+        int chapter;
+        sf::Color colour;
+    };
+    for (const Case c : {Case{3, eraColour(caseTable()[3].era, 5)}, Case{4, sf::Color(90, 90, 100)},
+                         Case{19, sf::Color(90, 90, 100)}})
+    {
+        game.selectedButton = c.chapter;
+        draw(Screen::ChapterSelect, caseTable()[static_cast<std::size_t>(c.chapter)].era);
+        const std::vector<sf::Color> colours = coloursAt(game.meshes.bipyramid, {0.0f, 1.6f, 0.0f});
+        ASSERT_FALSE(colours.empty()) << c.chapter;
+        EXPECT_EQ(colours.front(), c.colour) << c.chapter;
+    }
+}
+
+TEST_F(DioramaTest, StoryCharactersByName)
+{
+    // A hero stands on a shadow; an unknown speaker is an orb in its colour.
+    drawCharacter(heroTable()[4].name, {1.0f, 0.0f, 2.0f});
+    EXPECT_EQ(coloursAt(game.meshes.disc, {1.0f, 0.03f, 2.0f}), std::vector<sf::Color>{shadowOf35});
+
+    drawCharacter("Stranger", {0.0f, 0.0f, 0.0f});
+    const std::vector<sf::Color> orb = coloursAt(game.meshes.bipyramid, {0.0f, 2.0f, 0.0f});
+    ASSERT_FALSE(orb.empty());
+    EXPECT_EQ(orb.front(), speakerColor("Stranger"));
+
+    // The Warden is a ring figure with two watchers, all on shadows.
+    drawCharacter("Warden Ozz", {0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(countDraws(game.meshes.disc, sf::Color(0, 0, 0, 63)), 1);
+    EXPECT_EQ(countDraws(game.meshes.disc, sf::Color(0, 0, 0, 51)), 2);
+}
+
+TEST_F(DioramaTest, StorySceneShowsTheSpeakerAndKeepsPropsOutOfTheWay)
+{
+    game.storyLines = {{heroTable()[2].name, "first"}, {"?", "answer"}};
+    game.storyLine = 1;  // the prompt shows the speaker before it
+    draw(Screen::StoryScene, 0);
+    // The speaker stands at the centre on a 0.75 shadow.
+    EXPECT_EQ(coloursAt(game.meshes.disc, {0.0f, 0.03f, 0.0f}), std::vector<sf::Color>{shadowOf35});
+
+    // A near prop between the centre and the camera is left out; behind the
+    // centre it is drawn.
+    const Vec3 d = normalize(Vec3{game.cameraEye.x, 0.0f, game.cameraEye.z});
+    Prop& prop = game.backdrop.props.front();
+    ASSERT_FALSE(prop.far);
+    prop.pos = d * 3.0f;
+    draw(Screen::StoryScene, 0);
+    const std::size_t inTheWay = game.renderer.capture.draws.size();
+    prop.pos = d * -3.0f;
+    draw(Screen::StoryScene, 0);
+    EXPECT_GT(game.renderer.capture.draws.size(), inTheWay);
+}
+
+} // namespace
