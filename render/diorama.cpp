@@ -74,14 +74,6 @@ HeroPose menuPose(int heroIndex, float t, float scale)
 }
 
 
-// A boss standing in the diorama. TODO: ModelDrawer::drawBoss once the boss
-// models land; until then an orb of the boss's colours stands in for it.
-void drawDioramaBoss(const ModelDrawer& drawer, const Boss& boss)
-{
-    const BossInfo& row = bossTable()[static_cast<std::size_t>(std::clamp(boss.index, 0, static_cast<int>(bossTable().size()) - 1))];
-    drawer.drawOrb(boss.position + Vec3{0.0f, row.size, 0.0f}, row.size, toColour(row.colour));
-}
-
 // On StoryScene no near prop may stand between the speaker and the camera.
 bool hidesSpeaker(const Prop& prop, Vec3 eye)
 {
@@ -107,7 +99,7 @@ void drawChapterFigure(ZentTimewheel& game)
         boss.position.z = 0.0f;
         boss.yaw = 0.5f * std::sin(0.5f * game.time);
         boss.state = BossMove;
-        drawDioramaBoss(game.modelDrawer, boss);
+        game.modelDrawer.drawBoss(boss, 0.0f);
         return;
     }
     const sf::Color colour = k < open ? eraColour(caseTable()[static_cast<std::size_t>(k)].era, 5)
@@ -292,7 +284,7 @@ void ZentTimewheel::drawStoryCharacter(const std::string& name, Vec3 p)
         boss.position = {p.x, p.y + lift, p.z - 3.0f * bosses[j].size};
         boss.yaw = 0.0f;
         boss.state = BossMove;
-        drawDioramaBoss(modelDrawer, boss);
+        modelDrawer.drawBoss(boss, 0.0f);
         return;
     }
     modelDrawer.drawOrb(p + Vec3{0.0f, 2.0f, 0.0f}, 1.0f, speakerColor(name));

@@ -87,6 +87,8 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     modelDrawer.groundY = level.killHeight - 5.0f;
     const StageView stage = stageView();
     drawStage(modelDrawer, level, stage);
+    if (inHourkeep)
+        drawHubFigures();
     for (const Enemy& enemy : level.enemies)
         if (within(cameraEye, enemy.pos, 80.0f))
             modelDrawer.drawEnemy(enemy, level.era);

@@ -112,6 +112,16 @@ TEST_F(DioramaTest, ChapterSelectShowsOpenAndLockedChaptersAsOrbs)
         ASSERT_FALSE(colours.empty()) << c.chapter;
         EXPECT_EQ(colours.front(), c.colour) << c.chapter;
     }
+
+    // A beaten chapter, and any chapter without a save, shows its boss instead.
+    for (int slot : {0, -1})
+    {
+        game.currentSave = slot;
+        game.selectedButton = 1;
+        draw(Screen::ChapterSelect, caseTable()[1].era);
+        EXPECT_TRUE(coloursAt(game.meshes.bipyramid, {0.0f, 1.6f, 0.0f}).empty()) << slot;
+        EXPECT_GT(game.renderer.capture.draws.size(), 40u) << slot;
+    }
 }
 
 TEST_F(DioramaTest, StoryCharactersByName)
