@@ -25,6 +25,7 @@
 #include "world/content.hpp"
 #include "world/level.hpp"
 #include "ui/button.hpp"
+#include "ui/drawn_item.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -258,6 +259,7 @@ public:
     void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
     void drawHeading(const std::string& title, const std::string& subtitle);
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
+    void drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type);
 
     // ui/menu_model.cpp, ui/menu_lists.cpp: the menu model and every screen's list
     int menuPick();
@@ -270,6 +272,18 @@ public:
     void updateMenus();
     void onMenuAction(int id);
     void onMenuBack();
+
+    // ui/hud_play.cpp, ui/hud_status.cpp, ui/hud_magic.cpp, ui/hud_challenges.cpp: the play and hub HUDs
+    void drawPlayHud();
+    int countRemaining() const;            // guardians still to beat in the level
+    void drawDebugHud();
+    void drawDebugPanel(bool usable);
+    void drawPlayerStatus(int player);
+    void drawHubHud();
+    void drawMagicHud(int player);
+    void drawMultiversalBanner();
+    void drawPruningWave();
+    void drawChallengePanels();
 
     // ui/title_screen.cpp, ui/save_screen.cpp, ui/settings_screen.cpp
     void drawTitleScreen();
@@ -461,6 +475,7 @@ public:
     std::string masteryToast;                    // last level-up line, "<hero> MASTERY  Lv <n>"
     std::string perkText;                        // "NEW: <perk> - <description>", or empty
     SpecialStageRun specialStage;                // the special stage's run
+    float complexityBanner = 0.0f;               // seconds left of "Complexity destroyed!"
     bool atCrossroads = true;                    // the player is at the start platform
     int region = 0;                              // 0-based region the player is in
     float shake = 0.0f;                          // screen shake amount
@@ -502,6 +517,8 @@ public:
     int menuColumns = 1;                         // cells per grid row; 1 an ordinary list
     // Replaces the font as the one text measure when set (tests without a GL context).
     std::function<sf::FloatRect(const std::string&, unsigned, float)> textMeasure;
+    // Every toolkit draw is also appended here when set (tests without a GL context).
+    std::vector<DrawnItem>* drawLog = nullptr;
     int hubMapRegion = 0;                        // region picked on HubMap; 0 the Crossroads
     int masteryHero = 0;                         // hero shown on the mastery screen
     float typedChars = 0.0f;                     // epilogue characters revealed; 999 the whole line

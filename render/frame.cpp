@@ -179,7 +179,9 @@ void ZentTimewheel::render()
         drawIntro();
         break;
     case Screen::Play:
-        drawRadio();
+    case Screen::Pause:
+        // The play HUD under the match HUD and, on Pause, the pause overlay.
+        drawPlayHud();
         break;
     default:
         break;

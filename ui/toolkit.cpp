@@ -152,6 +152,8 @@ sf::FloatRect ZentTimewheel::measureText(const std::string& text, unsigned size,
 void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color fill, sf::Color outline,
                              float outlineThickness)
 {
+    if (drawLog)
+        drawLog->push_back({'r', position, size, fill, outline, outlineThickness, {}, 0, 0});
     if (!target)
         return;
     sf::RectangleShape shape(size);
@@ -168,6 +170,9 @@ sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f posi
 {
     const sf::FloatRect local = measureText(text, size, outlineThickness);
     const sf::Vector2f placed = placeText(position, local, align);
+    if (drawLog)
+        drawLog->push_back({'t', position, {local.width, local.height}, fill, outline, outlineThickness, text, size,
+                            align});
     if (!target)
         return {placed.x + local.left, placed.y + local.top, local.width, local.height};
     sf::Text object(sf::String::fromUtf8(text.begin(), text.end()), font, size);
@@ -216,6 +221,8 @@ void ZentTimewheel::drawButtons()
 
 void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color colour)
 {
+    if (drawLog)
+        drawLog->push_back({'h', position, {size, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0});
     if (!target)
         return;
     sf::CircleShape lobe(0.5f * size, 30);
@@ -243,7 +250,21 @@ void ZentTimewheel::drawHeading(const std::string& title, const std::string& sub
 
 void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
 {
+    if (drawLog)
+        drawLog->push_back({'g', centre, {radius, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0});
     if (!target)
         return;
     target->draw(buildMagicGlyph(centre, radius, colour, rotation));
+}
+
+void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type)
+{
+    if (count == 0)
+        return;
+    if (drawLog)
+        drawLog->push_back({'v', vertices[0].position, {static_cast<float>(count), 0.0f}, vertices[0].color,
+                            sf::Color::Transparent, 0.0f, {}, 0, 0});
+    if (!target)
+        return;
+    target->draw(vertices, count, type);
 }

@@ -1,0 +1,432 @@
+// The play, hub and magic HUDs: layouts per player, fades by countdown, the
+// composed lines, and what the overlay draws, recorded through the toolkit's
+// draw log with a fake text measure (no GL); under a display one screenshot
+// of chapter 0's HUD is saved as hud_chapter0.png in the build folder.
+#include "core/game.hpp"
+#include "play/boss.hpp"
+#include "test_support.hpp"
+#include "ui/hud.hpp"
+#include "ui/ui.hpp"
+#include "world/content.hpp"
+#include "world/stages.hpp"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(HudLayout, StatusAndMagicFollowThePlayersHalf)
+{
+    struct Case
+    {
+        int player;
+        bool split;
+        float ox, width, heartX, masteryX, x0, pitch, slotWidth;
+        int firstKey;
+    };
+    const Case cases[] = {
+        {0, false, 0, 960, 22, 28, 286, 72, 66, 1},
+        {0, true, 0, 480, 22, 28, 268, 54, 48, 1},
+        {1, true, 480, 480, 820, 710, 748, 54, 48, 7},
+    };
+    for (const Case& c : cases)
+    {
+        const StatusLayout status = statusLayout(c.player, c.split);
+        EXPECT_EQ(status.ox, c.ox);
+        EXPECT_EQ(status.width, c.width);
+        EXPECT_EQ(status.heartX, c.heartX);
+        EXPECT_EQ(status.masteryX, c.masteryX);
+        const MagicLayout magic = magicLayout(c.player, c.split);
+        EXPECT_EQ(magic.ox, c.ox);
+        EXPECT_EQ(magic.x0, c.x0);
+        EXPECT_EQ(magic.pitch, c.pitch);
+        EXPECT_EQ(magic.slotWidth, c.slotWidth);
+        EXPECT_EQ(magic.firstKey, c.firstKey);
+    }
+}
+
+TEST(HudLayout, MasteryBarAndRechargeAndBlackout)
+{
+    EXPECT_EQ(masteryLine(3, 190).text, "Mastery Lv 3");
+    EXPECT_FLOAT_EQ(masteryLine(3, 190).fraction, 0.5f);  // 190 - 60 - 80 = 50 of 100
+    EXPECT_EQ(masteryLine(30, 0).text, "Mastery MAX");
+    EXPECT_FLOAT_EQ(masteryLine(30, 0).fraction, 1.0f);
+    EXPECT_FLOAT_EQ(rechargeDuration(15), 9.0f);
+    EXPECT_FLOAT_EQ(rechargeDuration(14), 0.45f);
+    EXPECT_FLOAT_EQ(rechargeDuration(0), 1.0f);
+    // Darkens over the first half second of the 1.1 s delay, clears over the last 0.6 s.
+    EXPECT_FLOAT_EQ(blackoutFade(1.1f), 0.0f);
+    EXPECT_NEAR(blackoutFade(0.85f), 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(blackoutFade(0.6f), 1.0f);
+    EXPECT_FLOAT_EQ(blackoutFade(0.3f), 0.5f);
+    EXPECT_EQ(fadeAlpha(0.5f), 127);
+    EXPECT_EQ(fadeAlpha(3.0f), 255);
+}
+
+TEST(HudLines, GuardiansLeftIgnoresTheBossArena)
+{
+    Level level;
+    EXPECT_EQ(guardiansLeft(level), 0);
+    level.arenas.resize(1);
+    EXPECT_EQ(guardiansLeft(level), 0);
+    level.arenas.resize(5);
+    EXPECT_EQ(guardiansLeft(level), 4);
+    for (int i = 0; i < 4; ++i)
+        level.arenas[static_cast<std::size_t>(i)].beaten = true;
+    EXPECT_EQ(guardiansLeft(level), 0);
+
+    level.regions.resize(5);
+    level.regions[1].name = "Gear Steps";
+    level.regions[4].name = "Clock Heart";
+    EXPECT_EQ(regionLineText(level, true, 0), "The Crossroads   Guardians 4/4");
+    EXPECT_EQ(regionLineText(level, false, 1), "Region 2: Gear Steps   Guardians 4/4");
+    EXPECT_EQ(regionLineText(level, false, 4), "Boss region: Clock Heart   Guardians 4/4");
+    EXPECT_EQ(regionLineText(level, false, 7), "");
+}
+
+TEST(HudLines, BeatenBannerLines)
+{
+    Level level;
+    level.regions.resize(5);
+    level.arenas.resize(5);
+    level.arenas[0].beaten = true;
+    EXPECT_EQ(beatenTitle(1, 5), "Guardian beaten!");
+    EXPECT_EQ(beatenTitle(5, 5), "Chapter boss beaten!");
+    EXPECT_EQ(beatenSecondLine(level, 1), "3 guardians left. Step into the warp to go back to the Crossroads.");
+    for (Arena& arena : level.arenas)
+        arena.beaten = true;
+    EXPECT_EQ(beatenSecondLine(level, 4),
+              "All four guardians are beaten! The way to the boss has risen. Step into the warp.");
+    EXPECT_EQ(beatenSecondLine(level, 5), "Step into the portal!");
+}
+
+TEST(HudLines, DebugInfoDoorsAndSpellNames)
+{
+    EXPECT_EQ(debugInfoLine(60.0f, {1.0f, 2.25f, -3.0f}, 0, 5, -1, 1.0f),
+              "fps 60.0   pos 1.0, 2.2, -3.0   act 1   platform 5   boss none   x1.0");
+    EXPECT_EQ(debugInfoLine(30.0f, {}, 2, -1, 3, 0.5f),
+              "fps 30.0   pos 0.0, 0.0, 0.0   act 3   platform -1   boss 3 hp   x0.5");
+    // Three cases done: door 5 locked, door 3 open, door 2 closed; No Save: open.
+    EXPECT_EQ(doorStatusLine(5, 4, 3), "Locked: close case 5 first");
+    EXPECT_EQ(doorStatusLine(3, 4, 3), "Open. Walk in to take the case");
+    EXPECT_EQ(doorStatusLine(2, 4, 3), "Closed. Walk in to play it again");
+    EXPECT_EQ(doorStatusLine(2, 20, -1), "Open. Walk in to take the case");
+    EXPECT_FLOAT_EQ(relationFill(-5), 0.0f);
+    EXPECT_FLOAT_EQ(relationFill(10), 1.0f);
+    EXPECT_EQ(slotSpellName("Sigil Bolt", false), "Sigil");
+    EXPECT_EQ(slotSpellName("Kaleidofold", true), "Kaleid");
+    EXPECT_EQ(slotSpellName("Kaleidofold", false), "Kaleidofold");
+}
+
+TEST(HudChallenges, PruningVignetteDarkensAsTheWaveClosesIn)
+{
+    EXPECT_FLOAT_EQ(pruningStrength(16.0f), 0.0f);
+    EXPECT_FLOAT_EQ(pruningStrength(2.0f), 0.97f);
+    EXPECT_FLOAT_EQ(pruningStrength(-5.0f), 0.97f);
+    const sf::VertexArray ring = buildVignette(720.0f, 240.0f, 260.0f, 0.97f);
+    ASSERT_EQ(ring.getVertexCount(), 98u);
+    EXPECT_EQ(ring[0].color.a, 86);
+    EXPECT_EQ(ring[1].color.a, 255);
+    // Angle 0: the inner vertex at a sixth or so of 260, the outer at the half's edge.
+    EXPECT_NEAR(ring[0].position.x - 720.0f, (1.0f - 0.85f * 0.97f) * 260.0f, 1e-3f);
+    EXPECT_NEAR(ring[1].position.x - 720.0f, 250.0f, 1e-3f);
+    EXPECT_EQ(buildKaleidofold(1.0f, 0.0f).getVertexCount(), 36u);
+}
+
+TEST(HudChallenges, PuzzleStatusLines)
+{
+    Level level;
+    level.puzzles.resize(4);
+    Puzzle& switches = level.puzzles[0];
+    switches.type = PuzzleSwitches;
+    switches.lit = {true, false, true};
+    EXPECT_EQ(puzzleStatusLine(level, 0), "2 / 3 switches");
+    switches.countdown = 12.2f;
+    EXPECT_EQ(puzzleStatusLine(level, 0), "2 / 3 switches   13s");
+    Puzzle& waves = level.puzzles[1];
+    waves.type = PuzzleWaves;
+    waves.waves = 3;
+    EXPECT_EQ(puzzleStatusLine(level, 1), "Step in to start");
+    waves.waveRunning = true;
+    Enemy guard;
+    guard.group = 1;
+    level.enemies = {guard, guard, Enemy{}};
+    EXPECT_EQ(puzzleStatusLine(level, 1), "Wave 1 / 3   2 left");
+    Puzzle& crystals = level.puzzles[2];
+    crystals.type = PuzzleCrystals;
+    crystals.order = {0, 2, 1, 3};
+    crystals.timer = 0.0f;
+    EXPECT_EQ(puzzleStatusLine(level, 2), "Watch...");
+    crystals.timer = -1.0f;
+    crystals.step = 1;
+    EXPECT_EQ(puzzleStatusLine(level, 2), "1 / 4");
+    level.puzzles[3].type = PuzzleShards;
+    level.puzzles[3].shardTaken = {true, false, false};
+    EXPECT_EQ(puzzleStatusLine(level, 3), "1 / 3 fragments");
+}
+
+TEST(HudChallenges, CrossingWithOnePlatformDoesNotDivideByZero)
+{
+    Level level;
+    const int platform = level.addPlatform({10.0f, 0.0f, 0.0f}, 2.0f, 2.0f, 0.0f, false, KindStatic);
+    level.pendulums.resize(2);
+    level.pendulums[0].platform = platform;
+    level.pendulums[1].platform = platform;
+    Complexity complexity;
+    EXPECT_FALSE(nearCrossing(level, complexity, 10.0f, 0.0f));
+    complexity.pendulums = {0, 1};
+    EXPECT_TRUE(nearCrossing(level, complexity, 10.0f, 0.0f));
+    EXPECT_FALSE(nearCrossing(level, complexity, 10.0f, 30.0f));
+    EXPECT_STREQ(complexityLabel(0.2f), "The timelines are in step");
+    EXPECT_STREQ(complexityLabel(0.7f), "The timelines are tearing!");
+}
+
+namespace
+{
+
+// A game on chapter 0 whose toolkit draws into a log, measuring every text
+// as half a pixel size per byte wide.
+class HudTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    std::vector<DrawnItem> drawn;
+
+    void SetUp() override
+    {
+        game.textMeasure = [](const std::string& text, unsigned size, float)
+        { return sf::FloatRect(0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)); };
+        game.drawLog = &drawn;
+        game.level = buildLevel(0);
+        game.screen = Screen::Play;
+        game.playTime = 30.0f;
+        game.selectPlayerView(0);
+    }
+
+    std::vector<DrawnItem> drawHud()
+    {
+        drawn.clear();
+        game.drawPlayHud();
+        return drawn;
+    }
+
+    const DrawnItem* text(const std::string& start)
+    {
+        for (const DrawnItem& item : drawn)
+            if (item.kind == 't' && item.text.rfind(start, 0) == 0)
+                return &item;
+        return nullptr;
+    }
+
+    std::vector<DrawnItem> ofKind(char kind)
+    {
+        std::vector<DrawnItem> items;
+        for (const DrawnItem& item : drawn)
+            if (item.kind == kind)
+                items.push_back(item);
+        return items;
+    }
+};
+
+} // namespace
+
+TEST_F(HudTest, HubDrawsOnlyTheHubOverlay)
+{
+    game.inHourkeep = true;
+    game.sparks = 7;
+    drawHud();
+    EXPECT_NE(text("The Hourkeep"), nullptr);
+    EXPECT_EQ(text("7"), nullptr);               // no spark counter
+    EXPECT_EQ(text("Cases closed"), nullptr);    // the No Save game
+    EXPECT_TRUE(ofKind('h').empty());            // no hearts
+    const DrawnItem* ozz = text("Warden Ozz");
+    ASSERT_NE(ozz, nullptr);
+    EXPECT_EQ(ozz->position, sf::Vector2f(740.0f, 92.0f));
+
+    game.currentSave = 0;
+    game.saves[0].casesDone = 6;
+    game.saves[0].choice = 2;
+    drawHud();
+    ASSERT_NE(text("Cases closed"), nullptr);
+    EXPECT_EQ(text("Cases closed")->text, "Cases closed: 6 / 20     You kept the Mainline");
+}
+
+TEST_F(HudTest, SplitScreenDrawsTwoPanelsAndOneSetOfBanners)
+{
+    game.splitScreen = true;
+    game.regionBanner = 2.0f;
+    game.localPlayers[1].state.respawnDelay = 0.3f;
+    drawHud();
+    std::vector<float> heartXs;
+    for (const DrawnItem& heart : ofKind('h'))
+        heartXs.push_back(heart.position.x);
+    EXPECT_EQ(heartXs, (std::vector<float>{22.0f, 60.0f, 98.0f, 820.0f, 858.0f, 896.0f}));
+    EXPECT_NE(text("P2"), nullptr);
+    EXPECT_EQ(text("P2")->position, sf::Vector2f(816.0f, 44.0f));
+    bool divider = false;
+    bool halfBlackout = false;
+    for (const DrawnItem& rect : ofKind('r'))
+    {
+        divider = divider || (rect.position == sf::Vector2f(478.5f, -200.0f) && rect.size.x == 3.0f);
+        halfBlackout = halfBlackout || (rect.position == sf::Vector2f(480.0f, -200.0f) && rect.size.x == 480.0f &&
+                                        rect.fill.a == 127);
+    }
+    EXPECT_TRUE(divider);
+    EXPECT_TRUE(halfBlackout);
+    int crossroads = 0;
+    for (const DrawnItem& item : ofKind('t'))
+        crossroads += item.text == "The Crossroads" ? 1 : 0;
+    EXPECT_EQ(crossroads, 1);
+    EXPECT_EQ(game.activeIndex, 0);  // player 1 is current again
+}
+
+TEST_F(HudTest, ChapterTitleAndHintsFadeByPlayTime)
+{
+    game.playTime = 3.5f;
+    drawHud();
+    ASSERT_NE(text("Chapter 1"), nullptr);
+    EXPECT_EQ(text("Chapter 1")->fill.a, 191);  // min(0.5 * 1.5, 1)
+    ASSERT_NE(text("WASD move"), nullptr);
+    EXPECT_EQ(text("WASD move")->textSize, 13u);
+    EXPECT_EQ(text(eraHint(game.level.era))->fill.a, 255);
+
+    game.playTime = 8.5f;
+    drawHud();
+    EXPECT_EQ(text("Chapter 1"), nullptr);
+    EXPECT_EQ(text(eraHint(game.level.era))->fill.a, 127);
+
+    game.playTime = 2.0f;
+    game.startRegion = 2;
+    drawHud();
+    EXPECT_EQ(text("Chapter 1"), nullptr);
+    game.arenaFight = true;
+    drawHud();
+    EXPECT_EQ(text(eraHint(game.level.era)), nullptr);
+}
+
+TEST_F(HudTest, BossBarPipsFollowHitPoints)
+{
+    Boss boss = makeBoss(game.level.arenas.back().boss, game.level);
+    const int hits = boss.info().hits;
+    boss.hp = 2;
+    boss.state = BossMove;
+    game.boss = boss;
+    drawHud();
+    std::vector<DrawnItem> pips;
+    for (const DrawnItem& rect : ofKind('r'))
+        if (rect.position.y == 44.0f)
+            pips.push_back(rect);
+    ASSERT_EQ(static_cast<int>(pips.size()), hits);
+    const float width = 360.0f / static_cast<float>(hits);
+    for (int k = 0; k < hits; ++k)
+    {
+        EXPECT_FLOAT_EQ(pips[static_cast<std::size_t>(k)].position.x, 302.0f + static_cast<float>(k) * width);
+        EXPECT_FLOAT_EQ(pips[static_cast<std::size_t>(k)].size.x, width - 4.0f);
+        EXPECT_EQ(pips[static_cast<std::size_t>(k)].fill, k < 2 ? sf::Color(255, 80, 90) : sf::Color(255, 255, 255, 40));
+    }
+    EXPECT_NE(text(boss.info().name), nullptr);
+
+    // Worn out: the weak-spot line blinks by thirds of a second.
+    game.boss->state = BossWornOut;
+    game.time = 0.2f;
+    drawHud();
+    EXPECT_NE(text("Weak spot open!"), nullptr);
+    game.time = 0.4f;
+    drawHud();
+    EXPECT_EQ(text("Weak spot open!"), nullptr);
+}
+
+TEST_F(HudTest, MagicSlotsShowCostCooldownAndEmptySlots)
+{
+    game.currentSave = 0;
+    game.saves[0].casesDone = 10;
+    game.saves[0].spells = {0, 4, -1};
+    game.localPlayers[0].state.magic = 40.0f;
+    drawHud();
+    std::vector<DrawnItem> glyphs = ofKind('g');
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].fill.a, 255);  // Sigil Bolt costs 12
+    EXPECT_EQ(glyphs[1].fill.a, 89);   // Stillpoint costs 45
+    EXPECT_EQ(glyphs[0].position, sf::Vector2f(286.0f + 33.0f, 494.0f));
+    EXPECT_NE(text("-"), nullptr);
+    EXPECT_NE(text("Magic 40"), nullptr);
+    bool meter = false;
+    for (const DrawnItem& rect : ofKind('r'))
+        meter = meter || (rect.position == sf::Vector2f(286.0f, 460.0f) && rect.size.x == 84.0f);
+    EXPECT_TRUE(meter);
+    EXPECT_EQ(text("Multi"), nullptr);  // multiversal magic not learned
+}
+
+TEST_F(HudTest, DebugPanelGreysOutOutsideTheNoSaveGame)
+{
+    game.settings.debug = true;
+    game.debugPanel = true;
+    game.showInfo = true;
+    game.currentSave = 0;
+    drawHud();
+    ASSERT_NE(text("Debug: only in No Save games"), nullptr);
+    EXPECT_EQ(text(debugPanelLabels()[0])->fill, sf::Color(140, 140, 150));
+    EXPECT_EQ(text("fps "), nullptr);
+
+    game.currentSave = -1;
+    game.invincible = true;
+    drawHud();
+    ASSERT_NE(text("Debug  (F1 to close)"), nullptr);
+    EXPECT_NE(text("fps "), nullptr);
+    bool litRow = false;
+    for (const DrawnItem& rect : ofKind('r'))
+        litRow = litRow || (rect.position == sf::Vector2f(14.0f, 96.0f) && rect.fill == sf::Color(255, 210, 90, 90));
+    EXPECT_TRUE(litRow);
+}
+
+TEST_F(HudTest, RegionLineMovesDownUnderAShield)
+{
+    game.atCrossroads = true;
+    drawHud();
+    ASSERT_NE(text("The Crossroads   Guardians"), nullptr);
+    EXPECT_EQ(text("The Crossroads   Guardians")->position.y, 60.0f);
+    game.localPlayers[0].state.shield = true;
+    drawHud();
+    EXPECT_EQ(text("The Crossroads   Guardians")->position.y, 80.0f);
+    EXPECT_NE(text("Shield"), nullptr);
+}
+
+// Chapter 0 a couple of seconds in, with a boss bar and a few timers up, drawn
+// with the real font over the world; the PNG is there to be looked at.
+TEST_F(HudTest, ChapterZeroScreenshot)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display; run under xvfb-run";
+    sf::RenderTexture texture;
+    ASSERT_TRUE(texture.create(1280, 720, sf::ContextSettings(24)));
+    ASSERT_TRUE(game.font.loadFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    game.textMeasure = nullptr;
+    game.drawLog = nullptr;
+    game.level.spice();
+    for (Character& character : game.localPlayers)
+    {
+        character.state.position = game.level.start;
+        character.camera.target = game.level.start + Vec3{0, 1.4f, 0};
+    }
+    game.playTime = 2.0f;
+    game.time = 2.0f;
+    game.sparks = 12;
+    game.regionBanner = 0.0f;
+    game.localPlayers[0].state.hearts = 2;
+    Boss boss = makeBoss(game.level.arenas.back().boss, game.level);
+    boss.state = BossMove;
+    boss.magicWear = 1.5f;
+    game.boss = boss;
+    game.radio.push_back(RadioLine{"Warden Ozz", "Welcome to the wheel. Find the guardians and keep moving."});
+    game.radioTime = 1.0f;
+    game.target = &texture;
+    game.render();
+    texture.display();
+    const sf::Image image = texture.getTexture().copyToImage();
+    EXPECT_TRUE(image.saveToFile("hud_chapter0.png"));
+    // The boss panel's dark fill sits at the top centre, left of the name.
+    const sf::Color panel = image.getPixel(420, 30);
+    EXPECT_LT(panel.r + panel.g + panel.b, 200);
+    game.target = nullptr;
+}

@@ -1,0 +1,112 @@
+// The pure parts of the play, hub and magic HUDs: each local player's layout,
+// fades, the lines the panels compose and the shapes they build. The drawing
+// itself is in ui/hud_play.cpp, ui/hud_status.cpp, ui/hud_magic.cpp and
+// ui/hud_challenges.cpp.
+#pragma once
+
+#include "world/level.hpp"
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+
+#include <string>
+
+// trunc(255 * fade), the fade clamped to 0..1.
+sf::Uint8 fadeAlpha(float fade);
+
+// One local player's status panel area (player 1 takes the right half only
+// with split screen).
+struct StatusLayout
+{
+    float ox = 0.0f;         // left edge of the player's area, view pixels
+    float width = 960.0f;    // width of the player's area, view pixels
+    float heartX = 22.0f;    // x of the first heart
+    float masteryX = 28.0f;  // x of the mastery line
+};
+
+StatusLayout statusLayout(int player, bool splitScreen);
+
+// One local player's magic HUD: the meter and the three spell slots.
+struct MagicLayout
+{
+    float ox = 0.0f;          // left edge of the player's area, view pixels
+    float x0 = 286.0f;        // left edge of the meter and of slot 1
+    float pitch = 72.0f;      // distance between slots
+    float slotWidth = 66.0f;  // width of one slot
+    int firstKey = 1;         // key number shown on slot 1
+};
+
+MagicLayout magicLayout(int player, bool splitScreen);
+
+// Seconds an ability kind 0..17 takes to recharge (1 for the kinds not listed).
+float rechargeDuration(int abilityKind);
+
+// The mastery line: "Mastery Lv <n>" or "Mastery MAX", and the bar's fill.
+struct MasteryLine
+{
+    std::string text;
+    float fraction = 0.0f;  // 0..1 of the way to the next level
+};
+
+MasteryLine masteryLine(int level, int masteryPoints);
+
+// The black-out while a player respawns: darkens over the first half second
+// of the 1.1 s delay, clears over the last 0.6 s.
+float blackoutFade(float respawnDelay);
+
+// The colour that cycles through the hues with the angle: each channel is
+// trunc((0.5 sin a + 0.5) * 175 + 80), green and blue 2.1 and 4.2 ahead.
+sf::Color shimmerColour(float angle);
+
+// HUD name and one-line description of region kinds 0..6; empty outside.
+const char* regionKindName(int kind);
+const char* regionKindText(int kind);
+
+// Guardians still to beat: every arena but the last (the boss arena) whose
+// beaten flag is clear. One arena or none gives 0.
+int guardiansLeft(const Level& level);
+
+// "The Crossroads   Guardians 2/4", "Region 2: <name>   Guardians 1/4", ...;
+// empty when the region is not in the level's list.
+std::string regionLineText(const Level& level, bool atCrossroads, int region);
+
+// The two lines of the banner after arena `arenaNumber` (1-based) was won.
+std::string beatenTitle(int arenaNumber, int regionCount);
+std::string beatenSecondLine(const Level& level, int arenaNumber);
+
+// The debug info line; bossHp below 0 reads "none".
+std::string debugInfoLine(float fps, Vec3 position, int region, int platform, int bossHp, float gameSpeed);
+
+// "Case 3: <title>" panel's last line for door d with the open limit and the
+// save's cases done (savedCasesDone -1 in the No Save game).
+std::string doorStatusLine(int door, int openLimit, int savedCasesDone);
+
+// The hub's relationship meters: names and green-from thresholds.
+const char* relationName(int meter);
+int relationThreshold(int meter);
+// Fill of a meter bar for a value -5..10.
+float relationFill(int value);
+
+// A spell name as a slot shows it: cut at its first blank, and with split
+// screen further to its first six characters.
+std::string slotSpellName(const std::string& name, bool splitScreen);
+
+// How far the pruning wave has closed in, 0 (16 or more behind) .. 0.97.
+float pruningStrength(float gap);
+
+// The vignette ring of one view part: 98 vertices as a triangle strip.
+sf::VertexArray buildVignette(float centreX, float halfWidth, float fullRadiusX, float strength);
+
+// The Kaleidofold rays around the view centre at fade a (1 down to 0).
+sf::VertexArray buildKaleidofold(float fade, float time);
+
+// The puzzle panel's kind names 0..5 ("Switches", ...); empty outside.
+const char* puzzleKindName(int kind);
+// The status line of puzzle `index` of the level.
+std::string puzzleStatusLine(const Level& level, int index);
+
+// Whether the horizontal point lies near a Complexity's crossing (within 16
+// of the segment between its first and last pendulum's platform bases).
+bool nearCrossing(const Level& level, const Complexity& complexity, float x, float z);
+// "The timelines are in step", "... drifting apart" or "... tearing!".
+const char* complexityLabel(float meter);

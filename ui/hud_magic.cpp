@@ -1,0 +1,247 @@
+// The magic HUD: one local player's meter, the three carried spell slots, the
+// Multi box and spell notes; and the screen-wide magic effects (Kaleidofold
+// rays, the time-stop tint, the magic notice, the awakening banner).
+#include "core/game.hpp"
+#include "ui/hud.hpp"
+#include "ui/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const sf::Color outline(0, 0, 0, 200);
+const sf::Color clear = sf::Color::Transparent;
+const float pi = 3.14159265358979f;
+} // namespace
+
+MagicLayout magicLayout(int player, bool splitScreen)
+{
+    MagicLayout layout;
+    if (!splitScreen)
+        return layout;
+    layout.pitch = 54.0f;
+    layout.slotWidth = 48.0f;
+    layout.x0 = player == 1 ? 748.0f : 268.0f;
+    layout.ox = player == 1 ? 480.0f : 0.0f;
+    layout.firstKey = player == 1 ? 7 : 1;
+    return layout;
+}
+
+std::string slotSpellName(const std::string& name, bool splitScreen)
+{
+    std::string shown = name.substr(0, name.find(' '));
+    if (splitScreen && shown.size() > 6)
+        shown.resize(6);
+    return shown;
+}
+
+sf::VertexArray buildKaleidofold(float fade, float time)
+{
+    sf::VertexArray rays(sf::Triangles);
+    const sf::Vector2f centre(480.0f, 270.0f);
+    const float length = 700.0f * fade;
+    const auto alpha = [&](float value) { return static_cast<sf::Uint8>(static_cast<int>(value * fade)); };
+    for (int k = 0; k < 12; ++k)
+    {
+        // Alternate rays turn the opposite way.
+        const float turn = k % 2 == 1 ? 1.5f * time : -1.5f * time;
+        const float start = static_cast<float>(k) * pi / 6.0f + turn;
+        const sf::Color edge = k % 2 == 0 ? sf::Color(160, 210, 255, alpha(60.0f)) : sf::Color(70, 150, 255, alpha(110.0f));
+        rays.append(sf::Vertex(centre, sf::Color(255, 255, 255, alpha(120.0f))));
+        rays.append(sf::Vertex({centre.x + length * std::cos(start), centre.y + length * std::sin(start)}, edge));
+        const float end = start + pi / 6.0f;
+        rays.append(sf::Vertex({centre.x + length * std::cos(end), centre.y + length * std::sin(end)}, edge));
+    }
+    return rays;
+}
+
+namespace
+{
+
+enum SlotState
+{
+    SlotEmpty,
+    SlotLocked,
+    SlotUsable,
+};
+
+// What one slot shows: the surge spell during a Multi Surge, else the carried
+// one. Any negative index is empty; an index above 14 reads as spell 14.
+struct SlotView
+{
+    int spell = -1;
+    SlotState state = SlotEmpty;
+    sf::Color colour{120, 120, 130};
+};
+
+SlotView slotView(const ZentTimewheel& game, const CharacterState& state, int slot)
+{
+    SlotView view;
+    const int carried = game.progress().spells[static_cast<std::size_t>(slot)];
+    view.spell = state.surgeTime > 0.0f ? surgeSpells[static_cast<std::size_t>(slot)] : carried;
+    if (view.spell < 0)
+        return view;
+    view.spell = std::min(view.spell, spellCount - 1);
+    if (!game.isSpellUnlocked(view.spell))
+    {
+        view.state = SlotLocked;
+        view.colour = sf::Color(110, 110, 120);
+        return view;
+    }
+    view.state = SlotUsable;
+    view.colour = spellClassColour(spellTable()[static_cast<std::size_t>(view.spell)].colour);
+    return view;
+}
+
+void drawMagicMeter(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
+{
+    const float width = 3.0f * layout.pitch - 6.0f;
+    const SlotView picked = slotView(game, state, std::clamp(state.pickedSpell, 0, 2));
+    const sf::Color fill = picked.spell < 0
+        ? spellClassColour(ClassYellow)
+        : spellClassColour(spellTable()[static_cast<std::size_t>(picked.spell)].colour);
+    game.drawRect({layout.x0, 460.0f}, {width, 8.0f}, sf::Color(0, 0, 0, 150), clear, 0.0f);
+    game.drawRect({layout.x0, 460.0f}, {width * state.magic / 100.0f, 8.0f}, fill, clear, 0.0f);
+    if (!game.splitScreen)
+        game.drawText("Magic " + std::to_string(static_cast<int>(state.magic)), {layout.x0 + 3.0f * layout.pitch, 455.0f},
+                      12, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
+}
+
+void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterState& state, float sx, float sw)
+{
+    const float cx = sx + sw / 2.0f;
+    if (view.state == SlotEmpty)
+    {
+        game.drawText("-", {cx, 488.0f}, 16, sf::Color(150, 150, 160), alignCentre, 1.0f, outline);
+        return;
+    }
+    const SpellInfo& info = spellTable()[static_cast<std::size_t>(view.spell)];
+    const float cooldown = state.spellCooldowns[static_cast<std::size_t>(view.spell)];
+    if (view.state == SlotUsable && cooldown <= 0.0f)
+    {
+        const sf::Color glyph = state.magic >= static_cast<float>(info.cost) ? view.colour : scaleAlpha(0.35f, view.colour);
+        game.drawMagicGlyph({cx, 494.0f}, 13.0f, glyph, 1.5f * game.time);
+    }
+    game.drawText(slotSpellName(info.name, game.splitScreen), {cx, 508.0f}, 11,
+                  view.state == SlotUsable ? view.colour : sf::Color(140, 140, 150), alignCentre, 1.0f, outline);
+
+    // The shade covers a locked spell, and sinks as a spell recharges.
+    const sf::Color shade(0, 0, 0, 140);
+    if (view.state == SlotLocked)
+        game.drawRect({sx + 1.0f, 475.0f}, {sw - 2.0f, 48.0f}, shade, clear, 0.0f);
+    else if (cooldown > 0.0f && info.cooldown > 0.0f)
+    {
+        const float q = std::min(cooldown / info.cooldown, 1.0f);
+        game.drawRect({sx + 1.0f, 475.0f + 48.0f * (1.0f - q)}, {sw - 2.0f, 48.0f * q}, shade, clear, 0.0f);
+    }
+}
+
+void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const SlotView view = slotView(game, state, k);
+        const float sx = layout.x0 + static_cast<float>(k) * layout.pitch;
+        const bool selected = k == state.pickedSpell;
+        game.drawRect({sx, 474.0f}, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200),
+                      selected ? sf::Color::White : scaleAlpha(0.8f, view.colour), selected ? 2.5f : 1.5f);
+        drawSlotFace(game, view, state, sx, layout.slotWidth);
+        game.drawText(std::to_string(k + layout.firstKey), {sx + 4.0f, 475.0f}, 11, sf::Color(255, 255, 255, 200),
+                      alignLeft, 1.0f, outline);
+    }
+}
+
+void drawSpellNotes(ZentTimewheel& game, const CharacterState& state)
+{
+    if (game.timeStopTime > 0.0f)
+        game.drawText("Time stopped", {480.0f, 84.0f}, 18, sf::Color(80, 255, 130), alignCentre, 2.0f, outline);
+    if (state.shieldTime > 0.0f)
+        game.drawText("Mandala Shield", {22.0f, 80.0f}, 14, sf::Color(255, 215, 50), alignLeft, 2.0f, outline);
+    if (state.mirrorTime > 0.0f)
+        game.drawText("Mirror Split", {22.0f, 96.0f}, 14, sf::Color(70, 150, 255), alignLeft, 2.0f, outline);
+}
+
+void drawSurgeLine(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
+{
+    const std::string line = "MULTI SURGE  " + std::to_string(static_cast<int>(std::ceil(state.surgeTime))) +
+                             "s   untouchable - 1 Nova  2 Prism Lance  3 Thousand Selves";
+    const int colourClass = static_cast<int>(12.0f * game.time) % 4;
+    const float x = game.splitScreen ? layout.ox + 240.0f : 480.0f;
+    game.drawText(line, {x, 436.0f}, game.splitScreen ? 13 : 17, spellClassColour(colourClass), alignCentre, 2.0f,
+                  outline);
+}
+
+void drawCircle(ZentTimewheel& game, sf::Vector2f centre, float radius, sf::Color colour)
+{
+    sf::Vertex fan[32];
+    fan[0] = sf::Vertex(centre, colour);
+    for (int i = 0; i <= 30; ++i)
+    {
+        const float angle = static_cast<float>(i) * 2.0f * pi / 30.0f;
+        fan[i + 1] = sf::Vertex({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)}, colour);
+    }
+    game.drawVertices(fan, 32, sf::TriangleFan);
+}
+
+void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
+{
+    const sf::Vector2f box(layout.x0 + 3.0f * layout.pitch, 474.0f);
+    const float cx = box.x + layout.slotWidth / 2.0f;
+    if (state.multiChargeTime > 0.0f)
+    {
+        const auto pulse = static_cast<sf::Uint8>(static_cast<int>(85.0f * std::sin(10.0f * game.time) + 170.0f));
+        game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(60, 60, 80, 220), sf::Color(255, 255, 255, pulse), 3.0f);
+        game.drawMagicGlyph({cx, 494.0f}, 14.0f, sf::Color::White, 4.0f * game.time);
+        game.drawText("R: Multi", {cx, 508.0f}, 11, sf::Color::White, alignCentre, 1.0f, outline);
+        return;
+    }
+    game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200), sf::Color(255, 255, 255, 90), 1.5f);
+    for (int c = 0; c < 3; ++c)
+    {
+        const sf::Color dot = state.colourTimes[static_cast<std::size_t>(c)] > 0.0f ? spellClassColour(c)
+                                                                                   : sf::Color(60, 60, 75);
+        drawCircle(game, {cx + 14.0f * static_cast<float>(c - 1), 494.0f}, 5.0f, dot);
+    }
+    game.drawText("Multi", {cx, 508.0f}, 11, sf::Color(220, 220, 230), alignCentre, 1.0f, outline);
+}
+
+} // namespace
+
+void ZentTimewheel::drawMagicHud(int player)
+{
+    const MagicLayout layout = magicLayout(player, splitScreen);
+    const CharacterState& state = activeCharacter->state;
+    drawMagicMeter(*this, layout, state);
+    drawSpellSlots(*this, layout, state);
+    if (player == 0)
+        drawSpellNotes(*this, state);
+    if (state.surgeTime > 0.0f)
+        drawSurgeLine(*this, layout, state);
+    if (hasMultiversalMagic())
+        drawMultiBox(*this, layout, state);
+}
+
+void ZentTimewheel::drawMultiversalBanner()
+{
+    if (kaleidoTime > 0.0f)
+    {
+        const sf::VertexArray rays = buildKaleidofold(kaleidoTime / 1.2f, time);
+        drawVertices(&rays[0], rays.getVertexCount(), sf::Triangles);
+    }
+    if (timeStopTime > 0.0f)
+        drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f},
+                 sf::Color(40, 255, 120, static_cast<sf::Uint8>(static_cast<int>(28.0f * std::min(timeStopTime, 1.0f)))),
+                 sf::Color::Transparent, 0.0f);
+    if (noticeTime > 0.0f)
+        drawText(noticeText, {480.0f, 390.0f}, 17, sf::Color(255, 210, 160, fadeAlpha(2.0f * noticeTime)), alignCentre,
+                 2.0f, outline);
+    if (multiversalBannerTime > 0.0f)
+    {
+        const sf::Uint8 alpha = fadeAlpha(multiversalBannerTime);
+        drawText("MULTIVERSAL MAGIC AWAKENS", {480.0f, 150.0f}, 40, sf::Color(70, 150, 255, alpha), alignCentre, 4.0f,
+                 sf::Color(0, 0, 30, alpha));
+        drawText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (B)", {480.0f, 202.0f}, 18,
+                 sf::Color(220, 235, 255, alpha), alignCentre, 2.0f, sf::Color(0, 0, 0, alpha));
+    }
+}

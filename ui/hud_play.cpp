@@ -1,0 +1,370 @@
+// The play HUD: the order of the overlay over a running chapter, and its own
+// elements (spark counter, region line and banners, chapter title, hints,
+// boss bar and title card, result banners, debug panel). Status panels, magic
+// and challenge panels are in the other ui/hud_*.cpp files.
+#include "core/game.hpp"
+#include "ui/hud.hpp"
+#include "ui/ui.hpp"
+#include "world/content.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+const sf::Color outline(0, 0, 0, 200);
+const sf::Color clear = sf::Color::Transparent;
+
+const char* const kindNames[7] = {"Journey", "Puzzle", "Brawl", "Shard Hunt", "Pruning Chase", "Climb", "Complexity"};
+const char* const kindTexts[7] = {
+    "Find your way across.",
+    "Solve the puzzle to raise the bridge.",
+    "Beat every wave of enemies to raise the bridge.",
+    "Find the three time shards hidden around the plaza.",
+    "The pruning wave is cutting the path away behind you. Run!",
+    "Climb the tower, step by step.",
+    "Giant pendulums sweep the walkway, a billionth apart. Cross before they fall out of step!",
+};
+
+bool hasRegion(const Level& level, int region)
+{
+    return region >= 0 && region < static_cast<int>(level.regions.size());
+}
+} // namespace
+
+const char* regionKindName(int kind)
+{
+    return kind >= 0 && kind < 7 ? kindNames[kind] : "";
+}
+
+const char* regionKindText(int kind)
+{
+    return kind >= 0 && kind < 7 ? kindTexts[kind] : "";
+}
+
+int guardiansLeft(const Level& level)
+{
+    int left = 0;
+    for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
+        left += level.arenas[i].beaten ? 0 : 1;
+    return left;
+}
+
+std::string regionLineText(const Level& level, bool atCrossroads, int region)
+{
+    std::string place;
+    if (atCrossroads)
+        place = "The Crossroads";
+    else if (!hasRegion(level, region))
+        return "";
+    else if (region == 4)
+        place = "Boss region: " + level.regions[4].name;
+    else
+        place = "Region " + std::to_string(region + 1) + ": " + level.regions[static_cast<std::size_t>(region)].name;
+    return place + "   Guardians " + std::to_string(4 - guardiansLeft(level)) + "/4";
+}
+
+std::string beatenTitle(int arenaNumber, int regionCount)
+{
+    return arenaNumber < regionCount ? "Guardian beaten!" : "Chapter boss beaten!";
+}
+
+std::string beatenSecondLine(const Level& level, int arenaNumber)
+{
+    if (arenaNumber >= static_cast<int>(level.regions.size()))
+        return "Step into the portal!";
+    const int left = guardiansLeft(level);
+    if (left > 0)
+        return std::to_string(left) + " guardians left. Step into the warp to go back to the Crossroads.";
+    return "All four guardians are beaten! The way to the boss has risen. Step into the warp.";
+}
+
+std::string debugInfoLine(float fps, Vec3 position, int region, int platform, int bossHp, float gameSpeed)
+{
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "fps %.1f   pos %.1f, %.1f, %.1f", fps, position.x, position.y, position.z);
+    std::string line = numbers;
+    line += "   act " + std::to_string(region + 1) + "   platform " + std::to_string(platform);
+    line += "   boss " + (bossHp >= 0 ? std::to_string(bossHp) + " hp" : std::string("none"));
+    std::snprintf(numbers, sizeof numbers, "   x%.1f", gameSpeed);
+    return line + numbers;
+}
+
+int ZentTimewheel::countRemaining() const
+{
+    return guardiansLeft(level);
+}
+
+namespace
+{
+
+sf::Color eraAccent(const ZentTimewheel& game)
+{
+    return eraColour(game.level.era, 5);
+}
+
+// TODO: a match of a mode other than Together, once mp/match.cpp says so.
+bool versusMatch(const ZentTimewheel&)
+{
+    return false;
+}
+
+void drawSparkCounter(ZentTimewheel& game)
+{
+    const sf::Color gold(255, 220, 60);
+    const sf::Vertex diamond[4] = {{{152.0f, 25.0f}, gold}, {{159.0f, 34.0f}, gold}, {{152.0f, 43.0f}, gold},
+                                   {{145.0f, 34.0f}, gold}};
+    game.drawVertices(diamond, 4, sf::TriangleFan);
+    game.drawText(std::to_string(game.sparks), {166.0f, 20.0f}, 22, sf::Color::White, alignLeft, 2.0f, outline);
+}
+
+void drawGuardWaves(ZentTimewheel& game)
+{
+    if (!game.arenaFight || game.boss || game.finalWaveBoss < 0 || game.finalWave <= 0)
+        return;
+    const BossInfo& guardian = bossTable()[static_cast<std::size_t>(std::clamp(game.finalWaveBoss, 0, bossRowCount - 1))];
+    game.drawText(guardian.name + "'s guards  -  wave " + std::to_string(game.finalWave) + " / 3", {480.0f, 96.0f}, 26,
+                  sf::Color(255, 100, 100), alignCentre, 3.0f, outline);
+    game.drawText("Break them all to reach it!", {480.0f, 130.0f}, 16, sf::Color::White, alignCentre, 2.0f, outline);
+}
+
+void drawMasteryToast(ZentTimewheel& game)
+{
+    const float t = game.masteryToastTime;
+    if (t <= 0.0f)
+        return;
+    // TODO: the toast line and the perk line from masteryToast and perkText
+    // once play/mastery.cpp keeps them; until then the short panel alone.
+    const std::string toast;
+    const std::string perk;
+    const float fade = std::min(2.0f * t, 1.0f);
+    game.drawPanel({200.0f, 160.0f}, {560.0f, perk.empty() ? 44.0f : 72.0f}, sf::Color(12, 10, 30, 210));
+    game.drawText("MASTERY UP!  " + toast, {480.0f, 166.0f}, 22, scaleAlpha(fade, sf::Color(255, 220, 90)),
+                  alignCentre, 3.0f, outline);
+    if (!perk.empty())
+        game.drawText(perk, {480.0f, 198.0f}, 15, scaleAlpha(fade, sf::Color::White), alignCentre, 1.0f, outline);
+}
+
+void drawRegionLine(ZentTimewheel& game)
+{
+    const std::string line = regionLineText(game.level, game.atCrossroads, game.region);
+    if (line.empty())
+        return;
+    const float y = game.activeCharacter->state.shield ? 80.0f : 60.0f;
+    game.drawText(line, {22.0f, y}, 15, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
+}
+
+void drawRegionBanner(ZentTimewheel& game)
+{
+    const float f = std::min(1.5f * game.regionBanner, 1.0f);
+    const sf::Uint8 alpha = fadeAlpha(f);
+    const sf::Color white(255, 255, 255, alpha);
+    const sf::Color edge(0, 0, 0, alpha);
+    const sf::Color accent = fadeColor(eraAccent(game), f);
+    if (game.atCrossroads)
+    {
+        game.drawText("The Crossroads", {480.0f, 190.0f}, 38, white, alignCentre, 3.0f, edge);
+        game.drawText(game.countRemaining() > 0 ? "Pick a region and set off. Its guardian waits at the far end."
+                                                : "Every guardian is beaten. The way to the boss is open!",
+                      {480.0f, 240.0f}, 17, accent, alignCentre, 2.0f, edge);
+        return;
+    }
+    if (!hasRegion(game.level, game.region))
+        return;
+    const Region& row = game.level.regions[static_cast<std::size_t>(game.region)];
+    game.drawText(game.region == 4 ? "The boss's region" : "Region " + std::to_string(game.region + 1) + " of 4",
+                  {480.0f, 170.0f}, 20, white, alignCentre, 2.0f, edge);
+    game.drawText(row.name, {480.0f, 196.0f}, 38, white, alignCentre, 3.0f, edge);
+    game.drawText(std::string(regionKindName(row.kind)) + ": " + regionKindText(row.kind), {480.0f, 246.0f}, 17, accent,
+                  alignCentre, 2.0f, edge);
+}
+
+void drawChapterTitle(ZentTimewheel& game)
+{
+    const float f = std::min((4.0f - game.playTime) * 1.5f, 1.0f);
+    const sf::Uint8 alpha = fadeAlpha(f);
+    const sf::Color white(255, 255, 255, alpha);
+    const sf::Color edge(0, 0, 0, alpha);
+    if (!game.level.regions.empty())
+        game.drawText("Start: The Crossroads", {480.0f, 262.0f}, 18, white, alignCentre, 2.0f, edge);
+    game.drawText("Chapter " + std::to_string(game.chapter + 1), {480.0f, 150.0f}, 22, white, alignCentre, 2.0f, edge);
+    const Case& row = caseTable()[static_cast<std::size_t>(std::clamp(game.chapter, 0, caseCount - 1))];
+    game.drawText(row.title, {480.0f, 180.0f}, 40, white, alignCentre, 3.0f, edge);
+    const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(game.level.era, 0, eraCount - 1))];
+    game.drawText(era.name, {480.0f, 232.0f}, 20, fadeColor(eraAccent(game), f), alignCentre, 2.0f, edge);
+}
+
+void drawPlayHints(ZentTimewheel& game)
+{
+    if (game.playTime > 1.0f && game.playTime < 9.0f && !game.arenaFight && !versusMatch(game))
+        game.drawText(eraHint(game.level.era), {480.0f, 430.0f}, 17,
+                      sf::Color(255, 255, 255, fadeAlpha(9.0f - game.playTime)), alignCentre, 2.0f, outline);
+    if (game.chapter == 0 && game.playTime < 16.0f && !game.inMatch)
+    {
+        const sf::Color soft(255, 255, 255, 210);
+        if (game.splitScreen)
+            game.drawText("P1: WASD, Space jump, J spin, K ability, hold right mouse for camera     P2: arrows, Right "
+                          "Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
+                          {480.0f, 514.0f}, 11, soft, alignCentre, 2.0f, outline);
+        else
+            game.drawText("WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   "
+                          "right mouse or Q / E camera   Esc pause",
+                          {480.0f, 514.0f}, 13, soft, alignCentre, 2.0f, outline);
+    }
+    const Vec3 gust = game.level.gust();
+    if (gust.x != 0.0f || gust.z != 0.0f)
+        game.drawText("~ Gust! ~", {480.0f, 60.0f}, 18, sf::Color(220, 230, 255), alignCentre, 2.0f, outline);
+    if (game.slowTime > 0.0f)
+        game.drawText("Time slowed", {480.0f, 60.0f}, 18, sf::Color(255, 230, 170), alignCentre, 2.0f, outline);
+}
+
+void drawBossBar(ZentTimewheel& game, const Boss& boss)
+{
+    const BossInfo& row = boss.info();
+    game.drawPanel({290.0f, 12.0f}, {380.0f, 56.0f}, sf::Color(12, 10, 30, 210));
+    game.drawText(row.name, {480.0f, 15.0f}, 19, lerpColor(toColour(row.accent), sf::Color::White, 0.4f), alignCentre,
+                  2.0f, outline);
+    const int hits = std::max(row.hits, 1);
+    const float pip = 360.0f / static_cast<float>(hits);
+    for (int k = 0; k < hits; ++k)
+        game.drawRect({300.0f + static_cast<float>(k) * pip + 2.0f, 44.0f}, {pip - 4.0f, 12.0f},
+                      k < boss.hp ? sf::Color(255, 80, 90) : sf::Color(255, 255, 255, 40), clear, 0.0f);
+    if (boss.state == BossWornOut)
+    {
+        // Shown for a third of a second, hidden for the next third.
+        if (static_cast<int>(3.0f * game.time) % 2 == 0)
+            game.drawText("Weak spot open! Jump on it, spin into it, or hit it with a spell!", {480.0f, 80.0f}, 18,
+                          sf::Color(255, 240, 120), alignCentre, 2.0f, outline);
+    }
+    else if (boss.magicWear > 0.0f)
+    {
+        game.drawRect({400.0f, 62.0f}, {160.0f, 5.0f}, sf::Color(0, 0, 0, 140), clear, 0.0f);
+        game.drawRect({400.0f, 62.0f}, {160.0f * std::min(boss.magicWear / 3.0f, 1.0f), 5.0f},
+                      sf::Color(255, 230, 140), clear, 0.0f);
+    }
+}
+
+void drawBossTitle(ZentTimewheel& game, const Boss& boss)
+{
+    const float f = std::min(game.bossBannerTime, 1.0f);
+    const sf::Uint8 alpha = fadeAlpha(f);
+    const sf::Color white(255, 255, 255, alpha);
+    const sf::Color edge(0, 0, 0, alpha);
+    const BossInfo& row = boss.info();
+    game.drawText(row.name, {480.0f, 190.0f}, 46, white, alignCentre, 3.0f, edge);
+    game.drawText(row.title, {480.0f, 246.0f}, 22, fadeColor(toColour(row.accent), f), alignCentre, 2.0f, edge);
+    std::string kind = game.chapter == 19 ? "The final boss" : "Chapter boss";
+    if (isGuardianRow(boss.index))
+        kind = "Guardian of region " + std::to_string(game.region + 1);
+    game.drawText(kind, {480.0f, 160.0f}, 18, white, alignCentre, 2.0f, edge);
+}
+
+void drawSavedNote(ZentTimewheel& game)
+{
+    const float t = game.savedNoteTime;
+    if (t > 0.0f && game.portalHintTime <= 0.0f)
+        game.drawText("Progress saved", {940.0f, 510.0f}, 15, sf::Color(200, 255, 220, fadeAlpha(t)), alignRight, 2.0f,
+                      outline);
+}
+
+void drawBeatenBanner(ZentTimewheel& game)
+{
+    const int arena = game.beatenArenaNumber;
+    if (game.portalHintTime <= 0.0f || arena <= 0)
+        return;
+    const sf::Uint8 alpha = fadeAlpha(1.5f * game.portalHintTime);
+    const int regionCount = static_cast<int>(game.level.regions.size());
+    game.drawText(beatenTitle(arena, regionCount), {480.0f, 150.0f}, 46, sf::Color(255, 255, 255, alpha), alignCentre,
+                  4.0f, sf::Color(20, 60, 40, alpha));
+    game.drawText(beatenSecondLine(game.level, arena), {480.0f, 208.0f}, 20, sf::Color(140, 255, 190, alpha),
+                  alignCentre, 2.0f, sf::Color(0, 0, 0, alpha));
+}
+
+} // namespace
+
+void ZentTimewheel::drawPlayHud()
+{
+    if (inHourkeep)
+    {
+        drawHubHud();
+        return;
+    }
+    drawRadio();
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        selectPlayerView(i);
+        // TODO: drawGoldenHud(i) first, once play/mastery.cpp draws the golden kit.
+        drawPlayerStatus(i);
+        drawMagicHud(i);
+    }
+    selectPlayerView(0);
+    drawMultiversalBanner();
+    if (splitScreen)
+        drawRect({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26), clear, 0.0f);
+    drawSparkCounter(*this);
+    // TODO: "Lost Second found!" right-aligned at (940, 20) while
+    // lostSecondTaken, once play/pickups.cpp keeps it.
+    drawGuardWaves(*this);
+    // TODO: drawChallengeHud() here, once play/challenges.cpp draws it.
+    drawMasteryToast(*this);
+    if (!level.regions.empty())
+    {
+        drawRegionLine(*this);
+        // TODO: drawCompass() here, once the arena fight draws it.
+    }
+    if (regionBanner > 0.0f)
+        drawRegionBanner(*this);
+    drawPruningWave();
+    if (playTime < 4.0f && startRegion == 0 && !versusMatch(*this))
+        drawChapterTitle(*this);
+    drawPlayHints(*this);
+    if (boss && boss->state != BossGone)
+        drawBossBar(*this, *boss);
+    if (bossBannerTime > 0.0f && boss)
+        drawBossTitle(*this, *boss);
+    if (bossBeaten && portalHintTime <= 0.0f)
+        drawText("Step into the portal!", {480.0f, 70.0f}, 20, sf::Color::White, alignCentre, 2.0f, outline);
+    drawChallengePanels();
+    drawSavedNote(*this);
+    drawBeatenBanner(*this);
+    drawDebugHud();
+}
+
+void ZentTimewheel::drawDebugHud()
+{
+    if (!settings.debug)
+        return;
+    const bool usable = currentSave < 0;
+    const sf::Color amber(255, 210, 90);
+    drawRect({890.0f, 70.0f}, {60.0f, 40.0f}, debugPanel ? sf::Color(255, 210, 90, 200) : sf::Color(20, 16, 40, 170),
+             sf::Color(255, 210, 90, 160), 1.5f);
+    drawText("DBG", {920.0f, 79.0f}, 14, debugPanel ? sf::Color(30, 20, 10) : amber, alignCentre, 0.0f, clear);
+    if (debugPanel)
+        drawDebugPanel(usable);
+    if (debugMessageTime > 0.0f)
+        drawText(debugMessage, {480.0f, 300.0f}, 18, sf::Color(255, 220, 120, fadeAlpha(debugMessageTime)), alignCentre,
+                 2.0f, outline);
+    if (showInfo && usable)
+        drawText(debugInfoLine(fps, activeCharacter->state.position, region, activeCharacter->state.platform,
+                               boss ? boss->hp : -1, gameSpeed),
+                 {480.0f, 422.0f}, 13, sf::Color(255, 255, 200), alignCentre, 2.0f, outline);
+}
+
+void ZentTimewheel::drawDebugPanel(bool usable)
+{
+    drawRect({8.0f, 66.0f}, {342.0f, 332.0f}, sf::Color(8, 6, 20, 225), sf::Color(255, 255, 255, 60), 1.5f);
+    drawText(usable ? "Debug  (F1 to close)" : "Debug: only in No Save games", {18.0f, 70.0f}, 15,
+             sf::Color(255, 210, 90), alignLeft, 2.0f, outline);
+    const bool lit[10] = {invincible, flying, false, false, false, false, false, gameSpeed != 1.0f, showInfo, false};
+    const std::vector<std::string>& labels = debugPanelLabels();
+    for (int k = 0; k < 10; ++k)
+    {
+        const float y = 96.0f + 30.0f * static_cast<float>(k);
+        drawRect({14.0f, y}, {330.0f, 28.0f}, lit[k] ? sf::Color(255, 210, 90, 90) : sf::Color(255, 255, 255, 18), clear,
+                 0.0f);
+        if (k < static_cast<int>(labels.size()))
+            drawText(labels[static_cast<std::size_t>(k)], {22.0f, y + 4.0f}, 15,
+                     usable ? sf::Color::White : sf::Color(140, 140, 150), alignLeft, 0.0f, clear);
+    }
+}
