@@ -392,6 +392,30 @@ TEST_F(HudTest, RegionLineMovesDownUnderAShield)
     EXPECT_NE(text("Shield"), nullptr);
 }
 
+TEST_F(HudTest, MasteryToastFadesAndGrowsForAPerk)
+{
+    game.masteryToastTime = 0.25f;
+    game.masteryToast = "Sl MASTERY  Lv 3";
+    game.lostSecondTaken = true;
+    drawHud();
+    ASSERT_NE(text("MASTERY UP!  Sl MASTERY  Lv 3"), nullptr);
+    EXPECT_EQ(text("MASTERY UP!")->fill.a, 127);
+    EXPECT_EQ(text("MASTERY UP!")->outline.a, 200);
+    EXPECT_EQ(text("Lost Second found!")->align, alignRight);
+    const auto panelHeight = [&]
+    {
+        for (const DrawnItem& rect : ofKind('r'))
+            if (rect.position == sf::Vector2f(200.0f, 160.0f))
+                return rect.size.y;
+        return 0.0f;
+    };
+    EXPECT_EQ(panelHeight(), 44.0f);
+    game.perkText = "NEW: Air Dash - dash once in the air";
+    drawHud();
+    EXPECT_EQ(panelHeight(), 72.0f);
+    EXPECT_NE(text("NEW: Air Dash"), nullptr);
+}
+
 // Chapter 0 a couple of seconds in, with a boss bar and a few timers up, drawn
 // with the real font over the world; the PNG is there to be looked at.
 TEST_F(HudTest, ChapterZeroScreenshot)

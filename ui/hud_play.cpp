@@ -134,10 +134,8 @@ void drawMasteryToast(ZentTimewheel& game)
     const float t = game.masteryToastTime;
     if (t <= 0.0f)
         return;
-    // TODO: the toast line and the perk line from masteryToast and perkText
-    // once play/mastery.cpp keeps them; until then the short panel alone.
-    const std::string toast;
-    const std::string perk;
+    const std::string& toast = game.masteryToast;
+    const std::string& perk = game.perkText;
     const float fade = std::min(2.0f * t, 1.0f);
     game.drawPanel({200.0f, 160.0f}, {560.0f, perk.empty() ? 44.0f : 72.0f}, sf::Color(12, 10, 30, 210));
     game.drawText("MASTERY UP!  " + toast, {480.0f, 166.0f}, 22, scaleAlpha(fade, sf::Color(255, 220, 90)),
@@ -303,10 +301,10 @@ void ZentTimewheel::drawPlayHud()
     if (splitScreen)
         drawRect({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26), clear, 0.0f);
     drawSparkCounter(*this);
-    // TODO: "Lost Second found!" right-aligned at (940, 20) while
-    // lostSecondTaken, once play/pickups.cpp keeps it.
+    if (lostSecondTaken)
+        drawText("Lost Second found!", {940.0f, 20.0f}, 16, sf::Color(255, 240, 190), alignRight, 2.0f, outline);
     drawGuardWaves(*this);
-    // TODO: drawChallengeHud() here, once play/challenges.cpp draws it.
+    drawChallengeHud();
     drawMasteryToast(*this);
     if (!level.regions.empty())
     {

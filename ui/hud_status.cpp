@@ -128,9 +128,7 @@ void drawHearts(ZentTimewheel& game, const StatusLayout& layout, const Character
 
 void drawMasteryLine(ZentTimewheel& game, const StatusLayout& layout, const CharacterState& state)
 {
-    // TODO: the hero's points from masteryXp once play/mastery.cpp keeps them;
-    // until then the bar shows the start of the level.
-    const MasteryLine line = masteryLine(state.masteryLevel, 0);
+    const MasteryLine line = masteryLine(state.masteryLevel, game.masteryOf(game.hero));
     const sf::Color gold(255, 220, 90);
     game.drawText(line.text, {layout.masteryX, 420.0f}, 14, gold, alignLeft, 2.0f, outline);
     game.drawRect({layout.masteryX + 118.0f, 427.0f}, {100.0f, 7.0f}, sf::Color(0, 0, 0, 110), clear, 0.0f);
