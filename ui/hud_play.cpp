@@ -104,10 +104,10 @@ sf::Color eraAccent(const ZentTimewheel& game)
     return eraColour(game.level.era, 5);
 }
 
-// TODO: a match of a mode other than Together, once mp/match.cpp says so.
-bool versusMatch(const ZentTimewheel&)
+// A match of a mode other than Together hides the chapter's own titles.
+bool versusMatch(const ZentTimewheel& game)
 {
-    return false;
+    return game.inVersusMatch();
 }
 
 void drawSparkCounter(ZentTimewheel& game)
