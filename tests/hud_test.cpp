@@ -13,6 +13,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 TEST(HudLayout, StatusAndMagicFollowThePlayersHalf)
@@ -250,6 +251,14 @@ TEST_F(HudTest, HubDrawsOnlyTheHubOverlay)
     drawHud();
     ASSERT_NE(text("Cases closed"), nullptr);
     EXPECT_EQ(text("Cases closed")->text, "Cases closed: 6 / 20     You kept the Mainline");
+
+    // Standing at door 8 (Case 9) with six cases done: locked.
+    game.level = buildHubStage();
+    game.activeCharacter->state.position = {23.0f * std::sin(8.0f * 3.14159265f / 10.0f + 3.14159265f), 0.0f,
+                                            23.0f * std::cos(8.0f * 3.14159265f / 10.0f + 3.14159265f)};
+    drawHud();
+    ASSERT_NE(text("Case 9: "), nullptr);
+    EXPECT_NE(text("Locked: close case 8 first"), nullptr);
 }
 
 TEST_F(HudTest, SplitScreenDrawsTwoPanelsAndOneSetOfBanners)

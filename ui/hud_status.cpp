@@ -243,7 +243,7 @@ void drawRelationMeters(ZentTimewheel& game)
     }
 }
 
-[[maybe_unused]] void drawDoorPanel(ZentTimewheel& game, int door)
+void drawDoorPanel(ZentTimewheel& game, int door)
 {
     const bool saved = game.currentSave >= 0;
     const int casesDone = game.progress().casesDone;
@@ -284,8 +284,9 @@ void ZentTimewheel::drawHubHud()
     drawHubTitle(*this);
     drawCasesClosed(*this);
     drawRelationMeters(*this);
-    // TODO: the door panel, drawDoorPanel(nearestRingPoint(7)) when d >= 0, once
-    // the hub (story/) provides nearestRingPoint.
+    const int door = nearestRingPoint(7.0f);
+    if (door >= 0)
+        drawDoorPanel(*this, door);
     if (screenTime < 8.0f)
         drawText("WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu", {480.0f, 82.0f}, 14,
                  sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);
