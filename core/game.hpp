@@ -439,6 +439,7 @@ public:
     float timeStopTime = 0.0f;                   // seconds of time stop left
     float screenFlash = 0.0f;                    // seconds of white flash left
     int sparks = 0;                              // sparks carried
+    int sparksPlaced = 0;                        // sparks the stage started with
     int falls = 0;                               // falls and knock-outs this chapter
     int enemiesBeaten = 0;                       // enemies defeated this chapter
     int noSaveShards = 0;                        // Era Shard bits of the No Save game

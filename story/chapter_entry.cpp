@@ -72,7 +72,7 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
     level = buildLevel(chapter);
     if (!(scenarioMode && getEnv("ZENTTW_NOSPICE") == "1"))
         level.spice();
-    markFoundRelics(level, currentSave >= 0 ? relicMasks[currentSave] : 0);
+    markFoundRelics(level, currentSave >= 0 ? relicMasks[currentSave] : noSaveRelics);
 
     resetChapterPlay();
     const int r = std::clamp(startRegionIndex, 0, static_cast<int>(level.regions.size()));
@@ -143,14 +143,17 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
 // Everything chapter play counts or times starts again from nothing.
 void ZentTimewheel::resetChapterPlay()
 {
+    comboCount = 0;
     comboTimer = 0.0f;
     comboTextTime = 0.0f;
+    shieldHintShown = false;
     pendingEnemies.clear();
     sparksBanked = 0;
     puzzleBannerTime = 0.0f;
     savedNoteTime = 0.0f;
     particles.clear();
     shots.clear();
+    fallingRocks.clear();
     resetMagicEffects();  // bolts, time stop, slow time and the spell effect timers
     multiversalBannerTime = 0.0f;
     hubWind = 0.0f;
@@ -162,9 +165,16 @@ void ZentTimewheel::resetChapterPlay()
     bossBannerTime = 0.0f;
     playTime = 0.0f;
     slowTime = 0.0f;
+    portalFade = 0.0f;
+    warpCooldown = 0.0f;
+    lostSecondTaken = false;
+    relicTextTime = 0.0f;
+    hintTextTime = 0.0f;
+    hazardTimer = 4.0f;
     falls = 0;
     enemiesBeaten = 0;
     sparks = 0;
+    sparksPlaced = static_cast<int>(level.sparks.size());
 }
 
 // Both local players start fresh at the start point (split either side of
