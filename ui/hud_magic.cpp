@@ -97,7 +97,7 @@ SlotView slotView(const ZentTimewheel& game, const CharacterState& state, int sl
 void drawMagicMeter(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
 {
     const float width = 3.0f * layout.pitch - 6.0f;
-    const SlotView picked = slotView(game, state, std::clamp(state.pickedSpell, 0, 2));
+    const SlotView picked = slotView(game, state, std::clamp(state.spellSlot, 0, 2));
     const sf::Color fill = picked.spell < 0
         ? spellClassColour(ClassYellow)
         : spellClassColour(spellTable()[static_cast<std::size_t>(picked.spell)].colour);
@@ -143,7 +143,7 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, const Charac
     {
         const SlotView view = slotView(game, state, k);
         const float sx = layout.x0 + static_cast<float>(k) * layout.pitch;
-        const bool selected = k == state.pickedSpell;
+        const bool selected = k == state.spellSlot;
         game.drawRect({sx, 474.0f}, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200),
                       selected ? sf::Color::White : scaleAlpha(0.8f, view.colour), selected ? 2.5f : 1.5f);
         drawSlotFace(game, view, state, sx, layout.slotWidth);
@@ -156,7 +156,7 @@ void drawSpellNotes(ZentTimewheel& game, const CharacterState& state)
 {
     if (game.timeStopTime > 0.0f)
         game.drawText("Time stopped", {480.0f, 84.0f}, 18, sf::Color(80, 255, 130), alignCentre, 2.0f, outline);
-    if (state.shieldTime > 0.0f)
+    if (state.mandalaTime > 0.0f)
         game.drawText("Mandala Shield", {22.0f, 80.0f}, 14, sf::Color(255, 215, 50), alignLeft, 2.0f, outline);
     if (state.mirrorTime > 0.0f)
         game.drawText("Mirror Split", {22.0f, 96.0f}, 14, sf::Color(70, 150, 255), alignLeft, 2.0f, outline);
@@ -188,7 +188,7 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
 {
     const sf::Vector2f box(layout.x0 + 3.0f * layout.pitch, 474.0f);
     const float cx = box.x + layout.slotWidth / 2.0f;
-    if (state.multiChargeTime > 0.0f)
+    if (state.multiCharged > 0.0f)
     {
         const auto pulse = static_cast<sf::Uint8>(static_cast<int>(85.0f * std::sin(10.0f * game.time) + 170.0f));
         game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(60, 60, 80, 220), sf::Color(255, 255, 255, pulse), 3.0f);
@@ -199,7 +199,7 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
     game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200), sf::Color(255, 255, 255, 90), 1.5f);
     for (int c = 0; c < 3; ++c)
     {
-        const sf::Color dot = state.colourTimes[static_cast<std::size_t>(c)] > 0.0f ? spellClassColour(c)
+        const sf::Color dot = state.colourCharge[static_cast<std::size_t>(c)] > 0.0f ? spellClassColour(c)
                                                                                    : sf::Color(60, 60, 75);
         drawCircle(game, {cx + 14.0f * static_cast<float>(c - 1), 494.0f}, 5.0f, dot);
     }
