@@ -14,6 +14,7 @@
 #include "play/magic.hpp"
 #include "play/mastery.hpp"
 #include "play/particles.hpp"
+#include "play/puzzles.hpp"
 #include "play/shot.hpp"
 #include "play/special_stage.hpp"
 #include "render/mesh.hpp"
@@ -136,6 +137,10 @@ public:
     // render/boss_effects.cpp: the boss's magic around it, after its model
     void drawBossEffects(const Boss& fighter);
     StageView stageView() const;
+    // render/challenge_props.cpp: puzzle rooms, Complexities and the challenge props
+    void drawPuzzles(const Puzzle& puzzle);
+    void drawComplexity(const Complexity& complexity);
+    void drawProps();
 
     // play/play_update.cpp: the Play screen's step and the character swap
     void updatePlay(float dt);
@@ -231,12 +236,30 @@ public:
     void updateHazards(float worldDt);
     std::vector<HudText> challengeHudTexts() const;  // what drawChallengeHud draws, in order
     void drawChallengeHud();
-    // play/puzzles.cpp, play/complexities.cpp
+    // play/puzzles.cpp (puzzle rooms; solvers in world/puzzle_solvers.cpp)
+    int puzzleUnderPlayer() const;         // the first puzzle whose room the current player is in, or -1
     void updatePuzzles(float dt);
+    void updateSwitchPuzzle(Puzzle& puzzle, float dt);
+    void updateCrystalPuzzle(Puzzle& puzzle, bool spin, bool stoneSpun, float dt);
+    void updateCratePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun);
+    void updateTilePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun);
+    void updateWavePuzzle(Puzzle& puzzle, int puzzleIndex, bool onFloor, float dt);
+    void updateShardPuzzle(Puzzle& puzzle);
+    void spawnPuzzleEnemies(Puzzle& puzzle, int puzzleIndex);
+    void puzzleSolved(Puzzle& puzzle);
     void updateCrates(float worldDt);
+    // play/complexities.cpp (Complexities, their crossings and knots)
     void updateComplexities(float worldDt);
-    void breakKnot(Complexity& complexity, Knot& knot, int breakerHero);
+    void updateCrossing(Complexity& complexity, float dt);
+    void stepCrossing(Complexity& complexity, bool held, float dt);
+    void hurtFromBobs(const Complexity& complexity);
+    void tickPendulums(const Complexity& complexity, Vec3 lead);
+    void discoverComplexity(Complexity& complexity, float dt);
+    void touchKnots(Complexity& complexity);
+    void breakKnot(Complexity& complexity, Knot& knot, int heroIndex);
+    void destroyComplexity(Complexity& complexity);
     int breakKnotsNear(const Vec3& point, float radius, int max);
+    float complexityMeter(const Complexity& complexity) const;  // 0..1 drift of the crossing's timelines
     // play/pickups.cpp, play/relics.cpp, play/regions.cpp (pickups, relics and regions)
     void touchPickups(float dt);
     void touchPadsAndRelics();
@@ -466,7 +489,9 @@ public:
     float bridgeMessageTime = 0.0f;
     std::string bridgeMessage;                   // the golden kit's bridge warning
     float bossBannerTime = 0.0f;
-    float puzzleBannerTime = 0.0f;
+    float puzzleBannerTime = 0.0f;               // seconds left of the solved-puzzle banner
+    float complexityBanner = 0.0f;               // seconds left of "Complexity destroyed!"
+    float complexityNear = 0.0f;                 // 0..1 nearness of player 1 to a discovered Complexity, eased
     float portalHintTime = 0.0f;
     float savedNoteTime = 0.0f;
     float multiversalBannerTime = 0.0f;
@@ -476,7 +501,6 @@ public:
     std::string masteryToast;                    // last level-up line, "<hero> MASTERY  Lv <n>"
     std::string perkText;                        // "NEW: <perk> - <description>", or empty
     SpecialStageRun specialStage;                // the special stage's run
-    float complexityBanner = 0.0f;               // seconds left of "Complexity destroyed!"
     bool atCrossroads = true;                    // the player is at the start platform
     int region = 0;                              // 0-based region the player is in
     float shake = 0.0f;                          // screen shake amount

@@ -121,8 +121,7 @@ void ZentTimewheel::render()
     // The screen's era palette, darkened by danger while playing.
     const int era = frameEra();
     const bool darkening = screen == Screen::Play || screen == Screen::Pause || screen == Screen::SpellBook;
-    // TODO: also 0.95 x the Complexity nearness once the Complexity update keeps it.
-    const float danger = darkening ? std::max(this->danger, 0.0f) : 0.0f;
+    const float danger = darkening ? std::max({this->danger, 0.95f * complexityNear, 0.0f}) : 0.0f;
     const std::array<sf::Color, 6> palette = framePalette(era, danger);
     target->clear(palette[1]);
     drawSky(palette, era);

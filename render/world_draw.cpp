@@ -1,8 +1,10 @@
 // The stage's own elements in the world pass: platforms and props through the
 // model drawer, and the checkpoints, gates, hub doors, pendulums, crumble
 // fronts, pickups, ring, vents and ground planes drawn here from primitives.
+// Puzzle rooms and Complexities come from render/challenge_rooms.cpp.
 #include "render/world_draw.hpp"
 
+#include "render/challenge_props.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
 #include "render/renderer.hpp"
@@ -246,9 +248,15 @@ void drawStage(const ModelDrawer& drawer, const Level& level, const StageView& v
         if (prop.far || within(view.eye, prop.pos, 120.0f))
             drawer.drawProp(prop, level.era);
     drawCheckpoints(drawer, level, view);
+    for (const Puzzle& puzzle : level.puzzles)
+        if (puzzle.platform >= 0 && puzzle.platform < static_cast<int>(level.platforms.size()) &&
+            within(view.eye, level.platforms[static_cast<std::size_t>(puzzle.platform)].pos, 140.0f))
+            drawPuzzleRoom(drawer, level, puzzle);
     drawRegionGates(drawer, level, view);
     if (view.inHub)
         drawHubDoors(drawer, view);
+    for (const Complexity& complexity : level.complexities)
+        drawComplexityTangle(drawer, complexity, view.eye);
     drawPendulums(drawer, level, view);
     drawCrumbleFronts(drawer, level, view);
     drawPickups(drawer, level, view);

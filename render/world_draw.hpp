@@ -31,8 +31,9 @@ void drawBeam(const ModelDrawer& drawer, Vec3 a, Vec3 b, Vec3 swingAxis, sf::Col
 // The top of the highest standable platform under a point, or -1e30 when none.
 float shadowHeight(const Level& level, Vec3 point);
 
-// Platforms, props, checkpoints, gates, hub doors, pendulums, crumble fronts,
-// sparks, hearts, the Lost Second, the ring and flame vents, in that order.
+// Platforms, props, checkpoints, puzzle rooms within 140, gates, hub doors,
+// Complexities, pendulums, crumble fronts, sparks, hearts, the Lost Second,
+// the ring and flame vents, in that order.
 void drawStage(const ModelDrawer& drawer, const Level& level, const StageView& view);
 // The ground and haze discs under the stage, the era-2 tide and the era-6 lava.
 void drawStageGround(const ModelDrawer& drawer, const Level& level, const StageView& view);

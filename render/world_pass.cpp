@@ -59,12 +59,15 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     selectPlayerView(player);
 
     // Camera: the follow target, pulled back and up over an unsolved puzzle
-    // room. TODO: zoom goal 1 over an unsolved room once puzzleUnderPlayer lands.
+    // room; boss framing turns the room view off.
     Vec3 aim = camera.target;
-    camera.zoom = easeZoom(camera.zoom, 0.0f);
+    const bool bossFraming = arenaFight && bossPresent();
+    const int room = puzzleUnderPlayer();
+    const bool overRoom = !bossFraming && room >= 0 && !level.puzzles[static_cast<std::size_t>(room)].solved;
+    camera.zoom = easeZoom(camera.zoom, overRoom ? 1.0f : 0.0f);
     float pitch = 0.4f + 0.25f * camera.zoom;
     float distance = 10.5f + 3.0f * camera.zoom;
-    if (arenaFight && bossPresent())
+    if (bossFraming)
     {
         const Vec3 boss = bossPosition();
         aim.x += 0.3f * (boss.x - aim.x);
@@ -92,6 +95,7 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     for (const Enemy& enemy : level.enemies)
         if (within(cameraEye, enemy.pos, 80.0f))
             modelDrawer.drawEnemy(enemy, level.era);
+    drawProps();
     for (const Shot& shot : shots)
         modelDrawer.drawShot(shot);
     // The boss, its floor hazards and its magic during a fight.

@@ -150,6 +150,8 @@ void ZentTimewheel::resetChapterPlay()
     pendingEnemies.clear();
     sparksBanked = 0;
     puzzleBannerTime = 0.0f;
+    complexityBanner = 0.0f;
+    complexityNear = 0.0f;
     savedNoteTime = 0.0f;
     particles.clear();
     shots.clear();

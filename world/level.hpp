@@ -315,6 +315,13 @@ struct Puzzle
     bool solved = false;
     bool visited = false;                 // a character has stood in the room
     float solvedTime = 0.0f;              // play time at which it was solved
+
+    // Tiles: the press pattern (bit k = spin tile k once) that lights every
+    // tile with the fewest presses, the lowest of equals; -1 when none does.
+    int solveTiles() const;
+    // Crate: the room-frame direction of the first push on a shortest push
+    // path to the plate; zero on the plate or when the plate is out of reach.
+    Vec3 nextCratePush() const;
 };
 
 struct Level
