@@ -283,6 +283,7 @@ public:
     void drawHeading(const std::string& title, const std::string& subtitle);
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
     void drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type);
+    void drawCircle(sf::Vector2f centre, float radius, sf::Color fill);  // a 30-point disc
 
     // ui/menu_model.cpp, ui/menu_lists.cpp: the menu model and every screen's list
     int menuPick();
@@ -312,6 +313,21 @@ public:
     void drawTitleScreen();
     void drawSaveSelect();
     void drawSettings();
+    // ui/chapter_screens.cpp, ui/hero_screens.cpp, ui/pause_screens.cpp,
+    // ui/result_screens.cpp, ui/closing_screens.cpp: the other menu overlays
+    void drawChapterSelect();
+    void drawHubMap();
+    void drawHeroSelect();
+    void drawHeroCard(int heroIndex);
+    void drawMasteryScreen();
+    void drawPause();
+    void drawSpellBook();
+    void drawSpellDetail(int spell);
+    void drawChapterResults();
+    void drawTheChoice();
+    void drawEpisodeComplete();
+    void drawCredits();
+    void drawEpilogue();
 
     // story/cutscene.cpp: the opening cutscene's update and its 2D overlay
     void updateIntro(float dt);

@@ -178,9 +178,44 @@ void ZentTimewheel::render()
         drawIntro();
         break;
     case Screen::Play:
-    case Screen::Pause:
-        // The play HUD under the match HUD and, on Pause, the pause overlay.
+        // TODO: the match HUD over the play HUD once it is on main.
         drawPlayHud();
+        break;
+    case Screen::Pause:
+        // The frozen play HUD, then the veil and the pause menu over it.
+        // TODO: the match HUD between the two once it is on main.
+        drawPlayHud();
+        drawPause();
+        break;
+    case Screen::ChapterSelect:
+        drawChapterSelect();
+        break;
+    case Screen::HubMap:
+        drawHubMap();
+        break;
+    case Screen::HeroSelect:
+        drawHeroSelect();
+        break;
+    case Screen::MasteryScreen:
+        drawMasteryScreen();
+        break;
+    case Screen::SpellBook:
+        drawSpellBook();
+        break;
+    case Screen::ChapterClear:
+        drawChapterResults();
+        break;
+    case Screen::TheChoice:
+        drawTheChoice();
+        break;
+    case Screen::EpisodeEnd:
+        drawEpisodeComplete();
+        break;
+    case Screen::Credits:
+        drawCredits();
+        break;
+    case Screen::Epilogue:
+        drawEpilogue();
         break;
     default:
         break;

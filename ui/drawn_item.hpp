@@ -11,9 +11,9 @@
 
 struct DrawnItem
 {
-    char kind = 'r';                // 'r' rectangle, 't' text, 'h' heart, 'g' glyph, 'v' vertices
-    sf::Vector2f position;          // rectangle and heart top-left, text anchor, glyph centre, first vertex
-    sf::Vector2f size;              // rectangle size; heart size and glyph radius in x; vertex count in x
+    char kind = 'r';                // 'r' rectangle, 't' text, 'h' heart, 'g' glyph, 'c' disc, 'v' vertices
+    sf::Vector2f position;          // rectangle and heart top-left, text anchor, glyph and disc centre, first vertex
+    sf::Vector2f size;              // rectangle size; heart size, glyph and disc radius in x; vertex count in x
     sf::Color fill;                 // fill, text, heart and glyph colour; the first vertex's colour
     sf::Color outline;              // outline colour of rectangles and texts
     float outlineThickness = 0.0f;  // view pixels, 0 none

@@ -2,6 +2,7 @@
 // Spell Book key, back key, settings volumes) and what each picked button
 // does, screen by screen. The story, hub, chapter entry and lobby are called.
 #include "core/game.hpp"
+#include "ui/overlay_text.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -478,10 +479,13 @@ void updateEpilogueInput(ZentTimewheel& game)
         {
             game.typedChars = 999.0f;
         }
+        else if (game.storyLine + 1 >= static_cast<int>(epilogueLines().size()))
+        {
+            game.setScreen(Screen::Title);
+            return;
+        }
         else
         {
-            // TODO: Title after the last of epilogueLines() once the credits
-            // and epilogue screens are on main.
             game.storyLine += 1;
             game.typedChars = 0.0f;
         }

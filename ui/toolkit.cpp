@@ -248,6 +248,18 @@ void ZentTimewheel::drawHeading(const std::string& title, const std::string& sub
         drawText(subtitle, {480.0f, 76.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f, shadow);
 }
 
+void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill)
+{
+    if (drawLog)
+        drawLog->push_back({'c', centre, {radius, 0.0f}, fill, sf::Color::Transparent, 0.0f, {}, 0, 0});
+    if (!target)
+        return;
+    sf::CircleShape dot(radius, 30);
+    dot.setFillColor(fill);
+    dot.setPosition(centre.x - radius, centre.y - radius);
+    target->draw(dot);
+}
+
 void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
 {
     if (drawLog)

@@ -1,0 +1,177 @@
+// The Pause overlay (veil, heading with the chapter, hub or match line, the
+// pause menu) and the Spell Book overlay (the page, three spell columns, the
+// carried slots and the detail panel). Both read the game; the book alone
+// counts the magic notice down, since the play update is not running.
+#include "core/game.hpp"
+#include "ui/overlay_text.hpp"
+#include "ui/ui.hpp"
+#include "world/content.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+const sf::Color textShadow(0, 0, 0, 200);
+const sf::Color sealedDot(80, 80, 95);
+const sf::Color sealedInk(110, 110, 130);
+
+const char* const classNames[] = {"Normal", "Temporal", "Multiversal", "Multi"};
+const char* const columnLines[] = {"Sigils drawn in the air", "Bending the flow of seconds",
+                                   "Borrowing from other universes"};
+
+const char* matchModeName(int mode)
+{
+    static const char* const names[] = {"Together", "Race", "Battle", "Attack Race"};
+    return names[std::clamp(mode, 0, 3)];
+}
+
+std::string pauseLine(const ZentTimewheel& game)
+{
+    // TODO: ": " and the match level's name after the mode once the match
+    // arenas and courses (`matchLevel`) are on main.
+    if (game.inMatch && game.matchMode != 0)
+        return std::string(matchModeName(game.matchMode)) + "   (the match goes on!)";
+    if (game.inHourkeep)
+        return "The Hourkeep";
+    return "Chapter " + std::to_string(game.chapter + 1) + ": " +
+           caseTable()[static_cast<std::size_t>(std::clamp(game.chapter, 0, caseCount - 1))].title;
+}
+
+const SpellInfo& spellRow(int spell)
+{
+    return spellTable()[static_cast<std::size_t>(std::clamp(spell, 0, spellCount - 1))];
+}
+
+// The spell the detail panel shows: a spell button's own, a slot button's
+// carried spell, otherwise none (-1).
+int focusedSpell(const ZentTimewheel& game)
+{
+    if (game.selectedButton < 0 || game.selectedButton >= static_cast<int>(game.buttons.size()))
+        return -1;
+    const int id = game.buttons[static_cast<std::size_t>(game.selectedButton)].id;
+    if (id >= 0 && id < spellCount)
+        return id;
+    if (id >= 20 && id <= 22)
+        return game.progress().spells[static_cast<std::size_t>(id - 20)];
+    return -1;
+}
+
+std::string spellFacts(int spell, const SpellInfo& row)
+{
+    if (spell == SpellMulti)
+        return "White magic   -   all three colours at once   -   can't be carried";
+    return std::string(classNames[std::clamp(row.colour, 0, 3)]) + " magic   -   " + std::to_string(row.cost) +
+           " magic   -   recharges in " + formatCooldown(row.cooldown) + "s";
+}
+
+} // namespace
+
+void ZentTimewheel::drawPause()
+{
+    drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(0, 0, 20, 140), sf::Color::Transparent, 0.0f);
+    drawHeading("Paused", pauseLine(*this));
+    buildMenu();
+    drawButtons();
+}
+
+void ZentTimewheel::drawSpellBook()
+{
+    const bool multiversal = hasMultiversalMagic();
+    drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(4, 2, 12, 170), sf::Color::Transparent, 0.0f);
+    drawRect({34.0f, 18.0f}, {892.0f, 510.0f}, sf::Color(30, 20, 14, 240), sf::Color(200, 160, 90, 200), 2.0f);
+    drawRect({479.0f, 96.0f}, {2.0f, 200.0f}, sf::Color(200, 160, 90, 60), sf::Color::Transparent, 0.0f);
+    drawMagicGlyph({80.0f, 52.0f}, 26.0f, sf::Color(255, 215, 50, 204), 0.6f * time);
+    drawMagicGlyph({880.0f, 52.0f}, 26.0f, sf::Color(80, 255, 130, 204), -0.6f * time);
+    drawText("Spell Book", {480.0f, 24.0f}, 34, sf::Color(255, 230, 170), alignCentre, 3.0f, textShadow);
+    drawText("Pick a slot below, then a spell to carry in it.     1 2 3 cast  -  R casts the chosen one  -  Tab picks  "
+             "-  B closes",
+             {480.0f, 66.0f}, 13, sf::Color(235, 220, 190), alignCentre, 1.5f, textShadow);
+
+    // Column headings; the multiversal page stays sealed until it is learned.
+    for (int column = 0; column < 3; ++column)
+    {
+        const float x = 190.0f + 290.0f * static_cast<float>(column);
+        const bool sealed = column == 2 && !multiversal;
+        drawText(sealed ? "?????" : std::string(classNames[column]) + " magic", {x, 92.0f}, 19,
+                 sealed ? sf::Color(120, 120, 140) : spellClassColour(column), alignCentre, 2.0f, textShadow);
+        drawText(sealed ? "A sealed page" : columnLines[column], {x, 114.0f}, 12, sf::Color(220, 210, 190),
+                 alignCentre, 1.0f, textShadow);
+    }
+
+    buildMenu();
+    drawButtons();
+
+    // Each spell button's colour dot and the numbers of the slots carrying it.
+    const SaveSlot& save = progress();
+    for (const Button& button : buttons)
+    {
+        if (button.id >= spellCount)
+            continue;
+        const int spell = std::max(button.id, 0);
+        const int colourClass = spellRow(spell).colour;
+        drawCircle({button.x - 12.0f, button.y + button.height / 2.0f}, 6.0f,
+                   colourClass >= ClassBlue && !multiversal ? sealedDot : spellClassColour(colourClass));
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            if (save.spells[static_cast<std::size_t>(slot)] == spell)
+                drawText(std::to_string(slot + 1), {button.x + button.width - 8.0f, button.y + 2.0f}, 12,
+                         sf::Color(255, 230, 120), alignRight, 1.5f, textShadow);
+        }
+    }
+
+    // A pulsing frame round the slot the next pick fills.
+    const auto pulse = static_cast<sf::Uint8>(static_cast<int>(100.0f * std::sin(6.0f * time) + 150.0f));
+    for (const Button& button : buttons)
+    {
+        if (button.id == 20 + spellSlotCursor)
+            drawRect({button.x - 4.0f, button.y - 4.0f}, {button.width + 8.0f, button.height + 8.0f},
+                     sf::Color::Transparent, sf::Color(255, 220, 90, pulse), 2.0f);
+    }
+
+    if (noticeTime > 0.0f)
+        drawText(noticeText, {480.0f, 412.0f}, 14, sf::Color(255, 190, 150), alignCentre, 1.5f, textShadow);
+    else
+        drawText("Carried spells", {480.0f, 412.0f}, 14, sf::Color(255, 230, 170), alignCentre, 1.5f, textShadow);
+    // The play update that counts the notice down is not running here.
+    noticeTime = std::max(noticeTime - 1.0f / 60.0f, 0.0f);
+
+    drawSpellDetail(focusedSpell(*this));
+}
+
+// The detail panel of the spell in focus; empty for -1.
+void ZentTimewheel::drawSpellDetail(int spell)
+{
+    drawRect({60.0f, 318.0f}, {840.0f, 86.0f}, sf::Color(15, 10, 8, 200), sf::Color(200, 160, 90, 90), 1.0f);
+    if (spell < 0)
+        return;
+    spell = std::min(spell, spellCount - 1);
+    const SpellInfo& row = spellRow(spell);
+    const bool sealed = row.colour >= ClassBlue && !hasMultiversalMagic();
+    const sf::Color colour = sealed ? sealedInk : spellClassColour(row.colour);
+    drawMagicGlyph({848.0f, 361.0f}, 36.0f, colour, (row.colour == ClassGreen ? -1.2f : 1.2f) * time);
+    if (sealed)
+    {
+        drawText("A sealed page", {76.0f, 324.0f}, 20, colour, alignLeft, 2.0f, textShadow);
+        drawText("The ink shifts like water. They say it only settles for someone who has touched the Multi-Stone.",
+                 {76.0f, 354.0f}, 14, sf::Color(200, 200, 215), alignLeft, 2.0f, textShadow);
+        return;
+    }
+    drawText(row.name, {76.0f, 322.0f}, 20, colour, alignLeft, 2.0f, textShadow);
+    drawText(spellFacts(spell, row), {300.0f, 327.0f}, 13, sf::Color(230, 220, 200), alignLeft, 2.0f, textShadow);
+    const std::vector<std::string> lines = wrapText(row.description, 14, 640.0f);
+    for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 2); ++i)
+        drawText(lines[i], {76.0f, 350.0f + 18.0f * static_cast<float>(i)}, 14, sf::Color::White, alignLeft, 1.0f,
+                 textShadow);
+    if (isSpellUnlocked(spell))
+    {
+        drawText(std::string("\"") + row.flavour + "\"", {76.0f, 386.0f}, 12, sf::Color(210, 190, 150), alignLeft,
+                 1.0f, textShadow);
+        return;
+    }
+    drawText("Learned after closing " + std::to_string(row.casesRequired) +
+                 (row.casesRequired == 1 ? " case" : " cases"),
+             {76.0f, 386.0f}, 12, sf::Color(255, 160, 120), alignLeft, 1.0f, textShadow);
+}
