@@ -120,8 +120,13 @@ void ZentTimewheel::drawHeroCard(int heroIndex)
     if (!isHeroAvailable(heroIndex))
     {
         drawText("???", {58.0f, 112.0f}, 34, unknownGrey, alignLeft, 2.0f, textShadow);
-        drawText(lockedNote(*this, row), {58.0f, 160.0f}, row.variant ? 13 : 18, sf::Color(200, 200, 210), alignLeft,
-                 2.0f, textShadow);
+        // The variant note is wider than the card in the real font: it wraps
+        // to the card's width, so a note that fits stays one line.
+        const unsigned size = row.variant ? 13 : 18;
+        const std::vector<std::string> note = wrapText(lockedNote(*this, row), size, 300.0f);
+        for (std::size_t i = 0; i < note.size(); ++i)
+            drawText(note[i], {58.0f, 160.0f + static_cast<float>((size + 5) * i)}, size, sf::Color(200, 200, 210),
+                     alignLeft, 2.0f, textShadow);
         return;
     }
     drawText(row.name, {58.0f, 112.0f}, 34, toColour(row.colour), alignLeft, 2.0f, textShadow);
