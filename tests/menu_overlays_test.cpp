@@ -4,6 +4,7 @@
 // hook and draw recorder; then, under Xvfb with the real font, each screen
 // drawn into the off-screen image and saved in screen_shots/ of the build folder.
 #include "core/game.hpp"
+#include "play/mastery.hpp"
 #include "story/choices.hpp"
 #include "test_support.hpp"
 #include "ui/overlay_text.hpp"
@@ -33,7 +34,7 @@ protected:
     OverlayTest()
     {
         game.textMeasure = fakeMeasure;
-        game.drawRecorder = [this](const DrawnItem& item) { drawn.push_back(item); };
+        game.drawLog = &drawn;
     }
 
     // Draws a screen's overlay with the cursor on the button of this id (-1 leaves it).
@@ -70,7 +71,7 @@ protected:
     {
         for (const DrawnItem& item : drawn)
         {
-            if (item.kind == DrawnItem::Kind::Text && item.text == wanted)
+            if (item.kind == 't' && item.text == wanted)
                 return &item;
         }
         return nullptr;
@@ -80,7 +81,7 @@ protected:
     {
         for (const DrawnItem& item : drawn)
         {
-            if (item.kind == DrawnItem::Kind::Text && item.anchor == sf::Vector2f(x, y))
+            if (item.kind == 't' && item.position == sf::Vector2f(x, y))
                 return item.text;
         }
         return "";
@@ -90,7 +91,7 @@ protected:
         std::vector<const DrawnItem*> found;
         for (const DrawnItem& item : drawn)
         {
-            if (item.kind == DrawnItem::Kind::Rect && item.position == sf::Vector2f(x, y))
+            if (item.kind == 'r' && item.position == sf::Vector2f(x, y))
                 found.push_back(&item);
         }
         return found;
@@ -125,6 +126,8 @@ TEST(OverlayText, MasteryLevelsFromExperience)
         EXPECT_EQ(progress.mastered(), c.mastered) << c.xp;
     }
     EXPECT_FLOAT_EQ(masteryProgress(30).fill(), 0.5f);
+    for (int xp : {0, 59, 60, 1234, 9859, 9860, 20000})
+        EXPECT_EQ(masteryProgress(xp).level, masteryLevelOf(xp)) << xp;
     EXPECT_FLOAT_EQ(masteryProgress(9860).fill(), 1.0f);
 }
 
@@ -204,7 +207,7 @@ TEST_F(OverlayTest, EpilogueShowsTheSpeakerAloneAtFirstAndEndsOnTitle)
     game.typedChars = 999.0f;
     show(Screen::Epilogue);
     ASSERT_GE(drawn.size(), 2u);
-    EXPECT_EQ(drawn[1].anchor, sf::Vector2f(480.0f, 410.0f));
+    EXPECT_EQ(drawn[1].position, sf::Vector2f(480.0f, 410.0f));
     EXPECT_EQ(drawn[1].textSize, 21u);
 
     // A confirm past the reveal moves on; after the last line it goes to Title.
@@ -227,17 +230,18 @@ TEST_F(OverlayTest, CreditsRiseFromTheBottomAndInviteAfterThreeSeconds)
     game.screenTime = 0.0f;
     show(Screen::Credits);
     ASSERT_NE(text("ZentTimewheel"), nullptr);
-    EXPECT_EQ(text("ZentTimewheel")->anchor, sf::Vector2f(480.0f, 540.0f));
+    EXPECT_EQ(text("ZentTimewheel")->position, sf::Vector2f(480.0f, 540.0f));
     EXPECT_EQ(text("ZentTimewheel")->textSize, 40u);
-    EXPECT_EQ(text("The Mainline holds.")->anchor.y, 540.0f + 68.0f);
+    EXPECT_EQ(text("The Mainline holds.")->position.y, 540.0f + 68.0f);
     EXPECT_EQ(text("Space to go on"), nullptr);
 
     game.screenTime = 12.8f;
     show(Screen::Credits);
-    EXPECT_NEAR(text("ZentTimewheel")->anchor.y, 28.0f, 1e-3f);
+    EXPECT_NEAR(text("ZentTimewheel")->position.y, 28.0f, 1e-3f);
     const DrawnItem* hint = text("Space to go on");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->position.x + hint->size.x, 940.0f);
+    EXPECT_EQ(hint->position, sf::Vector2f(940.0f, 16.0f));
+    EXPECT_EQ(hint->align, alignRight);
 }
 
 TEST_F(OverlayTest, ChapterSelectPanelFollowsTheCursorAndTheSave)
@@ -257,7 +261,7 @@ TEST_F(OverlayTest, ChapterSelectPanelFollowsTheCursorAndTheSave)
     // Cards on the cells of chapters 1 and 4 (buttons 0 and 11).
     int cards = 0;
     for (const DrawnItem& item : drawn)
-        cards += item.kind == DrawnItem::Kind::Rect && item.size == sf::Vector2f(10.0f, 13.0f) ? 1 : 0;
+        cards += item.kind == 'r' && item.size == sf::Vector2f(10.0f, 13.0f) ? 1 : 0;
     EXPECT_EQ(cards, 2);
     EXPECT_EQ(rectsAt(70.0f + 72.0f - 16.0f, 306.0f).size(), 1u);
 
@@ -281,7 +285,7 @@ TEST_F(OverlayTest, ChapterSelectNoSaveHasNoLostSeconds)
     EXPECT_EQ(textAt(90.0f, 180.0f), "Boss: " + bossTable()[5].name + ", " + bossTable()[5].title);
     EXPECT_EQ(textAt(90.0f, 208.0f), "");
     for (const DrawnItem& item : drawn)
-        EXPECT_FALSE(item.kind == DrawnItem::Kind::Rect && item.size == sf::Vector2f(10.0f, 13.0f));
+        EXPECT_FALSE(item.kind == 'r' && item.size == sf::Vector2f(10.0f, 13.0f));
 }
 
 TEST_F(OverlayTest, HubMapStatusLine)
@@ -317,7 +321,7 @@ TEST_F(OverlayTest, HeroCardShowsTheHeroBeingPickedOffTheGrid)
     EXPECT_EQ(textAt(58.0f, 186.0f), "Homing Attack");
     EXPECT_EQ(textAt(606.0f, 110.0f), "Suli");
     EXPECT_EQ(textAt(606.0f, 238.0f), "Mastery Lv 1");
-    EXPECT_EQ(text("Choose your hero")->anchor, sf::Vector2f(480.0f, 28.0f));
+    EXPECT_EQ(text("Choose your hero")->position, sf::Vector2f(480.0f, 28.0f));
 
     // Player 1's colour bar under Sr's cell; no tags with split screen off.
     const Button cell = game.buttons[5];
@@ -329,8 +333,8 @@ TEST_F(OverlayTest, HeroCardShowsTheHeroBeingPickedOffTheGrid)
     game.player2Hero = 9;
     show(Screen::HeroSelect);
     EXPECT_NE(text("Player 1: choose your hero"), nullptr);
-    EXPECT_EQ(text("P1")->anchor, sf::Vector2f(cell.x + cell.width - 20.0f, cell.y + 2.0f));
-    EXPECT_EQ(text("P2")->anchor, sf::Vector2f(game.buttons[9].x + 4.0f, game.buttons[9].y + 2.0f));
+    EXPECT_EQ(text("P1")->position, sf::Vector2f(cell.x + cell.width - 20.0f, cell.y + 2.0f));
+    EXPECT_EQ(text("P2")->position, sf::Vector2f(game.buttons[9].x + 4.0f, game.buttons[9].y + 2.0f));
 }
 
 TEST_F(OverlayTest, LockedHeroesShowTheirNote)
@@ -356,7 +360,7 @@ TEST_F(OverlayTest, LockedHeroesShowTheirNote)
         std::string note;
         for (const DrawnItem& item : drawn)
         {
-            if (item.kind == DrawnItem::Kind::Text && item.anchor.x == 58.0f && item.anchor.y >= 160.0f)
+            if (item.kind == 't' && item.position.x == 58.0f && item.position.y >= 160.0f)
             {
                 EXPECT_EQ(item.textSize, c.size) << c.note;
                 EXPECT_LE(item.size.x, 300.0f) << item.text;
@@ -387,6 +391,40 @@ TEST_F(OverlayTest, MasteryScreenOfALockedHero)
     const std::vector<const DrawnItem*> bar = rectsAt(340.0f, 112.0f);
     ASSERT_EQ(bar.size(), 2u);
     EXPECT_EQ(bar[1]->size.x, 0.0f);
+}
+
+TEST_F(OverlayTest, MasteryRowsAndNextPerkFollowTheExperience)
+{
+    useSave(20);
+    game.masteryLoaded = true;
+    game.masteryXp[0] = 200;  // 60 + 80 to reach level 3, 60 into it
+    game.masteryHero = 0;
+    show(Screen::MasteryScreen);
+    EXPECT_EQ(textAt(250.0f, 106.0f), "Lv 3");
+    EXPECT_EQ(textAt(640.0f, 106.0f), "60 / 100 XP");
+    EXPECT_NEAR(rectsAt(340.0f, 112.0f)[1]->size.x, 168.0f, 1e-3f);
+    for (int j = 0; j < perkCount; ++j)
+    {
+        const float top = 155.0f + 43.0f * static_cast<float>(j);
+        const Perk perk = perkFor(j, heroTable()[0].ability);
+        EXPECT_EQ(textAt(128.0f, top + 9.0f), "Lv " + std::to_string(perk.level));
+        EXPECT_EQ(textAt(210.0f, top + 2.0f), perk.name);
+        EXPECT_EQ(textAt(832.0f, top + 10.0f), j == 0 ? "UNLOCKED" : "LOCKED") << j;
+        EXPECT_EQ(rectsAt(110.0f, top).size(), j == 0 ? 2u : 1u) << j;  // the accent bar on open perks
+    }
+    game.hero = 0;
+    show(Screen::HeroSelect, 0);
+    EXPECT_EQ(textAt(606.0f, 268.0f), "Next: Lv 6 " + perkFor(1, heroTable()[0].ability).name);
+
+    game.masteryXp[0] = 9860;
+    show(Screen::HeroSelect, 0);
+    EXPECT_EQ(textAt(606.0f, 238.0f), "Mastery Lv 30");
+    EXPECT_EQ(textAt(606.0f, 268.0f), "MASTERED!");
+    show(Screen::MasteryScreen);
+    EXPECT_EQ(textAt(250.0f, 106.0f), "Lv MAX");
+    EXPECT_EQ(textAt(640.0f, 106.0f), "Fully mastered!");
+    EXPECT_EQ(rectsAt(340.0f, 112.0f)[1]->size.x, 280.0f);
+    EXPECT_EQ(textAt(832.0f, 155.0f + 43.0f * 6 + 10.0f), "UNLOCKED");
 }
 
 TEST_F(OverlayTest, PauseLineNamesTheChapterTheHubOrTheMatch)
@@ -425,9 +463,9 @@ TEST_F(OverlayTest, SpellBookSealsTheMultiversalPage)
     int dim = 0;
     for (const DrawnItem& item : drawn)
     {
-        if (item.kind == DrawnItem::Kind::Circle)
+        if (item.kind == 'c')
             dim += item.fill == sf::Color(80, 80, 95) ? 1 : 0;
-        if (item.kind == DrawnItem::Kind::Glyph && item.position == sf::Vector2f(848.0f, 361.0f))
+        if (item.kind == 'g' && item.position == sf::Vector2f(848.0f, 361.0f))
             EXPECT_EQ(item.fill, sf::Color(110, 110, 130));
     }
     EXPECT_EQ(dim, 4);  // Mirror Split, Kaleidofold, Echo Storm and Multi
@@ -458,7 +496,8 @@ TEST_F(OverlayTest, SpellDetailFactsLocksAndEmptySlots)
     EXPECT_EQ(textAt(76.0f, 322.0f), "Sigil Bolt");
     const Button bolt = game.buttons[0];
     ASSERT_NE(text("1"), nullptr);
-    EXPECT_EQ(text("1")->position.x + text("1")->size.x, bolt.x + bolt.width - 8.0f);
+    EXPECT_EQ(text("1")->position, sf::Vector2f(bolt.x + bolt.width - 8.0f, bolt.y + 2.0f));
+    EXPECT_EQ(text("1")->align, alignRight);
     show(Screen::SpellBook, 21);
     EXPECT_EQ(textAt(76.0f, 322.0f), "");
     EXPECT_EQ(textAt(76.0f, 324.0f), "");
@@ -505,7 +544,7 @@ TEST_F(OverlayTest, ChapterResultsLinesAndJoinedHeroes)
     game.joinedNames = {"Wr", "Nk", "Zt"};
     game.currentSave = -1;
     show(Screen::ChapterClear);
-    EXPECT_EQ(text("Chapter 4 clear!")->anchor, sf::Vector2f(480.0f, 28.0f));
+    EXPECT_EQ(text("Chapter 4 clear!")->position, sf::Vector2f(480.0f, 28.0f));
     EXPECT_EQ(textAt(310.0f, 204.0f), "Time: 1:01");
     EXPECT_EQ(textAt(310.0f, 236.0f), "Falls: 2     Bosses beaten: 5");
     EXPECT_EQ(textAt(310.0f, 268.0f), "Lost Second: still out there...");
@@ -622,7 +661,7 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
     };
     std::filesystem::create_directories("screen_shots");
     std::vector<DrawnItem> drawn;
-    game.drawRecorder = [&drawn](const DrawnItem& item) { drawn.push_back(item); };
+    game.drawLog = &drawn;
     for (const Shot& shot : shots)
     {
         game.switchScreen(shot.screen);
@@ -638,10 +677,12 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
         game.render();
         for (const DrawnItem& item : drawn)
         {
-            if (item.kind != DrawnItem::Kind::Text || shot.screen == Screen::Credits)
+            if (item.kind != 't' || shot.screen == Screen::Credits)
                 continue;
-            EXPECT_GE(item.position.x, 0.0f) << shot.name << ": " << item.text;
-            EXPECT_LE(item.position.x + item.size.x, 960.0f) << shot.name << ": " << item.text;
+            const sf::Vector2f placed = placeText(item.position, game.measureText(item.text, item.textSize, 0.0f),
+                                                  item.align);
+            EXPECT_GE(placed.x, 0.0f) << shot.name << ": " << item.text;
+            EXPECT_LE(placed.x + item.size.x, 960.0f) << shot.name << ": " << item.text;
         }
         game.renderTexture->display();
         const std::string path = std::string("screen_shots/") + shot.name + ".png";

@@ -2,6 +2,7 @@
 // its player markers) and the MasteryScreen overlay (level, experience bar,
 // the seven perk rows). Both only read the game.
 #include "core/game.hpp"
+#include "play/mastery.hpp"
 #include "ui/overlay_text.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
@@ -18,27 +19,20 @@ const sf::Color paleText(220, 225, 240);
 const sf::Color gold(255, 220, 90);
 const sf::Color unknownGrey(160, 160, 170);
 
-// A perk as the screens show it.
-struct PerkLine
+// A hero's mastery experience; the mastery file is read on first need.
+int heroXp(ZentTimewheel& game, int heroIndex)
 {
-    int level = 0;
-    std::string name;
-    std::string description;
-};
-
-// TODO: the hero's mastery XP from play/mastery (masteryOf, loaded once with
-// loadMastery) once the mastery records are on main; until then every hero
-// reads as new.
-int heroXp(const ZentTimewheel&, int)
-{
-    return 0;
+    if (!game.masteryLoaded)
+        game.loadMastery();
+    return game.masteryOf(heroIndex);
 }
 
-// TODO: the seven perks of an ability kind from play/mastery (perkFor) once
-// they are on main; until then no perk lines are shown.
-std::vector<PerkLine> perksOf(int)
+std::vector<Perk> perksOf(int abilityKind)
 {
-    return {};
+    std::vector<Perk> perks;
+    for (int i = 0; i < perkCount; ++i)
+        perks.push_back(perkFor(i, abilityKind));
+    return perks;
 }
 
 const Hero& heroRow(int heroIndex)
@@ -141,11 +135,8 @@ void ZentTimewheel::drawHeroCard(int heroIndex)
     const MasteryProgress mastery = masteryProgress(heroXp(*this, heroIndex));
     drawPanel({590.0f, 232.0f}, {330.0f, 72.0f}, panelFill);
     drawText("Mastery Lv " + std::to_string(mastery.level), {606.0f, 238.0f}, 20, gold, alignLeft, 2.0f, textShadow);
-    const std::vector<PerkLine> perks = perksOf(row.ability);
-    if (perks.empty())
-        return;
     std::string next = "MASTERED!";
-    for (const PerkLine& perk : perks)
+    for (const Perk& perk : perksOf(row.ability))
     {
         if (perk.level > mastery.level)
         {
@@ -176,10 +167,10 @@ void ZentTimewheel::drawMasteryScreen()
                                 : std::to_string(mastery.xp) + " / " + std::to_string(mastery.needed) + " XP",
              {640.0f, 106.0f}, 16, paleText, alignLeft, 2.0f, textShadow);
 
-    const std::vector<PerkLine> perks = perksOf(row.ability);
+    const std::vector<Perk> perks = perksOf(row.ability);
     for (std::size_t j = 0; j < perks.size(); ++j)
     {
-        const PerkLine& perk = perks[j];
+        const Perk& perk = perks[j];
         const bool open = mastery.level >= perk.level;
         const float top = 155.0f + 43.0f * static_cast<float>(j);
         drawRect({110.0f, top}, {740.0f, 38.0f}, open ? sf::Color(40, 80, 50, 220) : sf::Color(20, 18, 40, 200),
