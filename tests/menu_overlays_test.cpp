@@ -539,12 +539,14 @@ TEST_F(OverlayTest, ChapterResultsLinesAndJoinedHeroes)
     game.chapter = 3;
     game.playTime = 61.4f;
     game.sparks = 12;
+    game.sparksPlaced = 150;
     game.falls = 2;
     game.bossesBeaten = 5;
     game.joinedNames = {"Wr", "Nk", "Zt"};
     game.currentSave = -1;
     show(Screen::ChapterClear);
     EXPECT_EQ(text("Chapter 4 clear!")->position, sf::Vector2f(480.0f, 28.0f));
+    EXPECT_EQ(textAt(310.0f, 140.0f), "Sparks: 12 / 150");
     EXPECT_EQ(textAt(310.0f, 204.0f), "Time: 1:01");
     EXPECT_EQ(textAt(310.0f, 236.0f), "Falls: 2     Bosses beaten: 5");
     EXPECT_EQ(textAt(310.0f, 268.0f), "Lost Second: still out there...");

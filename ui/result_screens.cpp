@@ -63,10 +63,7 @@ void ZentTimewheel::drawChapterResults()
     drawHeading("Chapter " + std::to_string(chapter + 1) + " clear!", caseTitle(chapter));
     drawPanel({280.0f, 120.0f}, {400.0f, 260.0f}, sf::Color(12, 10, 30, 210));
 
-    // TODO: the sparks placed in the level come from the stage until chapter
-    // play keeps its own `sparksPlaced` count.
-    const int placed = static_cast<int>(level.sparks.size());
-    drawText("Sparks: " + std::to_string(sparks) + " / " + std::to_string(placed), {310.0f, 140.0f}, 20,
+    drawText("Sparks: " + std::to_string(sparks) + " / " + std::to_string(sparksPlaced), {310.0f, 140.0f}, 20,
              sf::Color::White, alignLeft, 2.0f, textShadow);
     drawText("Enemies beaten: " + std::to_string(enemiesBeaten), {310.0f, 172.0f}, 20, sf::Color::White, alignLeft,
              2.0f, textShadow);
