@@ -116,6 +116,8 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
         drawCharacterEffects(activeCharacter->state);
     }
     selectPlayerView(player);
+    if (inHourkeep)
+        drawHubLandmark();
 
     for (const Particle& particle : particles)
     {

@@ -239,4 +239,35 @@ TEST_F(HubTest, BalconyLineComesOncePerRunWithTenCasesAndAnUntouchedStone)
     EXPECT_TRUE(game.radio.empty());
 }
 
+// The Loom landmark in capture mode: a sign only before the gate, then the
+// pillar ring (all thirty lintels), and the pad's warp once awakened.
+TEST_F(HubTest, LandmarkFollowsTheGateAndTheStone)
+{
+    game.currentSave = -1;
+    game.enterHourkeep();
+    game.renderer.capturing = true;
+    const sf::Color stone(28, 30, 48);
+    const auto drawLandmark = [&](float t) {
+        game.time = t;
+        game.renderer.resetCapture();
+        game.drawHubLandmark();
+        game.renderer.endFrame();
+        int lintels = 0;
+        for (const CapturedDraw& d : game.renderer.capture.draws)
+            lintels += d.mesh == &game.meshes.cube && d.colour == stone && std::fabs(d.model[13] - 40.5f) < 0.01f ? 1 : 0;
+        return lintels;
+    };
+
+    EXPECT_EQ(drawLandmark(2.2f), 0);
+    EXPECT_TRUE(game.renderer.capture.draws.empty());
+    EXPECT_FALSE(game.renderer.capture.lines.positions.empty());  // the sign's circle
+
+    openLoomAt(alongWalkway(66.0f));
+    EXPECT_EQ(drawLandmark(2.2f), 30);
+    const std::size_t closed = game.renderer.capture.draws.size();
+    game.noSaveProgress.hubFlags |= 1;
+    drawLandmark(2.2f);
+    EXPECT_GT(game.renderer.capture.draws.size(), closed);  // the warp home
+}
+
 } // namespace
