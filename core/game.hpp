@@ -279,6 +279,7 @@ public:
     void drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
     void drawButtons();
     unsigned buttonTextSize(const Button& button) const;  // label size, shrunk to fit the button
+    unsigned fitTextSize(const std::string& text, unsigned size, float maxWidth) const;  // shrunk to fit
     void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
     void drawHeading(const std::string& title, const std::string& subtitle);
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);

@@ -667,6 +667,8 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
     for (const Shot& shot : shots)
     {
         game.switchScreen(shot.screen);
+        if (shot.screen == Screen::HubMap)
+            game.onEnterHubMap();
         game.buildMenu();
         game.selectedButton = shot.cursor;
         game.screenTime = shot.screenTime;
@@ -686,8 +688,33 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
             EXPECT_GE(placed.x, 0.0f) << shot.name << ": " << item.text;
             EXPECT_LE(placed.x + item.size.x, 960.0f) << shot.name << ": " << item.text;
         }
+        if (shot.screen == Screen::ChapterClear)
+        {
+            // The save's totals and the joined line stay inside the results panel.
+            for (const DrawnItem& item : drawn)
+            {
+                if (item.kind == 't' && item.position.y >= 300.0f && item.position.y <= 340.0f)
+                    EXPECT_LE(item.size.x, 390.0f) << item.text;
+            }
+        }
         game.renderTexture->display();
         const std::string path = std::string("screen_shots/") + shot.name + ".png";
         ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(path));
+    }
+
+    // Every chapter's information panel keeps its texts inside the panel.
+    game.renderTexture->setActive(true);
+    game.switchScreen(Screen::ChapterSelect);
+    save.casesDone = 20;
+    for (int cell = 0; cell < 20; ++cell)
+    {
+        game.selectedButton = cell;
+        drawn.clear();
+        game.drawChapterSelect();
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind == 't' && item.position.x == 90.0f)
+                EXPECT_LE(item.size.x, 790.0f) << item.text;
+        }
     }
 }

@@ -77,16 +77,23 @@ void ZentTimewheel::drawChapterResults()
         drawText("Lost Second: still out there...", {310.0f, 268.0f}, 20, sf::Color(180, 180, 200), alignLeft, 2.0f,
                  textShadow);
 
+    // The two lines below are wider than the panel in a wide font (or with
+    // many heroes joining): they shrink until they fit inside it.
     if (currentSave >= 0)
     {
         const SaveSlot& save = progress();
-        drawText("Lost Seconds: " + std::to_string(countBits20(save.lostSeconds)) +
-                     " / 20     Era Shards: " + std::to_string(countBits20(save.eraShards)) + " / 10",
-                 {310.0f, 300.0f}, 18, sf::Color(220, 220, 240), alignLeft, 2.0f, textShadow);
+        const std::string totals = "Lost Seconds: " + std::to_string(countBits20(save.lostSeconds)) +
+                                   " / 20     Era Shards: " + std::to_string(countBits20(save.eraShards)) + " / 10";
+        drawText(totals, {310.0f, 300.0f}, fitTextSize(totals, 18, 360.0f), sf::Color(220, 220, 240), alignLeft, 2.0f,
+                 textShadow);
     }
     if (!joinedNames.empty())
-        drawText(joinNames(joinedNames) + " of the " + peopleName(joinedPeople(joinedNames.front())) + " joined you!",
-                 {480.0f, 340.0f}, 18, sf::Color(140, 255, 200), alignCentre, 2.0f, textShadow);
+    {
+        const std::string joined =
+            joinNames(joinedNames) + " of the " + peopleName(joinedPeople(joinedNames.front())) + " joined you!";
+        drawText(joined, {480.0f, 340.0f}, fitTextSize(joined, 18, 380.0f), sf::Color(140, 255, 200), alignCentre,
+                 2.0f, textShadow);
+    }
 
     buildMenu();
     drawButtons();

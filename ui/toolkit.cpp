@@ -204,6 +204,13 @@ unsigned ZentTimewheel::buttonTextSize(const Button& button) const
     return size;
 }
 
+unsigned ZentTimewheel::fitTextSize(const std::string& text, unsigned size, float maxWidth) const
+{
+    while (size > 9 && measureText(text, size, 0.0f).width > maxWidth)
+        --size;
+    return size;
+}
+
 void ZentTimewheel::drawButtons()
 {
     for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
