@@ -36,6 +36,7 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
     setupControls();
     for (int slot = 0; slot < slotCount; ++slot)
         saves[slot] = loadSlot(slot);
+    mpSession.relays = mp::readRelayFile(saveDir() + "relays.txt");
     // The generator's only seeding: play randomness repeats from run to run.
     rng.seed(12345);
 }

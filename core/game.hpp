@@ -8,6 +8,7 @@
 #include "core/input_events.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
+#include "mp/session.hpp"
 #include "play/challenges.hpp"
 #include "play/character.hpp"
 #include "play/boss.hpp"
@@ -357,8 +358,11 @@ public:
     void drawStoryScene();
     void drawRadio();
 
-    // mp/ (multiplayer)
+    // mp/multiplayer.cpp: the per-frame session poll and its events
     void updateMultiplayer(float dt);
+    void updateDiscoverySocket();
+    void easeRemotePlayers(float dt);
+    void onSessionEvent(const mp::Event& event);
     // mp/match.cpp, mp/bots.cpp
     void updateMatchClock(float dt);
     void updateMatch(float dt);
@@ -366,6 +370,11 @@ public:
     std::vector<Vec3> rivalTargets() const;  // body points of rival players the auto-aim may pick
     bool inVersusMatch() const;              // a match in a mode other than Together
     void updateBots(float dt);
+    void startMatchPlay(const mp::Event& event);  // a match-start event
+    void endMatchPlay();                          // a match-over event
+    void addNote(const std::string& text);        // a line of the match ticker
+    void takeRemoteHit(const mp::Event& event);   // another player hit the local character
+    void botTakeHit(const mp::Event& event);      // host: somebody hit one of its bots
     void loadPlayerName();
     void savePlayerName();
     bool sessionHasRole() const;  // hosting or joined a lobby
@@ -595,6 +604,7 @@ public:
     bool inMatch = false;                        // a multiplayer match is running
     int matchMode = 0;                           // 0 Together, 1 Race, 2 Battle, 3 Attack Race
     std::string playerName;                      // the multiplayer name; empty until loaded
+    mp::Session mpSession;                       // the lobby: host, guest, practice or idle
 
     // ---- scenario runner ----
     std::ofstream log;                           // the run log of a scenario run

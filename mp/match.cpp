@@ -32,3 +32,29 @@ bool ZentTimewheel::inVersusMatch() const
 {
     return false;
 }
+
+// Reactions to the session's events that need match play; the per-frame
+// poll in multiplayer.cpp calls them. Still to come.
+void ZentTimewheel::startMatchPlay(const mp::Event& event)
+{
+    (void)event;
+}
+
+void ZentTimewheel::endMatchPlay()
+{
+}
+
+void ZentTimewheel::addNote(const std::string& text)
+{
+    (void)text;
+}
+
+void ZentTimewheel::takeRemoteHit(const mp::Event& event)
+{
+    (void)event;
+}
+
+void ZentTimewheel::botTakeHit(const mp::Event& event)
+{
+    (void)event;
+}

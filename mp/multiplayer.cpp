@@ -1,12 +1,106 @@
-// The per-frame multiplayer poll: discovery, connections, relay and events.
+// The per-frame multiplayer poll: the discovery socket, the session's ticks
+// (beacons, LAN connect, relay, host or guest traffic), remote players'
+// easing and the session's events. Match play itself is in match.cpp.
 #include "core/game.hpp"
+
+#include <algorithm>
 
 void ZentTimewheel::updateMultiplayer(float dt)
 {
-    (void)dt;
+    updateDiscoverySocket();
+
+    mpSession.pollLan(dt);
+    mpSession.pollConnect();
+    mpSession.updateRelay(dt);
+    if (mpSession.role == mp::roleHost)
+        mpSession.updateHost(dt);
+    else if (mpSession.role == mp::roleGuest)
+        mpSession.updateGuest(dt);
+
+    if (mpSession.started)
+        mpSession.matchTime += dt;
+    easeRemotePlayers(dt);
+
+    // Events raised while these are handled wait for the next frame.
+    std::vector<mp::Event> events;
+    events.swap(mpSession.events);
+    for (const mp::Event& event : events)
+        onSessionEvent(event);
 }
 
-// Stubs until the session and the multiplayer screens land: no lobby exists.
+// The menu listens for LAN beacons only while no lobby is open; a failed
+// bind is tried again every 180 frames.
+void ZentTimewheel::updateDiscoverySocket()
+{
+    if (screen != Screen::MultiplayerMenu || mpSession.role != mp::roleIdle)
+    {
+        mpSession.discoverySocket.reset();
+        mpSession.foundLobbies.clear();
+        mpSession.discoveryRetry = 0;
+        return;
+    }
+    if (mpSession.discoverySocket)
+        return;
+    const int tries = mpSession.discoveryRetry++;
+    if (tries % 180 != 0)
+        return;
+    auto socket = std::make_unique<sf::UdpSocket>();
+    if (socket->bind(mp::beaconPort) != sf::Socket::Done)
+        return;
+    socket->setBlocking(false);
+    mpSession.discoverySocket = std::move(socket);
+}
+
+void ZentTimewheel::easeRemotePlayers(float dt)
+{
+    const float blend = std::min(15.0f * dt, 1.0f);
+    for (mp::Player& player : mpSession.players)
+    {
+        player.poseAge += dt;
+        player.shownPos += (player.targetPos - player.shownPos) * blend;
+    }
+}
+
+void ZentTimewheel::onSessionEvent(const mp::Event& event)
+{
+    switch (event.type)
+    {
+    case mp::EventJoined:
+        playSound(8, 1.0f);
+        logEvent("joined the lobby as player " + std::to_string(mpSession.myId));
+        break;
+    case mp::EventMatchStart:
+        startMatchPlay(event);
+        break;
+    case mp::EventMatchOver:
+        endMatchPlay();
+        break;
+    case mp::EventError:
+        // A lost lobby sends a player in a match or a lobby screen back to
+        // the multiplayer menu, which shows the session's error.
+        logEvent("lost: " + event.text);
+        if (inMatch || screen == Screen::Lobby || screen == Screen::MatchResults || screen == Screen::Pause)
+        {
+            inMatch = false;
+            switchScreen(Screen::MultiplayerMenu);
+            playMusic("title");
+        }
+        break;
+    case mp::EventNotice:
+        addNote(event.text);
+        break;
+    case mp::EventHitMe:
+        takeRemoteHit(event);
+        break;
+    case mp::EventHitBot:
+        botTakeHit(event);
+        break;
+    default:
+        break;
+    }
+}
+
+// Stubs until the multiplayer screens land.
 void ZentTimewheel::loadPlayerName()
 {
 }
@@ -18,16 +112,17 @@ void ZentTimewheel::savePlayerName()
 
 bool ZentTimewheel::sessionHasRole() const
 {
-    return false;
+    return mpSession.role != mp::roleIdle;
 }
 
 bool ZentTimewheel::isLobbyHost() const
 {
-    return false;
+    return mpSession.role == mp::roleHost;
 }
 
 void ZentTimewheel::leaveSession()
 {
+    mpSession.leave();
 }
 
 void ZentTimewheel::buildMultiplayerButtons()

@@ -1,0 +1,262 @@
+// The multiplayer session: one lobby as host, guest, offline practice or
+// nothing; its players, connections, relay and match rules. The game ticks it
+// once a frame and drains its events; it never throws and never blocks.
+#pragma once
+
+#include "mp/codes.hpp"
+#include "mp/conn.hpp"
+#include "mp/relay.hpp"
+#include "render/math.hpp"
+
+#include <SFML/Network/IpAddress.hpp>
+#include <SFML/Network/TcpListener.hpp>
+#include <SFML/Network/UdpSocket.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace mp
+{
+
+inline constexpr int roleIdle = 0;
+inline constexpr int roleHost = 1;
+inline constexpr int roleGuest = 2;
+
+inline constexpr int modeTogether = 0;
+inline constexpr int modeRace = 1;
+inline constexpr int modeBattle = 2;
+inline constexpr int modeAttackRace = 3;
+
+inline constexpr int matchLives = 3;             // per Battle match
+inline constexpr float battleTimeLimit = 180.0f; // seconds
+inline constexpr float raceTimeLimit = 300.0f;   // seconds, Race and Attack Race
+inline constexpr float raceAfterFirst = 30.0f;   // seconds a race runs on after the first finish
+inline constexpr int roundCount = 250;           // rounds count 0..249
+inline constexpr int maxPlayerId = 250;          // guests and bots get 1..250, the host 0
+inline constexpr int maxBotLevel = 2;            // 0 Easy, 1 Normal, 2 Hard
+
+inline constexpr int hostReadLimit = 200;        // messages per connection and frame
+inline constexpr int guestReadLimit = 400;       // messages per frame
+inline constexpr float idleTimeout = 15.0f;      // seconds of silence before a connection is given up
+inline constexpr float relayWelcomeTimeout = 10.0f; // relay guest without a welcome
+inline constexpr float stateInterval = 2.0f;     // seconds between states
+inline constexpr float pingInterval = 2.0f;      // seconds between guest pings
+inline constexpr float beaconInterval = 1.0f;    // seconds between LAN beacons
+inline constexpr float lanConnectTimeout = 6.0f; // seconds, in the connect thread
+inline constexpr float poseSnapAge = 1.0f;       // an older pose jumps instead of easing
+inline constexpr float poseSnapDistance = 12.0f; // world units, summed over the axes
+inline constexpr std::size_t maxNoticeBytes = 90;
+inline constexpr std::size_t maxReasonBytes = 160; // a host's refusal shown as our error
+
+// One lobby player. Only id, name, hero (and for bots bot and level) are set
+// when it is made; the rest comes from the match and the poses.
+struct Player
+{
+    int id = 0;                         // 0 the host, others 1..250
+    std::string name;                   // cleaned; bots "Bot " and a number
+    int hero = 0;                       // hero row
+    int place = 0;                      // place in the finished match, 0 none
+    float finishTime = 0.0f;            // match seconds at the finish
+    int knockouts = 0;                  // Battle: knock-outs scored
+    int falls = 0;                      // Battle: times knocked out
+    int lives = matchLives;             // Battle: lives left
+    std::uint16_t flags = 0;            // PoseFlags of the last pose
+    int poseRound = -1;                 // round of the last pose, -1 none yet
+    int hearts = 3;                     // hearts of the last pose
+    float progress = 0.0f;              // progress of the last pose (course distance, bosses, 0)
+    float yaw = 0.0f;                   // radians, of the last pose
+    Vec3 shownPos;                      // drawn, eased toward targetPos by the game
+    Vec3 targetPos;                     // position of the last pose
+    float poseAge = 99.0f;              // seconds since the last pose; the game grows it
+    bool bot = false;                   // a bot run by the host
+    int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
+};
+
+enum EventType : int
+{
+    EventJoined = 0,                    // the host welcomed this guest
+    EventMatchStart = 1,                // mode, map, part, round, seed
+    EventMatchOver = 2,
+    EventError = 3,                     // text: the session has ended
+    EventNotice = 4,                    // text
+    EventHitMe = 5,                     // a hit on this game's own character
+    EventHitBot = 6,                    // host: a hit on one of its bots
+};
+
+// A notification for the game, drained once a frame.
+struct Event
+{
+    int type = EventNotice;             // EventType
+    std::string text;                   // errors and notices
+    std::uint8_t mode = 0;              // match start
+    int map = 0;                        // match start
+    int part = 0;                       // match start
+    int round = 0;                      // match start
+    std::uint32_t seed = 0;             // match start
+    int fromId = -1;                    // hits: the attacker
+    int kind = 0;                       // hits: HitKind
+    int amount = 1;                     // hits: hearts taken
+    float pushX = 0.0f;                 // hits: push direction x
+    float pushZ = 0.0f;                 // hits: push direction z
+    int targetId = -1;                  // hit on a bot: the bot
+};
+
+// A LAN connect under way, shared by the session and its connect thread.
+// SFML sockets cannot move, so the thread connects the socket of the
+// connection the session later takes over whole.
+struct Job
+{
+    std::mutex mutex;                   // guards the rest
+    bool done = false;                  // the thread has finished
+    std::unique_ptr<Conn> conn;         // its socket is the connected one
+    bool ok = false;                    // the connect succeeded
+};
+
+// The relay brokers from a settings file ("host [port]" per line, see
+// readRelayTable); the default table when the file is missing.
+RelayTable readRelayFile(const std::string& path);
+
+// Connects the job's socket to address:port with a 6 s time-out and hands it over.
+void lanConnectThread(std::shared_ptr<Job> job, sf::IpAddress address, std::uint16_t port);
+
+// The players' list positions in the ranking order of the mode (a stable
+// sort: equal players keep their lobby order). The list itself is untouched.
+std::vector<int> rankOrder(const std::vector<Player>& players, int mode);
+// "1st", "2nd", "3rd", "4th", ...
+std::string placeText(int place);
+// Printable ASCII of a sentence that came over the wire, trimmed and capped.
+std::string cleanSentence(const std::string& text, std::size_t maxBytes);
+
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opening, joining and leaving a lobby (mp/session.cpp).
+    bool active() const;
+    bool host(bool online, const std::string& name, int hero);
+    bool practice(const std::string& name, int hero);
+    bool joinLan(const sf::IpAddress& address, std::uint16_t port, const std::string& name, int hero);
+    bool joinOnline(std::uint32_t lobbyId, int relayRow, const std::string& name, int hero);
+    void leave();
+    void setHero(int hero);
+    bool addBot(int hero, int level);
+    void removeBots();
+    void setBot(int id, int hero, int level);
+    void notice(const std::string& text);
+    void fail(const std::string& text);
+    void pollConnect();
+    void pollLan(float dt);
+    Player* findPlayer(int id);
+    const Player* findPlayer(int id) const;
+    Player* ownPlayer() { return findPlayer(myId); }
+
+    // The relay side of an online lobby (mp/session_relay.cpp).
+    std::string topic(const std::string& suffix) const;
+    void startRelayHost();
+    void startRelayGuest();
+    void updateRelay(float dt);
+    void flushRelay();
+
+    // Host update and its handlers (mp/session_host.cpp).
+    void updateHost(float dt);
+    void onGuestPacket(Conn& conn, const sf::Packet& packet);
+    void sendState();
+    void broadcastNotice(const std::string& text);
+
+    // Guest update and its handlers (mp/session_guest.cpp).
+    void updateGuest(float dt);
+    void onHostPacket(const sf::Packet& packet);
+
+    // Match rules (mp/match_rules.cpp).
+    void setMatch(std::uint8_t newMode, int newMap, int newPart);
+    void startMatch();
+    void endMatch();
+    void reportFinish(float finishTime);
+    void reportKnockout(int knockerId);
+    void playerFinished(int playerId, float finishTime);
+    void playerKnockedOut(int victimId, int knockerId);
+    void routeHit(int attackerId, int targetId, int kind, int amount, float pushX, float pushZ);
+    void finishMatch(bool ranked);
+    Event startEvent() const;
+    void checkMatchEnd(bool playerRemoved);
+
+    int role = roleIdle;                         // 0 idle, 1 host, 2 guest
+    bool online = false;                         // the lobby goes through the relay
+    std::string code;                            // invite code; empty until known
+    std::string status;                          // status sentence of the lobby screen
+    std::string error;                           // last error; survives leave
+    std::vector<Player> players;                 // lobby order, the host first
+    int myId = 0;                                // this game's player id
+    bool joined = false;                         // lobby open, or the host welcomed this guest
+    std::uint8_t mode = modeBattle;              // 0 Together, 1 Race, 2 Battle, 3 Attack Race
+    int map = 0;                                 // arena, course or chapter
+    int part = 0;                                // further match option
+    bool started = false;                        // a match is running
+    int round = 0;                               // match counter 0..249
+    float matchTime = 0.0f;                      // seconds; the game adds the frame time
+    std::vector<FoundLobby> foundLobbies;        // lobbies heard on the local network
+    bool practiceMode = false;                   // offline practice lobby (`practice` opens it)
+    sf::TcpListener listener;                    // host: accepts guests
+    std::vector<std::unique_ptr<Conn>> conns;    // host: one per guest, TCP or relay
+    std::unique_ptr<Conn> hostConn;              // guest: the connection to the host
+    std::unique_ptr<sf::UdpSocket> beaconSocket; // host: sends the LAN beacon
+    std::unique_ptr<sf::UdpSocket> discoverySocket; // hears beacons; the game opens and closes it
+    std::shared_ptr<Job> job;                    // a LAN connect under way
+    std::vector<Event> events;                   // waiting for the game
+    std::unique_ptr<Relay> relay;                // relay client of an online lobby
+    std::uint32_t lobbyId = 0;                   // online lobby id
+    int relayIndex = 0;                          // relay table row in use
+    std::string relayToken;                      // guest: 8 hex digits
+    float relayFlushTimer = 0.0f;                // seconds since the last relay publish
+    std::uint32_t localAddress = 0;              // host: own IPv4 as an integer
+    int portIndex = 0;                           // host: listening on firstPort + index; -1 none
+    int nextId = 1;                              // id of the next guest or bot
+    int finishedCount = 0;                       // racers finished
+    int discoveryRetry = 0;                      // frames counted between discovery binds
+    float beaconTimer = 0.0f;                    // host: seconds since the last beacon
+    float stateTimer = 0.0f;                     // host: seconds since the last state
+    float pingTimer = 0.0f;                      // guest: seconds since the last ping
+    float firstFinishTime = -1.0f;               // match time of the first finish, -1 none
+    std::uint32_t seed = 1;                      // seed of the running match
+    std::string ownName;                         // guest: cleaned name sent in the hello
+    int ownHero = 0;                             // hero sent in the hello
+
+    // Settings, not lobby state: the relay brokers, and the first of the four
+    // lobby ports and the beacon port (tests move them off the game's own).
+    RelayTable relays = defaultRelayTable();
+    std::uint16_t firstPort = firstLobbyPort;
+    std::uint16_t beaconTargetPort = beaconPort;
+
+private:
+    void openLobby(const std::string& name, int hero);
+    bool updateRelayHost();
+    bool updateRelayGuest();
+    void acceptConnections();
+    void readGuests(float dt);
+    bool dropBroken();
+    void sendBeaconIfDue(float dt);
+    void flushTcp();
+    void onHello(Conn& conn, const Bytes& message);
+    void refuse(Conn& conn, const std::string& reason);
+    void onAcceptedPacket(Conn& conn, Player& player, const Bytes& message);
+    void onState(const Bytes& message);
+    void onStart(const Bytes& message);
+    void onHitMe(const Bytes& message);
+    void giveUpOnHost();
+    void queueAccepted(const Bytes& message, const Conn* except = nullptr);
+    int takeNextId();
+    bool hasBots() const;
+    void resetMatchFigures();
+};
+
+// Stores a pose in a player's record: a stale, other-round or far pose jumps.
+void applyPose(Player& player, int round, Vec3 position, float yaw, std::uint16_t flags, int hearts, float progress);
+
+} // namespace mp

@@ -1,0 +1,191 @@
+// The guest's frame: reading the host's messages, the 2 s ping, the flush
+// and the time-outs that end a lobby, and what each host message does here.
+#include "mp/session.hpp"
+#include "mp/messages.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mp
+{
+
+void Session::updateGuest(float dt)
+{
+    if (role != roleGuest || !hostConn)
+        return;
+    hostConn->idle += dt;
+
+    // A handler may end the session; then nothing more is done this frame.
+    sf::Packet packet;
+    for (int read = 0; read < guestReadLimit; ++read)
+    {
+        if (role != roleGuest || !hostConn || hostConn->broken)
+            break;
+        if (!hostConn->takeMessage(packet))
+            break;
+        onHostPacket(packet);
+    }
+    if (role != roleGuest || !hostConn)
+        return;
+
+    pingTimer += dt;
+    if (pingTimer > pingInterval)
+    {
+        pingTimer = 0.0f;
+        hostConn->queue(writePing());
+    }
+    hostConn->flush();
+    giveUpOnHost();
+}
+
+void Session::giveUpOnHost()
+{
+    const bool unansweredRelay = hostConn->isRelay() && !joined && hostConn->idle > relayWelcomeTimeout;
+    if (!hostConn->broken && hostConn->idle <= idleTimeout && !unansweredRelay)
+        return;
+    if (joined)
+        fail("The host closed the lobby (or the connection dropped).");
+    else if (online)
+        fail("No lobby answered that code. Check it with the host, and that their lobby is still open.");
+    else
+        fail("The lobby didn't answer.");
+}
+
+void Session::onHostPacket(const sf::Packet& packet)
+{
+    const Bytes message = packetBytes(packet);
+    switch (readMsgType(message))
+    {
+    case MsgWelcome:
+    {
+        // A guest's id is never the host's 0 nor above 250.
+        WelcomeMsg welcome;
+        if (!readWelcome(message, welcome) || welcome.playerId < 1 || welcome.playerId > maxPlayerId)
+            return;
+        myId = welcome.playerId;
+        joined = true;
+        status = online ? "Joined over the internet." : "Joined on your local network.";
+        Event event;
+        event.type = EventJoined;
+        events.push_back(event);
+        return;
+    }
+    case MsgReject:
+    {
+        RejectMsg reject;
+        if (!readReject(message, reject))
+            return;
+        const std::string reason = cleanSentence(reject.reason, maxReasonBytes);
+        fail(reason.empty() ? "The lobby said no." : reason);
+        return;
+    }
+    case MsgState:
+        onState(message);
+        return;
+    case MsgStart:
+        onStart(message);
+        return;
+    case MsgPose:
+    {
+        PoseMsg pose;
+        if (!readPose(message, true, pose) || pose.playerId == myId)
+            return;
+        if (Player* player = findPlayer(pose.playerId))
+            applyPose(*player, pose.round, Vec3{pose.x, pose.y, pose.z}, pose.yaw, pose.flags, pose.hearts, pose.progress);
+        return;
+    }
+    case MsgNotice:
+    {
+        NoticeMsg msg;
+        if (readNotice(message, msg))
+            notice(msg.text.substr(0, maxNoticeBytes));
+        return;
+    }
+    case MsgMatchOver:
+    {
+        started = false;
+        Event event;
+        event.type = EventMatchOver;
+        events.push_back(event);
+        return;
+    }
+    case MsgHit:
+        onHitMe(message);
+        return;
+    default:
+        return;
+    }
+}
+
+// The match fields are taken even when the player list runs short; each
+// entry keeps the pose fields of the player it names.
+void Session::onState(const Bytes& message)
+{
+    StateMsg msg;
+    const StateRead read = readState(message, msg);
+    if (read == StateRead::Short)
+        return;
+    mode = static_cast<std::uint8_t>(std::min(msg.mode, modeAttackRace));
+    map = msg.map;
+    part = msg.part;
+    started = msg.started;
+    round = msg.round;
+    if (std::fabs(msg.matchTime - matchTime) > 2.0f)
+        matchTime = msg.matchTime;
+    if (read != StateRead::Whole)
+        return;
+
+    std::vector<Player> list;
+    for (const StatePlayer& entry : msg.players)
+    {
+        Player player;
+        if (const Player* known = findPlayer(entry.id))
+            player = *known;
+        player.id = entry.id;
+        player.name = cleanName(entry.name);
+        player.hero = entry.hero;
+        player.place = entry.place;
+        player.finishTime = entry.finishTime;
+        player.knockouts = entry.knockouts;
+        player.falls = entry.falls;
+        player.lives = entry.lives;
+        player.bot = entry.bot;
+        player.level = std::min(entry.level, maxBotLevel);
+        list.push_back(player);
+    }
+    players = std::move(list);
+}
+
+void Session::onStart(const Bytes& message)
+{
+    StartMsg msg;
+    if (!readStart(message, msg))
+        return;
+    mode = static_cast<std::uint8_t>(std::min(msg.mode, modeAttackRace));
+    map = msg.map;
+    part = msg.part;
+    round = msg.round;
+    seed = msg.seed;
+    started = true;
+    matchTime = 0.0f;
+    resetMatchFigures();
+    events.push_back(startEvent());
+}
+
+// A hit from somebody who is not in the lobby is dropped.
+void Session::onHitMe(const Bytes& message)
+{
+    HitMsg hit;
+    if (!readHit(message, hit) || !findPlayer(hit.playerId))
+        return;
+    Event event;
+    event.type = EventHitMe;
+    event.fromId = hit.playerId;
+    event.kind = hit.kind;
+    event.amount = hit.amount;
+    event.pushX = hit.pushX;
+    event.pushZ = hit.pushZ;
+    events.push_back(event);
+}
+
+} // namespace mp

@@ -1,0 +1,278 @@
+// The host's frame: accepting guests, reading their messages, dropping the
+// broken and the silent, the 2 s state, the LAN beacon and the TCP flush.
+// The match rules the handlers call are in match_rules.cpp.
+#include "mp/session.hpp"
+#include "mp/lan.hpp"
+#include "mp/messages.hpp"
+
+#include <cmath>
+
+namespace mp
+{
+
+void applyPose(Player& player, int poseRound, Vec3 position, float yaw, std::uint16_t flags, int hearts, float progress)
+{
+    const Vec3 step = position - player.targetPos;
+    const float distance = std::fabs(step.x) + std::fabs(step.y) + std::fabs(step.z);
+    if (player.poseAge > poseSnapAge || player.poseRound != poseRound || distance > poseSnapDistance)
+        player.shownPos = position;
+    player.targetPos = position;
+    player.yaw = yaw;
+    player.flags = flags;
+    player.hearts = hearts;
+    player.progress = progress;
+    player.poseRound = poseRound;
+    player.poseAge = 0.0f;
+}
+
+void Session::updateHost(float dt)
+{
+    if (role != roleHost)
+        return;
+    if (!practiceMode)
+        acceptConnections();
+    readGuests(dt);
+    const bool playerRemoved = dropBroken();
+    if (started)
+        checkMatchEnd(playerRemoved);
+
+    stateTimer += dt;
+    if (stateTimer > stateInterval)
+        sendState();
+    sendBeaconIfDue(dt);
+    flushTcp();
+}
+
+// Any number of connections may wait unaccepted; the player limit is
+// checked at their hello.
+void Session::acceptConnections()
+{
+    if (portIndex < 0)
+        return;
+    for (;;)
+    {
+        auto conn = std::make_unique<Conn>();
+        if (listener.accept(conn->socket) != sf::Socket::Done)
+            return;
+        conn->socket.setBlocking(false);
+        conns.push_back(std::move(conn));
+    }
+}
+
+void Session::readGuests(float dt)
+{
+    sf::Packet packet;
+    for (std::size_t i = 0; i < conns.size(); ++i)
+    {
+        Conn& conn = *conns[i];
+        conn.idle += dt;
+        for (int read = 0; read < hostReadLimit && !conn.broken; ++read)
+        {
+            if (!conn.takeMessage(packet))
+                break;
+            onGuestPacket(conn, packet);
+        }
+        if (conn.idle > idleTimeout)
+            conn.broken = true;
+    }
+}
+
+// The players of broken connections leave the lobby; true when any did.
+bool Session::dropBroken()
+{
+    bool removed = false;
+    for (std::size_t i = 0; i < conns.size();)
+    {
+        Conn& conn = *conns[i];
+        if (!conn.broken)
+        {
+            ++i;
+            continue;
+        }
+        if (const Player* player = (conn.playerId >= 0) ? findPlayer(conn.playerId) : nullptr)
+        {
+            notice(player->name + " left the lobby.");
+            players.erase(players.begin() + (player - players.data()));
+            removed = true;
+        }
+        conn.socket.disconnect();
+        conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (removed)
+        sendState();
+    return removed;
+}
+
+void Session::sendBeaconIfDue(float dt)
+{
+    beaconTimer += dt;
+    if (!beaconSocket || beaconTimer <= beaconInterval || players.empty())
+        return;
+    beaconTimer = 0.0f;
+    const std::string text = writeBeacon(players.front().name, firstPort + portIndex, static_cast<int>(players.size()));
+    sendBeacon(*beaconSocket, text, sf::IpAddress::Broadcast, beaconTargetPort);
+}
+
+void Session::flushTcp()
+{
+    for (const std::unique_ptr<Conn>& conn : conns)
+        if (!conn->isRelay())
+            conn->flush();
+}
+
+void Session::onGuestPacket(Conn& conn, const sf::Packet& packet)
+{
+    const Bytes message = packetBytes(packet);
+    const int type = readMsgType(message);
+    if (type < 0)
+        return;
+    if (type == MsgBye)
+    {
+        conn.broken = true;
+        return;
+    }
+    if (conn.playerId < 0)
+    {
+        // Before the welcome only a hello is taken.
+        if (type == MsgHello)
+            onHello(conn, message);
+        else
+            conn.broken = true;
+        return;
+    }
+    if (Player* player = findPlayer(conn.playerId))
+        onAcceptedPacket(conn, *player, message);
+}
+
+// Checks in this order: the game, the version, room in the lobby.
+void Session::onHello(Conn& conn, const Bytes& message)
+{
+    HelloMsg hello;
+    if (!readHello(message, hello))
+    {
+        conn.broken = true;
+        return;
+    }
+    if (hello.game != gameId)
+        return refuse(conn, "That code is for a different game.");
+    if (hello.version != protocolVersion)
+        return refuse(conn, "That lobby is on a different version of the game.");
+    if (static_cast<int>(players.size()) >= maxLobbyPlayers)
+        return refuse(conn, "That lobby is full.");
+
+    // A latecomer to a running match waits for the next one.
+    Player player;
+    player.id = takeNextId();
+    player.name = cleanName(hello.name);
+    player.hero = hello.hero;
+    player.lives = started ? 0 : matchLives;
+    players.push_back(player);
+    conn.playerId = player.id;
+    conn.queue(writeWelcome({player.id}));
+    broadcastNotice(player.name + " joined the lobby!");
+    sendState();
+}
+
+// The refusal goes out at once: on the relay with an immediate publish, on
+// TCP written in blocking mode before the socket closes.
+void Session::refuse(Conn& conn, const std::string& reason)
+{
+    const Bytes message = writeReject({reason});
+    if (conn.isRelay())
+    {
+        conn.queue(message);
+        flushRelay();
+    }
+    else
+    {
+        conn.socket.setBlocking(true);
+        sf::Packet packet = makePacket(message);
+        conn.socket.send(packet);
+        conn.socket.disconnect();
+    }
+    conn.broken = true;
+}
+
+// A message that runs short, or of a kind a guest never sends, is ignored.
+void Session::onAcceptedPacket(Conn& conn, Player& player, const Bytes& message)
+{
+    const int id = player.id;
+    switch (readMsgType(message))
+    {
+    case MsgSetHero:
+    {
+        SetHeroMsg msg;
+        if (!readSetHero(message, msg))
+            return;
+        player.hero = msg.hero;
+        sendState();
+        return;
+    }
+    case MsgPose:
+    {
+        PoseMsg pose;
+        if (!readPose(message, false, pose))
+            return;
+        applyPose(player, pose.round, Vec3{pose.x, pose.y, pose.z}, pose.yaw, pose.flags, pose.hearts, pose.progress);
+        queueAccepted(forwardPose(message, id), &conn);
+        return;
+    }
+    case MsgFinished:
+    {
+        FinishedMsg msg;
+        if (readFinished(message, msg))
+            playerFinished(id, msg.finishTime);
+        return;
+    }
+    case MsgHit:
+    {
+        HitMsg hit;
+        if (readHit(message, hit))
+            routeHit(id, hit.playerId, hit.kind, hit.amount, hit.pushX, hit.pushZ);
+        return;
+    }
+    case MsgKnockedOut:
+    {
+        KnockedOutMsg msg;
+        if (readKnockedOut(message, msg))
+            playerKnockedOut(id, msg.byId);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void Session::queueAccepted(const Bytes& message, const Conn* except)
+{
+    const sf::Packet packet = makePacket(message);
+    for (const std::unique_ptr<Conn>& conn : conns)
+        if (conn->playerId >= 0 && conn.get() != except)
+            conn->queue(packet);
+}
+
+void Session::sendState()
+{
+    StateMsg msg;
+    msg.mode = mode;
+    msg.map = map;
+    msg.part = part;
+    msg.started = started;
+    msg.round = round;
+    msg.matchTime = matchTime;
+    for (const Player& player : players)
+    {
+        msg.players.push_back(StatePlayer{player.id, player.name, player.hero, player.place, player.finishTime,
+                                          player.knockouts, player.falls, player.lives, player.bot, player.level});
+    }
+    queueAccepted(writeState(msg));
+    stateTimer = 0.0f;
+}
+
+void Session::broadcastNotice(const std::string& text)
+{
+    queueAccepted(writeNotice({text}));
+    notice(text);
+}
+
+} // namespace mp

@@ -1,0 +1,149 @@
+// The session's side of an online lobby: starting the relay, turning relay
+// messages into connections and inbox packets, the host's fall-back to the
+// local network, and the batched publishes.
+//
+// Relay messages carry no proof of who sent them: anyone who knows the lobby
+// id can publish on its topics with a guest's token. Closing that needs a
+// change of the wire format, so the host treats a token as the guest's name.
+#include "mp/session.hpp"
+#include "mp/messages.hpp"
+#include "mp/relay_lobby.hpp"
+#include "core/files.hpp"
+
+namespace mp
+{
+
+RelayTable readRelayFile(const std::string& path)
+{
+    std::string text;
+    if (!readFileWhole(path, text))
+        return defaultRelayTable();
+    return readRelayTable(text);
+}
+
+std::string Session::topic(const std::string& suffix) const
+{
+    return lobbyTopic(lobbyId, suffix);
+}
+
+void Session::startRelayHost()
+{
+    relay.reset();
+    relay = std::make_unique<Relay>(relayRow(relays, relayIndex), hostClientId(), std::vector<std::string>{topic("host")});
+}
+
+void Session::startRelayGuest()
+{
+    relay.reset();
+    relay = std::make_unique<Relay>(relayRow(relays, relayIndex), guestClientId(relayToken),
+                                    std::vector<std::string>{topic("all")});
+}
+
+namespace
+{
+
+const char* relayUnreachable = "Couldn't reach the online relay. Check your internet connection and try again.";
+const char* relayLost = "Lost the connection to the online relay.";
+
+} // namespace
+
+// Host: try the next row, fall back to the local network, or fail. False
+// when the relay is gone or replaced for this frame.
+bool Session::updateRelayHost()
+{
+    if (relay->failed() && code.empty())
+    {
+        ++relayIndex;
+        if (relayIndex < static_cast<int>(relays.size()))
+        {
+            startRelayHost();
+            return false;
+        }
+    }
+    if (relay->failed())
+    {
+        relay.reset();
+        if (!code.empty())
+            fail(relayLost);
+        else if (portIndex >= 0)
+        {
+            code = makeCode(localAddress, portIndex, false);
+            online = false;
+            status = "Couldn't reach the online relay, so this is a Local code (same Wi-Fi only). Check your internet connection.";
+        }
+        else
+            fail(relayUnreachable);
+        return false;
+    }
+    if (relay->ready() && code.empty())
+    {
+        code = makeCode(lobbyId, relayIndex, true);
+        status = "Friends anywhere can join with this code. It goes through the online relay, so no router setup is needed.";
+    }
+    while (!relay->messages.empty())
+    {
+        onGuestPayload(conns, relay->messages.front().payload);
+        relay->messages.pop_front();
+    }
+    return true;
+}
+
+bool Session::updateRelayGuest()
+{
+    if (relay->failed())
+    {
+        fail(joined ? relayLost : relayUnreachable);
+        return false;
+    }
+    if (!hostConn && relay->ready())
+    {
+        hostConn = std::make_unique<Conn>();
+        hostConn->token = relayToken;
+        hostConn->queue(writeHello({protocolVersion, gameId, ownName, ownHero}));
+        status = "Looking for the lobby...";
+    }
+    while (hostConn && !relay->messages.empty())
+    {
+        onHostPayload(*hostConn, relay->messages.front().payload);
+        relay->messages.pop_front();
+    }
+    return true;
+}
+
+void Session::updateRelay(float dt)
+{
+    if (!relay)
+        return;
+    relay->update(dt);
+    const bool goOn = (role == roleHost) ? updateRelayHost() : (role == roleGuest) ? updateRelayGuest() : true;
+    if (!goOn || !relay)
+        return;
+
+    relayFlushTimer += dt;
+    if (relayFlushTimer >= relayRow(relays, relayIndex).flushInterval)
+    {
+        relayFlushTimer = 0.0f;
+        flushRelay();
+    }
+}
+
+// One publish per direction and interval however many packets wait; the
+// queues are emptied even when the relay drops the publish.
+void Session::flushRelay()
+{
+    if (!relay)
+        return;
+    if (role == roleGuest)
+    {
+        if (hostConn && hostConn->isRelay() && !hostConn->outbox.empty())
+            relay->publish(topic("host"), writeGuestPayload(*hostConn));
+    }
+    else if (role == roleHost)
+    {
+        const Bytes payload = writeHostPayload(conns);
+        if (!payload.empty())
+            relay->publish(topic("all"), payload);
+    }
+}
+
+} // namespace mp
