@@ -9,6 +9,8 @@
 #include "core/save.hpp"
 #include "core/screen.hpp"
 #include "mp/session.hpp"
+#include "mp/arenas.hpp"
+#include "mp/bots.hpp"
 #include "play/challenges.hpp"
 #include "play/character.hpp"
 #include "play/boss.hpp"
@@ -375,6 +377,22 @@ public:
     void addNote(const std::string& text);        // a line of the match ticker
     void takeRemoteHit(const mp::Event& event);   // another player hit the local character
     void botTakeHit(const mp::Event& event);      // host: somebody hit one of its bots
+    // mp/bots.cpp, mp/bot_ai.cpp: Battle bots on the host
+    void spawnBots();
+    void placeBots(const std::vector<mp::LobbySeat>& seats);
+    void updateBotList(float dt);          // every bot's frame, then local player 1 current again
+    void updateBot(Bot& bot, float dt);
+    void botTakeHit(const mp::BotHit& hit);
+    void botAttacks(Bot& bot);
+    // mp/match.cpp: the bots' narrow doors to the session
+    std::vector<mp::LobbySeat> lobbySeats() const;
+    std::vector<mp::RivalPose> lobbyPoses() const;  // every lobby player's last pose, bots too
+    int myPlayerId() const;
+    void reportBotKnockout(int botId, int knockerId);
+    void routeBotHit(int attackerId, int targetId, int kind, float pushX, float pushZ);
+    void sendBotPose(int botId, const Vec3& position, float yaw, std::uint16_t flags, int hearts,
+                     bool queueMessage);  // the lobby entry every frame, the message when asked
+    Vec3 pickSpawnPoint() const;
     void loadPlayerName();
     void savePlayerName();
     bool sessionHasRole() const;  // hosting or joined a lobby
@@ -605,6 +623,15 @@ public:
     int matchMode = 0;                           // 0 Together, 1 Race, 2 Battle, 3 Attack Race
     std::string playerName;                      // the multiplayer name; empty until loaded
     mp::Session mpSession;                       // the lobby: host, guest, practice or idle
+    int matchRound = 0;                          // round of the running match
+    float countdown = 0.0f;                      // seconds of match countdown left
+    float matchClock = 0.0f;                     // seconds of match play since the countdown
+    bool eliminated = false;                     // local player 1 is out of Battle lives
+    mp::MatchLevel matchLevel;                   // arena or course of the running match
+    std::vector<bool> shieldTaken;               // per shield spot: taken, waiting to return
+    std::vector<float> shieldRespawn;            // per shield spot: seconds until it returns
+    std::vector<Bot> bots;                       // Battle bots (host only)
+    std::uint32_t matchRng = matchRngSeed;       // the match generator; never reseeded
 
     // ---- scenario runner ----
     std::ofstream log;                           // the run log of a scenario run

@@ -1,7 +1,309 @@
-// Battle bots. Still to come; the play step already calls the bot update.
+// Battle bots on the host: spawning from the lobby, each bot's frame through
+// the shared controller (pickups, attacks, knock-outs, lives, poses) and the
+// hits the session hands to a bot. The decisions are in mp/bot_ai.cpp.
 #include "core/game.hpp"
+#include "mp/messages.hpp"
+#include "play/controller.hpp"
+#include "world/content.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int battleMode = 2;
+constexpr int botActiveIndex = 9;     // activeIndex of a bot swapped in
+constexpr float pickupReach = 1.3f;   // heart and shield pickups, from the body point
+
+PlayerInput clearedInput()
+{
+    PlayerInput input;
+    input.spellKey = -1;
+    return input;
+}
+
+bool nearBody(const CharacterState& p, Vec3 spot)
+{
+    return length(spot - (p.position + Vec3{0.0f, bodyLift, 0.0f})) < pickupReach;
+}
+} // namespace
+
+std::string botLevelName(int level)
+{
+    return level <= 0 ? "Easy" : level == 1 ? "Normal" : "Hard";
+}
+
+std::string botLabel(const std::string& name, bool bot, int level)
+{
+    return bot ? name + " (" + botLevelName(level) + ")" : name;
+}
+
+float hitCooldown(int kind)
+{
+    switch (kind)
+    {
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case 15:
+        return 1.0f;
+    case 10:
+        return 0.25f;
+    case 13:
+        return 1.3f;
+    case 14:
+        return 1.7f;
+    case 16:
+        return 3.2f;
+    default:
+        return 0.6f;
+    }
+}
+
+// TODO: apply the hero's mastery to the fresh body once applyMastery exists.
+Bot makeBot(const mp::LobbySeat& seat, int listIndex, const std::vector<Vec3>& spawnPoints)
+{
+    Bot bot;
+    bot.id = seat.id;
+    bot.difficulty = std::clamp(seat.level, 0, 2);
+    bot.character.hero = std::clamp(seat.hero, 0, heroCount() - 1);
+    bot.character.input = clearedInput();
+    bot.plan = clearedInput();
+    CharacterState& p = bot.character.state;
+    p = CharacterState{};
+    p.hearts = 3;
+    p.maxHearts = 3;
+    p.shield = false;
+    if (!spawnPoints.empty())
+        p.position = spawnPoints[static_cast<std::size_t>(listIndex) % spawnPoints.size()];
+    p.facing = lengthXZ(p.position) < 0.1f ? 0.0f : std::atan2(-p.position.x, -p.position.z);
+    bot.character.camera = FollowCamera{};
+    bot.character.camera.yaw = p.facing;
+    bot.character.camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};
+    bot.thinkTimer = 0.2f * static_cast<float>(listIndex);
+    bot.heading = dirFromYaw(p.facing);
+    return bot;
+}
+
+int botKnocker(const Bot& bot, float matchClock)
+{
+    return bot.lastHitter >= 0 && matchClock - bot.lastHitTime < 8.0f ? bot.lastHitter : bot.id;
+}
+
+std::uint16_t botPoseFlags(const Bot& bot)
+{
+    const CharacterState& p = bot.character.state;
+    std::uint16_t flags = mp::PosePresent;
+    const bool spinDash = p.dashTime > 0.0f && heroRow(bot.character.hero).ability == AbilitySpinDash;
+    auto set = [&flags](bool on, std::uint16_t flag) {
+        if (on)
+            flags = static_cast<std::uint16_t>(flags | flag);
+    };
+    set(p.spinTime > 0.0f || spinDash, mp::PoseSpinning);
+    set(p.dashTime > 0.0f, mp::PoseDashing);
+    set(p.shield, mp::PoseShield);
+    set(p.hurtTime > 0.0f, mp::PoseHurt);
+    set(p.respawnDelay > 0.0f, mp::PoseDown);
+    set(p.lunging, mp::PoseLunging);
+    set(p.hoverTime > 0.0f, mp::PoseHovering);
+    set(p.flying, mp::PoseFlying);
+    set(p.domainTime > 0.0f, mp::PoseDomain);
+    set(p.breathTime > 0.0f, mp::PoseBreath);
+    set(bot.eliminated, mp::PoseEliminated);
+    set(p.magnetTime > 0.0f, mp::PoseMagnet);
+    set(p.shockwaveTime > 0.0f, mp::PoseShockwave);
+    return flags;
+}
+
+void ZentTimewheel::spawnBots()
+{
+    bots.clear();
+    if (!isLobbyHost() || matchMode != battleMode)
+        return;
+    placeBots(lobbySeats());
+}
+
+// One bot per bot seat; a seat's spawn point is its lobby position, humans
+// counted, so the bots do not start where the players stand.
+void ZentTimewheel::placeBots(const std::vector<mp::LobbySeat>& seats)
+{
+    bots.clear();
+    if (matchLevel.spawnPoints.empty())
+        return;
+    for (std::size_t i = 0; i < seats.size(); ++i)
+    {
+        if (seats[i].bot)
+            bots.push_back(makeBot(seats[i], static_cast<int>(i), matchLevel.spawnPoints));
+    }
+}
 
 void ZentTimewheel::updateBots(float dt)
 {
-    (void)dt;
+    if (!inMatch || !isLobbyHost() || matchMode != battleMode)
+        return;
+    updateBotList(dt);
+}
+
+void ZentTimewheel::updateBotList(float dt)
+{
+    for (Bot& bot : bots)
+        updateBot(bot, dt);
+    selectPlayerView(0);
+}
+
+namespace
+{
+// Heart pickups of the stage and shield spots of the arena (no sound, no
+// particles for a bot).
+void takeBotPickups(ZentTimewheel& game, CharacterState& p)
+{
+    if (p.respawnDelay > 0.0f)
+        return;
+    for (Pickup& heart : game.level.hearts)
+    {
+        if (!heart.flag && p.hearts < p.maxHearts && nearBody(p, heart.pos))
+        {
+            heart.flag = true;
+            p.hearts += 1;
+        }
+    }
+    const std::vector<Vec3>& spots = game.matchLevel.shieldSpots;
+    for (std::size_t i = 0; i < spots.size() && i < game.shieldTaken.size(); ++i)
+    {
+        if (!game.shieldTaken[i] && !p.shield && nearBody(p, spots[i]))
+        {
+            game.shieldTaken[i] = true;
+            if (i < game.shieldRespawn.size())
+                game.shieldRespawn[i] = 15.0f;
+            p.shield = true;
+        }
+    }
+}
+} // namespace
+
+void ZentTimewheel::updateBot(Bot& bot, float dt)
+{
+    for (auto& entry : bot.hitCooldowns)
+        entry.second -= dt;
+    if (!bot.eliminated)
+    {
+        activeIndex = botActiveIndex;
+        activeCharacter = &bot.character;
+        hero = bot.character.hero;
+        input = bot.character.input;
+        camera = bot.character.camera;
+        CharacterState& p = bot.character.state;
+
+        if (countdown > 0.0f)
+            input = clearedInput();
+        else
+            botThink(*this, bot, dt);
+        p.spinStarted = false;
+        if (p.respawnDelay > 0.0f)
+        {
+            p.respawnDelay -= dt;
+            if (p.respawnDelay <= 0.0f)
+            {
+                p.position = pickSpawnPoint();
+                p.velocity = Vec3{};
+                if (p.hearts <= 0)
+                {
+                    p.maxHearts = 3;
+                    p.hearts = 3;
+                }
+                p.hurtTime = 1.5f;
+                p.respawnDelay = 0.0f;
+                setAirborne(p);
+            }
+        }
+        else
+        {
+            updatePlayer(dt);
+        }
+        takeBotPickups(*this, p);
+        botAttacks(bot);
+
+        // A knock-out counts once per fall, on the frame the body goes down.
+        const bool down = p.respawnDelay > 0.0f;
+        if (down && !bot.wasDown && p.hearts <= 0)
+        {
+            const int knocker = botKnocker(bot, matchClock);
+            reportBotKnockout(bot.id, knocker);
+            bot.lives -= 1;
+            bot.lastHitter = -1;
+            if (scenarioMode)
+                logEvent("  bot " + std::to_string(bot.id) + " knocked out by " + std::to_string(knocker) +
+                         ", lives left " + std::to_string(bot.lives));
+            if (bot.lives <= 0)
+                bot.eliminated = true;
+            p.respawnDelay = std::max(2.0f, p.respawnDelay);
+        }
+        bot.wasDown = down;
+        bot.character.input = input;
+        bot.character.camera = camera;
+    }
+    if (bot.eliminated)
+        bot.character.state.respawnDelay = 5.0f;
+
+    const CharacterState& p = bot.character.state;
+    const std::uint16_t flags = botPoseFlags(bot);
+    bot.poseTimer -= dt;
+    const bool poseOut = bot.poseTimer <= 0.0f;
+    if (poseOut)
+        bot.poseTimer = 0.05f;
+    sendBotPose(bot.id, p.position, p.facing, flags, p.hearts, poseOut);
+}
+
+void ZentTimewheel::botTakeHit(const mp::Event& event)
+{
+    botTakeHit(mp::BotHit{event.fromId, event.targetId, event.kind, event.amount, event.pushX, event.pushZ});
+}
+
+void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
+{
+    const auto found = std::find_if(bots.begin(), bots.end(), [&hit](const Bot& bot) { return bot.id == hit.targetId; });
+    if (found == bots.end())
+        return;
+    Bot& bot = *found;
+    CharacterState& p = bot.character.state;
+    if (bot.eliminated || !inMatch || countdown > 0.0f || p.respawnDelay > 0.0f || p.hurtTime > 0.0f)
+        return;
+
+    Vec3 push{hit.pushX, 0.0f, hit.pushZ};
+    push = length(push) < 0.1f ? -dirFromYaw(p.facing) : normalize(push);
+    bot.lastHitter = hit.fromId;
+    bot.lastHitTime = matchClock;
+    if (scenarioMode)
+        logEvent("  bot " + std::to_string(bot.id) + " hit by " + std::to_string(hit.fromId) + " (how " +
+                 std::to_string(hit.kind) + ") hearts " + std::to_string(p.hearts));
+    const Vec3 body = p.position + Vec3{0.0f, bodyLift, 0.0f};
+    if (p.shield)
+    {
+        p.shield = false;
+        p.hurtTime = 1.0f;
+        spawnParticles(body, sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
+        return;
+    }
+    p.dashTime = 0.0f;
+    p.hoverTime = 0.0f;
+    p.stallTime = 0.0f;
+    p.charging = false;
+    p.slamPending = false;
+    p.groundPounding = false;
+    p.flying = false;
+    p.rail = -1;
+    p.steerLock = 0.0f;
+    setAirborne(p);
+    p.hearts -= std::max(1, hit.amount);
+    p.hurtTime = 1.4f;
+    p.velocity = Vec3{9.0f * push.x, 9.0f, 9.0f * push.z};
+    const Rgba colour = heroRow(bot.character.hero).colour;
+    spawnParticles(body, sf::Color(colour.r, colour.g, colour.b, colour.a), 14, 5.0f, 0.14f, true);
+    if (p.hearts <= 0)
+    {
+        p.hearts = 0;
+        p.respawnDelay = 2.2f;
+        spawnParticles(body, sf::Color(255, 255, 255, 255), 30, 9.0f, 0.2f, true);
+    }
 }
