@@ -413,14 +413,61 @@ public:
     void logLine(const std::string& text);
     void logEvent(const std::string& text);
 
+    void steerSpecialStage();
+    void steerCrumblePath();
+
+    // scenario/autopilot.cpp: the chapter autopilot for player 1
+    void autopilotInput();
+    void reportFall();
+    void recoverFromFall();
+    void recordTickLine();
+    bool steerAmbush();
+    int nearestEnemy(const std::function<bool(const Enemy&)>& accept) const;
+    void updateRouteProgress();
+    void steerArenaFight();
+    void steerBossFight();
+    bool steerComplexity();
+    void steerKnots(const Complexity& complexity, const Vec3& platformPos);
+    bool steerBeatenArena();
+    void steerToPlatform(int platformIndex);
+    bool walkTo(const Vec3& target, float tolerance);
+    // scenario/puzzle_solver.cpp
+    bool followPuzzleRoute();
+    bool solvePuzzle();
+
     // scenario/menu_scenarios.cpp: scenarios that walk the menus
     void runScenarioControls();
 
     // scenario/frame_scenarios.cpp: scenarios written out for the post-frame hook
     void runScenarioDump();
+    void runScenarioVariantBoss();
+    void runScenarioComplexity();
+    void runScenarioStory();
+    void runScenarioHq();
+    void runScenarioMasteryScreen();
+    void runScenarioClimbView();
 
     // scenario/chapter_scenarios.cpp: scenarios that check one feature of chapter play
     void runScenarioMoves();
+    void runScenarioActSave();
+    void runScenarioSpecial();
+    void enterSpecialVerse();
+    void watchSpecialVerse();
+    void logActSaveRegions();
+    void logActStart();
+    void runScenarioSilence();
+    void logSilenceTick();
+    // scenario/arena_scenarios.cpp: arenas, guards and enemy close-ups
+    void runScenarioGuardians();
+    void runScenarioFinalGuard();
+    void runScenarioEnemies();
+    void knockBossDown(float stateTime);
+    void placeAtArena(const Arena& arena);
+    void logGuardianOutcome(int arenaNumber);
+    void watchFinalWaves();
+    bool closeUpOnKind(int entry);
+    void placePlayer(const Vec3& position);
+    void cameraBehindPlayer();
 
     // ---- core: start-up, frame and screens ----
     sf::Clock frameClock;                        // measures the frame time step

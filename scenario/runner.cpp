@@ -2,7 +2,9 @@
 // the one-shot input requests, dispatch by name, the step time-out, the run
 // log and the screenshots. The scenarios themselves live in files of their own.
 #include "core/game.hpp"
+#include "scenario/autopilot.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -23,9 +25,21 @@ struct ScenarioEntry
 const std::vector<ScenarioEntry>& scenarioTable()
 {
     static const std::vector<ScenarioEntry> table = {
-        {"controls", &ZentTimewheel::runScenarioControls, false},
-        {"dump", &ZentTimewheel::runScenarioDump, true},
+        {"variantboss", &ZentTimewheel::runScenarioVariantBoss, false},
+        {"complexity", &ZentTimewheel::runScenarioComplexity, false},
+        {"story", &ZentTimewheel::runScenarioStory, false},
+        {"hq", &ZentTimewheel::runScenarioHq, false},
+        {"guardians", &ZentTimewheel::runScenarioGuardians, false},
+        {"finalguard", &ZentTimewheel::runScenarioFinalGuard, false},
         {"moves", &ZentTimewheel::runScenarioMoves, false},
+        {"masteryscreen", &ZentTimewheel::runScenarioMasteryScreen, false},
+        {"controls", &ZentTimewheel::runScenarioControls, false},
+        {"enemy4d", &ZentTimewheel::runScenarioEnemies, false},
+        {"silence", &ZentTimewheel::runScenarioSilence, false},
+        {"special", &ZentTimewheel::runScenarioSpecial, false},
+        {"actsave", &ZentTimewheel::runScenarioActSave, false},
+        {"climbview", &ZentTimewheel::runScenarioClimbView, false},
+        {"dump", &ZentTimewheel::runScenarioDump, true},
     };
     return table;
 }
@@ -41,6 +55,63 @@ void ZentTimewheel::scenarioBeforeUpdate(float dt)
     // Requests come after any autopilot, so a scripted press is added to
     // whatever the autopilot chose this frame.
     applyScenarioRequests(dt);
+
+    if (scenarioName == "special" && screen == Screen::SpecialStage)
+        steerSpecialStage();
+    if (scenarioName == "silence" && screen == Screen::Play && scenario.step >= 1 && scenario.step <= 3 &&
+        !level.crumblePaths.empty())
+        steerCrumblePath();
+}
+
+// "special": the first orb ahead sets the lane, a mine close ahead in the
+// runner's lane sends it to the other side; jumps only from the track.
+void ZentTimewheel::steerSpecialStage()
+{
+    const SpecialStageRun& run = specialStage;
+    float lane = run.lateral;
+    bool jump = false;
+    for (const StageItem& item : run.items)
+    {
+        const float ahead = item.distance - run.distance;
+        if (item.taken || ahead < 0.5f || ahead > 14.0f)
+            continue;
+        if (item.mine == 1)
+        {
+            if (std::fabs(item.lateral - run.lateral) > 1.3f || ahead >= 8.0f)
+                continue;
+            lane = run.lateral > 0.0f ? run.lateral - 2.4f : run.lateral + 2.4f;
+            jump = ahead < 3.5f;
+            break;
+        }
+        lane = item.lateral;
+        jump = item.height > 1.2f && ahead < 4.0f;
+        break;
+    }
+    input.moveY = 0.0f;
+    input.moveX = std::clamp((lane - run.lateral) * 1.5f, -1.0f, 1.0f);
+    if (jump && run.height <= 0.0f)
+    {
+        input.jumpPressed = true;
+        input.jumpHeld = true;
+    }
+}
+
+// "silence": run along the first crumbling path, 4 units ahead of where the
+// runner is, jumping where the ground ends.
+void ZentTimewheel::steerCrumblePath()
+{
+    const std::vector<Vec3>& points = level.crumblePaths.front().points;
+    const CharacterState& p = activeCharacter->state;
+    const Vec3 target = polylinePointAt(points, polylineProgress(points, p.position) + 4.0f);
+    const Vec3 d = flatDirection(p.position, target);
+    steerWorld(p.grounded ? d * 0.45f : d);
+    if (p.grounded && p.platform >= 0 && p.platform < static_cast<int>(level.platforms.size()) &&
+        !level.platforms[static_cast<std::size_t>(p.platform)].overlapsXZ(p.position + d * 0.8f, 0.0f))
+    {
+        input.jumpPressed = true;
+        steerWorld(d);
+    }
+    input.jumpHeld = !p.grounded || input.jumpPressed;
 }
 
 // The one-shot requests the scenarios leave for the next frame, applied to
@@ -101,6 +172,9 @@ void ZentTimewheel::scenarioAfterFrame(float dt)
 {
     (void)dt;
     runNamedScenario();
+    // "climbview" in a chapter without a tower leaves the hook at once.
+    if (scenarioName == "climbview" && !running && scenario.step == 0)
+        return;
     checkScenarioTimeout();
 
     if (screen == Screen::Play)

@@ -40,3 +40,15 @@ zent_scenario(scenario.moves moves --limit 120
     --match "^vy after [0-9]+\\.[0-9]{6} doubleJumped 1$"
     --match "^pound 1 vy -2[89]\\.[0-9]{6}$"
     --line "landed, pound 0")
+
+# "masteryscreen": the hero select and mastery screens with hero 5 levelled;
+# it writes no line of its own.
+zent_scenario(scenario.masteryscreen masteryscreen --limit 120 --empty-log
+    --shot heroes_screen --shot mastery_screen)
+
+# "climbview": two views from the fifth step of chapter 1's spiral tower; a
+# chapter without a tower ends in the first frame with one line.
+zent_scenario(scenario.climbview climbview --limit 180 --env ZENTTW_FROM=0 --empty-log
+    --shot climbview_a --shot climbview_b)
+zent_scenario(scenario.climbview_no_tower climbview --limit 60 --env ZENTTW_FROM=3
+    --line "no climb here")

@@ -1,0 +1,32 @@
+// The chapter autopilot's pure helpers: which platforms it dares to land on,
+// how far a platform reaches, directions on the ground plane and the bounded
+// list of tick lines. No game object, no SFML.
+#pragma once
+
+#include "render/math.hpp"
+#include "world/level.hpp"
+
+#include <string>
+#include <vector>
+
+// Tick lines the autopilot keeps for its fall dumps.
+constexpr std::size_t autopilotTickCap = 30;
+
+// Whether a platform is safe to land on at this level time: solid, not
+// falling, neither dormant nor erased, risen past its dip, and a blink
+// platform only in the quarter of its cycle where it stays solid longest.
+bool safeToLand(const Platform& platform, float levelTime);
+
+// How far a platform reaches from its centre toward a jumper: the radius of a
+// disc, the smaller half size of a box.
+float platformReach(const Platform& platform);
+
+// The horizontal unit vector from one point toward another; zero when they
+// are 1e-6 or less apart.
+Vec3 flatDirection(Vec3 from, Vec3 to);
+
+// The horizontal distance between two points.
+float flatDistance(Vec3 a, Vec3 b);
+
+// Appends a tick line and drops the oldest while more than the cap are kept.
+void pushTickLine(std::vector<std::string>& lines, std::string line);

@@ -1,0 +1,272 @@
+// The chapter autopilot on small hand-built stages: which platforms it jumps
+// to, waiting at an edge, ice and air steering, route progress and falls,
+// ambush fights and the tick lines of its fall dumps.
+#include "core/game.hpp"
+#include "scenario/autopilot.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+struct SafeCase
+{
+    const char* what;
+    Platform platform;
+    float levelTime;
+    bool safe;
+};
+
+Platform makePlatform(int kind)
+{
+    Platform platform;
+    platform.kind = kind;
+    return platform;
+}
+}  // namespace
+
+TEST(AutopilotSafety, LandsOnlyOnSolidRisenPlatformsAndBlinksInTheirFirstQuarter)
+{
+    Platform falling = makePlatform(KindCrumble);
+    falling.crumbleState = 2;
+    Platform shaking = makePlatform(KindCrumble);
+    shaking.crumbleState = 1;
+    Platform dormant = makePlatform(KindStatic);
+    dormant.dormant = true;
+    Platform erased = makePlatform(KindStatic);
+    erased.hidden = true;
+    Platform phasedOut = makePlatform(KindBlink);
+    phasedOut.solid = false;
+    Platform rising = makePlatform(KindStatic);
+    rising.dip = 0.15f;
+    Platform risen = makePlatform(KindStatic);
+    risen.dip = 0.14f;
+    const Platform blink = makePlatform(KindBlink);
+    // 1.6 t: 0.5 rad is the first quarter, 2 rad the second, -0.5 rad the fourth.
+    const SafeCase cases[] = {
+        {"plain", makePlatform(KindStatic), 0.0f, true},
+        {"falling", falling, 0.0f, false},
+        {"shaking", shaking, 0.0f, true},
+        {"dormant", dormant, 0.0f, false},
+        {"erased", erased, 0.0f, false},
+        {"phased out", phasedOut, 0.3125f, false},
+        {"still rising", rising, 0.0f, false},
+        {"risen", risen, 0.0f, true},
+        {"blink first quarter", blink, 0.5f / 1.6f, true},
+        {"blink second quarter", blink, 2.0f / 1.6f, false},
+        {"blink fourth quarter", blink, -0.5f / 1.6f, false},
+    };
+    for (const SafeCase& c : cases)
+        EXPECT_EQ(safeToLand(c.platform, c.levelTime), c.safe) << c.what;
+}
+
+TEST(AutopilotSafety, TickLinesKeepTheLastThirty)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 35; ++i)
+        pushTickLine(lines, std::to_string(i));
+    ASSERT_EQ(lines.size(), 30u);
+    EXPECT_EQ(lines.front(), "5");
+    EXPECT_EQ(lines.back(), "34");
+}
+
+class AutopilotTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    int ground = -1;
+
+    void SetUp() override
+    {
+        game.selectPlayerView(0);
+        game.camera.yaw = 0.0f;  // moveX = -dir.x, moveY = dir.z
+        ground = game.level.addPlatform({0.0f, 0.0f, 0.0f}, 2.0f, 2.0f, 0.0f, false, KindStatic);
+    }
+
+    CharacterState& body() { return game.activeCharacter->state; }
+
+    void standAt(Vec3 position, int platform)
+    {
+        body().position = position;
+        body().grounded = true;
+        body().platform = platform;
+        body().lastPlatform = platform;
+    }
+
+    // A disc of radius 1 whose centre lies `gap` + 1 beyond the player at
+    // z = 1.5, on the +z edge of the ground box.
+    int addTargetBeyond(float gap, float top = 0.0f)
+    {
+        return game.level.addPlatform({0.0f, top, 1.5f + gap + 1.0f}, 1.0f, 1.0f, 0.0f, true, KindStatic);
+    }
+
+    void steerTo(int platform)
+    {
+        game.input = PlayerInput{};
+        game.steerToPlatform(platform);
+    }
+};
+
+TEST_F(AutopilotTest, JumpsAGapOfFiveAsTheProbeLeavesTheGround)
+{
+    const int target = addTargetBeyond(5.0f);
+    standAt({0.0f, 0.0f, 1.5f}, ground);
+    steerTo(target);
+    EXPECT_TRUE(game.input.jumpPressed);
+    EXPECT_TRUE(game.input.jumpHeld);
+    EXPECT_NEAR(game.input.moveY, 1.0f, 1e-5f);
+}
+
+TEST_F(AutopilotTest, WaitsAtTheEdgeBeforeAGapOfSix)
+{
+    const int target = addTargetBeyond(6.0f);
+    standAt({0.0f, 0.0f, 0.0f}, ground);
+    steerTo(target);
+    EXPECT_NEAR(game.input.moveY, 1.0f, 1e-5f) << "walks on while the probe is over the ground";
+    EXPECT_FALSE(game.input.jumpPressed);
+
+    standAt({0.0f, 0.0f, 1.5f}, ground);
+    steerTo(target);
+    EXPECT_FLOAT_EQ(game.input.moveX, 0.0f);
+    EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
+    EXPECT_FALSE(game.input.jumpPressed);
+    EXPECT_FALSE(game.input.jumpHeld);
+}
+
+TEST_F(AutopilotTest, WaitsForAnUnsafeOrTooHighPlatform)
+{
+    const int dormant = addTargetBeyond(3.0f);
+    game.level.platforms[static_cast<std::size_t>(dormant)].dormant = true;
+    const int high = addTargetBeyond(3.0f, 2.3f);
+    standAt({0.0f, 0.0f, 1.5f}, ground);
+    for (const int target : {dormant, high})
+    {
+        steerTo(target);
+        EXPECT_FALSE(game.input.jumpPressed) << target;
+        EXPECT_FLOAT_EQ(game.input.moveY, 0.0f) << target;
+    }
+}
+
+TEST_F(AutopilotTest, OnIceANearTargetGivesNoInputAndInTheAirJumpStaysHeld)
+{
+    const int ice = game.level.addPlatform({0.0f, 0.0f, 50.0f}, 5.0f, 5.0f, 0.0f, false, KindIce);
+    const int near = game.level.addPlatform({0.0f, 0.0f, 50.1f}, 1.0f, 1.0f, 0.0f, true, KindStatic);
+    standAt({0.0f, 0.0f, 50.0f}, ice);
+    steerTo(near);
+    EXPECT_FLOAT_EQ(game.input.moveX, 0.0f);
+    EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
+    EXPECT_FALSE(game.input.jumpHeld);
+
+    // In the air 2 short of a target: the push is 2.5 d over the run speed.
+    body().grounded = false;
+    body().platform = -1;
+    body().position = {0.0f, 3.0f, 48.1f};
+    steerTo(near);
+    EXPECT_TRUE(game.input.jumpHeld);
+    EXPECT_FALSE(game.input.jumpPressed);
+    const float runSpeed = heroTable()[static_cast<std::size_t>(game.hero)].runSpeed;
+    EXPECT_NEAR(game.input.moveY, std::min(5.0f / runSpeed, 1.0f), 1e-4f);
+}
+
+TEST_F(AutopilotTest, LandingMovesTheTargetOnAndAFallPutsItAfterTheCheckpoint)
+{
+    for (int i = 0; i < 5; ++i)
+        game.level.route.push_back(game.level.addPlatform({0.0f, 0.0f, 10.0f * (i + 1)}, 2.0f, 2.0f, 0.0f, false,
+                                                          KindStatic));
+    game.scenario.routeTarget = 1;
+    game.scenario.stepTime = 7.0f;
+    standAt({0.0f, 0.0f, 30.0f}, game.level.route[2]);
+    game.autopilotInput();
+    EXPECT_EQ(game.scenario.routeTarget, 3);
+    EXPECT_FLOAT_EQ(game.scenario.lastProgressTime, 7.0f);
+
+    // Down after a fall: reported once, then back at the third platform's checkpoint.
+    game.checkpoint = {0.5f, 0.2f, 30.0f};
+    game.scenario.routeTarget = 4;
+    game.scenario.puzzleIndex = 2;
+    body().respawnDelay = 1.0f;
+    game.autopilotInput();
+    EXPECT_TRUE(game.scenario.fallLogged);
+    EXPECT_EQ(game.scenario.puzzleIndex, -1);
+    body().respawnDelay = 0.0f;
+    standAt({0.5f, 0.2f, 30.0f}, game.level.route[2]);
+    game.autopilotInput();
+    EXPECT_FALSE(game.scenario.fallLogged);
+    EXPECT_EQ(game.scenario.routeTarget, 3) << "the platform after the checkpoint's";
+    EXPECT_EQ(body().lastPlatform, -1);
+}
+
+TEST_F(AutopilotTest, AmbushShieldsAreJumpedOnAndOtherKindsSpunAt)
+{
+    Ambush ambush;
+    ambush.active = true;
+    game.level.ambushes.push_back(ambush);
+    standAt({0.0f, 0.0f, 0.0f}, ground);
+    struct KindCase
+    {
+        int kind;
+        float distance;
+        bool jump;
+        bool spin;
+    };
+    const KindCase cases[] = {
+        {6, 2.0f, true, false}, {10, 2.5f, true, false}, {6, 3.0f, false, false},
+        {0, 1.5f, false, true}, {2, 1.5f, false, true},  {0, 2.0f, false, false},
+    };
+    for (const KindCase& c : cases)
+    {
+        game.level.enemies.clear();
+        Enemy enemy;
+        enemy.kind = c.kind;
+        enemy.group = 1000;
+        enemy.pos = {c.distance, 0.0f, 0.0f};
+        game.level.enemies.push_back(enemy);
+        game.input = PlayerInput{};
+        game.autopilotInput();
+        EXPECT_EQ(game.input.jumpPressed, c.jump) << c.kind << " at " << c.distance;
+        EXPECT_EQ(game.input.spinPressed, c.spin) << c.kind << " at " << c.distance;
+        EXPECT_NEAR(game.input.moveX, -1.0f, 1e-5f) << "steers toward it";
+    }
+
+    // Every enemy gone but the ambush not yet marked: stand still.
+    game.level.enemies.front().alive = false;
+    game.input = PlayerInput{};
+    game.autopilotInput();
+    EXPECT_FLOAT_EQ(game.input.moveX, 0.0f);
+    EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
+}
+
+TEST_F(AutopilotTest, WalkToBrakesOnArrival)
+{
+    standAt({0.0f, 0.0f, 0.0f}, ground);
+    body().velocity = {0.0f, 0.0f, 4.0f};
+    EXPECT_TRUE(game.walkTo({0.0f, 0.0f, 0.2f}, 0.3f));
+    EXPECT_NEAR(game.input.moveY, -1.0f, 1e-5f);
+    body().velocity = {};
+    EXPECT_FALSE(game.walkTo({0.0f, 0.0f, 5.0f}, 0.3f));
+    EXPECT_NEAR(game.input.moveY, 1.0f, 1e-5f);
+}
+
+TEST_F(AutopilotTest, ABumpShowsInOneTickLineOnly)
+{
+    ::setenv("ZENTTW_VERBOSE", "1", 1);
+    standAt({0.0f, 0.0f, 0.0f}, ground);
+    game.level.route = {ground};
+    game.sideContactPlatform = ground;
+    game.scenario.stepTime = 0.0f;
+    game.autopilotInput();
+    game.scenario.stepTime = 3.0f / 60.0f;  // not a 4th frame: no line
+    game.autopilotInput();
+    game.scenario.stepTime = 4.01f / 60.0f;
+    game.autopilotInput();
+    ::unsetenv("ZENTTW_VERBOSE");
+    ASSERT_EQ(game.scenario.tickLog.size(), 2u);
+    EXPECT_EQ(game.scenario.tickLog[0],
+              "0: pos 0,0,0 vel 0,0,0 g 1 on 0 move 0,0 jump 0 bump 0 (0,0,0 half 2/0.6 look 0 round 0)");
+    EXPECT_NE(game.scenario.tickLog[1].find(" bump -1"), std::string::npos);
+    EXPECT_EQ(game.sideContactPlatform, -1);
+}
