@@ -434,6 +434,11 @@ public:
     // scenario/puzzle_solver.cpp
     bool followPuzzleRoute();
     bool solvePuzzle();
+    void spinWhenSettled();
+    void solveSwitches(const Puzzle& puzzle, const Platform& room);
+    void solveTilesRoom(const Puzzle& puzzle, const Platform& room);
+    void solveBrawl(int puzzleIndex, const Platform& room);
+    void solveCrate(const Puzzle& puzzle, const Platform& room);
 
     // scenario/menu_scenarios.cpp: scenarios that walk the menus
     void runScenarioControls();

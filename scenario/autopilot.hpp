@@ -30,3 +30,9 @@ float flatDistance(Vec3 a, Vec3 b);
 
 // Appends a tick line and drops the oldest while more than the cap are kept.
 void pushTickLine(std::vector<std::string>& lines, std::string line);
+
+// The crate room's grid walk: breadth-first over the cells -6..6 of the room
+// frame, eight ways, around obstacles (blocking within 1.45 on both axes) and
+// without cutting their corners. False when the goal cell cannot be reached;
+// otherwise `first` is the key (100 x + z + 2020) of the first cell to walk to.
+bool crateGridStep(int startX, int startZ, int goalX, int goalZ, const std::vector<Vec3>& obstacles, int& first);

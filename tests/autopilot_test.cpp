@@ -270,3 +270,25 @@ TEST_F(AutopilotTest, ABumpShowsInOneTickLineOnly)
     EXPECT_NE(game.scenario.tickLog[1].find(" bump -1"), std::string::npos);
     EXPECT_EQ(game.sideContactPlatform, -1);
 }
+
+TEST(CrateGridStep, GoesAroundAnObstacleWithoutCuttingItsCorner)
+{
+    int first = 0;
+    // Open ground: of the equally short ways, the one found first (dz = -1
+    // is tried before 0) begins with the step to (1, -1).
+    ASSERT_TRUE(crateGridStep(0, 0, 3, 0, {}, first));
+    EXPECT_EQ(first, 1 * 100 - 1 + 2020);
+    // A block at (2, 0) stops the straight way and the two diagonals that
+    // would pass within 1.45 of it on both axes.
+    ASSERT_TRUE(crateGridStep(0, 0, 4, 0, {Vec3{2.0f, 0.0f, 0.0f}}, first));
+    const int x = first / 100 - 20;
+    const int z = first % 100 - 20;
+    EXPECT_TRUE(std::abs(x - 2) >= 2 || std::abs(z) >= 2) << x << "," << z;
+    // From (0, -1) to (1, -2) the diagonal would brush the block's corner
+    // cell (1, -1): the way goes down to (0, -2) first.
+    ASSERT_TRUE(crateGridStep(0, -1, 1, -2, {Vec3{2.0f, 0.0f, 0.0f}}, first));
+    EXPECT_EQ(first, 0 * 100 - 2 + 2020);
+    // A goal outside the 13 by 13 grid or inside an obstacle is never reached.
+    EXPECT_FALSE(crateGridStep(0, 0, 7, 0, {}, first));
+    EXPECT_FALSE(crateGridStep(0, 0, 3, 3, {Vec3{3.0f, 0.0f, 3.0f}}, first));
+}
