@@ -292,3 +292,33 @@ TEST(CrateGridStep, GoesAroundAnObstacleWithoutCuttingItsCorner)
     EXPECT_FALSE(crateGridStep(0, 0, 7, 0, {}, first));
     EXPECT_FALSE(crateGridStep(0, 0, 3, 3, {Vec3{3.0f, 0.0f, 3.0f}}, first));
 }
+
+// Through the real play step: from the first of three platforms in a row the
+// autopilot walks to the edge, jumps both gaps of 3 and lands on the last.
+TEST(AutopilotPlay, CrossesTwoGapsAlongTheRoute)
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    game.screen = Screen::Play;
+    Level& level = game.level;
+    for (int i = 0; i < 3; ++i)
+        level.route.push_back(level.addPlatform({0.0f, 0.0f, 7.0f * i}, 2.0f, 2.0f, 0.0f, false, KindStatic));
+    level.killHeight = -30.0f;
+    game.checkpoint = {0.0f, 0.0f, 0.0f};
+    CharacterState& body = game.localPlayers[0].state;
+    body.grounded = true;
+    body.platform = level.route[0];
+    game.scenario.routeTarget = 1;
+    for (int frame = 0; frame < 600 && body.platform != level.route[2]; ++frame)
+    {
+        game.scenario.stepTime += 1.0f / 60.0f;
+        game.input = PlayerInput{};
+        game.selectPlayerView(0);
+        game.autopilotInput();
+        game.updatePlay(1.0f / 60.0f);
+    }
+    EXPECT_EQ(body.platform, level.route[2]);
+    EXPECT_TRUE(body.grounded);
+    EXPECT_EQ(game.scenario.routeTarget, 2);
+    EXPECT_FALSE(game.scenario.fallLogged);
+}
