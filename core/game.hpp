@@ -139,6 +139,21 @@ public:
     void drawCharacterEffects(const CharacterState& p);
     // render/boss_effects.cpp: the boss's magic around it, after its model
     void drawBossEffects(const Boss& fighter);
+    // render/magic_effects.cpp: bolts, each local player's spells, then the big spells
+    void drawMagicEffects();
+    void drawOwnSpells(const CharacterState& p);
+    void drawWorldSpells();  // centred on the current character
+    void drawStillpoint();
+    void drawKaleidofold();
+    void drawPrismLance();
+    void drawMultiBurst();
+    void drawEchoStorm();
+    // render/golden_kit_effects.cpp: the breath puffs and the Domain Expansion
+    void drawGoldenKit();
+    // render/special_stage_pass.cpp: the special stage's 3D pass
+    void drawSpecialStage3D(Viewport viewport);
+    void drawSpecialTrack();
+    void drawSpecialItems();
     StageView stageView() const;
     // render/challenge_props.cpp: puzzle rooms, Complexities and the challenge props
     void drawPuzzles(const Puzzle& puzzle);
@@ -288,6 +303,13 @@ public:
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
     void drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type);
     void drawCircle(sf::Vector2f centre, float radius, sf::Color fill);  // a 30-point disc
+
+    // ui/hud_special.cpp: the special stage's HUD and the golden kit's HUD
+    void drawSpecialStageHud();
+    void drawSpecialProgress();
+    void drawGoldenHud(int player);
+    void drawDomainTitle(float domainLeft, float panelLeft, float width);
+    void drawKitMeter(float x, float row, const std::string& label, float fraction, sf::Color colour);
 
     // ui/menu_model.cpp, ui/menu_lists.cpp: the menu model and every screen's list
     int menuPick();

@@ -133,9 +133,9 @@ void ZentTimewheel::render()
     renderer.ambient = starryEra(era) ? 0.55f : 0.45f;
     renderer.darken = 0.7f * danger;
 
-    // The 3D pass: the world once per local player's viewport, the cutscene's
-    // own scene, or the era diorama behind every other screen. TODO: the
-    // special stage's pass once it draws.
+    // The 3D pass: the world once per local player's viewport, the special
+    // stage's track, the cutscene's own scene, or the era diorama behind every
+    // other screen.
     if (isWorldScreen(screen))
     {
         const WorldViewports passes = worldViewports(static_cast<int>(size.x), static_cast<int>(size.y), splitScreen);
@@ -146,12 +146,17 @@ void ZentTimewheel::render()
         }
         selectPlayerView(0);
     }
+    else if (screen == Screen::SpecialStage)
+    {
+        drawSpecialStage3D({0, 0, static_cast<int>(size.x), static_cast<int>(size.y)});
+        renderer.endFrame();
+    }
     else if (screen == Screen::Intro)
     {
         drawIntroScene(size);
         renderer.endFrame();
     }
-    else if (screen != Screen::SpecialStage)
+    else
     {
         drawMenuBackdrop(size, era);
         renderer.endFrame();
@@ -216,6 +221,9 @@ void ZentTimewheel::render()
         break;
     case Screen::Epilogue:
         drawEpilogue();
+        break;
+    case Screen::SpecialStage:
+        drawSpecialStageHud();
         break;
     default:
         break;

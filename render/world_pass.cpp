@@ -116,6 +116,7 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
         drawCharacterEffects(activeCharacter->state);
     }
     selectPlayerView(player);
+    drawMagicEffects();
     if (inHourkeep)
         drawHubLandmark();
 
@@ -190,4 +191,5 @@ void ZentTimewheel::drawCharacterEffects(const CharacterState& p)
     if (p.spinTime > 0.0f)
         modelDrawer.part(meshes.thinRing, x + Vec3{0, 0.55f, 0}, {1.7f, 1.0f, 1.7f}, sf::Color(255, 255, 255, 120),
                          false, 20.0f * time);
+    drawGoldenKit();
 }

@@ -1,0 +1,14 @@
+// Pure pieces of the special stage and golden kit HUDs (ui/hud_special.cpp).
+#pragma once
+
+#include "core/controls.hpp"
+#include "play/special_stage.hpp"
+
+#include <string>
+
+// A binding's keys for a help line: the set keys' names joined by " / ",
+// or "(none)" when every slot is empty.
+std::string bindingKeysText(const controls::Binding& binding);
+
+// "Gate n: k orbs" for the next gate, or empty once all three are passed.
+std::string nextGateText(const SpecialStageRun& run);
