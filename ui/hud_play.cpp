@@ -292,7 +292,7 @@ void ZentTimewheel::drawPlayHud()
     for (int i = 0; i < localPlayerCount(); ++i)
     {
         selectPlayerView(i);
-        // TODO: drawGoldenHud(i) first, once play/mastery.cpp draws the golden kit.
+        drawGoldenHud(i);
         drawPlayerStatus(i);
         drawMagicHud(i);
     }

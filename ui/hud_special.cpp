@@ -8,8 +8,6 @@
 #include "render/special_stage_draw.hpp"
 #include "ui/ui.hpp"
 
-#include <SFML/Graphics/ConvexShape.hpp>
-
 #include <algorithm>
 #include <cmath>
 
@@ -55,17 +53,10 @@ void ZentTimewheel::drawSpecialStageHud()
     drawText("Special Stage: " + era.name, {480.0f, 16.0f}, 18, sf::Color(255, 255, 255, 220), alignCentre, 2.0f, shadow);
 
     // The orb count beside a gold orb icon.
-    if (target)
-    {
-        sf::ConvexShape orb(4);
-        orb.setPoint(0, {0.0f, -11.0f});
-        orb.setPoint(1, {8.0f, 0.0f});
-        orb.setPoint(2, {0.0f, 11.0f});
-        orb.setPoint(3, {-8.0f, 0.0f});
-        orb.setPosition(36.0f, 40.0f);
-        orb.setFillColor(sf::Color(255, 220, 60));
-        target->draw(orb);
-    }
+    const sf::Color orbGold(255, 220, 60);
+    const sf::Vertex orb[4] = {{{36.0f, 29.0f}, orbGold}, {{44.0f, 40.0f}, orbGold}, {{36.0f, 51.0f}, orbGold},
+                               {{28.0f, 40.0f}, orbGold}};
+    drawVertices(orb, 4, sf::TriangleFan);
     drawText(std::to_string(run.orbs), {52.0f, 24.0f}, 28, sf::Color::White, alignLeft, 2.0f, shadow);
     if (run.gateIndex < specialGateCount)
     {
