@@ -434,9 +434,8 @@ public:
     void saveScreenshot(const std::string& name);
     void logLine(const std::string& text);
     void logEvent(const std::string& text);
-
-    void steerSpecialStage();
-    void steerCrumblePath();
+    void steerSpecialStage();   // "special": lanes of the special stage
+    void steerCrumblePath();    // "silence": along the first crumbling path
 
     // scenario/autopilot.cpp: the chapter autopilot for player 1
     void autopilotInput();
@@ -473,6 +472,8 @@ public:
     void runScenarioHq();
     void runScenarioMasteryScreen();
     void runScenarioClimbView();
+    void placePlayer(const Vec3& position);  // position set, velocity zero
+    void cameraBehindPlayer();               // the camera's target at player 1 + (0, 1.4, 0)
 
     // scenario/chapter_scenarios.cpp: scenarios that check one feature of chapter play
     void runScenarioMoves();
@@ -493,8 +494,6 @@ public:
     void logGuardianOutcome(int arenaNumber);
     void watchFinalWaves();
     bool closeUpOnKind(int entry);
-    void placePlayer(const Vec3& position);
-    void cameraBehindPlayer();
 
     // ---- core: start-up, frame and screens ----
     sf::Clock frameClock;                        // measures the frame time step
