@@ -322,3 +322,44 @@ TEST(AutopilotPlay, CrossesTwoGapsAlongTheRoute)
     EXPECT_EQ(game.scenario.routeTarget, 2);
     EXPECT_FALSE(game.scenario.fallLogged);
 }
+
+// "special": a mine close ahead in the runner's lane sends it to the other
+// side, an orb sets the lane; jumps only for near mines and high orbs.
+TEST(SpecialStageSteering, DodgesMinesAndJumpsForHighOrbs)
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    struct SteerCase
+    {
+        int mine;
+        float ahead;
+        float lateral;
+        float height;
+        float moveX;
+        bool jump;
+    };
+    const SteerCase cases[] = {
+        {1, 5.0f, 1.5f, 0.0f, -1.0f, false},  // target 1.0 - 2.4 = -1.4
+        {1, 3.0f, 1.5f, 0.0f, -1.0f, true},
+        {0, 3.0f, 1.2f, 2.0f, 0.3f, true},    // orb lane 1.2: (1.2 - 1.0) x 1.5
+        {0, 3.0f, 1.2f, 1.0f, 0.3f, false},
+        {1, 5.0f, 3.0f, 0.0f, 0.0f, false},   // a mine to the side is passed by
+    };
+    for (const SteerCase& c : cases)
+    {
+        game.specialStage = SpecialStageRun{};
+        game.specialStage.distance = 100.0f;
+        game.specialStage.lateral = 1.0f;
+        StageItem item;
+        item.mine = c.mine;
+        item.distance = 100.0f + c.ahead;
+        item.lateral = c.lateral;
+        item.height = c.height;
+        game.specialStage.items.push_back(item);
+        game.input = PlayerInput{};
+        game.steerSpecialStage();
+        EXPECT_NEAR(game.input.moveX, c.moveX, 1e-5f) << c.mine << " " << c.ahead << " " << c.height;
+        EXPECT_EQ(game.input.jumpPressed, c.jump) << c.mine << " " << c.ahead << " " << c.height;
+        EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
+    }
+}
