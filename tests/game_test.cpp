@@ -276,6 +276,73 @@ TEST_F(GameTest, DebugToolsOnlyInNoSaveGames)
     EXPECT_EQ(debugPanelLabels()[9], "0  Full hearts");
 }
 
+// Tool 4 ends a running boss fight; away from a fight it takes both players
+// to the current region's arena unless that arena is beaten already.
+TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)
+{
+    game.settings.debug = true;
+    game.enterChapter(1, 0);
+    game.debugAction(3);
+    EXPECT_EQ(game.sparks, 50);
+    EXPECT_EQ(game.debugMessage, "+50 sparks");
+
+    game.splitScreen = true;
+    game.region = 2;
+    game.selectPlayerView(1);
+    game.localPlayers[0].state.velocity = Vec3{3.0f, 1.0f, 0.0f};
+    game.debugAction(4);
+    const Vec3 first = game.level.arenas[2].entry + Vec3{0.0f, 0.3f, 0.0f};
+    const Vec3 second = first + Vec3{1.5f, 0.0f, 0.0f};
+    const Vec3 lift{0.0f, 1.4f, 0.0f};
+    EXPECT_EQ(game.debugMessage, "To the guardian of region 3");
+    EXPECT_LT(length(game.localPlayers[0].state.position - first), 1e-4f);
+    EXPECT_LT(length(game.localPlayers[1].state.position - second), 1e-4f);
+    EXPECT_EQ(length(game.localPlayers[0].state.velocity), 0.0f);
+    EXPECT_LT(length(game.localPlayers[1].camera.target - (second + lift)), 1e-4f);
+    EXPECT_EQ(game.activeIndex, 0);
+    EXPECT_LT(length(game.camera.target - (first + lift)), 1e-4f);
+
+    // A beaten arena: nothing moves and the previous message shows again.
+    game.level.arenas[2].beaten = true;
+    game.localPlayers[0].state.position = Vec3{};
+    game.debugAction(3);
+    game.debugAction(4);
+    EXPECT_EQ(length(game.localPlayers[0].state.position), 0.0f);
+    EXPECT_EQ(game.debugMessage, "+50 sparks");
+
+    game.arenaFight = true;
+    game.boss = Boss{};
+    game.boss->state = BossAttack;
+    game.debugAction(4);
+    EXPECT_EQ(game.boss->hp, 0);
+    EXPECT_EQ(game.boss->state, BossDown);
+    EXPECT_EQ(game.boss->stateTime, 1.5f);
+    EXPECT_EQ(game.debugMessage, "Boss beaten");
+}
+
+// Tool 5 restarts the chapter at the next region's gate; on the last region
+// it only says so.
+TEST_F(GameTest, DebugToolFiveSkipsToTheNextRegion)
+{
+    game.settings.debug = true;
+    game.enterChapter(2, 0);
+    game.sparks = 30;
+    game.debugAction(5);
+    EXPECT_EQ(game.region, 1);
+    EXPECT_EQ(game.sparks, 0);
+    EXPECT_EQ(game.debugMessage, "Region 2");
+    EXPECT_EQ(game.debugMessageTime, 2.5f);
+
+    const int last = static_cast<int>(game.level.regions.size()) - 1;
+    game.enterChapter(2, last + 1);
+    ASSERT_EQ(game.region, last);
+    game.sparks = 30;
+    game.debugAction(5);
+    EXPECT_EQ(game.region, last);
+    EXPECT_EQ(game.sparks, 30);
+    EXPECT_EQ(game.debugMessage, "This is the last region");
+}
+
 TEST_F(GameTest, HubMapBuildsItsPreviewOncePerChapter)
 {
     game.chapter = 4;
