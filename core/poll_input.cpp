@@ -227,9 +227,9 @@ void ZentTimewheel::touchBegan(int finger, float x, float y)
     const int playerHero = localPlayers[0].hero;
     context.goldenHero = playerHero >= 0 && playerHero < static_cast<int>(heroes.size()) &&
                          heroes[playerHero].ability == 3;
-    // TODO: also allowed with 10 Era Shards and 50 sparks of the chapter, once
-    // chapter play holds its spark count.
-    context.canTransform = localPlayers[0].state.superForm;
+    // Transform answers while in the form, or when it could be taken now.
+    const int shards = currentSave >= 0 ? progress().eraShards : noSaveShards;
+    context.canTransform = localPlayers[0].state.superForm || (countBits20(shards) >= 10 && sparks >= 50);
     context.hasStickFinger = stickFinger >= 0;
     context.hasCameraFinger = cameraFinger >= 0;
 

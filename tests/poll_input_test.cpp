@@ -171,6 +171,44 @@ TEST_F(PollInputTest, TouchStickAndCameraFingers)
     EXPECT_EQ(game.input.pointerX, 900.0f);
 }
 
+// The Transform circle answers while in the form, or with ten Era Shards of
+// the game in play (the low 20 bits) and 50 sparks; otherwise the touch turns
+// the camera.
+TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
+{
+    struct Case
+    {
+        int save;         // -1 the No Save game
+        int shards;       // shard bits of that game
+        int sparks;
+        bool superForm;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {-1, 0, 0, true, true},
+        {-1, 1023, 50, false, true},
+        {-1, 1023, 49, false, false},
+        {-1, 0x3FF00000 | 511, 99, false, false},  // bits above the low 20 do not count
+        {1, 0xFFC00, 50, false, true},
+        {1, 511, 50, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        game.switchScreen(Screen::Play);
+        game.currentSave = c.save;
+        game.noSaveShards = c.save < 0 ? c.shards : 0;
+        game.saves[1].eraShards = c.save >= 0 ? c.shards : 0;
+        game.sparks = c.sparks;
+        game.localPlayers[0].state.superForm = c.superForm;
+        game.input = PlayerInput{};
+        game.cameraFinger = -1;
+        game.onInputEvent(touch(InputEventType::TouchBegan, 5, 760, 370));
+        EXPECT_EQ(game.input.transformPressed, c.pressed) << c.save << " " << c.shards << " " << c.sparks;
+        EXPECT_EQ(game.cameraFinger == 5, !c.pressed);
+        game.onInputEvent(touch(InputEventType::TouchEnded, 5, 760, 370));
+    }
+}
+
 namespace
 {
 
