@@ -8,6 +8,7 @@
 #include "core/input_events.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
+#include "mp/match_hud.hpp"
 #include "mp/session.hpp"
 #include "mp/arenas.hpp"
 #include "mp/bots.hpp"
@@ -88,6 +89,7 @@ public:
     void onInputEvent(const InputEvent& event);
     bool onControlsMenuEvent(const InputEvent& event);
     void onKeyPressed(const InputEvent& event);
+    void onTextFieldKey(const InputEvent& event);  // a key while a multiplayer field is edited
     void onTouchEvent(const InputEvent& event);
     void touchBegan(int finger, float x, float y);
     void sampleInput(const DeviceState& devices);
@@ -423,6 +425,31 @@ public:
     void buildMultiplayerButtons();
     void activateMultiplayerButton(int id);
     void onPauseMatchExit();  // Pause's match row: end the match (host) or leave it
+    // mp/multiplayer_menu.cpp: the multiplayer menu's buttons, actions and text fields
+    void typeChar(std::uint32_t character);
+    void eraseTypedChar();  // Backspace in the field being edited
+    void pasteClipboard();
+    void joinByCode();
+    void cycleLobbyOption(int id, int direction);
+    void onMultiplayerMenuAction(int id);
+    void onLobbyAction(int id);
+    void removeLobbyBot(int index);
+    void tellSessionHero();
+    // mp/lobby_screens.cpp: the MultiplayerMenu, Lobby and MatchResults overlays
+    void drawMultiplayerMenu();
+    void drawLobby();
+    void drawLobbyPlayers();
+    void drawLobbyOptions();
+    void drawMatchResults();
+    // mp/match_hud.cpp: the match HUD over play and pause
+    void drawMatchHud();
+    MatchHudFigures matchHudFigures() const;
+    void drawMatchHudWith(const MatchHudFigures& figures);
+    void drawNameTags();
+    void drawBattlePanel(const MatchHudFigures& figures);
+    void drawRacePanel(const MatchHudFigures& figures);
+    void drawTogetherPanel();
+    void drawMatchCountdown(const MatchHudFigures& figures);
 
     // scenario/runner.cpp: the runner's hooks, requests, log and screenshots
     void scenarioBeforeUpdate(float dt);
@@ -695,6 +722,11 @@ public:
     bool inMatch = false;                        // a multiplayer match is running
     int matchMode = 0;                           // 0 Together, 1 Race, 2 Battle, 3 Attack Race
     std::string playerName;                      // the multiplayer name; empty until loaded
+    int playerHero = 0;                          // hero row used in lobbies and matches
+    std::string codeEntry;                       // invite code being typed, at most 13 characters
+    int addBotHero = -1;                         // hero of the next lobby bot, -1 "Random"
+    int addBotLevel = 1;                         // level of the next lobby bot: 0 Easy, 1 Normal, 2 Hard
+    std::vector<NameTag> nameTags;               // labels over the other players, refilled each match frame
     mp::Session mpSession;                       // the lobby: host, guest, practice or idle
     int matchRound = 0;                          // round of the running match
     float countdown = 0.0f;                      // seconds of match countdown left

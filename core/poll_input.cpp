@@ -68,9 +68,10 @@ void ZentTimewheel::onInputEvent(const InputEvent& event)
         break;
     case InputEventType::Text:
         // Backspace arrives as a key and as character 8: the key deletes, so
-        // the character is dropped. TODO: typed characters go to typeChar
-        // while a multiplayer field is edited, once that menu lands.
-        if (codeBoxOpen && event.character != 8)
+        // the character is dropped (typeChar ignores control codes too).
+        if (editField != 0 && screen == Screen::MultiplayerMenu)
+            typeChar(event.character);
+        else if (codeBoxOpen && event.character != 8)
             typeDebugCodeChar(event.character);
         break;
     case InputEventType::KeyPressed:
@@ -150,12 +151,12 @@ bool ZentTimewheel::onControlsMenuEvent(const InputEvent& event)
 void ZentTimewheel::onKeyPressed(const InputEvent& event)
 {
     using K = sf::Keyboard;
-    // TODO: while a multiplayer text field is edited on MultiplayerMenu, Ctrl+V
-    // pastes, Enter/Escape/Tab end the edit (Enter on a filled code joins) and
-    // Backspace deletes one character; until that menu lands its keys are
-    // simply swallowed here.
+    // A multiplayer text field being edited swallows every key.
     if (editField != 0 && screen == Screen::MultiplayerMenu)
+    {
+        onTextFieldKey(event);
         return;
+    }
 
     // The debug code box swallows every key.
     if (codeBoxOpen)
@@ -184,6 +185,30 @@ void ZentTimewheel::onKeyPressed(const InputEvent& event)
     input::onBoundKey(controls, event.key, splitScreen, input);
     if (input::onFixedKey(event.key, splitScreen, input, input2))
         toggleFullScreen();
+}
+
+// Keys of a multiplayer text field: Ctrl+V pastes, Enter on a filled code
+// joins, Enter, Escape and Tab end the edit, Backspace deletes one character.
+void ZentTimewheel::onTextFieldKey(const InputEvent& event)
+{
+    using K = sf::Keyboard;
+    if (event.key == K::V && event.control)
+    {
+        pasteClipboard();
+    }
+    else if (event.key == K::Enter && editField == 2 && !codeEntry.empty())
+    {
+        savePlayerName();
+        joinByCode();
+    }
+    else if (event.key == K::Enter || event.key == K::Escape || event.key == K::Tab)
+    {
+        savePlayerName();
+    }
+    else if (event.key == K::Backspace)
+    {
+        eraseTypedChar();
+    }
 }
 
 void ZentTimewheel::onTouchEvent(const InputEvent& event)

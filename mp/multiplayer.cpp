@@ -100,16 +100,6 @@ void ZentTimewheel::onSessionEvent(const mp::Event& event)
     }
 }
 
-// Stubs until the multiplayer screens land.
-void ZentTimewheel::loadPlayerName()
-{
-}
-
-void ZentTimewheel::savePlayerName()
-{
-    editField = 0;
-}
-
 bool ZentTimewheel::sessionHasRole() const
 {
     return mpSession.role != mp::roleIdle;
@@ -123,19 +113,4 @@ bool ZentTimewheel::isLobbyHost() const
 void ZentTimewheel::leaveSession()
 {
     mpSession.leave();
-}
-
-void ZentTimewheel::buildMultiplayerButtons()
-{
-}
-
-void ZentTimewheel::activateMultiplayerButton(int id)
-{
-    (void)id;
-}
-
-void ZentTimewheel::onPauseMatchExit()
-{
-    inMatch = false;
-    setScreen(Screen::Lobby);
 }

@@ -125,6 +125,34 @@ void drawHeroFigure(ZentTimewheel& game)
     game.modelDrawer.drawHero(pose);
 }
 
+// MultiplayerMenu: the player's own hero.
+void drawPlayerHeroFigure(ZentTimewheel& game)
+{
+    HeroPose pose = menuPose(std::clamp(game.playerHero, 0, heroCount() - 1), game.time, 1.4f);
+    pose.yaw = 0.6f * std::sin(game.time);
+    game.modelDrawer.drawShadow({0.0f, 0.0f, 0.0f}, 0.7f, 0.35f);
+    game.modelDrawer.drawHero(pose);
+}
+
+// Lobby and MatchResults: the lobby's players in a row; the winner bounces.
+void drawLobbyFigures(ZentTimewheel& game)
+{
+    const std::vector<mp::Player>& players = game.mpSession.players;
+    const float m = static_cast<float>(players.size());
+    for (std::size_t i = 0; i < players.size(); ++i)
+    {
+        const float index = static_cast<float>(i);
+        const float x = (index - (m - 1.0f) / 2.0f) * 1.4f;
+        const bool winner = game.screen == Screen::MatchResults && players[i].place == 1;
+        const float y = winner ? 0.6f + 0.3f * std::fabs(std::sin(3.0f * game.time)) : 0.0f;
+        HeroPose pose = menuPose(std::clamp(players[i].hero, 0, heroCount() - 1), game.time, 1.0f);
+        pose.position = {x, y, 0.0f};
+        pose.yaw = 0.4f * std::sin(index + game.time);
+        game.modelDrawer.drawShadow({x, y, 0.0f}, 0.5f, 0.35f);
+        game.modelDrawer.drawHero(pose);
+    }
+}
+
 // The whole cast hopping in a shallow arc.
 void drawCreditsCast(ZentTimewheel& game)
 {
@@ -189,9 +217,14 @@ void drawMenuFigures(ZentTimewheel& game)
         if (game.screen == Screen::Credits)
             drawCreditsCast(game);
         break;
+    case Screen::MultiplayerMenu:
+        drawPlayerHeroFigure(game);
+        break;
+    case Screen::Lobby:
+    case Screen::MatchResults:
+        drawLobbyFigures(game);
+        break;
     default:
-        // TODO: the player's hero on MultiplayerMenu and the lobby's players
-        // on Lobby and MatchResults, once the session is held by the game.
         break;
     }
 }

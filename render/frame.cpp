@@ -183,13 +183,13 @@ void ZentTimewheel::render()
         drawIntro();
         break;
     case Screen::Play:
-        // TODO: the match HUD over the play HUD once it is on main.
         drawPlayHud();
+        drawMatchHud();
         break;
     case Screen::Pause:
-        // The frozen play HUD, then the veil and the pause menu over it.
-        // TODO: the match HUD between the two once it is on main.
+        // The frozen play and match HUDs, then the veil and the pause menu over them.
         drawPlayHud();
+        drawMatchHud();
         drawPause();
         break;
     case Screen::ChapterSelect:
@@ -224,6 +224,15 @@ void ZentTimewheel::render()
         break;
     case Screen::SpecialStage:
         drawSpecialStageHud();
+        break;
+    case Screen::MultiplayerMenu:
+        drawMultiplayerMenu();
+        break;
+    case Screen::Lobby:
+        drawLobby();
+        break;
+    case Screen::MatchResults:
+        drawMatchResults();
         break;
     default:
         break;

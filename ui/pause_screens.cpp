@@ -30,8 +30,8 @@ const char* matchModeName(int mode)
 
 std::string pauseLine(const ZentTimewheel& game)
 {
-    // TODO: ": " and the match level's name after the mode once the match
-    // arenas and courses (`matchLevel`) are on main.
+    // TODO: ": " and the match level's name (`matchLevel.name`) after the
+    // mode once match play keeps the match stage on the game.
     if (game.inMatch && game.matchMode != 0)
         return std::string(matchModeName(game.matchMode)) + "   (the match goes on!)";
     if (game.inHourkeep)

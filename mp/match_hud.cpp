@@ -1,0 +1,194 @@
+// The match HUD over play and pause: name tags, the mode's panel, the start
+// countdown, the fading "GO!", the spectator line and the note ticker. It
+// only reads the match state and the session.
+#include "core/game.hpp"
+#include "mp/match_hud.hpp"
+#include "ui/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+const sf::Color shadow(0, 0, 0, 200);
+const sf::Color panelFill(12, 10, 30, 210);
+const sf::Color panelEdge(255, 255, 255, 60);
+const sf::Color gold(255, 230, 140, 255);
+
+} // namespace
+
+namespace mp
+{
+
+std::string clockText(float seconds)
+{
+    const int whole = std::max(0, static_cast<int>(std::ceil(seconds)));
+    char text[24];
+    std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
+    return text;
+}
+
+std::string placeSuffix(int place)
+{
+    if (place == 1)
+        return "st";
+    if (place == 2)
+        return "nd";
+    if (place == 3)
+        return "rd";
+    return "th";
+}
+
+sf::Color lightenTag(sf::Color colour)
+{
+    const auto lift = [](sf::Uint8 c) { return static_cast<sf::Uint8>(c + (255 - c) * 0.45f); };
+    return {lift(colour.r), lift(colour.g), lift(colour.b), lift(colour.a)};
+}
+
+std::string countdownText(float secondsLeft)
+{
+    const int figure = static_cast<int>(std::ceil(secondsLeft - 0.5f));
+    return figure < 1 ? "GO!" : std::to_string(figure);
+}
+
+unsigned countdownSize(float secondsLeft)
+{
+    const float fraction = secondsLeft - std::floor(secondsLeft);
+    return static_cast<unsigned>((1.0f + 0.4f * fraction) * 70.0f);
+}
+
+} // namespace mp
+
+// The game's match figures. TODO: read `lives`, `countdown`, `matchClock`,
+// `eliminated`, `finished`, `matchRound` and `matchLevel.name` here once
+// match play (mp/match.cpp) keeps them; until then the countdown, "GO!",
+// the race clock and the spectator line stay hidden.
+MatchHudFigures ZentTimewheel::matchHudFigures() const
+{
+    return {};
+}
+
+void ZentTimewheel::drawMatchHud()
+{
+    if (!inMatch)
+        return;
+    drawMatchHudWith(matchHudFigures());
+}
+
+void ZentTimewheel::drawMatchHudWith(const MatchHudFigures& figures)
+{
+    drawNameTags();
+    if (matchMode == mp::modeBattle)
+        drawBattlePanel(figures);
+    else if (matchMode == mp::modeRace || matchMode == mp::modeAttackRace)
+        drawRacePanel(figures);
+    else
+        drawTogetherPanel();
+    drawMatchCountdown(figures);
+    if (figures.eliminated)
+        drawText("You're out - watching the battle", {480, 120}, 22, sf::Color(255, 160, 160, 255), alignCentre, 3,
+                 shadow);
+    // TODO: the note ticker (`ticker`, oldest first, at (480, 140 + 22 k),
+    // size 16, faded by min(time left, 1)) once match play keeps it.
+}
+
+void ZentTimewheel::drawNameTags()
+{
+    for (const NameTag& tag : nameTags)
+    {
+        const sf::Vector2i pixel(static_cast<int>(tag.screenX), static_cast<int>(tag.screenY));
+        const sf::Vector2f at = target ? target->mapPixelToCoords(pixel, view)
+                                       : sf::Vector2f(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
+        drawText(tag.name, {at.x, at.y - 22}, 15, mp::lightenTag(tag.color), alignCentre, 2, shadow);
+        if (matchMode != mp::modeBattle)
+            continue;
+        for (int j = 0; j < 3; ++j)
+        {
+            const sf::Color heart = j < tag.hearts ? sf::Color(255, 60, 90, 255) : sf::Color(60, 40, 50, 160);
+            drawHeartIcon({at.x - 26 + 18.0f * static_cast<float>(j), at.y - 2}, 8, heart);
+        }
+    }
+}
+
+void ZentTimewheel::drawBattlePanel(const MatchHudFigures& figures)
+{
+    drawRect({360, 8}, {240, 50}, panelFill, panelEdge, 1.5f);
+    drawText(mp::clockText(mp::battleTimeLimit - mpSession.matchTime), {480, 10}, 24, sf::Color::White, alignCentre,
+             2, shadow);
+    const mp::Player* own = mpSession.findPlayer(mpSession.myId);
+    const int lives = std::max(figures.lives, 0);
+    drawText("Lives " + std::to_string(lives) + "     KOs " + std::to_string(own ? own->knockouts : 0), {480, 36},
+             14, sf::Color(255, 220, 120, 255), alignCentre, 1, shadow);
+
+    // Standings, bots included, in lobby order.
+    float y = 70;
+    for (const mp::Player& player : mpSession.players)
+    {
+        const std::string line = player.name + "   " + std::to_string(player.lives) +
+                                 (player.lives == 1 ? " life  " : " lives  ") + std::to_string(player.knockouts) +
+                                 " KO";
+        const sf::Color colour = player.lives <= 0                ? sf::Color(150, 150, 160, 255)
+                                 : player.id == mpSession.myId ? gold
+                                                                  : sf::Color(235, 235, 250, 255);
+        drawText(line, {944, y}, 13, colour, alignRight, 1.5f, shadow);
+        y += 18;
+    }
+}
+
+void ZentTimewheel::drawRacePanel(const MatchHudFigures& figures)
+{
+    drawRect({350, 8}, {260, 50}, panelFill, panelEdge, 1.5f);
+    const mp::Player* own = mpSession.findPlayer(mpSession.myId);
+    const float ownProgress = own ? own->progress : 0.0f;
+    int place = 1;
+    for (const mp::Player& player : mpSession.players)
+    {
+        if (&player != own && player.poseRound == figures.matchRound && player.progress > ownProgress)
+            ++place;
+    }
+    const std::string headline =
+        figures.finished ? "Finished!" : std::to_string(place) + mp::placeSuffix(place) + " place";
+    drawText(headline, {480, 10}, 24, gold, alignCentre, 2, shadow);
+    drawText(mp::clockText(figures.matchClock) + "   " + (matchMode == mp::modeAttackRace ? "Attack Race" : "Race"),
+             {480, 36}, 14, sf::Color::White, alignCentre, 1, shadow);
+    if (localPlayers[0].state.spunOutTime > 0.0f)
+        drawText("Spun out!", {480, 200}, 30, sf::Color(255, 200, 90, 255), alignCentre, 3, shadow);
+    if (figures.finished)
+        drawText("Waiting for the others to finish...", {480, 96}, 17, sf::Color::White, alignCentre, 2, shadow);
+}
+
+void ZentTimewheel::drawTogetherPanel()
+{
+    std::string names;
+    for (const mp::Player& player : mpSession.players)
+    {
+        if (player.id == mpSession.myId)
+            continue;
+        names += (names.empty() ? "" : ", ") + player.name;
+    }
+    drawText("Together with " + (names.empty() ? std::string("nobody yet") : names), {940, 112}, 14,
+             sf::Color(200, 255, 220, 255), alignRight, 2, shadow);
+}
+
+void ZentTimewheel::drawMatchCountdown(const MatchHudFigures& figures)
+{
+    const float t = figures.countdown;
+    if (t > 0.0f)
+    {
+        drawText(mp::countdownText(t), {480, 170}, mp::countdownSize(t), sf::Color(255, 240, 150, 255), alignCentre,
+                 5, shadow);
+        const auto mode = static_cast<std::uint8_t>(std::clamp(matchMode, 0, 3));
+        const std::string title = matchMode == mp::modeBattle ? "Battle in " + figures.levelName
+                                                              : mp::modeName(mode) + ": " + figures.levelName;
+        drawText(title, {480, 280}, 22, sf::Color::White, alignCentre, 3, shadow);
+        drawText(mp::modeBlurb(mode), {480, 314}, 16, sf::Color(220, 230, 255, 255), alignCentre, 2, shadow);
+        return;
+    }
+    if (figures.matchClock < 1.0f && matchMode != mp::modeTogether)
+    {
+        const auto alpha = static_cast<sf::Uint8>((1.0f - figures.matchClock) * 255.0f);
+        drawText("GO!", {480, 170}, 70, sf::Color(255, 240, 150, alpha), alignCentre, 5, shadow);
+    }
+}

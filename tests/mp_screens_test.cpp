@@ -1,0 +1,709 @@
+// The multiplayer screens: the name file, typing and pasting into the two
+// fields, the button lists and actions of the menu, lobby and results for
+// host, guest and no lobby, the overlays and the match HUD through the draw
+// recorder, and real-font screenshots of the three screens under Xvfb.
+#include "core/game.hpp"
+#include "core/files.hpp"
+#include "core/save.hpp"
+#include "mp/clipboard.hpp"
+#include "mp/lobby_screens.hpp"
+#include "mp/match_hud.hpp"
+#include "mp/text_entry.hpp"
+#include "test_support.hpp"
+#include "ui/ui.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float)
+{
+    return {0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)};
+}
+
+InputEvent keyPress(int key, bool control = false)
+{
+    InputEvent event;
+    event.type = InputEventType::KeyPressed;
+    event.key = key;
+    event.control = control;
+    return event;
+}
+
+InputEvent textEvent(std::uint32_t character)
+{
+    InputEvent event;
+    event.type = InputEventType::Text;
+    event.character = character;
+    return event;
+}
+
+mp::Player makePlayer(int id, const std::string& name, bool bot = false)
+{
+    mp::Player player;
+    player.id = id;
+    player.name = name;
+    player.bot = bot;
+    return player;
+}
+
+class MpScreensTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    std::vector<DrawnItem> drawn;
+
+    MpScreensTest()
+    {
+        game.textMeasure = fakeMeasure;
+        game.drawLog = &drawn;
+    }
+    ~MpScreensTest() override
+    {
+        mp::clipboardReadHook = nullptr;
+        mp::clipboardWriteHook = nullptr;
+    }
+    std::vector<int> buttonIds()
+    {
+        game.buttons.clear();
+        game.buildMultiplayerButtons();
+        std::vector<int> ids;
+        for (const Button& button : game.buttons)
+            ids.push_back(button.id);
+        return ids;
+    }
+    const Button* button(int id)
+    {
+        for (const Button& b : game.buttons)
+        {
+            if (b.id == id)
+                return &b;
+        }
+        return nullptr;
+    }
+    const DrawnItem* text(const std::string& wanted) const
+    {
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind == 't' && item.text == wanted)
+                return &item;
+        }
+        return nullptr;
+    }
+    // A guest welcomed into a lobby whose host is player 0.
+    void becomeGuest()
+    {
+        game.mpSession.role = mp::roleGuest;
+        game.mpSession.joined = true;
+        game.mpSession.myId = 3;
+        game.mpSession.code = "ZENT-ABC-DEFG";
+        game.mpSession.players = {makePlayer(0, "Host"), makePlayer(3, "Me")};
+    }
+};
+
+} // namespace
+
+TEST(PlayerNameText, FirstLineStrippedOfBlanksAndLineEnds)
+{
+    EXPECT_EQ(mp::readPlayerNameText("  Zed Kay \r\nsecond line"), "Zed Kay");
+    EXPECT_EQ(mp::readPlayerNameText("\tAbc\t"), "Abc");
+    EXPECT_EQ(mp::readPlayerNameText(""), "");
+    EXPECT_EQ(mp::readPlayerNameText(" \r\n Name on line two"), "");
+}
+
+TEST_F(MpScreensTest, NameIsSavedWholeAndReadBack)
+{
+    game.scenarioMode = false;
+    game.screen = Screen::MultiplayerMenu;
+    game.editField = mp::fieldName;
+    game.playerName = "  Zed\x01 Kay  ";
+    game.savePlayerName();
+    EXPECT_EQ(game.editField, 0);
+    EXPECT_EQ(game.playerName, "Zed Kay");
+
+    std::string contents;
+    ASSERT_TRUE(readFileWhole(saveDir() + "player_name.txt", contents));
+    EXPECT_EQ(contents, "Zed Kay");  // no line end
+
+    game.playerName.clear();
+    game.loadPlayerName();
+    EXPECT_EQ(game.playerName, "Zed Kay");
+}
+
+TEST_F(MpScreensTest, BadOrEmptyNameFileGivesARandomDefault)
+{
+    game.scenarioMode = false;
+    const std::string path = saveDir() + "player_name.txt";
+    for (const std::string contents : {std::string(""), std::string(" \r\n"), std::string("\x01\x02")})
+    {
+        std::ofstream(path, std::ios::binary) << contents;
+        game.playerName.clear();
+        game.loadPlayerName();
+        const std::string& name = game.playerName;
+        if (contents == "\x01\x02")
+        {
+            EXPECT_EQ(name, "Player");  // a name of nothing printable cleans to "Player"
+            continue;
+        }
+        ASSERT_EQ(name.size(), 9u) << name;
+        EXPECT_EQ(name.substr(0, 6), "Player");
+        const int number = std::stoi(name.substr(6));
+        EXPECT_GE(number, 100);
+        EXPECT_LE(number, 999);
+    }
+    // Ending a code edit never writes the name.
+    std::filesystem::remove(path);
+    game.editField = mp::fieldCode;
+    game.savePlayerName();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(MpScreensTest, ScenarioRunIsNamedTesterAndWritesNoFile)
+{
+    ::unsetenv("ZENTTW_NAME");
+    game.loadPlayerName();
+    EXPECT_EQ(game.playerName, "Tester");
+    game.editField = mp::fieldName;
+    game.savePlayerName();
+    EXPECT_FALSE(std::filesystem::exists(saveDir() + "player_name.txt"));
+}
+
+TEST(TextEntry, TypingRulesByTable)
+{
+    struct Case
+    {
+        int field;
+        std::string before;
+        std::uint32_t typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {mp::fieldName, "Abc", 'd', "Abcd"},
+        {mp::fieldName, "ABCDEFGHIJKLM", 'N', "ABCDEFGHIJKLMN"},  // the 14th fits
+        {mp::fieldName, "ABCDEFGHIJKLMN", 'O', "ABCDEFGHIJKLMN"}, // a 15th does not
+        {mp::fieldName, "Ab", 8, "Ab"},                           // Backspace's character
+        {mp::fieldName, "Ab", 127, "Ab"},
+        {mp::fieldName, "Ab", 0xE9, "Ab"},
+        {mp::fieldCode, "ZENT", 'a', "ZENTA"},                    // upper-cased
+        {mp::fieldCode, "ZENT", '-', "ZENT-"},
+        {mp::fieldCode, "Z", 'i', "Z"},
+        {mp::fieldCode, "Z", 'O', "Z"},
+        {mp::fieldCode, "Z", '0', "Z"},
+        {mp::fieldCode, "Z", '1', "Z"},
+        {mp::fieldCode, "Z", ' ', "Z"},
+        {mp::fieldCode, "ZENT-ABC-DEF", 'G', "ZENT-ABC-DEFG"},
+        {mp::fieldCode, "ZENT-ABC-DEFG", 'H', "ZENT-ABC-DEFG"},   // 13 at most
+        {mp::fieldNone, "x", 'a', "x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mp::typeIntoField(c.field, c.before, c.typed), c.after) << c.before << " + " << c.typed;
+}
+
+TEST_F(MpScreensTest, PollerRoutesKeysAndTextWhileAFieldIsEdited)
+{
+    game.screen = Screen::MultiplayerMenu;
+    game.editField = mp::fieldName;
+    game.playerName = "Abc";
+    // Backspace arrives as a key and as character 8: exactly one character goes.
+    game.onInputEvent(keyPress(sf::Keyboard::BackSpace));
+    game.onInputEvent(textEvent(8));
+    EXPECT_EQ(game.playerName, "Ab");
+    game.onInputEvent(textEvent('x'));
+    EXPECT_EQ(game.playerName, "Abx");
+    // Other keys are swallowed: no menu input is raised.
+    game.input = {};
+    game.onInputEvent(keyPress(sf::Keyboard::Down));
+    EXPECT_FALSE(game.input.menuDown);
+    EXPECT_EQ(game.editField, mp::fieldName);
+
+    struct Case
+    {
+        int field;
+        int key;
+        std::string code;
+        int fieldAfter;
+    };
+    const Case ends[] = {
+        {mp::fieldName, sf::Keyboard::Enter, "", 0},
+        {mp::fieldName, sf::Keyboard::Escape, "", 0},
+        {mp::fieldCode, sf::Keyboard::Tab, "ZE", 0},
+        {mp::fieldCode, sf::Keyboard::Enter, "", 0},
+        {mp::fieldCode, sf::Keyboard::Left, "ZE", mp::fieldCode},
+    };
+    for (const Case& c : ends)
+    {
+        game.editField = c.field;
+        game.codeEntry = c.code;
+        game.onInputEvent(keyPress(c.key));
+        EXPECT_EQ(game.editField, c.fieldAfter) << c.key;
+    }
+
+    // Enter on a filled code that does not parse joins, which fails with the sentence.
+    game.editField = mp::fieldCode;
+    game.codeEntry = "ZZ";
+    game.onInputEvent(keyPress(sf::Keyboard::Enter));
+    EXPECT_EQ(game.editField, 0);
+    EXPECT_EQ(game.mpSession.error, "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.");
+    EXPECT_EQ(game.screen, Screen::MultiplayerMenu);
+
+    // Ctrl+V pastes through the clipboard hook.
+    mp::clipboardReadHook = [] { return std::string("Kay"); };
+    game.editField = mp::fieldName;
+    game.playerName = "Zed";
+    game.onInputEvent(keyPress(sf::Keyboard::V, true));
+    EXPECT_EQ(game.playerName, "ZedKay");
+}
+
+TEST_F(MpScreensTest, PasteOfLongAndOddClipboardText)
+{
+    const std::string canonical = mp::makeCode(0x0A000005u, 2, false);
+    std::string lower = canonical;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string spaced;
+    for (char c : lower)
+        spaced += c == '-' ? std::string(" ") : std::string(1, c);
+
+    struct Case
+    {
+        int field;
+        std::string before;
+        std::string clipboard;
+        std::string after;
+    };
+    const Case cases[] = {
+        {mp::fieldName, "ABCDEFGHIJ", "klmnopqrstuvwxyz", "ABCDEFGHIJklmn"},  // only 4 pasted characters
+        {mp::fieldName, "", std::string(5000, 'x'), std::string(14, 'x')},
+        {mp::fieldCode, "ZEN", lower, canonical},
+        {mp::fieldCode, "ZEN", spaced, canonical},
+        {mp::fieldCode, "ZEN", "Join my lobby! Open Multiplayer and type the code: " + canonical, canonical},
+        {mp::fieldCode, "ZEN", "hello world", "ZEN"},
+        {mp::fieldCode, "ZEN", "", "ZEN"},
+        {mp::fieldCode, "ZEN", std::string("\xff\xfe\x00\x01", 4), "ZEN"},
+    };
+    game.screen = Screen::MultiplayerMenu;
+    for (const Case& c : cases)
+    {
+        const std::string clip = c.clipboard;
+        mp::clipboardReadHook = [clip] { return clip; };
+        game.editField = c.field;
+        (c.field == mp::fieldName ? game.playerName : game.codeEntry) = c.before;
+        game.pasteClipboard();
+        EXPECT_EQ(c.field == mp::fieldName ? game.playerName : game.codeEntry, c.after) << c.clipboard;
+    }
+    // An odd name paste is cleaned when the edit ends.
+    mp::clipboardReadHook = [] { return std::string("\t\x7f\x80 "); };
+    game.editField = mp::fieldName;
+    game.playerName = "";
+    game.pasteClipboard();
+    game.savePlayerName();
+    EXPECT_EQ(game.playerName, "Player");
+}
+
+TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ZentTimewheel&)> setUp;
+        Screen screen;
+        std::vector<int> ids;
+    };
+    const auto practice = [](ZentTimewheel& g) { g.mpSession.practice("Me", 2); };
+    const Case cases[] = {
+        {"menu, no lobbies", [](ZentTimewheel&) {}, Screen::MultiplayerMenu, {0, 1, 2, 3, 4, 5, 100, 7}},
+        {"menu, three lobbies",
+         [](ZentTimewheel& g) { g.mpSession.foundLobbies.resize(3); }, Screen::MultiplayerMenu,
+         {0, 1, 2, 3, 4, 5, 10, 11, 100, 7}},
+        {"lobby joining", [](ZentTimewheel& g) { g.mpSession.role = mp::roleGuest; }, Screen::Lobby, {100}},
+        {"practice host", practice, Screen::Lobby, {1, 2, 3, 20, 21, 22, 5, 100}},
+        {"host with a bot",
+         [&](ZentTimewheel& g) {
+             practice(g);
+             g.mpSession.players.push_back(makePlayer(4, "Bot 1", true));
+             g.mpSession.code = "X";
+         },
+         Screen::Lobby, {1, 2, 3, 201, 301, 401, 20, 21, 22, 5, 6, 100}},
+        {"host, six players",
+         [&](ZentTimewheel& g) {
+             practice(g);
+             for (int i = 1; i < 6; ++i)
+                 g.mpSession.players.push_back(makePlayer(i, "Bot", true));
+         },
+         Screen::Lobby, {1, 2, 3, 201, 301, 401, 202, 302, 402, 203, 303, 403, 204, 304, 404, 205, 305, 405, 5, 100}},
+        {"host, Together",
+         [&](ZentTimewheel& g) {
+             practice(g);
+             g.mpSession.practiceMode = false;
+             g.mpSession.mode = mp::modeTogether;
+         },
+         Screen::Lobby, {1, 2, 3, 4, 5, 100}},
+        {"host, match running",
+         [&](ZentTimewheel& g) {
+             practice(g);
+             g.mpSession.started = true;
+         },
+         Screen::Lobby, {1, 2, 3, 5, 100}},
+        {"guest", [](ZentTimewheel&) {}, Screen::Lobby, {1, 6, 100}},
+        {"results, guest", [](ZentTimewheel&) {}, Screen::MatchResults, {0}},
+        {"results, host", practice, Screen::MatchResults, {0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        game.mpSession.leave();
+        game.mpSession.foundLobbies.clear();
+        if (std::string(c.name).rfind("guest", 0) == 0 || std::string(c.name) == "results, guest")
+            becomeGuest();
+        c.setUp(game);
+        game.screen = c.screen;
+        EXPECT_EQ(buttonIds(), c.ids) << c.name;
+    }
+
+    // Labels and enabled states of the menu.
+    game.mpSession.leave();
+    game.screen = Screen::MultiplayerMenu;
+    game.playerName = "Zed";
+    game.editField = mp::fieldName;
+    buttonIds();
+    EXPECT_EQ(button(0)->label, "Your name:  Zed_");
+    EXPECT_EQ(button(4)->label, "Code:  type it here");
+    EXPECT_FALSE(button(5)->enabled);
+    game.editField = mp::fieldCode;
+    buttonIds();
+    EXPECT_EQ(button(4)->label, "Code:  _");
+    game.codeEntry = "ZE";
+    buttonIds();
+    EXPECT_TRUE(button(5)->enabled);
+    EXPECT_EQ(button(4)->label, "Code:  ZE_");
+}
+
+TEST_F(MpScreensTest, MenuActions)
+{
+    game.scenarioMode = false;
+    game.screen = Screen::MultiplayerMenu;
+    game.playerName = "Zed";
+
+    // The name and code buttons toggle their fields; moving to the code keeps the name unsaved.
+    game.activateMultiplayerButton(0);
+    EXPECT_EQ(game.editField, mp::fieldName);
+    game.activateMultiplayerButton(4);
+    EXPECT_EQ(game.editField, mp::fieldCode);
+    EXPECT_FALSE(std::filesystem::exists(saveDir() + "player_name.txt"));
+    game.activateMultiplayerButton(4);
+    EXPECT_EQ(game.editField, 0);
+    game.activateMultiplayerButton(0);
+    game.activateMultiplayerButton(1);  // any other action ends the edit first
+    EXPECT_EQ(game.editField, 0);
+    EXPECT_EQ(game.playerHero, 1);
+    EXPECT_TRUE(std::filesystem::exists(saveDir() + "player_name.txt"));
+
+    game.activateMultiplayerButton(7);
+    EXPECT_EQ(game.screen, Screen::Lobby);
+    EXPECT_TRUE(game.mpSession.practiceMode);
+
+    // A found lobby that is missing does nothing.
+    game.screen = Screen::MultiplayerMenu;
+    game.activateMultiplayerButton(11);
+    EXPECT_EQ(game.screen, Screen::MultiplayerMenu);
+
+    game.activateMultiplayerButton(100);
+    EXPECT_EQ(game.screen, Screen::Title);
+    EXPECT_EQ(game.mpSession.role, mp::roleIdle);
+}
+
+TEST_F(MpScreensTest, LobbyCyclingAndActions)
+{
+    const int heroes = heroCount();
+    game.mpSession.practice("Me", 0);
+    game.mpSession.players.push_back(makePlayer(7, "Bot 1", true));
+    game.screen = Screen::Lobby;
+
+    // The add-bot hero runs through "Random" and every hero.
+    game.addBotHero = -1;
+    game.cycleLobbyOption(21, -1);
+    EXPECT_EQ(game.addBotHero, heroes - 1);
+    game.cycleLobbyOption(21, 1);
+    EXPECT_EQ(game.addBotHero, -1);
+    game.addBotLevel = 0;
+    game.cycleLobbyOption(22, -1);
+    EXPECT_EQ(game.addBotLevel, 2);
+
+    // A practice lobby stays in Battle with four arenas.
+    game.cycleLobbyOption(2, 1);
+    EXPECT_EQ(game.mpSession.mode, mp::modeBattle);
+    game.cycleLobbyOption(3, -1);
+    EXPECT_EQ(game.mpSession.map, 3);
+
+    // A bot's hero and level, by left and right on its buttons.
+    game.buttons.clear();
+    game.buildMultiplayerButtons();
+    for (int i = 0; i < static_cast<int>(game.buttons.size()); ++i)
+    {
+        if (game.buttons[static_cast<std::size_t>(i)].id == 301)
+            game.selectedButton = i;
+    }
+    game.input.menuRight = true;
+    game.activateMultiplayerButton(-1);
+    game.input.menuRight = false;
+    EXPECT_EQ(game.mpSession.players[1].level, 2);
+    game.activateMultiplayerButton(201);
+    EXPECT_EQ(game.mpSession.players[1].hero, 1);
+
+    // Copy code writes the invitation.
+    std::string copied;
+    mp::clipboardWriteHook = [&copied](const std::string& text) { copied = text; };
+    game.mpSession.code = "ZENT-ABC-DEFG";
+    game.activateMultiplayerButton(6);
+    EXPECT_EQ(copied, "Join my ZentTimewheel lobby! Open Multiplayer and type the code: ZENT-ABC-DEFG");
+
+    // X removes the bot; a human row's X does nothing.
+    game.activateMultiplayerButton(400);
+    EXPECT_EQ(game.mpSession.players.size(), 2u);
+    game.activateMultiplayerButton(401);
+    EXPECT_EQ(game.mpSession.players.size(), 1u);
+    EXPECT_EQ(game.selectedButton, 0);
+
+    // A Together lobby cycles 20 chapters; a new mode resets map and part.
+    game.mpSession.practiceMode = false;
+    game.mpSession.setMatch(mp::modeTogether, 0, 3);
+    game.cycleLobbyOption(3, -1);
+    EXPECT_EQ(game.mpSession.map, 19);
+    game.cycleLobbyOption(2, 1);
+    EXPECT_EQ(game.mpSession.mode, mp::modeRace);
+    EXPECT_EQ(game.mpSession.map, 0);
+    EXPECT_EQ(game.mpSession.part, 0);
+
+    game.activateMultiplayerButton(100);
+    EXPECT_EQ(game.screen, Screen::MultiplayerMenu);
+    EXPECT_EQ(game.mpSession.role, mp::roleIdle);
+
+    // Results: back goes to the menu without a lobby, else to the lobby.
+    game.screen = Screen::MatchResults;
+    game.activateMultiplayerButton(0);
+    EXPECT_EQ(game.screen, Screen::MultiplayerMenu);
+    becomeGuest();
+    game.screen = Screen::MatchResults;
+    game.activateMultiplayerButton(0);
+    EXPECT_EQ(game.screen, Screen::Lobby);
+}
+
+TEST(OptionTexts, MapNamesAndRegions)
+{
+    EXPECT_EQ(mp::matchMapName(mp::modeBattle, 9), "Frost Rink");
+    EXPECT_EQ(mp::matchMapName(mp::modeRace, 1), "Reef Run");
+    EXPECT_EQ(mp::matchMapName(mp::modeAttackRace, -2), "Meadow Dash");
+    EXPECT_EQ(mp::matchMapName(mp::modeTogether, 2).rfind("Chapter 3: ", 0), 0u);
+    EXPECT_EQ(mp::regionLabel(0), "The Crossroads");
+    EXPECT_EQ(mp::regionLabel(3), "Region 3");
+    EXPECT_EQ(mp::regionLabel(5), "The boss's region");
+}
+
+TEST_F(MpScreensTest, OverlaysLayout)
+{
+    // The menu: the Wi-Fi hint without lobbies, the error wrapped under the buttons.
+    game.screen = Screen::MultiplayerMenu;
+    game.mpSession.error = "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.";
+    game.drawMultiplayerMenu();
+    ASSERT_NE(text("Lobbies on your Wi-Fi show up here..."), nullptr);
+    const DrawnItem* error = text("That doesn't look like an invite code. It's like ZENT-ABC-DEFG.");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->position, sf::Vector2f(550, 478));
+    EXPECT_EQ(error->fill, sf::Color(255, 140, 140, 255));
+
+    // A practice lobby of six: count, no add-bot hint, bot rows with level bars.
+    drawn.clear();
+    game.mpSession.practice("Me", 0);
+    for (int i = 1; i < 6; ++i)
+    {
+        mp::Player bot = makePlayer(i, "Bot " + std::to_string(i), true);
+        bot.level = i % 3;
+        game.mpSession.players.push_back(bot);
+    }
+    game.screen = Screen::Lobby;
+    game.drawLobby();
+    EXPECT_NE(text("Players 6 / 6"), nullptr);
+    EXPECT_NE(text("BATTLE VS BOTS"), nullptr);
+    EXPECT_EQ(text("Add a bot: pick its hero and difficulty, then press + Add bot"), nullptr);
+    int levelBars = 0;
+    for (const DrawnItem& item : drawn)
+    {
+        if (item.kind == 'r' && item.size == sf::Vector2f(76, 5))
+            ++levelBars;
+    }
+    EXPECT_EQ(levelBars, 5);
+    const DrawnItem* me = text("Me");
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->fill, sf::Color(255, 230, 140, 255));
+
+    // A guest sees the bots described and the waiting line; the code cycles dots while empty.
+    drawn.clear();
+    game.mpSession.leave();
+    becomeGuest();
+    game.mpSession.code.clear();
+    game.time = 1.0f;
+    game.drawLobby();
+    EXPECT_NE(text("Getting it..."), nullptr);
+    EXPECT_NE(text("Waiting for the host to start..."), nullptr);
+
+    // Results: placed players first, unplaced last, race times.
+    drawn.clear();
+    game.matchMode = mp::modeRace;
+    mp::Player a = makePlayer(0, "Ann");
+    a.place = 2;
+    a.finishTime = 70.0f;
+    mp::Player b = makePlayer(3, "Bob");
+    mp::Player c = makePlayer(5, "Cid");
+    c.place = 1;
+    c.finishTime = 62.5f;
+    game.mpSession.players = {a, b, c};
+    game.screen = Screen::MatchResults;
+    game.drawMatchResults();
+    EXPECT_NE(text("Cid wins!"), nullptr);
+    EXPECT_EQ(text("Cid")->position.y, 152.0f);
+    EXPECT_EQ(text("Ann")->position.y, 196.0f);
+    EXPECT_EQ(text("Bob  (you)")->position.y, 240.0f);
+    EXPECT_NE(text("1:02.50"), nullptr);
+    EXPECT_NE(text("didn't finish"), nullptr);
+    EXPECT_NE(text("-"), nullptr);
+}
+
+TEST(MatchHudText, ClockCountdownAndColours)
+{
+    EXPECT_EQ(mp::clockText(180.0f - 0.2f), "3:00");
+    EXPECT_EQ(mp::clockText(180.0f - 179.5f), "0:01");
+    EXPECT_EQ(mp::clockText(-3.0f), "0:00");
+    EXPECT_EQ(mp::countdownText(3.2f), "3");
+    EXPECT_EQ(mp::countdownSize(3.2f), 75u);
+    EXPECT_EQ(mp::countdownText(0.3f), "GO!");
+    EXPECT_EQ(mp::countdownSize(0.3f), 78u);
+    EXPECT_EQ(mp::lightenTag(sf::Color(100, 0, 200, 255)), sf::Color(169, 114, 224, 255));
+    EXPECT_EQ(mp::placeSuffix(4), "th");
+}
+
+TEST_F(MpScreensTest, MatchHudPanels)
+{
+    game.inMatch = true;
+    game.matchMode = mp::modeBattle;
+    game.mpSession.myId = 0;
+    mp::Player me = makePlayer(0, "Me");
+    me.lives = 0;
+    mp::Player one = makePlayer(2, "Uno");
+    one.lives = 1;
+    game.mpSession.players = {me, one};
+    game.mpSession.matchTime = 0.2f;
+    NameTag tag;
+    tag.name = "Uno";
+    tag.color = sf::Color(100, 0, 200, 255);
+    tag.hearts = 2;
+    game.nameTags = {tag};
+    game.drawMatchHud();
+    EXPECT_NE(text("3:00"), nullptr);
+    EXPECT_NE(text("Lives 0     KOs 0"), nullptr);
+    ASSERT_NE(text("Me   0 lives  0 KO"), nullptr);
+    EXPECT_EQ(text("Me   0 lives  0 KO")->fill, sf::Color(150, 150, 160, 255));
+    EXPECT_NE(text("Uno   1 life  0 KO"), nullptr);
+    std::vector<sf::Color> hearts;
+    for (const DrawnItem& item : drawn)
+    {
+        if (item.kind == 'h')
+            hearts.push_back(item.fill);
+    }
+    EXPECT_EQ(hearts, (std::vector<sf::Color>{{255, 60, 90, 255}, {255, 60, 90, 255}, {60, 40, 50, 160}}));
+
+    // A race: equal progress and other rounds do not count; three ahead is 4th.
+    drawn.clear();
+    game.matchMode = mp::modeRace;
+    MatchHudFigures figures;
+    figures.matchRound = 2;
+    std::vector<mp::Player> racers = {makePlayer(0, "Me")};
+    racers[0].progress = 10;
+    for (int i = 1; i <= 5; ++i)
+    {
+        mp::Player racer = makePlayer(i, "R");
+        racer.poseRound = i == 5 ? 1 : 2;
+        racer.progress = i == 4 ? 10.0f : 20.0f;
+        racers.push_back(racer);
+    }
+    game.mpSession.players = racers;
+    game.drawMatchHudWith(figures);
+    EXPECT_NE(text("4th place"), nullptr);
+
+    // Together with nobody, and no "GO!" fading in.
+    drawn.clear();
+    game.matchMode = mp::modeTogether;
+    game.nameTags.clear();
+    game.mpSession.players = {makePlayer(0, "Me")};
+    figures.matchClock = 0.5f;
+    game.drawMatchHudWith(figures);
+    EXPECT_NE(text("Together with nobody yet"), nullptr);
+    EXPECT_EQ(text("GO!"), nullptr);
+    game.matchMode = mp::modeRace;
+    game.drawMatchHudWith(figures);
+    ASSERT_NE(text("GO!"), nullptr);
+    EXPECT_EQ(text("GO!")->fill.a, 127);
+
+    // Nothing outside a match.
+    drawn.clear();
+    game.inMatch = false;
+    game.drawMatchHud();
+    EXPECT_TRUE(drawn.empty());
+}
+
+// With the real font under Xvfb: the three screens saved for a look by eye
+// as screen_shots/mp_*.png in the build folder.
+TEST(MpScreenShots, MenuLobbyAndResults)
+{
+    TempAppData appData;
+    const std::string out = appData.path + "/out";
+    std::filesystem::create_directories(out);
+    ::setenv("ZENTTW_OUT", out.c_str(), 1);
+    ZentTimewheel game{"shots"};
+    game.fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    const bool started = game.init();
+    ::unsetenv("ZENTTW_OUT");
+    ASSERT_TRUE(started);
+    std::filesystem::create_directories("screen_shots");
+
+    game.playerName = "Zed";
+    game.playerHero = 4;
+    game.mpSession.error = "Couldn't reach that lobby. Check the code and that you're on the same Wi-Fi.";
+    mp::FoundLobby lobby;
+    lobby.hostName = "Ann";
+    lobby.playersText = "2/6";
+    const auto shoot = [&game](Screen screen, const char* name) {
+        game.switchScreen(screen);
+        game.time = 1.0f;
+        game.render();
+        game.renderTexture->display();
+        ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(std::string("screen_shots/") + name));
+    };
+    game.mpSession.foundLobbies = {lobby};
+    shoot(Screen::MultiplayerMenu, "mp_menu.png");
+
+    game.mpSession.practice("Zed", 4);
+    for (int i = 0; i < 3; ++i)
+    {
+        mp::Player bot = makePlayer(i + 1, "Bot " + std::to_string(i + 1), true);
+        bot.hero = 3 * i + 1;
+        bot.level = i;
+        game.mpSession.players.push_back(bot);
+    }
+    shoot(Screen::Lobby, "mp_lobby.png");
+
+    game.matchMode = mp::modeBattle;
+    for (std::size_t i = 0; i < game.mpSession.players.size(); ++i)
+    {
+        mp::Player& player = game.mpSession.players[i];
+        player.place = static_cast<int>(i) + 1;
+        player.knockouts = 4 - static_cast<int>(i);
+        player.falls = static_cast<int>(i);
+        player.lives = 3 - static_cast<int>(i);
+    }
+    shoot(Screen::MatchResults, "mp_results.png");
+}
