@@ -4,6 +4,7 @@
 // of chapter 0's HUD is saved as hud_chapter0.png in the build folder.
 #include "core/game.hpp"
 #include "play/boss.hpp"
+#include "play/puzzles.hpp"
 #include "test_support.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui.hpp"
@@ -462,4 +463,105 @@ TEST_F(HudTest, ChapterZeroScreenshot)
     const sf::Color panel = image.getPixel(420, 30);
     EXPECT_LT(panel.r + panel.g + panel.b, 200);
     game.target = nullptr;
+}
+
+// The panel of the puzzle room the player stands in: its kind, its hint and
+// its status; a solved room shows none.
+TEST_F(HudTest, PuzzlePanelShowsTheRoomUnderThePlayer)
+{
+    const int room = game.level.addPlatform({200.0f, 0.0f, 200.0f}, 12.0f, 12.0f, 0.0f, false, KindStatic);
+    Puzzle puzzle;
+    puzzle.type = PuzzleWaves;
+    puzzle.platform = room;
+    puzzle.waves = 3;
+    game.level.puzzles.push_back(puzzle);
+    game.activeCharacter->state.position = game.level.platforms[static_cast<std::size_t>(room)].pos;
+    drawHud();
+    ASSERT_NE(text("Puzzle: "), nullptr);
+    EXPECT_EQ(text("Puzzle: ")->text, "Puzzle: Brawl");
+    EXPECT_EQ(text("Puzzle: ")->position, sf::Vector2f(480.0f, 74.0f));
+    ASSERT_NE(text(puzzleHint(PuzzleWaves, false)), nullptr);
+    EXPECT_EQ(text(puzzleHint(PuzzleWaves, false))->position, sf::Vector2f(480.0f, 100.0f));
+    ASSERT_NE(text("Step in to start"), nullptr);
+    EXPECT_EQ(text("Step in to start")->position, sf::Vector2f(480.0f, 122.0f));
+
+    // A timed Switches room gets the timed hint.
+    game.level.puzzles.back().type = PuzzleSwitches;
+    game.level.puzzles.back().timeLimit = 20.0f;
+    drawHud();
+    EXPECT_NE(text(puzzleHint(PuzzleSwitches, true)), nullptr);
+    EXPECT_EQ(text(puzzleHint(PuzzleSwitches, false)), nullptr);
+
+    game.level.puzzles.back().solved = true;
+    drawHud();
+    EXPECT_EQ(text("Puzzle: "), nullptr);
+}
+
+// The drift meter: one crossing at a time, only the first running and
+// unsettled one near the player, and never while its knots show or an exposed
+// heart is close.
+TEST_F(HudTest, ComplexityMeterShowsTheNearRunningCrossing)
+{
+    Level& level = game.level;
+    const auto addCrossing = [&](float z)
+    {
+        Complexity complexity;
+        for (float x : {300.0f, 320.0f})
+        {
+            Pendulum pendulum;
+            pendulum.platform = level.addPlatform({x, 0.0f, z}, 3.0f, 3.0f, 0.0f, false, KindStatic);
+            complexity.pendulums.push_back(static_cast<int>(level.pendulums.size()));
+            level.pendulums.push_back(pendulum);
+        }
+        complexity.clock = 1.0f;
+        complexity.centre = {310.0f, 0.0f, z};
+        level.complexities.push_back(complexity);
+    };
+    level.complexities.clear();
+    addCrossing(500.0f);  // far away: skipped
+    addCrossing(0.0f);
+    addCrossing(5.0f);    // also near, but only the first near one counts
+    game.activeCharacter->state.position = {310.0f, 0.0f, 2.0f};
+    const auto meters = [&]
+    {
+        int count = 0;
+        for (const DrawnItem& item : ofKind('t'))
+            count += item.text.rfind("COMPLEXITY  ", 0) == 0 && item.text.rfind("COMPLEXITY   ", 0) != 0 ? 1 : 0;
+        return count;
+    };
+
+    drawHud();
+    ASSERT_EQ(meters(), 1);
+    EXPECT_EQ(text("COMPLEXITY  ")->text, "COMPLEXITY  0%   The timelines are in step");
+    EXPECT_EQ(text("COMPLEXITY  ")->fill, sf::Color(120, 255, 200));
+
+    Pendulum& swinging = level.pendulums[static_cast<std::size_t>(level.complexities[1].pendulums[1])];
+    swinging.theta1[0] = 1.5;  // the near crossing's timelines apart
+    drawHud();
+    ASSERT_NE(text("COMPLEXITY  "), nullptr);
+    EXPECT_EQ(text("COMPLEXITY  ")->text, "COMPLEXITY  100%   The timelines are tearing!");
+    bool fullBar = false;
+    for (const DrawnItem& rect : ofKind('r'))
+        fullBar = fullBar || (rect.position == sf::Vector2f(322.0f, 124.0f) && rect.size.x == 316.0f &&
+                              rect.fill == sf::Color(255, 80, 120));
+    EXPECT_TRUE(fullBar);
+
+    level.complexities[1].settled = true;  // settled: the next near one shows
+    swinging.theta1[0] = 0.0;
+    drawHud();
+    ASSERT_EQ(meters(), 1);
+    EXPECT_EQ(text("COMPLEXITY  ")->text, "COMPLEXITY  0%   The timelines are in step");
+
+    game.complexityNear = 0.05f;
+    drawHud();
+    EXPECT_EQ(meters(), 0);
+    game.complexityNear = 0.0f;
+    level.complexities[2].clock = 0.0f;  // not running yet
+    drawHud();
+    EXPECT_EQ(meters(), 0);
+    level.complexities[2].clock = 1.0f;
+    level.complexities[2].discovered = true;  // knots shown: the counter instead
+    drawHud();
+    ASSERT_EQ(meters(), 0);
+    EXPECT_NE(text("COMPLEXITY   knots left: 8 / 8"), nullptr);
 }

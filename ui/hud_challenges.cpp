@@ -2,6 +2,8 @@
 // warning, the puzzle panel and its banner, the Complexity meter, the knot
 // counter and the Complexity banner. They read the level and change nothing.
 #include "core/game.hpp"
+#include "play/puzzles.hpp"
+#include "render/colour.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui.hpp"
 
@@ -156,7 +158,7 @@ void drawPruningWarning(ZentTimewheel& game, const CrumblePath& path)
                   clear, 0.0f);
 }
 
-[[maybe_unused]] void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
+void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
 {
     const Puzzle& puzzle = game.level.puzzles[static_cast<std::size_t>(index)];
     game.drawPanel({180.0f, 70.0f}, {600.0f, 78.0f}, sf::Color(12, 10, 30, 210));
@@ -165,6 +167,29 @@ void drawPruningWarning(ZentTimewheel& game, const CrumblePath& path)
     game.drawText(hint, {480.0f, 100.0f}, 14, sf::Color(230, 230, 245), alignCentre, 1.0f, outline);
     game.drawText(puzzleStatusLine(game.level, index), {480.0f, 122.0f}, 16, sf::Color::White, alignCentre, 2.0f,
                   outline);
+}
+
+// The drift meter of the first running, unsettled crossing the player is
+// near; only while its knots are hidden and no exposed heart is close.
+void drawComplexityMeter(ZentTimewheel& game)
+{
+    const Vec3 p = game.activeCharacter->state.position;
+    for (const Complexity& complexity : game.level.complexities)
+    {
+        if (complexity.settled || complexity.clock <= 0.0f || !nearCrossing(game.level, complexity, p.x, p.z))
+            continue;
+        if (complexity.discovered || game.complexityNear >= 0.05f)
+            return;
+        const float meter = game.complexityMeter(complexity);
+        const sf::Color colour = lerpColor(sf::Color(120, 255, 200), sf::Color(255, 80, 120), meter);
+        game.drawRect({320.0f, 122.0f}, {320.0f, 16.0f}, sf::Color(15, 10, 30, 170), sf::Color(255, 255, 255, 90),
+                      1.0f);
+        game.drawRect({322.0f, 124.0f}, {316.0f * meter, 12.0f}, colour, clear, 0.0f);
+        game.drawText("COMPLEXITY  " + std::to_string(static_cast<int>(100.0f * meter)) + "%   " +
+                          complexityLabel(meter),
+                      {480.0f, 100.0f}, 15, colour, alignCentre, 2.0f, outline);
+        return;
+    }
 }
 
 void drawKnotCounter(ZentTimewheel& game, const Complexity& complexity)
@@ -212,16 +237,16 @@ void ZentTimewheel::drawPruningWave()
 // the Complexity banner.
 void ZentTimewheel::drawChallengePanels()
 {
-    // TODO: the puzzle panel, drawPuzzlePanel(i, puzzleHint(kind, timed)) for
-    // i = puzzleUnderPlayer() when i >= 0 and unsolved, once play/puzzles.cpp
-    // provides puzzleUnderPlayer and puzzleHint.
+    const int puzzle = puzzleUnderPlayer();
+    if (puzzle >= 0 && !level.puzzles[static_cast<std::size_t>(puzzle)].solved)
+    {
+        const Puzzle& room = level.puzzles[static_cast<std::size_t>(puzzle)];
+        drawPuzzlePanel(*this, puzzle, puzzleHint(room.type, room.timeLimit > 0.0f));
+    }
     if (puzzleBannerTime > 0.0f)
         drawText("Solved! A bridge rises...", {480.0f, 160.0f}, 26, sf::Color(140, 255, 190), alignCentre, 3.0f,
                  outline);
-    // TODO: the Complexity meter (the first unsettled, running crossing the
-    // player is nearCrossing, drawn while its knots are hidden and the
-    // nearness is below 0.05) once play/complexities.cpp provides
-    // complexityMeter and complexityNear.
+    drawComplexityMeter(*this);
     drawKnotCounters(*this);
     if (complexityBanner > 0.0f)
     {
