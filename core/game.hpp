@@ -8,10 +8,11 @@
 #include "core/input_events.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
-#include "mp/match_hud.hpp"
-#include "mp/session.hpp"
 #include "mp/arenas.hpp"
 #include "mp/bots.hpp"
+#include "mp/match_hud.hpp"
+#include "mp/match_notes.hpp"
+#include "mp/session.hpp"
 #include "play/challenges.hpp"
 #include "play/character.hpp"
 #include "play/boss.hpp"
@@ -417,6 +418,32 @@ public:
     void sendBotPose(int botId, const Vec3& position, float yaw, std::uint16_t flags, int hearts,
                      bool queueMessage);  // the lobby entry every frame, the message when asked
     Vec3 pickSpawnPoint() const;
+    void resetForMatch(int playerIndex);          // the local player on a fresh versus stage
+    bool isVersusMatch() const { return inVersusMatch(); }
+    void updateTicker(float dt);
+    void startTogether(const mp::Event& event, int playerIndex);
+    void leaveToScreen(Screen next);              // a lobby screen set directly, menu reset, title music
+    int matchHero() const;                        // playerHero clamped to the hero table
+    // mp/match_hits.cpp: local hits, knock-outs, falls, the goal, pickups and poses
+    void localAttacks();
+    int spellHitKind(const Vec3& point);          // 10..17, 0 when no spell reaches the point
+    int attackKind(const mp::Player& target);    // the kind of our hit on a player, 0 none
+    void landHit(const mp::Player& target, int kind);
+    void breakMoves(CharacterState& state);
+    void takeBattleHit(const mp::Event& event, Vec3 push);
+    void takeSpinOut(Vec3 push, const std::string& attackerName);
+    void updateMatchPickups(float dt);             // race falls and goal, hearts and shields
+    void checkMatchFall(CharacterState& state);
+    void checkGoal(CharacterState& state);
+    void updateShieldSpots(CharacterState& state, float dt);
+    std::uint16_t poseFlags() const;               // mp::PoseFlags of local player 1
+    void sendPose(float dt);                       // every 0.05 s: our pose to the others
+    // mp/match_world.cpp: other players, goal and shield pickups in the world pass
+    void drawMatchWorld(Viewport viewport);
+    bool groundUnder(Vec3 point, float& top) const;  // top of the highest standable platform under a point
+    void drawOtherPlayer(const mp::Player& player, Viewport viewport);
+    void drawPoseEffects(const mp::Player& player);
+    void queueNameTag(const mp::Player& player, int heroIndex, Viewport viewport);
     void loadPlayerName();
     void savePlayerName();
     bool sessionHasRole() const;  // hosting or joined a lobby
@@ -721,6 +748,23 @@ public:
     int editField = 0;                           // multiplayer text field being edited (0 none)
     bool inMatch = false;                        // a multiplayer match is running
     int matchMode = 0;                           // 0 Together, 1 Race, 2 Battle, 3 Attack Race
+    int matchRound = 0;                          // round of the running match; other rounds' poses are ignored
+    float countdown = 0.0f;                      // seconds of countdown left; controls frozen while above 0
+    float matchClock = 0.0f;                     // seconds of match play since the countdown ended
+    float statePacketTimer = 0.0f;               // seconds to the next pose message
+    int lives = 3;                               // Battle lives left
+    bool eliminated = false;                     // Battle: no lives left, down for good
+    bool finished = false;                       // Race, Attack Race: the goal was reached
+    bool koEdge = false;                         // the character was down in the previous frame
+    int lastHitter = -1;                         // id of the last player whose hit reached us, -1 none
+    float lastHitTime = 0.0f;                    // match clock at that hit
+    std::map<int, float> hitCooldowns;           // player id -> seconds before we may hit it again
+    std::vector<int> waveTargets;                // players struck by the current Domain Expansion wave
+    std::vector<float> heartRespawn;             // per heart pickup: seconds until a taken heart returns
+    std::vector<bool> shieldTaken;               // per shield spot: taken and waiting
+    std::vector<TickerNote> ticker;              // the match ticker, oldest first, at most 4
+    int hitsDealt = 0;                           // hits landed this match
+    int hitsTaken = 0;                           // hits taken this match
     std::string playerName;                      // the multiplayer name; empty until loaded
     int playerHero = 0;                          // hero row used in lobbies and matches
     std::string codeEntry;                       // invite code being typed, at most 13 characters
@@ -728,12 +772,7 @@ public:
     int addBotLevel = 1;                         // level of the next lobby bot: 0 Easy, 1 Normal, 2 Hard
     std::vector<NameTag> nameTags;               // labels over the other players, refilled each match frame
     mp::Session mpSession;                       // the lobby: host, guest, practice or idle
-    int matchRound = 0;                          // round of the running match
-    float countdown = 0.0f;                      // seconds of match countdown left
-    float matchClock = 0.0f;                     // seconds of match play since the countdown
-    bool eliminated = false;                     // local player 1 is out of Battle lives
     mp::MatchLevel matchLevel;                   // arena or course of the running match
-    std::vector<bool> shieldTaken;               // per shield spot: taken, waiting to return
     std::vector<float> shieldRespawn;            // per shield spot: seconds until it returns
     std::vector<Bot> bots;                       // Battle bots (host only)
     std::uint32_t matchRng = matchRngSeed;       // the match generator; never reseeded

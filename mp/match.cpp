@@ -1,63 +1,299 @@
-// Match play on the game side: the match clock and the match step. Still to
-// come; the play step already calls them around the players.
+// Match play on the game side: a match's start (the stage and the local
+// player on it), its end, the ticker, the countdown with the control freeze,
+// and what the play step asks of a running match.
 #include "core/game.hpp"
 #include "mp/conn.hpp"
 #include "mp/messages.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+
+namespace
+{
+
+constexpr std::size_t maxTickerNotes = 4;
+constexpr float noteLife = 4.5f;          // seconds a ticker note stays
+constexpr float versusCountdown = 3.5f;   // seconds before a Race, Battle or Attack Race
+constexpr float togetherSpread = 1.6f;    // units between players at a chapter's start
+
+std::string modeName(int mode)
+{
+    switch (mode)
+    {
+    case mp::modeTogether:
+        return "Together";
+    case mp::modeRace:
+        return "Race";
+    case mp::modeBattle:
+        return "Battle";
+    default:
+        return "Attack Race";
+    }
+}
+
+// The input of a frozen frame: only pause and the pointer survive.
+PlayerInput frozenInput(const PlayerInput& input)
+{
+    PlayerInput frozen;
+    frozen.pausePressed = input.pausePressed;
+    frozen.click = input.click;
+    frozen.pointerX = input.pointerX;
+    frozen.pointerY = input.pointerY;
+    return frozen;
+}
+
+} // namespace
 
 void ZentTimewheel::updateMatchClock(float dt)
 {
-    (void)dt;
+    CharacterState& me = localPlayers[0].state;
+    bool frozen = false;
+    if (countdown > 0.0f)
+    {
+        const float old = countdown;
+        countdown -= dt;
+        if (std::ceil(old) != std::ceil(countdown) && countdown > 0.0f)
+            playSound(19, 1.0f);
+        if (countdown <= 0.0f)
+            playSound(8, 1.3f);
+        frozen = true;
+    }
+    else
+    {
+        matchClock += dt;
+    }
+    me.spunOutTime = std::max(me.spunOutTime - dt, 0.0f);
+    if (frozen || me.spunOutTime > 0.0f || eliminated)
+        input = frozenInput(input);
+    if (matchMode != mp::modeTogether)
+        input.transformPressed = false;
+    for (auto& entry : hitCooldowns)
+        entry.second -= dt;
 }
 
 void ZentTimewheel::updateMatch(float dt)
 {
-    (void)dt;
+    localAttacks();
+    CharacterState& me = localPlayers[0].state;
+    const bool down = me.respawnDelay > 0.0f;
+    if (matchMode == mp::modeBattle && down && !koEdge && !eliminated)
+    {
+        if (me.hearts <= 0)
+        {
+            const bool recent = lastHitter >= 0 && matchClock - lastHitTime < 8.0f;
+            const int knocker = recent ? lastHitter : mpSession.myId;
+            mpSession.reportKnockout(knocker);
+            lives -= 1;
+            logEvent("knocked out by " + std::to_string(knocker) + ", lives left " + std::to_string(lives));
+            if (lives <= 0)
+            {
+                eliminated = true;
+                addNote("You're out! Watch how the battle ends.");
+            }
+            else
+            {
+                addNote("Knocked out! " + std::to_string(lives) + (lives == 1 ? " life left." : " lives left."));
+            }
+            me.respawnDelay = std::max(me.respawnDelay, 2.0f);
+            lastHitter = -1;
+        }
+        checkpoint = pickSpawnPoint();
+    }
+    koEdge = down;
+    if (eliminated)
+        me.respawnDelay = 5.0f;
+    updateMatchPickups(dt);
+    sendPose(dt);
 }
 
-// TODO: the session records (host) or sends (guest) the local player's finish
-// of a Together match at this match time.
+// A Together finish of the local player: the host records it, a guest tells
+// its host.
 void ZentTimewheel::reportMatchFinish(float matchTime)
 {
-    (void)matchTime;
+    mpSession.reportFinish(matchTime);
 }
 
-// TODO: the shown positions (raised 0.55) of the other players of a Battle or
-// Attack Race round who are present, not stunned, knocked out or eliminated,
-// with a fresh pose, once the session's player list is on the game.
+// Body points of the rivals the auto-aim may pick: live players of this
+// round in Battle or Attack Race.
 std::vector<Vec3> ZentTimewheel::rivalTargets() const
 {
-    return {};
+    std::vector<Vec3> targets;
+    if (!inMatch || (matchMode != mp::modeBattle && matchMode != mp::modeAttackRace))
+        return targets;
+    for (const mp::Player& player : mpSession.players)
+    {
+        if (player.id == mpSession.myId || player.poseRound != matchRound || player.poseAge >= 1.0f)
+            continue;
+        if ((player.flags & mp::PosePresent) == 0 || (player.flags & mp::poseUntouchableMask) != 0)
+            continue;
+        targets.push_back(player.shownPos + Vec3{0.0f, 0.55f, 0.0f});
+    }
+    return targets;
 }
 
-// TODO: inMatch and a match mode other than Together, once the mode is kept.
 bool ZentTimewheel::inVersusMatch() const
 {
-    return false;
+    return inMatch && matchMode != mp::modeTogether;
 }
 
-// Reactions to the session's events that need match play; the per-frame
-// poll in multiplayer.cpp calls them. Still to come.
 void ZentTimewheel::startMatchPlay(const mp::Event& event)
 {
-    (void)event;
+    editField = 0;
+    currentSave = -1;
+    splitScreen = false;
+    debugPanel = false;
+    scenarioNoHarm = false;
+    matchMode = event.mode;
+    matchRound = event.round;
+    inMatch = true;
+
+    finished = false;
+    koEdge = false;
+    eliminated = false;
+    lives = mp::matchLives;
+    lastHitter = -1;
+    hitCooldowns.clear();
+    waveTargets.clear();
+    ticker.clear();
+    hitsDealt = 0;
+    hitsTaken = 0;
+    matchClock = 0.0f;
+    statePacketTimer = 0.0f;
+    scenario.routeTarget = 1;
+    scenario.lastProgressTime = 0.0f;
+    scenario.fallLogged = false;
+
+    hero = matchHero();
+    localPlayers[0].hero = hero;
+    int index = 0;
+    for (std::size_t i = 0; i < mpSession.players.size(); ++i)
+        if (mpSession.players[i].id == mpSession.myId)
+            index = static_cast<int>(i);
+    logEvent("START " + modeName(matchMode) + " map " + std::to_string(event.map) + " match " +
+             std::to_string(event.round) + " players " + std::to_string(mpSession.players.size()));
+
+    if (matchMode == mp::modeTogether)
+    {
+        startTogether(event, index);
+        return;
+    }
+    matchLevel = matchMode == mp::modeBattle ? mp::buildArena(event.map) : mp::buildCourse(event.map);
+    resetForMatch(index);
+    spawnBots();
+    countdown = versusCountdown;
+}
+
+// Together plays the chapter itself; players starting at its beginning are
+// spread in rows of three so they do not stand in one another.
+void ZentTimewheel::startTogether(const mp::Event& event, int index)
+{
+    matchLevel = mp::MatchLevel{};
+    shieldTaken.clear();
+    shieldRespawn.clear();
+    const int chapterIndex = std::clamp(event.map, 0, caseCount - 1);
+    enterChapter(chapterIndex, std::clamp(event.part, 0, 5));
+    if (event.part == 0)
+    {
+        CharacterState& me = localPlayers[0].state;
+        me.position.x += static_cast<float>(index % 3 - 1) * togetherSpread;
+        me.position.z += static_cast<float>(index / 3) * -togetherSpread;
+        localPlayers[0].camera.target = me.position + Vec3{0.0f, 1.4f, 0.0f};
+        camera.target = localPlayers[0].camera.target;
+    }
+    countdown = 0.0f;
+    addNote("Together: " + caseTable()[static_cast<std::size_t>(chapterIndex)].title +
+            ". Beat the chapter boss together!");
+}
+
+void ZentTimewheel::resetForMatch(int playerIndex)
+{
+    resetChapterPlay();
+    inHourkeep = false;
+    radio.clear();
+    atCrossroads = false;
+    level = static_cast<const Level&>(matchLevel);
+    sparksPlaced = static_cast<int>(level.sparks.size());
+
+    const std::vector<Vec3>& spawns = matchLevel.spawnPoints;
+    const Vec3 spawn = spawns.empty() ? level.start
+                                      : spawns[static_cast<std::size_t>(playerIndex) % spawns.size()];
+    checkpoint = spawn;
+    Vec3 facingDir{0.0f, 0.0f, 1.0f};
+    if (matchMode == mp::modeBattle)
+        facingDir = {-spawn.x, 0.0f, -spawn.z};
+    else if (matchLevel.course.size() >= 2)
+        facingDir = matchLevel.course[1] - matchLevel.course[0];
+    if (std::hypot(facingDir.x, facingDir.z) < 0.1f)
+        facingDir = {0.0f, 0.0f, 1.0f};
+    const float yaw = std::atan2(facingDir.x, facingDir.z);
+
+    Character& me = localPlayers[0];
+    me.hero = hero;
+    me.state = CharacterState{};
+    applyMastery(me.state, me.hero);
+    me.state.hearts = 3;
+    me.state.maxHearts = 3;
+    me.state.shield = false;
+    me.state.position = spawn;
+    me.state.facing = yaw;
+    me.camera = FollowCamera{};
+    me.camera.yaw = yaw;
+    me.camera.target = spawn + Vec3{0.0f, 1.4f, 0.0f};
+    selectPlayerView(0);
+
+    heartRespawn.assign(level.hearts.size(), 0.0f);
+    shieldTaken.assign(matchLevel.shieldSpots.size(), false);
+    shieldRespawn.assign(matchLevel.shieldSpots.size(), 0.0f);
+    screen = Screen::Play;
+    screenTime = 0.0f;
+    playMusic(matchMode == mp::modeBattle ? "miniboss" : "verse" + std::to_string(level.era));
 }
 
 void ZentTimewheel::endMatchPlay()
 {
+    if (!inMatch && screen != Screen::Lobby)
+        return;
+    logEvent("END after " + std::to_string(static_cast<int>(matchClock)) + "s: hits made " +
+             std::to_string(hitsDealt) + ", taken " + std::to_string(hitsTaken));
+    inMatch = false;
+    editField = 0;
+    leaveToScreen(Screen::MatchResults);
+    playSound(9, 1.0f);
+}
+
+// Sets a lobby screen directly with a fresh menu and the title music.
+void ZentTimewheel::leaveToScreen(Screen next)
+{
+    screen = next;
+    screenTime = 0.0f;
+    selectedButton = 0;
+    eraseMode = false;
+    eraseSlot = -1;
+    playMusic("title");
 }
 
 void ZentTimewheel::addNote(const std::string& text)
 {
-    (void)text;
+    ticker.push_back({text, noteLife});
+    if (ticker.size() > maxTickerNotes)
+        ticker.erase(ticker.begin());
+    logEvent("note: " + text);
 }
 
-void ZentTimewheel::takeRemoteHit(const mp::Event& event)
+void ZentTimewheel::updateTicker(float dt)
 {
-    (void)event;
+    for (TickerNote& note : ticker)
+        note.timeLeft -= dt;
+    ticker.erase(std::remove_if(ticker.begin(), ticker.end(), [](const TickerNote& note) { return note.timeLeft <= 0.0f; }),
+                 ticker.end());
 }
+
+int ZentTimewheel::matchHero() const
+{
+    return std::clamp(playerHero, 0, heroCount() - 1);
+}
+
 
 // ---- the bots' doors to the session ----
 

@@ -26,6 +26,7 @@ void ZentTimewheel::updateMultiplayer(float dt)
     events.swap(mpSession.events);
     for (const mp::Event& event : events)
         onSessionEvent(event);
+    updateTicker(dt);
 }
 
 // The menu listens for LAN beacons only while no lobby is open; a failed
@@ -82,8 +83,7 @@ void ZentTimewheel::onSessionEvent(const mp::Event& event)
         if (inMatch || screen == Screen::Lobby || screen == Screen::MatchResults || screen == Screen::Pause)
         {
             inMatch = false;
-            switchScreen(Screen::MultiplayerMenu);
-            playMusic("title");
+            leaveToScreen(Screen::MultiplayerMenu);
         }
         break;
     case mp::EventNotice:

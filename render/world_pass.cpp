@@ -119,6 +119,7 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     drawMagicEffects();
     if (inHourkeep)
         drawHubLandmark();
+    drawMatchWorld(viewport);
 
     for (const Particle& particle : particles)
     {

@@ -1,0 +1,443 @@
+// The local side of a versus match: hits this game's character lands on the
+// others, hits reported against it, falls and the race goal, the respawning
+// hearts and shields, the respawn point and the pose sent 20 times a second.
+#include "core/game.hpp"
+#include "mp/match_hits.hpp"
+#include "mp/messages.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+constexpr float poseInterval = 0.05f;     // seconds between poses
+constexpr float heartReturn = 12.0f;      // seconds a taken Battle heart stays away
+constexpr float shieldReturn = 15.0f;     // seconds a taken shield stays away
+constexpr float noHeight = 1000000000.0f; // lowest course point of an empty course
+
+sf::Color rgbaColour(const Rgba& c)
+{
+    return sf::Color(c.r, c.g, c.b, c.a);
+}
+
+// The horizontal unit vector of (x, z), zero when it is too short to tell.
+Vec3 flatUnit(float x, float z)
+{
+    const float len = std::hypot(x, z);
+    if (len <= 1e-6f)
+        return {};
+    return {x / len, 0.0f, z / len};
+}
+
+bool targetable(const mp::Player& player, int myId, int round)
+{
+    return player.id != myId && player.poseRound == round && (player.flags & mp::PosePresent) != 0 &&
+           (player.flags & mp::poseUntouchableMask) == 0 && player.poseAge < 1.0f;
+}
+
+const Hero& heroRow(int index)
+{
+    return heroTable()[static_cast<std::size_t>(std::clamp(index, 0, heroCount() - 1))];
+}
+
+} // namespace
+
+bool spellConeContains(Vec3 target, Vec3 origin, Vec3 aim, float range, float minCos)
+{
+    const Vec3 d = target - origin;
+    if (length(d) >= range)
+        return false;
+    if (length(d) >= 1.2f)
+    {
+        const Vec3 flat = flatUnit(d.x, d.z);
+        if (flat.x * aim.x + flat.z * aim.z <= minCos)
+            return false;
+    }
+    return std::fabs(d.y) < 3.5f;
+}
+
+bool breathReaches(const CharacterState& me, Vec3 target)
+{
+    const float f = me.facing;
+    const Vec3 forward{std::sin(f), 0.0f, std::cos(f)};
+    const Vec3 apex = me.position + Vec3{0.45f * std::sin(f), 0.55f, 0.45f * std::cos(f)};
+    const Vec3 v = target + Vec3{0.0f, 0.55f, 0.0f} - apex;
+    const float t = dot(v, forward);
+    return t > -0.6f && t < 6.5f && length(v - forward * t) < 0.45f * t + 1.3f;
+}
+
+int ZentTimewheel::spellHitKind(const Vec3& point)
+{
+    const CharacterState& me = localPlayers[0].state;
+    const Vec3 t = point + Vec3{0.0f, 0.55f, 0.0f};
+    const Vec3 c = me.position + Vec3{0.0f, 0.55f, 0.0f};
+    Vec3 aim = flatUnit(me.castDir.x, me.castDir.z);
+    if (length(aim) < 0.1f)
+        aim = {std::sin(me.facing), 0.0f, std::cos(me.facing)};
+    for (Bolt& bolt : bolts)
+    {
+        if (bolt.life > 0.0f && length(bolt.position - t) <= 0.95f)
+        {
+            bolt.life = 0.0f;
+            return mp::HitSpellBolt;
+        }
+    }
+    if (me.lashTime > 0.0f && spellConeContains(t, c, aim, 7.0f, 0.1f))
+        return 11;
+    if (me.ageAwayTime > 0.0f && spellConeContains(t, c, aim, 9.0f, 0.45f))
+        return 12;
+    if (kaleidoTime > 0.0f && length(t - c) < 16.0f)
+        return 13;
+    if (echoTime > 0.0f && length(t - echoCentre) < 20.0f)
+        return 14;
+    if (novaTime > 0.0f && length(t - novaCentre) < 30.0f)
+        return 15;
+    if (surgeFlashTime > 2.8f && length(t - surgeCentre) < 70.0f)
+        return 16;
+    if (lanceTime > 0.0f)
+    {
+        const Vec3 beam = lanceEnd - lanceStart;
+        const Vec3 dir = length(beam) > 0.0f ? beam * (1.0f / length(beam)) : Vec3{};
+        const float s = dot(t - lanceStart, dir);
+        if (s > 0.0f && s < 40.0f && length(t - (lanceStart + dir * s)) < 1.8f)
+            return 17;
+    }
+    return 0;
+}
+
+// The first rule that reaches the player gives the hit kind, 0 for none.
+int ZentTimewheel::attackKind(const mp::Player& target)
+{
+    const CharacterState& me = localPlayers[0].state;
+    const Vec3 them = target.shownPos;
+    const float m = std::hypot(me.position.x - them.x, me.position.z - them.z);
+    const float dy = me.position.y - them.y;
+    const bool waved = std::find(waveTargets.begin(), waveTargets.end(), target.id) != waveTargets.end();
+    if (me.domainTime > 0.0f && !waved && m < 15.0f * std::min((6.0f - me.domainTime) / 0.7f, 1.0f))
+    {
+        waveTargets.push_back(target.id);
+        return mp::HitDomain;
+    }
+    if (hitCooldowns[target.id] > 0.0f)
+        return 0;
+    if (me.velocity.y < -1.0f && dy > 0.55f && dy < 2.3f && m < 1.15f)
+        return 1;
+    if ((me.slamPending || me.groundPounding) && m < 1.9f && dy > -0.4f && dy < 3.0f)
+        return 2;
+    const std::int64_t relics = currentSave < 0 ? noSaveRelics : relicMasks[static_cast<std::size_t>(currentSave)];
+    const float spinReach = std::popcount(static_cast<std::uint64_t>(relics) & ((1ull << 60) - 1)) >= 60 ? 2.8f : 1.9f;
+    if (me.spinTime > 0.0f && m < spinReach && std::fabs(dy) < 1.4f)
+        return 3;
+    if (me.dashTime > 0.0f && me.dashHurts && length(me.position - them) < 1.5f)
+        return 4;
+    if (me.magnetTime > 0.0f && m < 3.4f && std::fabs(dy) < 2.0f)
+        return 5;
+    if (me.shockwaveTime > 0.0f && length(me.position - them) < 9.0f)
+        return 6;
+    if (me.breathTime > 0.0f && breathReaches(me, them))
+        return 7;
+    return spellHitKind(them);
+}
+
+void ZentTimewheel::localAttacks()
+{
+    CharacterState& me = localPlayers[0].state;
+    if (!inMatch || (matchMode != mp::modeBattle && matchMode != mp::modeAttackRace) || countdown > 0.0f ||
+        eliminated || me.respawnDelay > 0.0f || me.spunOutTime > 0.0f)
+        return;
+    if (me.domainTime <= 0.0f)
+        waveTargets.clear();
+    for (const mp::Player& target : mpSession.players)
+    {
+        if (!targetable(target, mpSession.myId, matchRound))
+            continue;
+        const int kind = attackKind(target);
+        if (kind != 0)
+            landHit(target, kind);
+    }
+}
+
+void ZentTimewheel::landHit(const mp::Player& target, int kind)
+{
+    CharacterState& me = localPlayers[0].state;
+    Vec3 push = flatUnit(target.shownPos.x - me.position.x, target.shownPos.z - me.position.z);
+    if (length(push) < 0.1f)
+        push = {std::sin(me.facing), 0.0f, std::cos(me.facing)};
+    if (mpSession.role == mp::roleHost)
+    {
+        mpSession.routeHit(mpSession.myId, target.id, kind, 1, push.x, push.z);
+    }
+    else if (mpSession.hostConn && mpSession.joined)
+    {
+        mp::HitMsg msg;
+        msg.playerId = target.id;
+        msg.kind = kind;
+        msg.amount = 1;
+        msg.pushX = push.x;
+        msg.pushZ = push.z;
+        mpSession.hostConn->queue(mp::writeHit(msg));
+    }
+    hitCooldowns[target.id] = hitCooldown(kind);
+    hitsDealt += 1;
+    logEvent("hit " + target.name + " (how " + std::to_string(kind) + ")");
+    if (kind == mp::HitStomp)
+    {
+        me.velocity.y = 12.0f;
+        me.jumpCut = true;
+        me.airSpinUsed = false;
+        playSound(14, 1.2f);
+    }
+    playSound(6, 1.4f);
+    spawnParticles(target.shownPos + Vec3{0.0f, 0.7f, 0.0f}, sf::Color(255, 255, 255, 255), 12, 5.0f, 0.14f, true);
+    if (heroRow(hero).ability == 3 && me.domainTime <= 0.0f)
+        me.rainMeter = std::min(me.rainMeter + 20.0f, 100.0f);
+}
+
+void ZentTimewheel::takeRemoteHit(const mp::Event& event)
+{
+    CharacterState& me = localPlayers[0].state;
+    if (!inMatch || (matchMode != mp::modeBattle && matchMode != mp::modeAttackRace) ||
+        (screen != Screen::Play && screen != Screen::Pause) || countdown > 0.0f || me.respawnDelay > 0.0f ||
+        me.hurtTime > 0.0f || eliminated || finished)
+        return;
+    Vec3 push = flatUnit(event.pushX, event.pushZ);
+    if (length(push) < 0.1f)
+        push = {-std::sin(me.facing), 0.0f, -std::cos(me.facing)};
+    hitsTaken += 1;
+    lastHitter = event.fromId;
+    lastHitTime = matchClock;
+    const mp::Player* attacker = mpSession.findPlayer(event.fromId);
+    const std::string name = attacker ? attacker->name : "Someone";
+    logEvent("hit taken from " + name + " (how " + std::to_string(event.kind) + ") hearts " +
+             std::to_string(me.hearts) + " shield " + (me.shield ? "1" : "0"));
+    const Vec3 chest = me.position + Vec3{0.0f, 0.55f, 0.0f};
+    if (me.shield)
+    {
+        me.shield = false;
+        me.hurtTime = 1.0f;
+        playSound(16, 0.7f);
+        spawnParticles(chest, sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
+        addNote(name + " broke your shield!");
+        return;
+    }
+    if (me.mandalaTime > 0.0f)
+    {
+        me.mandalaTime = 0.0f;
+        me.hurtTime = 0.8f;
+        playSound(16, 1.2f);
+        spawnParticles(chest, sf::Color(255, 215, 50, 255), 16, 5.0f, 0.14f, true);
+        addNote("Your Mandala Shield stopped " + name + "'s hit!");
+        return;
+    }
+    breakMoves(me);
+    if (matchMode == mp::modeBattle)
+        takeBattleHit(event, push);
+    else
+        takeSpinOut(push, name);
+}
+
+void ZentTimewheel::breakMoves(CharacterState& me)
+{
+    me.dashTime = 0.0f;
+    me.hoverTime = 0.0f;
+    me.stallTime = 0.0f;
+    me.steerLock = 0.0f;
+    me.charging = false;
+    me.slamPending = false;
+    me.groundPounding = false;
+    me.flying = false;
+    me.grounded = false;
+    me.rail = -1;
+    me.platform = -1;
+}
+
+void ZentTimewheel::takeBattleHit(const mp::Event& event, Vec3 push)
+{
+    CharacterState& me = localPlayers[0].state;
+    const Vec3 chest = me.position + Vec3{0.0f, 0.55f, 0.0f};
+    me.hearts -= std::max(event.amount, 1);
+    me.hurtTime = 1.4f;
+    me.velocity = {9.0f * push.x, 9.0f, 9.0f * push.z};
+    playSound(2, 1.0f);
+    spawnParticles(chest, rgbaColour(heroRow(hero).colour), 14, 5.0f, 0.14f, true);
+    if (me.hearts <= 0)
+    {
+        me.hearts = 0;
+        me.respawnDelay = 2.2f;
+        playSound(17, 1.2f);
+        spawnParticles(chest, sf::Color(255, 255, 255, 255), 30, 9.0f, 0.2f, true);
+    }
+}
+
+// Attack Race: no heart is lost, but the character spins out and drops up
+// to five carried sparks around itself for anyone to take.
+void ZentTimewheel::takeSpinOut(Vec3 push, const std::string& name)
+{
+    CharacterState& me = localPlayers[0].state;
+    me.spunOutTime = 1.1f;
+    me.hurtTime = 2.2f;
+    me.velocity = {6.0f * push.x, 7.0f, 6.0f * push.z};
+    const int dropped = std::min(sparks, 5);
+    sparks -= dropped;
+    for (int i = 0; i < dropped; ++i)
+    {
+        const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(std::max(dropped, 1)) + time;
+        level.sparks.push_back({me.position + Vec3{2.2f * std::cos(a), 1.0f, 2.2f * std::sin(a)}, false});
+    }
+    playSound(2, 1.0f);
+    spawnParticles(me.position + Vec3{0.0f, 0.55f, 0.0f}, sf::Color(255, 230, 120, 255), 18, 6.0f, 0.14f, true);
+    addNote(name + " sent you spinning!");
+}
+
+// Falls and the goal of a race, then the local pickups.
+void ZentTimewheel::updateMatchPickups(float dt)
+{
+    CharacterState& me = localPlayers[0].state;
+    const bool race = matchMode == mp::modeRace || matchMode == mp::modeAttackRace;
+    if (race && me.respawnDelay <= 0.0f)
+        checkMatchFall(me);
+    if (race && !finished && me.respawnDelay <= 0.0f && countdown <= 0.0f)
+        checkGoal(me);
+    if (matchMode == mp::modeBattle)
+    {
+        for (std::size_t i = 0; i < level.hearts.size() && i < heartRespawn.size(); ++i)
+        {
+            if (!level.hearts[i].flag)
+                continue;
+            float& t = heartRespawn[i];
+            if (t <= 0.0f)
+                t = heartReturn;
+            t -= dt;
+            if (t <= 0.0f)
+                level.hearts[i].flag = false;
+        }
+    }
+    updateShieldSpots(me, dt);
+}
+
+void ZentTimewheel::checkMatchFall(CharacterState& me)
+{
+    float lowest = noHeight;
+    for (const Vec3& point : matchLevel.course)
+        lowest = std::min(lowest, point.y);
+    const float waterLine = level.era == 2 ? std::sin(level.time * 0.45f) * 2.3f - 2.2f : -1000.0f;
+    if ((me.inWater && waterLine - 0.8f > me.position.y) || me.position.y < lowest - 2.5f)
+    {
+        me.respawnDelay = 0.8f;
+        falls += 1;
+        playSound(20, 0.8f);
+    }
+}
+
+void ZentTimewheel::checkGoal(CharacterState& me)
+{
+    const Vec3 goal = matchLevel.goal;
+    if (std::hypot(me.position.x - goal.x, me.position.z - goal.z) >= 3.4f ||
+        std::fabs(me.position.y - (goal.y - 2.2f)) >= 3.5f)
+        return;
+    finished = true;
+    mpSession.reportFinish(matchClock);
+    playSound(9, 1.0f);
+    spawnParticles(goal, sf::Color(255, 240, 150, 255), 40, 9.0f, 0.2f, true);
+    addNote("You reached the goal!");
+    char text[64];
+    std::snprintf(text, sizeof text, "FINISHED in %f", static_cast<double>(matchClock));
+    logEvent(text);
+}
+
+void ZentTimewheel::updateShieldSpots(CharacterState& me, float dt)
+{
+    const std::vector<Vec3>& spots = matchLevel.shieldSpots;
+    for (std::size_t i = 0; i < spots.size() && i < shieldTaken.size() && i < shieldRespawn.size(); ++i)
+    {
+        if (shieldTaken[i])
+        {
+            shieldRespawn[i] -= dt;
+            if (shieldRespawn[i] <= 0.0f)
+                shieldTaken[i] = false;
+            continue;
+        }
+        if (me.respawnDelay > 0.0f || me.shield || length(me.position + Vec3{0.0f, 0.55f, 0.0f} - spots[i]) > 1.3f)
+            continue;
+        shieldTaken[i] = true;
+        shieldRespawn[i] = shieldReturn;
+        me.shield = true;
+        playSound(16, 1.0f);
+        spawnParticles(spots[i], sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
+    }
+}
+
+std::uint16_t ZentTimewheel::poseFlags() const
+{
+    const CharacterState& me = localPlayers[0].state;
+    std::uint16_t flags = mp::PosePresent;
+    const auto set = [&flags](bool on, std::uint16_t flag) {
+        if (on)
+            flags = static_cast<std::uint16_t>(flags | flag);
+    };
+    set(me.spinTime > 0.0f || (me.dashTime > 0.0f && heroRow(hero).ability == 0), mp::PoseSpinning);
+    set(me.dashTime > 0.0f, mp::PoseDashing);
+    set(me.shield, mp::PoseShield);
+    set(me.hurtTime > 0.0f, mp::PoseHurt);
+    set(me.respawnDelay > 0.0f, mp::PoseDown);
+    set(me.lunging, mp::PoseLunging);
+    set(me.hoverTime > 0.0f, mp::PoseHovering);
+    set(me.flying, mp::PoseFlying);
+    set(me.domainTime > 0.0f, mp::PoseDomain);
+    set(me.breathTime > 0.0f, mp::PoseBreath);
+    set(me.spunOutTime > 0.0f, mp::PoseSpunOut);
+    set(eliminated, mp::PoseEliminated);
+    set(me.magnetTime > 0.0f, mp::PoseMagnet);
+    set(me.shockwaveTime > 0.0f, mp::PoseShockwave);
+    set(me.castFlash > 0.0f, mp::PoseCastFlash);
+    return flags;
+}
+
+void ZentTimewheel::sendPose(float dt)
+{
+    statePacketTimer -= dt;
+    if (statePacketTimer > 0.0f)
+        return;
+    statePacketTimer = poseInterval;
+    const CharacterState& me = localPlayers[0].state;
+    float progress = 0.0f;
+    if (matchMode == mp::modeRace || matchMode == mp::modeAttackRace)
+        progress = finished ? 100000.0f - matchClock : polylineProgress(matchLevel.course, me.position);
+    else if (matchMode == mp::modeTogether)
+        progress = static_cast<float>(bossesBeaten);
+    mp::PoseMsg msg;
+    msg.playerId = mpSession.myId;
+    msg.round = mpSession.round;
+    msg.x = me.position.x;
+    msg.y = me.position.y;
+    msg.z = me.position.z;
+    msg.yaw = me.facing;
+    msg.flags = poseFlags();
+    msg.hearts = std::clamp(me.hearts, 0, 255);
+    msg.progress = progress;
+    if (mp::Player* own = mpSession.ownPlayer())
+    {
+        own->targetPos = me.position;
+        own->shownPos = me.position;
+        own->yaw = me.facing;
+        own->flags = msg.flags;
+        own->hearts = me.hearts;
+        own->progress = progress;
+        own->poseRound = mpSession.round;
+        own->poseAge = 0.0f;
+    }
+    if (mpSession.role == mp::roleHost)
+    {
+        const mp::Bytes bytes = mp::writePose(msg, true);
+        for (auto& conn : mpSession.conns)
+            if (conn && conn->playerId >= 0)
+                conn->queue(bytes);
+    }
+    else if (mpSession.hostConn && mpSession.joined)
+    {
+        mpSession.hostConn->queue(mp::writePose(msg, false));
+    }
+}

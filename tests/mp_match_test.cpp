@@ -1,0 +1,398 @@
+// Match play on the game side: starts of every mode from crafted events, the
+// countdown freeze, the ticker, local hits, knock-outs, falls and the goal,
+// pickups, the pose cadence and the match overlay in capture mode.
+#include "core/game.hpp"
+#include "mp/match_hits.hpp"
+#include "mp/messages.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+mp::Event startEvent(int mode, int map, int part, int round)
+{
+    mp::Event event;
+    event.type = mp::EventMatchStart;
+    event.mode = static_cast<std::uint8_t>(mode);
+    event.map = map;
+    event.part = part;
+    event.round = round;
+    return event;
+}
+
+mp::Player rival(int id, Vec3 at, int round)
+{
+    mp::Player player;
+    player.id = id;
+    player.name = "Rival" + std::to_string(id);
+    player.hero = 2;
+    player.flags = mp::PosePresent;
+    player.poseRound = round;
+    player.poseAge = 0.0f;
+    player.shownPos = at;
+    player.targetPos = at;
+    return player;
+}
+
+} // namespace
+
+class MatchTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.mpSession.practice("Me", 1));
+    }
+    // Our own entry at list position `index` (others before it).
+    void placeOwnEntryAt(int index)
+    {
+        mp::Player own = game.mpSession.players.front();
+        game.mpSession.players.clear();
+        for (int i = 0; i < index; ++i)
+            game.mpSession.players.push_back(rival(100 + i, {}, -1));
+        game.mpSession.players.push_back(own);
+    }
+    CharacterState& me() { return game.localPlayers[0].state; }
+    void startBattleAtCentre()
+    {
+        game.startMatchPlay(startEvent(mp::modeBattle, 0, 0, 7));
+        game.countdown = 0.0f;
+        me().position = {0.0f, game.level.start.y, 0.0f};
+        me().facing = 0.0f;
+    }
+};
+
+TEST_F(MatchTest, BattleStartBuildsArenaAndPlacesPlayerBySpawnIndex)
+{
+    placeOwnEntryAt(5);
+    game.startMatchPlay(startEvent(mp::modeBattle, 1, 0, 4));
+    ASSERT_FALSE(game.matchLevel.spawnPoints.empty());
+    const Vec3 spawn = game.matchLevel.spawnPoints[5 % game.matchLevel.spawnPoints.size()];
+    EXPECT_TRUE(game.inMatch);
+    EXPECT_EQ(game.screen, Screen::Play);
+    EXPECT_EQ(game.matchRound, 4);
+    EXPECT_FLOAT_EQ(game.countdown, 3.5f);
+    EXPECT_EQ(game.lives, 3);
+    EXPECT_EQ(game.level.platforms.size(), game.matchLevel.platforms.size());
+    EXPECT_EQ(me().position, spawn);
+    EXPECT_EQ(game.checkpoint, spawn);
+    EXPECT_NEAR(me().facing, std::atan2(-spawn.x, -spawn.z), 1e-5f);
+    EXPECT_EQ(game.shieldTaken.size(), game.matchLevel.shieldSpots.size());
+    EXPECT_EQ(game.heartRespawn.size(), game.level.hearts.size());
+}
+
+TEST_F(MatchTest, RaceStartFacesAlongTheCourse)
+{
+    game.startMatchPlay(startEvent(mp::modeRace, 2, 0, 1));
+    ASSERT_GE(game.matchLevel.course.size(), 2u);
+    const Vec3 along = game.matchLevel.course[1] - game.matchLevel.course[0];
+    EXPECT_NEAR(me().facing, std::atan2(along.x, along.z), 1e-5f);
+    EXPECT_TRUE(game.isVersusMatch());
+    EXPECT_FLOAT_EQ(game.countdown, 3.5f);
+}
+
+TEST_F(MatchTest, TogetherSpreadsPlayersOnlyAtTheChapterStart)
+{
+    game.startMatchPlay(startEvent(mp::modeTogether, 0, 2, 0));
+    const Vec3 ownStart = me().position;
+    EXPECT_FALSE(game.isVersusMatch());
+    EXPECT_FLOAT_EQ(game.countdown, 0.0f);
+    EXPECT_TRUE(game.matchLevel.spawnPoints.empty());
+
+    placeOwnEntryAt(4);
+    game.startMatchPlay(startEvent(mp::modeTogether, 0, 0, 1));
+    const Vec3 chapterStart = game.level.start;
+    (void)ownStart;
+    EXPECT_NEAR(me().position.x - chapterStart.x, 1.6f, 1e-4f);
+    EXPECT_NEAR(me().position.z - chapterStart.z, -1.6f, 1e-4f);
+    ASSERT_FALSE(game.ticker.empty());
+    EXPECT_EQ(game.ticker.back().text, "Together: " + caseTable()[0].title + ". Beat the chapter boss together!");
+}
+
+TEST_F(MatchTest, CountdownFreezesInputAndClockStartsAfterIt)
+{
+    game.startMatchPlay(startEvent(mp::modeBattle, 0, 0, 0));
+    int frames = 0;
+    while (game.countdown > 0.0f)
+    {
+        game.input.moveY = 1.0f;
+        game.input.jumpPressed = true;
+        game.input.pausePressed = true;
+        game.updateMatchClock(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
+        EXPECT_FALSE(game.input.jumpPressed);
+        EXPECT_TRUE(game.input.pausePressed);
+        EXPECT_FLOAT_EQ(game.matchClock, 0.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 210);
+    game.input.moveY = 1.0f;
+    game.input.transformPressed = true;
+    game.updateMatchClock(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(game.input.moveY, 1.0f);
+    EXPECT_FALSE(game.input.transformPressed);
+    EXPECT_GT(game.matchClock, 0.0f);
+}
+
+TEST_F(MatchTest, TickerKeepsFourNotesForFourAndAHalfSeconds)
+{
+    for (int i = 0; i < 5; ++i)
+        game.addNote("note " + std::to_string(i));
+    ASSERT_EQ(game.ticker.size(), 4u);
+    EXPECT_EQ(game.ticker.front().text, "note 1");
+    game.updateTicker(4.4f);
+    EXPECT_EQ(game.ticker.size(), 4u);
+    game.addNote("late");
+    game.updateTicker(0.1f);
+    ASSERT_EQ(game.ticker.size(), 1u);
+    EXPECT_EQ(game.ticker.front().text, "late");
+}
+
+TEST_F(MatchTest, MatchOverOutsideMatchAndLobbyChangesNothing)
+{
+    game.screen = Screen::MultiplayerMenu;
+    game.endMatchPlay();
+    EXPECT_EQ(game.screen, Screen::MultiplayerMenu);
+    game.startMatchPlay(startEvent(mp::modeBattle, 0, 0, 0));
+    game.endMatchPlay();
+    EXPECT_FALSE(game.inMatch);
+    EXPECT_EQ(game.screen, Screen::MatchResults);
+}
+
+TEST_F(MatchTest, LocalHitKindsByTable)
+{
+    struct Case
+    {
+        const char* what;
+        Vec3 offset;                           // rival relative to us
+        void (*arm)(CharacterState&);
+        int kind;
+    };
+    const Case cases[] = {
+        {"stomp from above", {0.0f, -1.0f, 0.5f}, [](CharacterState& s) { s.velocity.y = -3.0f; }, 1},
+        {"stomp wins over spin", {0.0f, -1.0f, 0.5f},
+         [](CharacterState& s) { s.velocity.y = -3.0f; s.spinTime = 0.3f; }, 1},
+        {"spin near", {1.5f, 0.0f, 0.0f}, [](CharacterState& s) { s.spinTime = 0.3f; }, 3},
+        {"spin too far", {2.2f, 0.0f, 0.0f}, [](CharacterState& s) { s.spinTime = 0.3f; }, 0},
+        {"shockwave", {0.0f, 0.0f, 8.0f}, [](CharacterState& s) { s.shockwaveTime = 0.3f; }, 6},
+        {"breath ahead", {0.0f, 0.0f, 4.0f}, [](CharacterState& s) { s.breathTime = 0.5f; }, 7},
+        {"breath behind", {0.0f, 0.0f, -4.0f}, [](CharacterState& s) { s.breathTime = 0.5f; }, 0},
+        {"nothing armed", {0.5f, 0.0f, 0.0f}, [](CharacterState&) {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        startBattleAtCentre();
+        c.arm(me());
+        game.mpSession.players.push_back(rival(9, me().position + c.offset, game.matchRound));
+        game.localAttacks();
+        EXPECT_EQ(game.hitsDealt, c.kind ? 1 : 0) << c.what;
+        if (c.kind)
+        {
+            EXPECT_FLOAT_EQ(game.hitCooldowns[9], hitCooldown(c.kind)) << c.what;
+        }
+        game.mpSession.players.pop_back();
+    }
+}
+
+TEST_F(MatchTest, CooldownStopsRepeatHitsButBoltIsSpentOnce)
+{
+    startBattleAtCentre();
+    me().spinTime = 0.3f;
+    game.mpSession.players.push_back(rival(9, {1.0f, me().position.y, 0.0f}, game.matchRound));
+    game.localAttacks();
+    game.localAttacks();
+    EXPECT_EQ(game.hitsDealt, 1);
+    me().spinTime = 0.0f;
+
+    Bolt bolt;
+    bolt.life = 1.0f;
+    bolt.position = Vec3{5.0f, me().position.y + 0.55f, 0.0f};
+    game.bolts = {bolt};
+    game.mpSession.players.push_back(rival(10, {5.0f, me().position.y, 0.0f}, game.matchRound));
+    game.mpSession.players.push_back(rival(11, {5.0f, me().position.y, 0.3f}, game.matchRound));
+    game.localAttacks();
+    EXPECT_EQ(game.hitsDealt, 2);
+    EXPECT_FLOAT_EQ(game.bolts[0].life, 0.0f);
+}
+
+TEST_F(MatchTest, HitTakenShieldAbsorbsThenHeartsThenKnockOutCostsLife)
+{
+    startBattleAtCentre();
+    game.mpSession.players.push_back(rival(9, {3.0f, 0.0f, 0.0f}, game.matchRound));
+    mp::Event hit;
+    hit.type = mp::EventHitMe;
+    hit.fromId = 9;
+    hit.kind = 3;
+    hit.pushX = 1.0f;
+    me().shield = true;
+    game.takeRemoteHit(hit);
+    EXPECT_FALSE(me().shield);
+    EXPECT_EQ(me().hearts, 3);
+    game.takeRemoteHit(hit);  // still hurt: ignored
+    EXPECT_EQ(game.hitsTaken, 1);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        me().hurtTime = 0.0f;
+        game.takeRemoteHit(hit);
+    }
+    EXPECT_EQ(me().hearts, 0);
+    EXPECT_FLOAT_EQ(me().respawnDelay, 2.2f);
+    game.updateMatch(1.0f / 60.0f);
+    EXPECT_EQ(game.lives, 2);
+    EXPECT_EQ(game.lastHitter, -1);
+    EXPECT_EQ(game.ticker.back().text, "Knocked out! 2 lives left.");
+    game.updateMatch(1.0f / 60.0f);  // still down: counted once
+    EXPECT_EQ(game.lives, 2);
+}
+
+TEST_F(MatchTest, LastLifeEliminatesAndPoseCarriesTheFlag)
+{
+    startBattleAtCentre();
+    game.lives = 1;
+    me().hearts = 0;
+    me().respawnDelay = 2.2f;
+    game.updateMatch(1.0f / 60.0f);
+    EXPECT_TRUE(game.eliminated);
+    EXPECT_EQ(game.ticker.back().text, "You're out! Watch how the battle ends.");
+    EXPECT_FLOAT_EQ(me().respawnDelay, 5.0f);
+    const mp::Player* own = game.mpSession.ownPlayer();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->flags & mp::PoseEliminated);
+    EXPECT_TRUE(own->flags & mp::PoseDown);
+}
+
+TEST_F(MatchTest, HitsOutsideBattleAndAttackRaceAreDropped)
+{
+    game.startMatchPlay(startEvent(mp::modeRace, 0, 0, 0));
+    game.countdown = 0.0f;
+    mp::Event hit;
+    hit.type = mp::EventHitMe;
+    game.takeRemoteHit(hit);
+    EXPECT_EQ(game.hitsTaken, 0);
+}
+
+TEST_F(MatchTest, AttackRaceHitDropsFiveSparksAndKeepsHearts)
+{
+    game.startMatchPlay(startEvent(mp::modeAttackRace, 0, 0, 0));
+    game.countdown = 0.0f;
+    game.sparks = 7;
+    const std::size_t before = game.level.sparks.size();
+    mp::Event hit;
+    hit.type = mp::EventHitMe;
+    hit.fromId = 77;
+    game.takeRemoteHit(hit);
+    EXPECT_EQ(game.sparks, 2);
+    EXPECT_EQ(game.level.sparks.size(), before + 5);
+    EXPECT_EQ(me().hearts, 3);
+    EXPECT_FLOAT_EQ(me().spunOutTime, 1.1f);
+    EXPECT_EQ(game.ticker.back().text, "Someone sent you spinning!");
+}
+
+TEST_F(MatchTest, RaceGoalFinishesOnceAndFallsBelowCourse)
+{
+    game.startMatchPlay(startEvent(mp::modeRace, 0, 0, 0));
+    game.countdown = 0.0f;
+    game.matchClock = 12.0f;
+    me().position = game.matchLevel.goal - Vec3{0.0f, 2.2f, 0.0f};
+    game.updateMatch(1.0f / 60.0f);
+    EXPECT_TRUE(game.finished);
+    EXPECT_EQ(game.ticker.back().text, "You reached the goal!");
+    EXPECT_NEAR(game.mpSession.ownPlayer()->progress, 100000.0f - 12.0f, 0.01f);
+
+    float lowest = 1e9f;
+    for (const Vec3& point : game.matchLevel.course)
+        lowest = std::min(lowest, point.y);
+    me().position.y = lowest - 3.0f;
+    game.updateMatch(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(me().respawnDelay, 0.8f);
+    EXPECT_EQ(game.falls, 1);
+}
+
+TEST_F(MatchTest, ShieldAndHeartPickupsRespawn)
+{
+    startBattleAtCentre();
+    ASSERT_FALSE(game.matchLevel.shieldSpots.empty());
+    me().position = game.matchLevel.shieldSpots[0] - Vec3{0.0f, 0.55f, 0.0f};
+    game.updateMatchPickups(0.01f);
+    EXPECT_TRUE(me().shield);
+    EXPECT_TRUE(game.shieldTaken[0]);
+    game.updateMatchPickups(14.9f);
+    EXPECT_TRUE(game.shieldTaken[0]);
+    game.updateMatchPickups(0.2f);
+    EXPECT_FALSE(game.shieldTaken[0]);
+
+    ASSERT_FALSE(game.level.hearts.empty());
+    game.level.hearts[0].flag = true;
+    game.updateMatchPickups(11.9f);
+    EXPECT_TRUE(game.level.hearts[0].flag);
+    game.updateMatchPickups(0.2f);
+    EXPECT_FALSE(game.level.hearts[0].flag);
+}
+
+TEST_F(MatchTest, SpawnPointFarthestFromLivePlayers)
+{
+    startBattleAtCentre();
+    const std::vector<Vec3>& spawns = game.matchLevel.spawnPoints;
+    ASSERT_GE(spawns.size(), 2u);
+    EXPECT_EQ(game.pickSpawnPoint(), spawns[0]);  // nobody live: the first point
+    game.mpSession.players.push_back(rival(9, spawns[0], game.matchRound));
+    const Vec3 picked = game.pickSpawnPoint();
+    float best = 0.0f;
+    for (const Vec3& s : spawns)
+        best = std::max(best, length(s - spawns[0]));
+    EXPECT_FLOAT_EQ(length(picked - spawns[0]), best);
+}
+
+TEST_F(MatchTest, PosesGoOutTwentyTimesASecond)
+{
+    game.mpSession.leave();
+    ASSERT_TRUE(game.mpSession.host(false, "Host", 0));
+    auto conn = std::make_unique<mp::Conn>();
+    conn->playerId = 1;
+    game.mpSession.conns.push_back(std::move(conn));
+    startBattleAtCentre();
+    int sent = 0;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        const float before = game.statePacketTimer;
+        game.sendPose(1.0f / 60.0f);
+        if (game.statePacketTimer > before)
+            ++sent;
+    }
+    EXPECT_EQ(sent, 40);
+    game.mpSession.leave();
+}
+
+TEST_F(MatchTest, OverlayDrawsOthersGoalAndQueuesTags)
+{
+    game.startMatchPlay(startEvent(mp::modeRace, 0, 0, 3));
+    game.renderer.capturing = true;
+    game.renderer.resetCapture();
+    const Vec3 ahead = me().position + Vec3{0.0f, 0.0f, 4.0f};
+    game.mpSession.players.push_back(rival(9, ahead, 3));
+    mp::Player stale = rival(10, ahead, 3);
+    stale.poseAge = 3.0f;
+    game.mpSession.players.push_back(stale);
+    mp::Player down = rival(11, ahead, 3);
+    down.flags |= mp::PoseDown;
+    game.mpSession.players.push_back(down);
+    game.renderer.eye = me().position + Vec3{0.0f, 3.0f, -8.0f};
+    game.renderer.view = lookAt(game.renderer.eye, ahead, {0.0f, 1.0f, 0.0f});
+    game.drawMatchWorld(Viewport{0, 0, 1280, 720});
+    ASSERT_EQ(game.nameTags.size(), 1u);
+    EXPECT_EQ(game.nameTags[0].name, "Rival9");
+    int torus = 0;
+    for (const CapturedDraw& draw : game.renderer.capture.draws)
+        if (draw.mesh == &game.meshes.torus)
+            ++torus;
+    EXPECT_EQ(torus, 1);
+    EXPECT_GT(game.renderer.capture.draws.size(), 3u);
+}
