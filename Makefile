@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev libgtest-dev googletest \
-           libbenchmark-dev xvfb xauth mosquitto fonts-dejavu-core
+           libbenchmark-dev libgl1-mesa-dri xvfb xauth mosquitto fonts-dejavu-core
 XVFB = xvfb-run -a -s "-screen 0 1280x720x24"
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
