@@ -209,6 +209,8 @@ public:
     void winArenaFight();
     void saveGuardianWin();
     void resetArenaFights();               // no fight, no boss, no waves (chapter entry)
+    // play/compass.cpp (the strip pointing to the arenas and the Crossroads)
+    void drawCompass();
     // play/boss_hits.cpp (damage to the boss and the boss's magic)
     bool hitBoss(bool knockPlayer);
     bool hitBossInPlace();

@@ -309,7 +309,7 @@ void ZentTimewheel::drawPlayHud()
     if (!level.regions.empty())
     {
         drawRegionLine(*this);
-        // TODO: drawCompass() here, once the arena fight draws it.
+        drawCompass();
     }
     if (regionBanner > 0.0f)
         drawRegionBanner(*this);

@@ -1,0 +1,29 @@
+// The compass strip at the top of the play view: where the unbeaten arenas
+// and the Crossroads lie, seen from the current character's camera.
+#pragma once
+
+#include "render/math.hpp"
+
+#include <SFML/Graphics/Color.hpp>
+
+#include <string>
+#include <vector>
+
+// One mark on the strip, rebuilt every frame.
+struct CompassMarker
+{
+    float x = 480.0f;       // view x, 284..676
+    std::string label;      // "< " or " >" added when the place is behind
+    std::string distance;   // whole units and "m"
+    sf::Color colour;       // alpha cut to 65 % when behind
+    bool offScreen = false; // more than 1.75 radians off the camera's heading
+};
+
+// Adds a marker for a place, seen from `from` with the camera turned to
+// `cameraYaw`; nothing for a place closer than 4 across.
+void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, float cameraYaw,
+                      const Vec3& position, const std::string& label, sf::Color colour);
+
+// Sorts the markers by x and gives each its row (0 the top) so that no two
+// labels of a row overlap.
+std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers);

@@ -1,0 +1,145 @@
+// The compass strip: bearings, the behind-you marks, rows that keep labels
+// apart, and which places it shows, through the toolkit's draw log.
+#include "core/game.hpp"
+#include "play/compass.hpp"
+#include "test_support.hpp"
+#include "world/stages.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(Compass, MarkersFollowTheBearingFromTheCamera)
+{
+    struct Case
+    {
+        Vec3 place;
+        float yaw;
+        float x;
+        const char* label;
+        bool offScreen;
+        const char* distance;
+    };
+    const Case cases[] = {
+        {{0.0f, 5.0f, 10.0f}, 0.0f, 480.0f, "Gate", false, "10m"},        // straight ahead, height ignored
+        {{10.0f, 0.0f, 0.0f}, 0.0f, 480.0f - 196.0f * (1.5707963f / 1.75f), "Gate", false, "10m"},
+        {{-3.0f, 0.0f, -10.0f}, 0.0f, 676.0f, "Gate >", true, "10m"},      // behind on the left
+        {{0.0f, 0.0f, -20.5f}, 0.2f, 284.0f, "< Gate", true, "20m"},       // behind on the right
+        {{-3.0f, 0.0f, -10.0f}, 3.0f, 431.4985f, "Gate", false, "10m"},    // -5.85 wraps to 0.43
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<CompassMarker> markers;
+        addCompassMarker(markers, Vec3{}, c.yaw, c.place, "Gate", sf::Color(200, 100, 50, 201));
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_NEAR(markers[0].x, c.x, 1e-3f) << c.label;
+        EXPECT_EQ(markers[0].label, c.label);
+        EXPECT_EQ(markers[0].offScreen, c.offScreen);
+        EXPECT_EQ(markers[0].distance, c.distance);
+        EXPECT_EQ(markers[0].colour.a, c.offScreen ? 130 : 201);
+        EXPECT_EQ(markers[0].colour.r, 200);
+    }
+    std::vector<CompassMarker> markers;
+    addCompassMarker(markers, Vec3{}, 0.0f, Vec3{3.9f, 0.0f, 0.0f}, "Near", sf::Color::White);
+    EXPECT_TRUE(markers.empty());
+}
+
+TEST(Compass, OverlappingLabelsTakeTheNextRow)
+{
+    std::vector<CompassMarker> markers(4);
+    const float xs[] = {520.0f, 400.0f, 440.0f, 600.0f};
+    for (std::size_t i = 0; i < markers.size(); ++i)
+    {
+        markers[i].x = xs[i];
+        markers[i].label = "Guardian 1";  // half-width 45
+    }
+    const std::vector<int> rows = placeCompassRows(markers);
+    EXPECT_EQ(markers[0].x, 400.0f);
+    // 400 ends row 0 at 453; 440 needs 395 free; 520 fits row 0 (475 >= 453),
+    // which then ends at 573; 600 needs 555 free: row 0 is taken, row 1 (493) is free.
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 0, 1}));
+}
+
+namespace
+{
+
+class CompassTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    std::vector<DrawnItem> drawn;
+
+    void SetUp() override
+    {
+        game.textMeasure = [](const std::string& text, unsigned size, float)
+        { return sf::FloatRect(0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)); };
+        game.drawLog = &drawn;
+        game.level = buildLevel(3);
+        game.screen = Screen::Play;
+        game.selectPlayerView(0);
+        game.atCrossroads = false;
+        game.activeCharacter->state.position = game.level.start + Vec3{0.0f, 0.0f, 30.0f};
+    }
+
+    std::vector<std::string> labels()
+    {
+        drawn.clear();
+        game.drawPlayHud();
+        std::vector<std::string> texts;
+        for (const DrawnItem& item : drawn)
+        {
+            std::string label = item.text;
+            if (label.rfind("< ", 0) == 0)
+                label = label.substr(2);
+            if (label.size() > 2 && label.substr(label.size() - 2) == " >")
+                label = label.substr(0, label.size() - 2);
+            if (item.kind == 't' && (label.rfind("Guardian ", 0) == 0 || label == "BOSS" || label == "Crossroads"))
+                texts.push_back(label);
+        }
+        return texts;
+    }
+
+    bool stripDrawn() const
+    {
+        for (const DrawnItem& item : drawn)
+            if (item.kind == 'r' && item.position == sf::Vector2f(270.0f, 8.0f) && item.size.x == 420.0f)
+                return true;
+        return false;
+    }
+};
+
+bool has(const std::vector<std::string>& texts, const std::string& part)
+{
+    for (const std::string& text : texts)
+        if (text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(CompassTest, ShowsGuardiansThenTheBossAndNothingInAFight)
+{
+    ASSERT_EQ(game.level.arenas.size(), 5u);
+    std::vector<std::string> shown = labels();
+    EXPECT_TRUE(stripDrawn());
+    EXPECT_EQ(shown.size(), 5u);
+    EXPECT_TRUE(has(shown, "Guardian 1"));
+    EXPECT_TRUE(has(shown, "Crossroads"));
+    EXPECT_FALSE(has(shown, "BOSS"));
+
+    for (int i = 0; i < 3; ++i)
+        game.level.arenas[static_cast<std::size_t>(i)].beaten = true;
+    shown = labels();
+    EXPECT_FALSE(has(shown, "BOSS"));
+    EXPECT_TRUE(has(shown, "Guardian 4"));
+    game.level.arenas[3].beaten = true;
+    game.atCrossroads = true;
+    shown = labels();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(has(shown, "BOSS"));
+
+    game.arenaFight = true;
+    shown = labels();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(stripDrawn());
+}
