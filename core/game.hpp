@@ -492,6 +492,7 @@ public:
     void logEvent(const std::string& text);
     void steerSpecialStage();   // "special": lanes of the special stage
     void steerCrumblePath();    // "silence": along the first crumbling path
+    void walkToMultiStone();    // while scenarioWalk: player 1 heads for the hub's Multi-Stone
 
     // scenario/autopilot.cpp: the chapter autopilot for player 1
     void autopilotInput();

@@ -114,6 +114,18 @@ void ZentTimewheel::steerCrumblePath()
     input.jumpHeld = !p.grounded || input.jumpPressed;
 }
 
+// Player 1 turns its camera to face the hub's Multi-Stone and walks straight
+// ahead; the request stays until the scenario clears it.
+void ZentTimewheel::walkToMultiStone()
+{
+    const Vec3 from = localPlayers[0].state.position;
+    const float yaw = std::atan2(level.multiStonePos.x - from.x, level.multiStonePos.z - from.z);
+    camera.yaw = yaw;
+    localPlayers[0].camera.yaw = yaw;
+    input.moveX = 0.0f;
+    input.moveY = 1.0f;
+}
+
 // The one-shot requests the scenarios leave for the next frame, applied to
 // player 1's input in a fixed order; each is cleared once it has acted.
 void ZentTimewheel::applyScenarioRequests(float dt)
@@ -128,8 +140,8 @@ void ZentTimewheel::applyScenarioRequests(float dt)
         input.spellKey = scenarioSpell;
         scenarioSpell = -1;
     }
-    // TODO: steer toward the hub's Multi-Stone while scenarioWalk is set, once
-    // the hub exposes the stone's position.
+    if (scenarioWalk && screen == Screen::Play && localPlayers[0].state.respawnDelay <= 0.0f)
+        walkToMultiStone();
     if (scenario.pendingClick)
     {
         input.pointerX = scenario.clickX;

@@ -265,3 +265,37 @@ TEST(ScenarioDump, ListsTwentyRoutesInOneFrame)
     EXPECT_EQ(chapters, 20);
     EXPECT_GT(routeLines, 20 * 5);
 }
+
+// The walk request turns both cameras toward the hub's Multi-Stone and walks
+// straight ahead every frame until cleared; not while player 1 respawns or
+// off the Play screen.
+TEST_F(ScenarioTest, WalkRequestSteersTowardTheMultiStone)
+{
+    game.enterHourkeep();
+    game.switchScreen(Screen::Play);
+    game.localPlayers[0].state.position = game.level.multiStonePos + Vec3{-6.0f, 0.0f, -6.0f};
+    game.scenarioWalk = true;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        game.input = PlayerInput{};
+        game.camera.yaw = 0.0f;
+        game.scenarioBeforeUpdate(frameStep(0.0f, true));
+        EXPECT_NEAR(game.camera.yaw, 0.7853982f, 1e-5f);
+        EXPECT_NEAR(game.localPlayers[0].camera.yaw, 0.7853982f, 1e-5f);
+        EXPECT_EQ(game.input.moveX, 0.0f);
+        EXPECT_EQ(game.input.moveY, 1.0f);
+    }
+    EXPECT_TRUE(game.scenarioWalk);
+
+    game.localPlayers[0].state.respawnDelay = 0.5f;
+    game.input = PlayerInput{};
+    game.camera.yaw = 0.0f;
+    game.scenarioBeforeUpdate(frameStep(0.0f, true));
+    EXPECT_EQ(game.camera.yaw, 0.0f);
+    EXPECT_EQ(game.input.moveY, 0.0f);
+
+    game.localPlayers[0].state.respawnDelay = 0.0f;
+    game.switchScreen(Screen::Pause);
+    game.scenarioBeforeUpdate(frameStep(0.0f, true));
+    EXPECT_EQ(game.input.moveY, 0.0f);
+}
