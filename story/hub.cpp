@@ -85,14 +85,7 @@ void resetHubPlay(ZentTimewheel& game)
     game.shots.clear();
     game.particles.clear();
     game.fallingRocks.clear();
-    game.bolts.clear();
-    game.timeStopTime = 0.0f;
-    game.kaleidoTime = 0.0f;
-    game.echoTime = 0.0f;
-    game.gateTime = 0.0f;
-    game.surgeFlashTime = 0.0f;
-    game.novaTime = 0.0f;
-    game.lanceTime = 0.0f;
+    game.resetMagicEffects();  // bolts, time stop, slow time and the spell effect timers
     game.multiversalBannerTime = 0.0f;
     game.hubWind = 0.0f;
     game.danger = 0.0f;
@@ -117,6 +110,7 @@ void resetHubPlay(ZentTimewheel& game)
     game.falls = 0;
     game.enemiesBeaten = 0;
     game.sparks = 0;
+    game.sparksPlaced = 0;
     game.startRegion = 1;
     game.checkpoint = game.level.start;
 }

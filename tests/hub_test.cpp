@@ -271,3 +271,32 @@ TEST_F(HubTest, LandmarkFollowsTheGateAndTheStone)
 }
 
 } // namespace
+
+// Hub entry after a chapter: the spell effects, copies and the stage's spark
+// count go, each hero's mastery is applied, and the shield hint and the HUD's
+// banner timers stay as they were.
+TEST_F(HubTest, EntryClearsTheChapterButKeepsHintAndBanners)
+{
+    game.masteryLoaded = true;
+    game.masteryXp[game.hero] = 100000;
+    game.enterChapter(2, 0);
+    ASSERT_GT(game.sparksPlaced, 0);
+    game.bolts.push_back(Bolt{});
+    game.lanceTime = 1.0f;
+    game.timeStopTime = 2.0f;
+    game.noticeTime = 1.5f;
+    game.localPlayers[0].state.mirrorTime = 3.0f;
+    game.shieldHintShown = true;
+    game.puzzleBannerTime = 2.0f;
+
+    game.enterHourkeep();
+    EXPECT_EQ(game.sparksPlaced, 0);
+    EXPECT_TRUE(game.bolts.empty());
+    EXPECT_EQ(game.lanceTime, 0.0f);
+    EXPECT_EQ(game.timeStopTime, 0.0f);
+    EXPECT_EQ(game.noticeTime, 0.0f);
+    EXPECT_EQ(game.localPlayers[0].state.mirrorTime, 0.0f);
+    EXPECT_EQ(game.localPlayers[0].state.masteryLevel, 30);
+    EXPECT_TRUE(game.shieldHintShown);
+    EXPECT_EQ(game.puzzleBannerTime, 2.0f);
+}
