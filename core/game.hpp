@@ -463,6 +463,7 @@ public:
     void onMultiplayerMenuAction(int id);
     void onLobbyAction(int id);
     void removeLobbyBot(int index);
+    void addLobbyBot();  // "+ Add bot": addBotHero ("Random" draws matchRng) at addBotLevel
     void tellSessionHero();
     // mp/lobby_screens.cpp: the MultiplayerMenu, Lobby and MatchResults overlays
     void drawMultiplayerMenu();
@@ -474,6 +475,7 @@ public:
     void drawMatchHud();
     MatchHudFigures matchHudFigures() const;
     void drawMatchHudWith(const MatchHudFigures& figures);
+    void drawMatchTicker();
     void drawNameTags();
     void drawBattlePanel(const MatchHudFigures& figures);
     void drawRacePanel(const MatchHudFigures& figures);

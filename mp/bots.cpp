@@ -38,6 +38,11 @@ std::string botLabel(const std::string& name, bool bot, int level)
     return bot ? name + " (" + botLevelName(level) + ")" : name;
 }
 
+std::string botLabel(const mp::Player& player)
+{
+    return botLabel(player.name, player.bot, player.level);
+}
+
 float hitCooldown(int kind)
 {
     switch (kind)

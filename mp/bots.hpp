@@ -61,6 +61,11 @@ float nextMatchRandom(std::uint32_t& state);
 std::string botLevelName(int level);
 // A player's label: the name, and for a bot " (" + level name + ")".
 std::string botLabel(const std::string& name, bool bot, int level);
+namespace mp
+{
+struct Player;
+}
+std::string botLabel(const mp::Player& player);
 
 // Seconds before the same attacker may hit the same player again after a
 // hit of this kind.

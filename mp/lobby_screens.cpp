@@ -31,14 +31,6 @@ std::string dots(float seconds)
     return std::string(static_cast<std::size_t>(static_cast<int>(seconds * 3.0f) % 4), '.');
 }
 
-// TODO: use botLabel once the Battle bots land (mp/bots.cpp).
-std::string resultLabel(const mp::Player& player)
-{
-    if (!player.bot)
-        return player.name;
-    return player.name + " (" + mp::botLevelName(player.level) + ")";
-}
-
 std::string resultPlace(int place)
 {
     return place <= 0 ? "-" : mp::placeText(place);
@@ -266,7 +258,7 @@ void ZentTimewheel::drawMatchResults()
                                                                              : sf::Color::White;
         drawText(resultPlace(player.place), {196, y}, 24, colour, alignLeft, 2, shadow);
         drawCircle({270, y + 6}, 10, toColour(heroRow(player.hero).colour));
-        drawText(resultLabel(player) + (me ? "  (you)" : ""), {298, y + 2}, 20, colour, alignLeft, 2, shadow);
+        drawText(botLabel(player) + (me ? "  (you)" : ""), {298, y + 2}, 20, colour, alignLeft, 2, shadow);
         if (battle)
         {
             drawText(std::to_string(player.knockouts), {560, y + 2}, 20, colour, alignCentre, 2, shadow);

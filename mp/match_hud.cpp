@@ -61,13 +61,18 @@ unsigned countdownSize(float secondsLeft)
 
 } // namespace mp
 
-// The game's match figures. TODO: read `lives`, `countdown`, `matchClock`,
-// `eliminated`, `finished`, `matchRound` and `matchLevel.name` here once
-// match play (mp/match.cpp) keeps them; until then the countdown, "GO!",
-// the race clock and the spectator line stay hidden.
+// The game's match figures as the HUD reads them.
 MatchHudFigures ZentTimewheel::matchHudFigures() const
 {
-    return {};
+    MatchHudFigures figures;
+    figures.lives = lives;
+    figures.countdown = countdown;
+    figures.matchClock = matchClock;
+    figures.eliminated = eliminated;
+    figures.finished = finished;
+    figures.matchRound = matchRound;
+    figures.levelName = matchLevel.name;
+    return figures;
 }
 
 void ZentTimewheel::drawMatchHud()
@@ -90,8 +95,19 @@ void ZentTimewheel::drawMatchHudWith(const MatchHudFigures& figures)
     if (figures.eliminated)
         drawText("You're out - watching the battle", {480, 120}, 22, sf::Color(255, 160, 160, 255), alignCentre, 3,
                  shadow);
-    // TODO: the note ticker (`ticker`, oldest first, at (480, 140 + 22 k),
-    // size 16, faded by min(time left, 1)) once match play keeps it.
+    drawMatchTicker();
+}
+
+// The ticker notes, oldest first, each fading over its last second.
+void ZentTimewheel::drawMatchTicker()
+{
+    float y = 140;
+    for (const TickerNote& note : ticker)
+    {
+        const auto alpha = static_cast<sf::Uint8>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
+        drawText(note.text, {480, y}, 16, sf::Color(255, 255, 255, alpha), alignCentre, 2, shadow);
+        y += 22;
+    }
 }
 
 void ZentTimewheel::drawNameTags()

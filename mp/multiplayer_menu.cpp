@@ -355,7 +355,7 @@ void ZentTimewheel::onMultiplayerMenuAction(int id)
         break;
     case 7:
         mpSession.practice(playerName, playerHero);
-        // TODO: addLobbyBot() here once the Battle bots land (mp/bots.cpp).
+        addLobbyBot();
         setScreen(Screen::Lobby);
         break;
     case 10:
@@ -396,7 +396,7 @@ void ZentTimewheel::onLobbyAction(int id)
     }
     else if (id == 20)
     {
-        // TODO: addLobbyBot() here once the Battle bots land (mp/bots.cpp).
+        addLobbyBot();
     }
     else if (id == 100)
     {
@@ -428,6 +428,19 @@ void ZentTimewheel::removeLobbyBot(int index)
     }
     selectedButton = 0;
     playSound(10, 1.0f);
+}
+
+// "+ Add bot": the chosen hero, or for "Random" one draw of the match
+// generator; the session refuses outside a host's Battle lobby or when full.
+void ZentTimewheel::addLobbyBot()
+{
+    int hero = addBotHero;
+    if (hero < 0)
+    {
+        const int heroes = heroCount();
+        hero = static_cast<int>(static_cast<float>(heroes) * nextMatchRandom(matchRng)) % heroes;
+    }
+    playSound(mpSession.addBot(hero, addBotLevel) ? 10 : 21, 1.0f);
 }
 
 // Pause's match row. The host ends the match for everyone; a guest leaves it.

@@ -597,6 +597,7 @@ TEST_F(MpScreensTest, MatchHudPanels)
     one.lives = 1;
     game.mpSession.players = {me, one};
     game.mpSession.matchTime = 0.2f;
+    game.lives = 0;
     NameTag tag;
     tag.name = "Uno";
     tag.color = sf::Color(100, 0, 200, 255);
@@ -653,6 +654,98 @@ TEST_F(MpScreensTest, MatchHudPanels)
     game.inMatch = false;
     game.drawMatchHud();
     EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(MpScreensTest, MatchHudReadsTheGameAndDrawsTheTicker)
+{
+    game.inMatch = true;
+    game.matchMode = mp::modeRace;
+    game.matchLevel.name = "Gear Spiral";
+    game.countdown = 3.2f;
+    game.finished = true;
+    game.mpSession.players = {makePlayer(0, "Me")};
+    game.ticker = {{"Ann knocked out Bob!", 0.5f}, {"Bob fell off!", 3.0f}};
+    game.drawMatchHud();
+    ASSERT_NE(text("3"), nullptr);
+    EXPECT_EQ(text("3")->textSize, 75u);
+    EXPECT_NE(text("Race: Gear Spiral"), nullptr);
+    EXPECT_NE(text("Finished!"), nullptr);
+    const DrawnItem* older = text("Ann knocked out Bob!");
+    const DrawnItem* newer = text("Bob fell off!");
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+    EXPECT_EQ(older->position, sf::Vector2f(480, 140));
+    EXPECT_EQ(older->fill, sf::Color(255, 255, 255, 127));
+    EXPECT_EQ(older->textSize, 16u);
+    EXPECT_EQ(newer->position, sf::Vector2f(480, 162));
+    EXPECT_EQ(newer->fill.a, 255);
+
+    // Battle: own lives, the arena title, the spectator line.
+    drawn.clear();
+    game.matchMode = mp::modeBattle;
+    game.lives = 2;
+    game.eliminated = true;
+    game.ticker.clear();
+    game.drawMatchHud();
+    EXPECT_NE(text("Lives 2     KOs 0"), nullptr);
+    EXPECT_NE(text("Battle in Gear Spiral"), nullptr);
+    EXPECT_NE(text("You're out - watching the battle"), nullptr);
+
+    // The pause line names the mode and the match stage.
+    drawn.clear();
+    game.drawPause();
+    EXPECT_NE(text("Battle: Gear Spiral   (the match goes on!)"), nullptr);
+}
+
+TEST_F(MpScreensTest, AddLobbyBotTakesTheChosenOrADrawnHero)
+{
+    game.mpSession.practice("Me", 0);
+    const int heroes = heroCount();
+    struct Case
+    {
+        int hero;
+        int level;
+    };
+    for (const Case c : {Case{-1, 0}, Case{2, 2}, Case{-1, 1}})
+    {
+        std::uint32_t state = game.matchRng;
+        int expected = c.hero;
+        if (c.hero < 0)
+        {
+            state = state * 1664525u + 1013904223u;
+            expected = static_cast<int>(static_cast<float>(heroes) * static_cast<float>(state >> 8) / 16777216.0f) %
+                       heroes;
+        }
+        game.addBotHero = c.hero;
+        game.addBotLevel = c.level;
+        game.addLobbyBot();
+        EXPECT_EQ(game.matchRng, state);
+        const mp::Player& bot = game.mpSession.players.back();
+        EXPECT_TRUE(bot.bot);
+        EXPECT_EQ(bot.hero, expected);
+        EXPECT_EQ(bot.level, c.level);
+    }
+    EXPECT_EQ(game.mpSession.players.size(), 4u);
+    while (game.mpSession.players.size() < 6)
+        game.addLobbyBot();
+    game.addLobbyBot();
+    EXPECT_EQ(game.mpSession.players.size(), 6u);  // a full lobby refuses
+}
+
+TEST(BotLabel, NamesBotsWithTheirLevel)
+{
+    const struct
+    {
+        bool bot;
+        int level;
+        const char* label;
+    } cases[] = {{false, 2, "Ada"}, {true, -1, "Ada (Easy)"}, {true, 1, "Ada (Normal)"}, {true, 5, "Ada (Hard)"}};
+    for (const auto& c : cases)
+    {
+        mp::Player player = makePlayer(4, "Ada", c.bot);
+        player.level = c.level;
+        EXPECT_EQ(botLabel(player), c.label);
+    }
 }
 
 // With the real font under Xvfb: the three screens saved for a look by eye

@@ -30,10 +30,8 @@ const char* matchModeName(int mode)
 
 std::string pauseLine(const ZentTimewheel& game)
 {
-    // TODO: ": " and the match level's name (`matchLevel.name`) after the
-    // mode once match play keeps the match stage on the game.
     if (game.inMatch && game.matchMode != 0)
-        return std::string(matchModeName(game.matchMode)) + "   (the match goes on!)";
+        return std::string(matchModeName(game.matchMode)) + ": " + game.matchLevel.name + "   (the match goes on!)";
     if (game.inHourkeep)
         return "The Hourkeep";
     return "Chapter " + std::to_string(game.chapter + 1) + ": " +
