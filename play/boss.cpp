@@ -239,7 +239,9 @@ const Enemy* ZentTimewheel::updateArenaWaves(float dt)
         enemy.alive = true;
         enemy.group = -1;
         enemy.arenaWave = true;
-        enemy.waveDelay = 1.5f + 0.4f * static_cast<float>(i);
+        // Staggered start: a leaper walks until its timer is down to 0.6,
+        // so the wave's first leaps come one after another.
+        enemy.leapTimer = 1.5f + 0.4f * static_cast<float>(i);
         enemy.hp = 1;
         const sf::Color colour = enemy.kind == 5 ? sf::Color(255, 60, 60, 255) : sf::Color(200, 200, 220, 255);
         spawnParticles(enemy.pos + Vec3{0.0f, 0.5f, 0.0f}, colour, 12, 5.0f, 0.14f, true);

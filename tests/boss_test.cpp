@@ -438,3 +438,26 @@ TEST_F(BossFightTest, FinalChapterSendsThreeWavesBeforeTheBoss)
     EXPECT_EQ(game.boss->index, 0);
     EXPECT_TRUE(game.finalWavesDone);
 }
+
+// A wave's enemies start their leap cycles staggered, 1.5 s plus 0.4 s per
+// place in the wave: the first leaper walks, aims, and leaps only after 1.5 s.
+TEST_F(BossFightTest, FinalWaveLeapersStartTheirLeapsStaggered)
+{
+    game.level.chapter = caseCount - 1;
+    standOn(1, {0.0f, 0.0f, -8.0f});
+    for (int frame = 0; frame < 120 && game.level.enemies.empty(); ++frame)
+        step();
+    ASSERT_EQ(game.level.enemies.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(game.level.enemies[i].leapTimer, 1.5f + 0.4f * static_cast<float>(i));
+    const Enemy& leaper = game.level.enemies[0];
+    ASSERT_EQ(leaper.kind, 5);
+    int frames = 0;
+    while (length(leaper.leapVelocity) < 0.01f && frames < 600)
+    {
+        game.updateEnemies(frameDt);
+        ++frames;
+    }
+    // The first frame whose timer is at or below 0 (float steps: 90 or 91).
+    EXPECT_NEAR(static_cast<float>(frames) * frameDt, 1.5f, 0.02f);
+}

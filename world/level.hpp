@@ -99,7 +99,6 @@ struct Enemy
     Vec3 aimPoint;            // sniper: the point it aims at
     Vec3 chargeDirection;     // charger: its horizontal charge direction
     bool arenaWave = false;   // spawned by the final arena's waves
-    float waveDelay = 0.0f;   // arena wave: seconds before it starts to act
 };
 
 struct Pickup
