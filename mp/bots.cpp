@@ -96,11 +96,10 @@ int botKnocker(const Bot& bot, float matchClock)
     return bot.lastHitter >= 0 && matchClock - bot.lastHitTime < 8.0f ? bot.lastHitter : bot.id;
 }
 
-std::uint16_t botPoseFlags(const Bot& bot)
+std::uint16_t bodyPoseFlags(const CharacterState& p, int heroIndex, bool eliminated)
 {
-    const CharacterState& p = bot.character.state;
     std::uint16_t flags = mp::PosePresent;
-    const bool spinDash = p.dashTime > 0.0f && heroRow(bot.character.hero).ability == AbilitySpinDash;
+    const bool spinDash = p.dashTime > 0.0f && heroRow(heroIndex).ability == AbilitySpinDash;
     auto set = [&flags](bool on, std::uint16_t flag) {
         if (on)
             flags = static_cast<std::uint16_t>(flags | flag);
@@ -115,10 +114,17 @@ std::uint16_t botPoseFlags(const Bot& bot)
     set(p.flying, mp::PoseFlying);
     set(p.domainTime > 0.0f, mp::PoseDomain);
     set(p.breathTime > 0.0f, mp::PoseBreath);
-    set(bot.eliminated, mp::PoseEliminated);
+    set(p.spunOutTime > 0.0f, mp::PoseSpunOut);
+    set(eliminated, mp::PoseEliminated);
     set(p.magnetTime > 0.0f, mp::PoseMagnet);
     set(p.shockwaveTime > 0.0f, mp::PoseShockwave);
+    set(p.castFlash > 0.0f, mp::PoseCastFlash);
     return flags;
+}
+
+std::uint16_t botPoseFlags(const Bot& bot)
+{
+    return bodyPoseFlags(bot.character.state, bot.character.hero, bot.eliminated);
 }
 
 void ZentTimewheel::spawnBots()

@@ -112,6 +112,9 @@ Bot makeBot(const mp::LobbySeat& seat, int listIndex, const std::vector<Vec3>& s
 int botKnocker(const Bot& bot, float matchClock);
 
 // The pose flags of a bot's body.
+// The pose flags other players see for a body: the same rule for the local
+// player and for every bot.
+std::uint16_t bodyPoseFlags(const CharacterState& state, int heroIndex, bool eliminated);
 std::uint16_t botPoseFlags(const Bot& bot);
 
 // The AI (mp/bot_ai.cpp). The bot must be the game's current character.

@@ -2,6 +2,7 @@
 // others, hits reported against it, falls and the race goal, the respawning
 // hearts and shields, the respawn point and the pose sent 20 times a second.
 #include "core/game.hpp"
+#include "mp/bots.hpp"
 #include "mp/match_hits.hpp"
 #include "mp/messages.hpp"
 
@@ -372,28 +373,7 @@ void ZentTimewheel::updateShieldSpots(CharacterState& me, float dt)
 
 std::uint16_t ZentTimewheel::poseFlags() const
 {
-    const CharacterState& me = localPlayers[0].state;
-    std::uint16_t flags = mp::PosePresent;
-    const auto set = [&flags](bool on, std::uint16_t flag) {
-        if (on)
-            flags = static_cast<std::uint16_t>(flags | flag);
-    };
-    set(me.spinTime > 0.0f || (me.dashTime > 0.0f && heroRow(hero).ability == 0), mp::PoseSpinning);
-    set(me.dashTime > 0.0f, mp::PoseDashing);
-    set(me.shield, mp::PoseShield);
-    set(me.hurtTime > 0.0f, mp::PoseHurt);
-    set(me.respawnDelay > 0.0f, mp::PoseDown);
-    set(me.lunging, mp::PoseLunging);
-    set(me.hoverTime > 0.0f, mp::PoseHovering);
-    set(me.flying, mp::PoseFlying);
-    set(me.domainTime > 0.0f, mp::PoseDomain);
-    set(me.breathTime > 0.0f, mp::PoseBreath);
-    set(me.spunOutTime > 0.0f, mp::PoseSpunOut);
-    set(eliminated, mp::PoseEliminated);
-    set(me.magnetTime > 0.0f, mp::PoseMagnet);
-    set(me.shockwaveTime > 0.0f, mp::PoseShockwave);
-    set(me.castFlash > 0.0f, mp::PoseCastFlash);
-    return flags;
+    return bodyPoseFlags(localPlayers[0].state, hero, eliminated);
 }
 
 void ZentTimewheel::sendPose(float dt)
