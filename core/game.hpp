@@ -21,7 +21,7 @@
 #include "play/particles.hpp"
 #include "play/puzzles.hpp"
 #include "play/shot.hpp"
-#include "play/special_stage.hpp"
+#include "play/shard_stage.hpp"
 #include "render/mesh.hpp"
 #include "render/model_drawer.hpp"
 #include "render/renderer.hpp"
@@ -153,7 +153,7 @@ public:
     void drawEchoStorm();
     // render/golden_kit_effects.cpp: the breath puffs and the Domain Expansion
     void drawGoldenKit();
-    // render/special_stage_pass.cpp: the special stage's 3D pass
+    // render/shard_stage_pass.cpp: the special stage's 3D pass
     void drawSpecialStage3D(Viewport viewport);
     void drawSpecialTrack();
     void drawSpecialItems();
@@ -245,7 +245,7 @@ public:
     void updateBreath(CharacterState& p, float dt);
     void updateFlightTrail(CharacterState& p);
     void updateDomain(CharacterState& p, float dt);
-    // play/special_stage.cpp (the special stage's run; drawn by the frame render)
+    // play/shard_stage.cpp (the special stage's run; drawn by the frame render)
     void startSpecialStage();
     void endSpecialStage();
     void updateSpecialStage(float dt);

@@ -3,8 +3,8 @@
 // messages, and the kit's panel, meters, ready prompt and Domain Expansion.
 #include "core/game.hpp"
 #include "play/controller.hpp"
-#include "play/special_stage.hpp"
-#include "render/special_stage_draw.hpp"
+#include "play/shard_stage.hpp"
+#include "render/shard_stage_draw.hpp"
 #include "test_support.hpp"
 #include "ui/hud_special.hpp"
 #include "ui/ui.hpp"

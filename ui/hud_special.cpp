@@ -5,7 +5,7 @@
 
 #include "core/game.hpp"
 #include "play/controller.hpp"
-#include "render/special_stage_draw.hpp"
+#include "render/shard_stage_draw.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/controls.hpp"
-#include "play/special_stage.hpp"
+#include "play/shard_stage.hpp"
 
 #include <string>
 

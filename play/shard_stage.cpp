@@ -1,7 +1,7 @@
 // The special stage: its track geometry, the layout of each era's stage, the
 // start from the ring and the per-frame run with its gates and the Era Shard.
 // The 3D pass and the HUD belong to the frame render.
-#include "play/special_stage.hpp"
+#include "play/shard_stage.hpp"
 
 #include "core/game.hpp"
 #include "world/content.hpp"

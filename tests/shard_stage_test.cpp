@@ -2,7 +2,7 @@
 // run's speed, jump, mines and pause, and whole runs at 1/60 s to a won and a
 // lost result with the Era Shard saved only for a saved game.
 #include "core/game.hpp"
-#include "play/special_stage.hpp"
+#include "play/shard_stage.hpp"
 #include "test_support.hpp"
 #include "world/content.hpp"
 

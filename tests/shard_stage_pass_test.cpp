@@ -2,8 +2,8 @@
 // the era's colours, rails, items, gates, the stunned hero's blink), its HUD
 // helpers, and one rendered frame under a display saved for a look.
 #include "core/game.hpp"
-#include "play/special_stage.hpp"
-#include "render/special_stage_draw.hpp"
+#include "play/shard_stage.hpp"
+#include "render/shard_stage_draw.hpp"
 #include "test_support.hpp"
 #include "ui/hud_special.hpp"
 #include "world/content.hpp"

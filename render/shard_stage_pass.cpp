@@ -1,10 +1,10 @@
 // The special stage's 3D pass: the chase camera behind the hero, the track
 // slabs and rainbow rails ahead, the orbs and mines, the gates still to pass,
-// and the hero with its shadow. The run itself is play/special_stage.cpp.
+// and the hero with its shadow. The run itself is play/shard_stage.cpp.
 #include "core/game.hpp"
 
 #include "render/colour.hpp"
-#include "render/special_stage_draw.hpp"
+#include "render/shard_stage_draw.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// The special stage's looks shared by its 3D pass (render/special_stage_pass.cpp)
+// The special stage's looks shared by its 3D pass (render/shard_stage_pass.cpp)
 // and its HUD (ui/hud_special.cpp): the cycling rainbow and the track slabs.
 #pragma once
 
