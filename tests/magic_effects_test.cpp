@@ -17,13 +17,6 @@
 namespace
 {
 
-int heroWithAbility(int kind)
-{
-    for (int i = 0; i < heroCount(); ++i)
-        if (heroRow(i).ability == kind)
-            return i;
-    return -1;
-}
 
 struct MagicDrawing : ::testing::Test
 {

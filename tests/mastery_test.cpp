@@ -16,16 +16,6 @@ namespace
 {
 constexpr float frameDt = 1.0f / 60.0f;
 
-int heroWithAbility(int kind)
-{
-    const std::vector<Hero>& heroes = heroTable();
-    for (int i = 0; i < static_cast<int>(heroes.size()); ++i)
-    {
-        if (heroes[i].ability == kind)
-            return i;
-    }
-    return -1;
-}
 
 std::string readText(const std::string& path)
 {

@@ -1,6 +1,8 @@
 // Shared helpers for tests: a private save folder per test.
 #pragma once
 
+#include "world/content.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,3 +38,15 @@ private:
     bool hadOld = false;
     std::string oldValue;
 };
+
+// The first hero whose ability is `kind`, or -1 when none has it.
+inline int heroWithAbility(int kind)
+{
+    const std::vector<Hero>& heroes = heroTable();
+    for (int i = 0; i < static_cast<int>(heroes.size()); ++i)
+    {
+        if (heroes[i].ability == kind)
+            return i;
+    }
+    return -1;
+}
