@@ -511,6 +511,11 @@ public:
     bool steerBeatenArena();
     void steerToPlatform(int platformIndex);
     bool walkTo(const Vec3& target, float tolerance);
+    // scenario/battle_autopilot.cpp: player 1 in a multiplayer match
+    void battleAutopilot();
+    void raceAutopilot();
+    void fightAutopilot();
+    void attackTarget(float distance);
     // scenario/puzzle_solver.cpp
     bool followPuzzleRoute();
     bool solvePuzzle();

@@ -52,6 +52,12 @@ void ZentTimewheel::scenarioBeforeUpdate(float dt)
 {
     advanceStepTime(scenario, dt);
 
+    // Multiplayer scenarios: the battle autopilot plays player 1's match
+    // ("botbattle" only until player 1 is out).
+    const bool matchOnPlay = screen == Screen::Play && inMatch;
+    if (matchOnPlay && (scenarioName == "mp" || (scenarioName == "botbattle" && !eliminated)))
+        battleAutopilot();
+
     // Requests come after any autopilot, so a scripted press is added to
     // whatever the autopilot chose this frame.
     applyScenarioRequests(dt);
