@@ -3,6 +3,7 @@
 // every machine and the tests can check them.
 #include "render/mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -61,6 +62,7 @@ void Mesh::addTri(Vec3 a, Vec3 b, Vec3 c)
 
 void Mesh::addTri(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc)
 {
+    radius = std::max({radius, length(a), length(b), length(c)});
     pushVec(positions, a);
     pushVec(positions, b);
     pushVec(positions, c);

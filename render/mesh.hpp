@@ -14,6 +14,7 @@ struct Mesh
 {
     std::vector<float> positions;  // x, y, z of each vertex, world units before placement
     std::vector<float> normals;    // one unit normal per vertex (zero for a degenerate face)
+    float radius = 0.0f;           // world units before placement: no vertex lies farther from the origin
 
     // Appends the triangle a, b, c with its face normal on all three vertices.
     void addTri(Vec3 a, Vec3 b, Vec3 c);

@@ -97,11 +97,13 @@ FigureColours defaultFigureColours()
     return {sf::Color(255, 70, 35), sf::Color(255, 160, 100), sf::Color(120, 18, 8), sf::Color(255, 210, 190)};
 }
 
-void Renderer::beginFrame(Viewport viewport, float fovY)
+void Renderer::beginFrame(Viewport viewport, float fovY, bool cullingPass)
 {
     viewportHeight = viewport.height < 2 ? 1.0f : static_cast<float>(viewport.height);
     projection = perspective(fovY, static_cast<float>(viewport.width) / viewportHeight);
     queue.clear();
+    culling = cullingPass;
+    takeViewPlanes();
     if (capturing)
         return;
 
@@ -116,7 +118,7 @@ void Renderer::beginFrame(Viewport viewport, float fovY)
 
 void Renderer::drawMesh(const Mesh& mesh, const Mat4& model, sf::Color colour, bool lit)
 {
-    if (colour.a == 0)
+    if (colour.a == 0 || culled(mesh, model))
         return;
     if (colour.a == 255)
     {
@@ -129,6 +131,8 @@ void Renderer::drawMesh(const Mesh& mesh, const Mat4& model, sf::Color colour, b
 
 void Renderer::drawNow(const Mesh& mesh, const Mat4& model, sf::Color colour, bool lit)
 {
+    if (culled(mesh, model))
+        return;
     issueDraw(mesh, model, colour, lit, DrawQueue::Opaque);
 }
 
@@ -161,6 +165,8 @@ void Renderer::issueDraw(const Mesh& mesh, const Mat4& model, sf::Color colour, 
 
 void Renderer::drawLate(const Mesh& mesh, const Mat4& model, sf::Color colour)
 {
+    if (culled(mesh, model))
+        return;
     lateList.push_back(DrawItem{&mesh, model, colour, true, 0.0f});
 }
 
@@ -236,6 +242,7 @@ void Renderer::endFrame()
         glDisableClientState(GL_NORMAL_ARRAY);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
+    culling = false;
 }
 
 void Renderer::drawBatch(std::vector<float>& positions, std::vector<float>& colours, bool additive,
@@ -311,4 +318,60 @@ void Renderer::resetCapture()
     capture.lines.colours.clear();
     capture.glowLines.positions.clear();
     capture.glowLines.colours.clear();
+}
+
+// The six planes of the view volume from the rows of projection * view
+// (Gribb and Hartmann), scaled to unit normals so a plane value is a
+// distance in world units.
+void Renderer::takeViewPlanes()
+{
+    planesView = view;
+    const Mat4 clip = mul(projection, view);
+    const auto row = [&clip](int r) { return std::array<float, 4>{clip[r], clip[4 + r], clip[8 + r], clip[12 + r]}; };
+    const std::array<float, 4> w = row(3);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const std::array<float, 4> a = row(axis);
+        for (int side = 0; side < 2; ++side)
+        {
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            std::array<float, 4>& plane = viewPlanes[static_cast<std::size_t>(2 * axis + side)];
+            for (std::size_t k = 0; k < 4; ++k)
+                plane[k] = w[k] + sign * a[k];
+            const float norm = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+            if (norm > 0.0f)
+                for (float& value : plane)
+                    value /= norm;
+        }
+    }
+}
+
+bool Renderer::outsideView(const Mesh& mesh, const Mat4& model) const
+{
+    // The mesh's bounding sphere about its origin, grown by the largest axis
+    // scale of the placement, plus a margin against rounding: a sphere wholly
+    // behind one plane cannot put a single pixel on screen.
+    const float margin = 0.5f;
+    const auto axisLength = [&model](int column)
+    {
+        return std::sqrt(model[column] * model[column] + model[column + 1] * model[column + 1] +
+                         model[column + 2] * model[column + 2]);
+    };
+    const float scale = std::max({axisLength(0), axisLength(4), axisLength(8)});
+    const float radius = 1.02f * mesh.radius * scale + margin;
+    for (const std::array<float, 4>& plane : viewPlanes)
+        if (plane[0] * model[12] + plane[1] * model[13] + plane[2] * model[14] + plane[3] < -radius)
+            return true;
+    return false;
+}
+
+// The renderer's one culling decision, taken before a draw is either sent to
+// GL or captured, so both modes keep the same draws.
+bool Renderer::culled(const Mesh& mesh, const Mat4& model)
+{
+    if (!culling || !viewCulling)
+        return false;
+    if (planesView.m != view.m)
+        takeViewPlanes();
+    return outsideView(mesh, model);
 }

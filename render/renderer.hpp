@@ -104,10 +104,13 @@ struct Renderer
 
     bool capturing = false;                              // record draws instead of GL calls
     Capture capture;                                     // what capture mode recorded
+    bool viewCulling = true;                             // culling passes skip meshes out of view; tests turn it off to compare
 
     // Starts a 3D pass: viewport, projection, light, fog and every GL state
-    // the pass relies on (the context may have been re-created since).
-    void beginFrame(Viewport viewport, float fovY);
+    // the pass relies on (the context may have been re-created since). A
+    // culling pass drops every mesh draw that lies wholly outside the view,
+    // the same way whether it is drawn or captured.
+    void beginFrame(Viewport viewport, float fovY, bool culling = false);
     // Alpha 0 draws nothing, 255 draws now, anything else is queued.
     void drawMesh(const Mesh& mesh, const Mat4& model, sf::Color colour, bool lit);
     void drawNow(const Mesh& mesh, const Mat4& model, sf::Color colour, bool lit);
@@ -125,6 +128,9 @@ struct Renderer
     std::array<float, 4> meshColour(sf::Color colour, bool lit) const;
     // Empties the capture record, keeping its capacity.
     void resetCapture();
+    // Whether the mesh placed by model lies wholly outside the pass's view
+    // volume, with a margin: true only when no part of it can show.
+    bool outsideView(const Mesh& mesh, const Mat4& model) const;
 
     // Figures (render/figures.cpp): lines, eyes, the 4D figures, magic circles.
     void drawThickLine(Vec3 a, Vec3 b, sf::Color ca, sf::Color cb, float width, bool glow);
@@ -140,9 +146,14 @@ struct Renderer
 
 private:
     void issueDraw(const Mesh& mesh, const Mat4& model, sf::Color colour, bool lit, DrawQueue path);
+    bool culled(const Mesh& mesh, const Mat4& model);
+    void takeViewPlanes();
     void drawBatch(std::vector<float>& positions, std::vector<float>& colours, bool additive,
                    bool triangles);
 
+    bool culling = false;                             // this pass culls (beginFrame)
+    std::array<std::array<float, 4>, 6> viewPlanes{}; // of projection * view, inside is positive
+    Mat4 planesView;                                  // the view the planes were taken from
     std::vector<std::pair<float, int>> triangleKeys;  // sort scratch, keeps its capacity
     std::vector<float> sortedPositions;               // sort scratch
     std::vector<float> sortedColours;                 // sort scratch

@@ -86,7 +86,9 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     renderer.eye = cameraEye;
     storePlayerView();
 
-    renderer.beginFrame(viewport, splitScreen ? 1.2f : 1.1f);
+    // Only the world pass culls by the view: its stage reaches far beyond the
+    // screen, while the other passes frame everything they draw.
+    renderer.beginFrame(viewport, splitScreen ? 1.2f : 1.1f, true);
     modelDrawer.groundY = level.killHeight - 5.0f;
     const StageView stage = stageView();
     drawStage(modelDrawer, level, stage);

@@ -215,3 +215,81 @@ TEST_F(WorldPass, ChapterZeroScreenshotShowsSkyPlatformsAndHero)
     EXPECT_GT(green, 100);
     game.target = nullptr;
 }
+
+namespace
+{
+// Whole frames (sky, world pass and HUD) drawn by the GL driver into an image
+// with the game's 4x antialiasing.
+struct FrameImages : WorldPass
+{
+    sf::RenderTexture texture;
+
+    bool open()
+    {
+        return texture.create(1280, 720, sf::ContextSettings(24, 0, 4)) && game.openFont();
+    }
+
+    sf::Image drawFrame()
+    {
+        // Each drawn pass eases the puzzle zoom, so every frame starts from
+        // the same camera.
+        const FollowCamera camera = game.localPlayers[0].camera;
+        game.renderer.capturing = false;
+        game.target = &texture;
+        game.render();
+        texture.display();
+        game.target = nullptr;
+        game.localPlayers[0].camera = camera;
+        game.selectPlayerView(0);
+        return texture.getTexture().copyToImage();
+    }
+
+    std::size_t capturedDraws()
+    {
+        const FollowCamera camera = game.localPlayers[0].camera;
+        game.renderer.capturing = true;
+        const std::size_t count = drawPass({0, 0, 1280, 720}, 0).size();
+        game.localPlayers[0].camera = camera;
+        game.selectPlayerView(0);
+        return count;
+    }
+};
+
+int differingPixels(const sf::Image& a, const sf::Image& b)
+{
+    int count = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y)
+        for (unsigned x = 0; x < a.getSize().x; ++x)
+            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+    return count;
+}
+}
+
+// View culling drops many draws and not a single pixel: the frames with and
+// without it must be equal pixel for pixel (tolerance 0), at chapter 0's
+// start and at the start of chapter 16, the most crowded one, looking along
+// the route and turned aside.
+TEST_F(FrameImages, ViewCullingChangesNoPixel)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display; run under xvfb-run";
+    ASSERT_TRUE(open());
+    for (const int chapterIndex : {0, 16})
+        for (const float turn : {0.0f, 2.2f})
+        {
+            start(chapterIndex);
+            game.localPlayers[0].camera.yaw += turn;
+            game.selectPlayerView(0);
+            game.time = 3.0f;
+
+            game.renderer.viewCulling = false;
+            const std::size_t allDraws = capturedDraws();
+            const sf::Image plain = drawFrame();
+            game.renderer.viewCulling = true;
+            const std::size_t keptDraws = capturedDraws();
+            const sf::Image culled = drawFrame();
+
+            EXPECT_LT(keptDraws, allDraws * 3 / 4) << "chapter " << chapterIndex << " turn " << turn;
+            EXPECT_EQ(differingPixels(plain, culled), 0) << "chapter " << chapterIndex << " turn " << turn;
+        }
+}

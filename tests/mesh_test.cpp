@@ -222,3 +222,13 @@ TEST(MeshLibrary, ShapeKindsAndSmoothness)
     EXPECT_EQ(library.shape(3, 6).triangleCount(), 96);
     EXPECT_EQ(library.shape(2, 5).triangleCount(), 40);
 }
+
+TEST(Mesh, RadiusReachesTheFarthestVertex)
+{
+    const MeshLibrary library;
+    EXPECT_FLOAT_EQ(library.cube.radius, std::sqrt(0.75f));
+    EXPECT_NEAR(library.sphere.radius, 1.0f, 1e-5f);
+    EXPECT_NEAR(library.cylinder.radius, std::sqrt(1.25f), 1e-5f);
+    EXPECT_NEAR(library.disc.radius, 1.0f, 1e-5f);
+    EXPECT_EQ(Mesh{}.radius, 0.0f);
+}

@@ -159,3 +159,84 @@ TEST_F(CaptureFixture, SteadyFramesKeepTheirBuffers)
     EXPECT_EQ(reinterpret_cast<const float*>(renderer.capture.draws.data()), capturedDraws);
     EXPECT_EQ(renderer.trianglePositions.capacity(), triangleCapacity);
 }
+
+namespace
+{
+// Which of a table of placements a pass keeps, drawn opaque in capture mode.
+struct Placement
+{
+    Vec3 position;
+    float scale;
+    bool kept;
+    const char* what;
+};
+
+std::vector<bool> keptDraws(Renderer& renderer, const Mesh& mesh, const std::vector<Placement>& placements)
+{
+    std::vector<bool> kept;
+    for (const Placement& p : placements)
+    {
+        renderer.resetCapture();
+        renderer.drawMesh(mesh, modelMatrix(p.position, {p.scale, p.scale, p.scale}, 0.3f, 0.2f, 0.0f),
+                          sf::Color(200, 100, 50), true);
+        kept.push_back(!renderer.capture.draws.empty());
+    }
+    return kept;
+}
+}
+
+TEST_F(CaptureFixture, CullingPassDropsOnlyMeshesWhollyOutOfView)
+{
+    // Looking down -z; the vertical field is 1.1 rad, so at z = -5 the right
+    // edge of the view lies near x = 5.45 and the far plane at z = -260.
+    const std::vector<Placement> placements = {
+        {{0, 0, -5}, 1, true, "ahead"},
+        {{0, 0, 5}, 1, false, "behind"},
+        {{30, 0, -5}, 1, false, "far right"},
+        {{-30, 0, -5}, 1, false, "far left"},
+        {{0, 30, -5}, 1, false, "far above"},
+        {{0, -30, -5}, 1, false, "far below"},
+        {{0, 0, -300}, 1, false, "beyond the far plane"},
+        {{6.2f, 0, -5}, 1, true, "a corner inside the right edge"},
+        {{0, 0, 0.4f}, 1, true, "around the eye"},
+        {{0, -5, 20}, 260, true, "a huge shape centred behind, reaching ahead"},
+        {{40, 0, -5}, 60, true, "a large shape centred outside"},
+    };
+    renderer.beginFrame({0, 0, 960, 540}, 1.1f, true);
+    const std::vector<bool> kept = keptDraws(renderer, meshes.cube, placements);
+    for (std::size_t i = 0; i < placements.size(); ++i)
+        EXPECT_EQ(kept[i], placements[i].kept) << placements[i].what;
+
+    // Without culling every placement is drawn: other passes, and the test switch.
+    renderer.beginFrame({0, 0, 960, 540}, 1.1f);
+    for (bool k : keptDraws(renderer, meshes.cube, placements))
+        EXPECT_TRUE(k);
+    renderer.viewCulling = false;
+    renderer.beginFrame({0, 0, 960, 540}, 1.1f, true);
+    for (bool k : keptDraws(renderer, meshes.cube, placements))
+        EXPECT_TRUE(k);
+}
+
+TEST_F(CaptureFixture, CullingCoversEveryPathFollowsTheViewAndEndsWithThePass)
+{
+    renderer.beginFrame({0, 0, 960, 540}, 1.1f, true);
+    renderer.drawMesh(meshes.sphere, at(0, 0, 5), sf::Color(10, 20, 30, 128), false);
+    renderer.drawLate(meshes.sphere, at(0, 0, 5), sf::Color(10, 20, 30));
+    renderer.drawNow(meshes.sphere, at(0, 0, 5), sf::Color(10, 20, 30, 128), false);
+    EXPECT_TRUE(renderer.queue.empty());
+    EXPECT_TRUE(renderer.lateList.empty());
+    EXPECT_TRUE(renderer.capture.draws.empty());
+
+    // The camera turned round after the pass began: the planes turn with it.
+    renderer.view = lookAt({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    renderer.drawMesh(meshes.sphere, at(0, 0, 5), sf::Color(10, 20, 30), true);
+    renderer.drawMesh(meshes.sphere, at(0, 0, -5), sf::Color(10, 20, 30), true);
+    ASSERT_EQ(renderer.capture.draws.size(), 1u);
+    EXPECT_FLOAT_EQ(renderer.capture.draws[0].model[14], 5.0f);
+
+    // Draws after the pass's end are not culled.
+    renderer.endFrame();
+    renderer.resetCapture();
+    renderer.drawMesh(meshes.sphere, at(0, 0, -50), sf::Color(10, 20, 30), true);
+    EXPECT_EQ(renderer.capture.draws.size(), 1u);
+}
