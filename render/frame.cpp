@@ -76,6 +76,11 @@ std::array<sf::Color, 6> framePalette(int era, float danger)
     return palette;
 }
 
+bool skyIsOpaque(const std::array<sf::Color, 6>& palette)
+{
+    return palette[0].a == 255 && palette[1].a == 255;
+}
+
 float easeZoom(float zoom, float goal)
 {
     return zoom + (goal - zoom) / 15.0f;
@@ -123,7 +128,10 @@ void ZentTimewheel::render()
     const bool darkening = screen == Screen::Play || screen == Screen::Pause || screen == Screen::SpellBook;
     const float danger = darkening ? std::max({this->danger, 0.95f * complexityNear, 0.0f}) : 0.0f;
     const std::array<sf::Color, 6> palette = framePalette(era, danger);
-    target->clear(palette[1]);
+    // An opaque sky covers every pixel, so only a see-through one needs the
+    // clear beneath it.
+    if (!skyIsOpaque(palette))
+        target->clear(palette[1]);
     drawSky(palette, era);
 
     // Fog and light of the 3D pass.
@@ -253,9 +261,10 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
     const float h = static_cast<float>(size.y);
     target->setView(sf::View(sf::FloatRect(0.0f, 0.0f, w, h)));
 
+    // An opaque gradient replaces what lies beneath, so it needs no blending.
     const sf::Vertex gradient[4] = {{{0.0f, 0.0f}, palette[0]}, {{w, 0.0f}, palette[0]},
                                     {{0.0f, h}, palette[1]}, {{w, h}, palette[1]}};
-    target->draw(gradient, 4, sf::TriangleStrip);
+    target->draw(gradient, 4, sf::TriangleStrip, skyIsOpaque(palette) ? sf::BlendNone : sf::BlendAlpha);
 
     if (starryEra(era))
     {

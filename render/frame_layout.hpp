@@ -22,6 +22,9 @@ WorldViewports worldViewports(int width, int height, bool splitScreen);
 
 // Era e's six colours with the sky and fog darkened by danger d (0..1).
 std::array<sf::Color, 6> framePalette(int era, float danger);
+// Whether the sky gradient of a palette (colours 0 and 1) hides everything
+// beneath it, so the frame needs no clear and the sky no blending.
+bool skyIsOpaque(const std::array<sf::Color, 6>& palette);
 
 // One drawn pass's step of the camera's puzzle zoom towards goal (0 or 1).
 float easeZoom(float zoom, float goal);
