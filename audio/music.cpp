@@ -7,6 +7,7 @@
 #include "world/content.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,7 @@ MusicTrack* findTrack(const MusicTracks& tracks, const std::string& name)
 
 void stopTrack(MusicTrack& track)
 {
+    track.waiting = false;
     if (track.streamed)
         track.music.stop();
     else if (track.sound)
@@ -37,6 +39,27 @@ bool fileExists(const std::string& path)
     std::error_code error;
     return !path.empty() && std::filesystem::exists(path, error);
 }
+
+std::vector<std::int16_t> renderGenerated(const std::function<Song()>& song)
+{
+    return song ? renderSong(song()) : renderSong(Song{});
+}
+
+void startTrack(MusicTrack& track, float volume)
+{
+    track.prepare();
+    volume = clampVolume(volume);
+    if (track.streamed)
+    {
+        track.music.setVolume(volume);
+        track.music.play();
+    }
+    else if (track.sound)
+    {
+        track.sound->setVolume(volume);
+        track.sound->play();
+    }
+}
 }  // namespace
 
 void MusicTrack::prepare()
@@ -45,18 +68,41 @@ void MusicTrack::prepare()
         return;
     prepared = true;
 
-    // A missing, empty or unreadable file falls back to the built-in song.
-    if (fileExists(path) && music.openFromFile(path))
+    // A background render already chose the song over the file.
+    std::vector<std::int16_t> samples;
+    if (rendering.valid())
     {
-        streamed = true;
-        music.setLoop(true);
-        return;
+        samples = rendering.get();
     }
-    const std::vector<std::int16_t> samples = song ? renderSong(song()) : renderSong(Song{});
+    else
+    {
+        // A missing, empty or unreadable file falls back to the built-in song.
+        if (fileExists(path) && music.openFromFile(path))
+        {
+            streamed = true;
+            music.setLoop(true);
+            return;
+        }
+        samples = renderGenerated(song);
+    }
     if (!buffer.loadFromSamples(samples.data(), samples.size(), 1, audioSampleRate))
         return;
     sound.emplace(buffer);
     sound->setLoop(true);
+}
+
+void MusicTrack::renderInBackground()
+{
+    if (prepared || rendering.valid() || fileExists(path))
+        return;
+    // The worker gets its own copy of the generator and touches nothing else.
+    rendering = std::async(std::launch::async, [generator = song] { return renderGenerated(generator); });
+}
+
+bool MusicTrack::ready() const
+{
+    return prepared || !rendering.valid() ||
+           rendering.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void addTrack(MusicTracks& tracks, const std::string& name, std::function<Song()> song)
@@ -92,18 +138,22 @@ void switchMusic(MusicTracks& tracks, std::string& currentMusic, const std::stri
     MusicTrack* track = findTrack(tracks, name);
     if (track == nullptr)
         return;
-    track->prepare();
-    volume = clampVolume(volume);
-    if (track->streamed)
+    if (!track->ready())
     {
-        track->music.setVolume(volume);
-        track->music.play();
+        track->waiting = true;
+        track->waitingVolume = volume;
+        return;
     }
-    else if (track->sound)
-    {
-        track->sound->setVolume(volume);
-        track->sound->play();
-    }
+    startTrack(*track, volume);
+}
+
+void updateMusic(MusicTracks& tracks, const std::string& currentMusic)
+{
+    MusicTrack* track = findTrack(tracks, currentMusic);
+    if (track == nullptr || !track->waiting || !track->ready())
+        return;
+    track->waiting = false;
+    startTrack(*track, track->waitingVolume);
 }
 
 void setMusicVolume(MusicTracks& tracks, const std::string& currentMusic, float volume)
@@ -112,6 +162,7 @@ void setMusicVolume(MusicTracks& tracks, const std::string& currentMusic, float 
     if (track == nullptr)
         return;
     volume = clampVolume(volume);
+    track->waitingVolume = volume;
     if (track->streamed)
         track->music.setVolume(volume);
     else if (track->sound)

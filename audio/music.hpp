@@ -8,7 +8,9 @@
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,9 +25,19 @@ struct MusicTrack
     bool prepared = false;           // prepare() has run
     sf::SoundBuffer buffer;          // the rendered built-in song
     std::optional<sf::Sound> sound;  // looping sound on buffer, after a good render
+    std::future<std::vector<std::int16_t>> rendering;  // the song being synthesised on a worker thread
+    bool waiting = false;            // switched to before its song was ready: starts when it is
+    float waitingVolume = 0.0f;      // 0..100, the volume it starts at then
 
-    // Readies the track once: opens the Ogg file, else renders the song.
+    // Readies the track once: opens the Ogg file, else renders the song (or
+    // takes the samples of a background render, waiting for them if need be).
     void prepare();
+    // Starts synthesising the built-in song on a worker thread, so the main
+    // thread can draw meanwhile. Does nothing once prepared or started, or
+    // when an Ogg file stands in for the song.
+    void renderInBackground();
+    // Whether prepare() would return without waiting for a worker thread.
+    bool ready() const;
 };
 
 // The registered tracks by name. Tracks hold SFML sources and never move.
@@ -41,9 +53,15 @@ void registerMusicTracks(MusicTracks& tracks);
 // Switches the music to the named track at a volume 0..100. Nothing happens when
 // audioOff is set (a scenario run without sound) or when name is already
 // current; otherwise the current track stops, name becomes current and its
-// track, if one is registered under that name, starts from the top.
+// track, if one is registered under that name, starts from the top. A track
+// still being synthesised in the background starts later, through
+// updateMusic, as soon as its song is ready.
 void switchMusic(MusicTracks& tracks, std::string& currentMusic, const std::string& name, float volume,
                  bool audioOff);
+
+// Once a frame: starts the current track if it was waiting for its song and
+// the song is ready now.
+void updateMusic(MusicTracks& tracks, const std::string& currentMusic);
 
 // Sets the volume 0..100 of the track playing now (the settings screen).
 void setMusicVolume(MusicTracks& tracks, const std::string& currentMusic, float volume);

@@ -102,6 +102,10 @@ bool ZentTimewheel::init()
         buildSoundEffects(*sounds);
         registerMusic();
     }
+    // The title song is synthesised on a worker thread while the first frames
+    // are drawn, and the title music starts as soon as it is ready.
+    if (!scenarioMode)
+        music.at("title")->renderInBackground();
 
     switchScreen(Screen::Title);
     playMusic("title");
@@ -133,6 +137,7 @@ void ZentTimewheel::frame()
     {
         if (window)
             window->display();
+        updateMusic(music, currentMusic);
         return;
     }
     if (previewWindow)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace
 {
@@ -235,4 +236,69 @@ TEST_F(AudioDevice, GoodOggFileIsStreamed)
     std::filesystem::remove(path);
     switchMusic(tracks, current, "boss", 60.0f, false);
     EXPECT_TRUE(track.streamed);
+}
+
+// A song synthesised on a worker thread: the switch does not wait for it, the
+// track starts on the first update after the song is ready, at the volume set
+// meanwhile, and only while it is still the current track.
+TEST_F(AudioDevice, BackgroundSongStartsWhenReadyAndOnlyWhileCurrent)
+{
+    MusicTracks tracks;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    addTrack(tracks, "title", [released] {
+        released.wait();
+        return shortSong();
+    });
+    addTrack(tracks, "boss", shortSong);
+    tracks.at("title")->path = (folder / "title.ogg").string();
+    tracks.at("boss")->path = (folder / "boss.ogg").string();
+    std::string current;
+
+    tracks.at("title")->renderInBackground();
+    switchMusic(tracks, current, "title", 70.0f, false);
+    EXPECT_EQ(current, "title");
+    EXPECT_FALSE(tracks.at("title")->prepared);
+    updateMusic(tracks, current);
+    EXPECT_FALSE(isMusicPlaying(tracks, "title"));
+    setMusicVolume(tracks, current, 40.0f);
+
+    release.set_value();
+    tracks.at("title")->rendering.wait();
+    updateMusic(tracks, current);
+    ASSERT_TRUE(isMusicPlaying(tracks, "title"));
+    EXPECT_FLOAT_EQ(trackSound(tracks, "title").getVolume(), 40.0f);
+    EXPECT_TRUE(trackSound(tracks, "title").getLoop());
+    EXPECT_EQ(tracks.at("title")->buffer.getSampleCount(), renderSong(shortSong()).size());
+}
+
+TEST_F(AudioDevice, BackgroundSongLeftBehindStaysSilentUntilChosenAgain)
+{
+    MusicTracks tracks;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    addTrack(tracks, "title", [released] {
+        released.wait();
+        return shortSong();
+    });
+    addTrack(tracks, "boss", shortSong);
+    tracks.at("title")->path = (folder / "title.ogg").string();
+    tracks.at("boss")->path = (folder / "boss.ogg").string();
+    std::string current;
+
+    tracks.at("title")->renderInBackground();
+    switchMusic(tracks, current, "title", 70.0f, false);
+    switchMusic(tracks, current, "boss", 70.0f, false);
+    EXPECT_TRUE(isMusicPlaying(tracks, "boss"));
+    release.set_value();
+    tracks.at("title")->rendering.wait();
+    updateMusic(tracks, current);
+    EXPECT_FALSE(isMusicPlaying(tracks, "title"));
+    EXPECT_TRUE(isMusicPlaying(tracks, "boss"));
+
+    // Chosen again, the finished song plays at once from the worker's samples.
+    switchMusic(tracks, current, "title", 70.0f, false);
+    EXPECT_TRUE(isMusicPlaying(tracks, "title"));
+    EXPECT_FALSE(isMusicPlaying(tracks, "boss"));
+    EXPECT_EQ(tracks.at("title")->buffer.getSampleCount(), renderSong(shortSong()).size());
 }
