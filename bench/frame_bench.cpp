@@ -1,0 +1,134 @@
+// Whole frames under the GL driver the machine has (Mesa's software
+// rasteriser on a machine without a GPU): a play frame with its 3D pass and
+// HUD into the 1280x720 image with 4x antialiasing that a scenario run draws
+// into, the title frame, and the time from a new game to its first shown
+// frame. Needs a display; run under xvfb-run. Besides wall time each run
+// reports cpu_ms, the process CPU time per frame over all threads (the
+// driver rasterises on threads of its own).
+#include "core/game.hpp"
+
+#include <SFML/OpenGL.hpp>
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+bool haveDisplay(benchmark::State& state)
+{
+    if (std::getenv("DISPLAY") != nullptr)
+        return true;
+    state.SkipWithError("no display; run under xvfb-run");
+    return false;
+}
+
+void useTempFolders()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zenttw-frame-bench";
+    std::filesystem::create_directories(folder);
+    ::setenv("APPDATA", folder.c_str(), 1);
+    ::setenv("ZENTTW_OUT", folder.c_str(), 1);
+}
+
+// One scenario-mode game, started once: its off-screen image is the
+// 1280x720 target with 4x antialiasing.
+ZentTimewheel* benchGame()
+{
+    static std::unique_ptr<ZentTimewheel> game;
+    if (!game)
+    {
+        useTempFolders();
+        game = std::make_unique<ZentTimewheel>("bench");
+        if (!game->init())
+            game.reset();
+    }
+    return game.get();
+}
+
+// Draws frames until the state ends, then reports the CPU per frame.
+void drawFrames(benchmark::State& state, ZentTimewheel& game)
+{
+    game.renderTexture->setActive(true);
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state)
+    {
+        game.render();
+        game.renderTexture->display();
+        glFinish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = 1000.0 * (processCpuSeconds() - cpuBefore) / frames;
+}
+}
+
+// A play frame from a chapter's start, two seconds in so the camera and the
+// HUD banners have settled into their usual state.
+static void playFrame(benchmark::State& state)
+{
+    if (!haveDisplay(state))
+        return;
+    ZentTimewheel* game = benchGame();
+    if (game == nullptr)
+    {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    game->currentSave = -1;
+    game->enterChapter(static_cast<int>(state.range(0)), 0);
+    for (int frame = 0; frame < 120; ++frame)
+        game->update(1.0f / 60.0f);
+    drawFrames(state, *game);
+}
+BENCHMARK(playFrame)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+static void titleFrame(benchmark::State& state)
+{
+    if (!haveDisplay(state))
+        return;
+    ZentTimewheel* game = benchGame();
+    if (game == nullptr)
+    {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    game->switchScreen(Screen::Title);
+    game->update(1.0f / 60.0f);
+    drawFrames(state, *game);
+}
+BENCHMARK(titleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// A normal run's start: the game object, start-up with its window, sound
+// bank and title music, and the first frame shown in the window.
+static void firstFrame(benchmark::State& state)
+{
+    if (!haveDisplay(state))
+        return;
+    useTempFolders();
+    for (auto _ : state)
+    {
+        auto game = std::make_unique<ZentTimewheel>("");
+        if (!game->init())
+        {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        game->frame();
+        glFinish();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
