@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 TEST(FrameLayout, LetterboxFitsTheLargestCentredSixteenByNine)
 {
@@ -268,28 +269,39 @@ int differingPixels(const sf::Image& a, const sf::Image& b)
 // View culling drops many draws and not a single pixel: the frames with and
 // without it must be equal pixel for pixel (tolerance 0), at chapter 0's
 // start and at the start of chapter 16, the most crowded one, looking along
-// the route and turned aside.
+// the route and turned aside, and in split screen, whose halves have views
+// of their own.
 TEST_F(FrameImages, ViewCullingChangesNoPixel)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display; run under xvfb-run";
     ASSERT_TRUE(open());
-    for (const int chapterIndex : {0, 16})
-        for (const float turn : {0.0f, 2.2f})
-        {
-            start(chapterIndex);
-            game.localPlayers[0].camera.yaw += turn;
-            game.selectPlayerView(0);
-            game.time = 3.0f;
+    struct Case
+    {
+        int chapter;
+        float turn;   // radians added to player 1's camera yaw
+        bool split;
+    };
+    for (const Case& c : {Case{0, 0.0f, false}, Case{0, 2.2f, false}, Case{16, 0.0f, false}, Case{16, 2.2f, false},
+                          Case{0, 0.0f, true}})
+    {
+        start(c.chapter);
+        game.splitScreen = c.split;
+        game.localPlayers[0].camera.yaw += c.turn;
+        game.localPlayers[1].camera.yaw += 1.5f;
+        game.selectPlayerView(0);
+        game.time = 3.0f;
 
-            game.renderer.viewCulling = false;
-            const std::size_t allDraws = capturedDraws();
-            const sf::Image plain = drawFrame();
-            game.renderer.viewCulling = true;
-            const std::size_t keptDraws = capturedDraws();
-            const sf::Image culled = drawFrame();
+        game.renderer.viewCulling = false;
+        const std::size_t allDraws = capturedDraws();
+        const sf::Image plain = drawFrame();
+        game.renderer.viewCulling = true;
+        const std::size_t keptDraws = capturedDraws();
+        const sf::Image culled = drawFrame();
 
-            EXPECT_LT(keptDraws, allDraws * 3 / 4) << "chapter " << chapterIndex << " turn " << turn;
-            EXPECT_EQ(differingPixels(plain, culled), 0) << "chapter " << chapterIndex << " turn " << turn;
-        }
+        const std::string name = "chapter " + std::to_string(c.chapter) + " turn " + std::to_string(c.turn) +
+                                 (c.split ? " split" : "");
+        EXPECT_LT(keptDraws, allDraws * 3 / 4) << name;
+        EXPECT_EQ(differingPixels(plain, culled), 0) << name;
+    }
 }
