@@ -66,6 +66,7 @@ public:
     bool capturing = false;                         // the selected key slot waits for a key
     std::string status;                             // the status line
     float statusTime = 0.0f;                        // seconds the status line is still shown
+    std::vector<std::string>* shownTexts = nullptr; // when set, draw() appends every text it shows
 
     int add(const std::string& name, const std::string& description, const std::vector<int>& keys);
     void load();

@@ -62,6 +62,12 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
     // The status line fades on a fixed per-call step, not the frame's time step.
     statusTime = std::max(statusTime - 1.0f / 60.0f, 0.0f);
     layoutSize = {width, height};
+    const auto show = [&](const std::string& text, float x, float y, unsigned size, Rgba colour, bool centred)
+    {
+        if (shownTexts)
+            shownTexts->push_back(text);
+        drawText(target, font, text, x, y, size, colour, centred);
+    };
     const int n = count();
     const int visible = visibleRows(width, height);
     const float step = rowHeight(width, height);
@@ -69,31 +75,30 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
 
     // Panel, title, help line and column headings.
     drawBox(target, 0.08f * width, 20.0f, 0.84f * width, height - 40.0f, {14, 12, 34, 225}, {255, 255, 255, 60});
-    drawText(target, font, "CONTROLS", width / 2.0f, 34.0f, 34, gold, true);
-    drawText(target, font,
-             "Pick a key box and press Enter (or click it), then press the new key.  Delete clears it.  "
-             "Esc goes back.",
-             width / 2.0f, 78.0f, 13, {205, 205, 230, 255}, true);
+    show("CONTROLS", width / 2.0f, 34.0f, 34, gold, true);
+    show("Pick a key box and press Enter (or click it), then press the new key.  Delete clears it.  "
+         "Esc goes back.",
+         width / 2.0f, 78.0f, 13, {205, 205, 230, 255}, true);
     const char* headings[3] = {"Key", "Also", "Also"};
     for (int k = 0; k < 3; ++k)
     {
         const float left = 0.4f * width + static_cast<float>(k) * (0.15f * width + 12.0f);
-        drawText(target, font, headings[k], left + 0.075f * width, 106.0f, 13, heading, true);
+        show(headings[k], left + 0.075f * width, 106.0f, 13, heading, true);
     }
 
     // Scroll hints and the note.
     if (scrollTop > 0)
     {
-        drawText(target, font, "more above (scroll or Up)", 0.12f * width, 106.0f, 12, gold, false);
+        show("more above (scroll or Up)", 0.12f * width, 106.0f, 12, gold, false);
     }
     if (scrollTop + visible < n)
     {
         const float y = 132.0f + step * static_cast<float>(visible) - 8.0f;
-        drawText(target, font, "more below (scroll or Down)", 0.12f * width, y, 12, gold, false);
+        show("more below (scroll or Down)", 0.12f * width, y, 12, gold, false);
     }
     if (!note.empty())
     {
-        drawText(target, font, note, width / 2.0f, height - 36.0f, 12, heading, true);
+        show(note, width / 2.0f, height - 36.0f, 12, heading, true);
     }
 
     // The binding rows.
@@ -102,10 +107,10 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
         const Binding& binding = bindings[j];
         const float top = 132.0f + step * static_cast<float>(j - scrollTop);
         const bool tall = step >= 44.0f;
-        drawText(target, font, binding.name, 0.12f * width, top + (tall ? 3.0f : 6.0f), 19, white, false);
+        show(binding.name, 0.12f * width, top + (tall ? 3.0f : 6.0f), 19, white, false);
         if (tall)
         {
-            drawText(target, font, binding.description, 0.12f * width, top + 25.0f, 11, {160, 160, 190, 255}, false);
+            show(binding.description, 0.12f * width, top + 25.0f, 11, {160, 160, 190, 255}, false);
         }
         for (int k = 0; k < 3; ++k)
         {
@@ -122,7 +127,7 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
                 labelColour = white;
             }
             drawBox(target, left, top, 0.15f * width, 32.0f, fill, selected ? gold : Rgba{140, 140, 200, 150});
-            drawText(target, font, label, left + 0.075f * width, top + 7.0f, 16, labelColour, true);
+            show(label, left + 0.075f * width, top + 7.0f, 16, labelColour, true);
         }
     }
 
@@ -135,12 +140,12 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
         drawBox(target, lefts[b], height - 82.0f, 210.0f, 40.0f,
                 selected ? Rgba{90, 90, 170, 255} : Rgba{40, 40, 80, 255},
                 selected ? gold : Rgba{160, 160, 230, 255});
-        drawText(target, font, labels[b], lefts[b] + 105.0f, height - 73.0f, 18, white, true);
+        show(labels[b], lefts[b] + 105.0f, height - 73.0f, 18, white, true);
     }
 
     if (statusTime > 0.0f)
     {
-        drawText(target, font, status, width / 2.0f, height - 112.0f, 15, gold, true);
+        show(status, width / 2.0f, height - 112.0f, 15, gold, true);
     }
 }
 

@@ -67,9 +67,16 @@ void ZentTimewheel::checkDebugCode()
     codeBoxOpen = false;
 }
 
+// The tools and the debug speed belong to the No Save game a player chose;
+// a multiplayer match also runs without a save but is never theirs to bend.
+bool ZentTimewheel::debugToolsAllowed() const
+{
+    return settings.debug && currentSave < 0 && !inMatch;
+}
+
 void ZentTimewheel::debugAction(int tool)
 {
-    if (!settings.debug || currentSave >= 0)
+    if (!debugToolsAllowed())
     {
         debugMessage = "Debug tools only work in No Save games";
         debugMessageTime = 3.0f;

@@ -102,17 +102,20 @@ public:
     void typeDebugCodeChar(std::uint32_t character);
     void checkDebugCode();
     void debugAction(int tool);
+    bool debugToolsAllowed() const;  // debug setting on, No Save game, no match
 
     // core/update.cpp: per-frame update, screen switch and the current character
     void update(float dt);
     void setScreen(Screen next);
     void switchScreen(Screen next);  // the plain switch: no set-up, no music
     int chapterCursorFor(int chapterIndex) const;
+    int chapterAtCursor() const;
     void onEnterHubMap();  // builds the chapter preview stage once per chapter
     void selectPlayerView(int player);
     int nearestPlayer(const Vec3& position) const;
     SaveSlot& progress();
     const SaveSlot& progress() const;
+    void writeProgress();  // the current slot to its file, marked as existing
 
     // audio/ (music tracks and the sound bank)
     void playMusic(const std::string& name);
@@ -304,7 +307,7 @@ public:
     unsigned buttonTextSize(const Button& button) const;  // label size, shrunk to fit the button
     unsigned fitTextSize(const std::string& text, unsigned size, float maxWidth) const;  // shrunk to fit
     void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
-    void drawHeading(const std::string& title, const std::string& subtitle);
+    void drawHeading(const std::string& title, const std::string& subtitle, float top = 28.0f);
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
     void drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type);
     void drawCircle(sf::Vector2f centre, float radius, sf::Color fill);  // a 30-point disc

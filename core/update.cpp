@@ -37,8 +37,8 @@ void ZentTimewheel::update(float dt)
 
     if (screen == Screen::Play)
     {
-        // The debug game speed only ever applies to the No Save game.
-        if (settings.debug && currentSave < 0)
+        // The debug game speed only ever applies to the No Save game, never to a match.
+        if (debugToolsAllowed())
             dt *= gameSpeed;
 
         // The front radio line stays 2.5 s plus 0.045 s per character.
@@ -101,12 +101,33 @@ const SaveSlot& ZentTimewheel::progress() const
     return currentSave >= 0 ? saves[currentSave] : noSaveProgress;
 }
 
+// Every change to a save slot is written through here: a slot that has a
+// file exists, so the save list stops calling it "New Game" at once. The No
+// Save game writes nothing.
+void ZentTimewheel::writeProgress()
+{
+    if (currentSave < 0 || currentSave >= slotCount)
+        return;
+    SaveSlot& slot = saves[static_cast<std::size_t>(currentSave)];
+    slot.exists = true;
+    writeSlot(currentSave, slot);
+}
+
 // ChapterSelect lists its cells row by row: the top row holds each era's
 // first case, the bottom row its second, so chapter c sits in column c / 2.
 int ZentTimewheel::chapterCursorFor(int chapterIndex) const
 {
     const int c = std::clamp(chapterIndex, 0, 19);
     return (c % 2) * 10 + c / 2;
+}
+
+// The chapter of the ChapterSelect cell under the cursor; off the grid (on
+// Back) the current chapter.
+int ZentTimewheel::chapterAtCursor() const
+{
+    if (selectedButton < 0 || selectedButton >= 20)
+        return std::clamp(chapter, 0, 19);
+    return 2 * (selectedButton % 10) + selectedButton / 10;
 }
 
 void ZentTimewheel::setScreen(Screen next)

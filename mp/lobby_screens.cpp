@@ -83,9 +83,10 @@ void ZentTimewheel::drawMultiplayerMenu()
              {480, 446}, 13, paleBlue, alignCentre, 1, shadow);
     if (mpSession.error.empty())
         return;
-    const std::vector<std::string> lines = wrapText(mpSession.error, 15, 600);
+    // The error sits under the blurb, between the Back and "Battle vs Bots" buttons.
+    const std::vector<std::string> lines = wrapText(mpSession.error, 15, 400);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        drawText(lines[i], {550, 478 + 18.0f * static_cast<float>(i)}, 15, sf::Color(255, 140, 140, 255),
+        drawText(lines[i], {390, 483 + 18.0f * static_cast<float>(i)}, 15, sf::Color(255, 140, 140, 255),
                  alignCentre, 1, shadow);
 }
 

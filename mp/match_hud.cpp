@@ -168,7 +168,7 @@ void ZentTimewheel::drawRacePanel(const MatchHudFigures& figures)
         figures.finished ? "Finished!" : std::to_string(place) + mp::placeSuffix(place) + " place";
     drawText(headline, {480, 10}, 24, gold, alignCentre, 2, shadow);
     drawText(mp::clockText(figures.matchClock) + "   " + (matchMode == mp::modeAttackRace ? "Attack Race" : "Race"),
-             {480, 36}, 14, sf::Color::White, alignCentre, 1, shadow);
+             {480, 38}, 14, sf::Color::White, alignCentre, 1, shadow);
     if (localPlayers[0].state.spunOutTime > 0.0f)
         drawText("Spun out!", {480, 200}, 30, sf::Color(255, 200, 90, 255), alignCentre, 3, shadow);
     if (figures.finished)

@@ -54,9 +54,10 @@ void addRelicMessage(std::vector<HudText>& lines, const std::string& message, fl
 std::vector<HudText> ZentTimewheel::challengeHudTexts() const
 {
     std::vector<HudText> lines;
+    // In split screen player 2's hearts hold the top right corner: the count goes under them.
     if (!inMatch || matchMode == 0)
         lines.push_back(hudText("Relics " + std::to_string(relicCount()) + " / " + std::to_string(relicTotal),
-                                940.0f, 42.0f, 14, 2, 2.0f, 255, 210, 90));
+                                940.0f, splitScreen ? 52.0f : 42.0f, 14, 2, 2.0f, 255, 210, 90));
     if (comboCount > 1 && comboTimer > 0.0f)
     {
         lines.push_back(hudText(std::to_string(comboCount) + " in a row!", 940.0f, 62.0f, 22, 2, 3.0f, 255, 230, 120));

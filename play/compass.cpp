@@ -46,6 +46,13 @@ void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, flo
 
 std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers)
 {
+    // A label near an end of the strip is pulled in until it lies on the strip
+    // (270 to 690, 4 to spare), so it never hangs over the hearts beside it.
+    for (CompassMarker& marker : markers)
+    {
+        const float halfWidth = 4.5f * static_cast<float>(marker.label.size()) + 4.0f;
+        marker.x = std::clamp(marker.x, 270.0f + halfWidth, std::max(690.0f - halfWidth, 270.0f + halfWidth));
+    }
     std::stable_sort(markers.begin(), markers.end(),
                      [](const CompassMarker& a, const CompassMarker& b) { return a.x < b.x; });
     std::vector<float> rowEnds;

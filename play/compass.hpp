@@ -24,6 +24,6 @@ struct CompassMarker
 void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, float cameraYaw,
                       const Vec3& position, const std::string& label, sf::Color colour);
 
-// Sorts the markers by x and gives each its row (0 the top) so that no two
-// labels of a row overlap.
+// Pulls each marker in until its label lies on the strip, sorts the markers by
+// x and gives each its row (0 the top) so that no two labels of a row overlap.
 std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers);

@@ -35,12 +35,7 @@ bool isCastScreen(Screen screen)
            screen == Screen::ControlsMenu;
 }
 
-int chapterCursor(int selectedButton)
-{
-    return std::clamp(selectedButton, 0, caseCount - 1);
-}
-
-DioramaCamera dioramaCamera(Screen screen, float t, int selectedButton)
+DioramaCamera dioramaCamera(Screen screen, float t, int cursorChapter)
 {
     if (isCastScreen(screen))
         return {0.15f * t, 15.0f, 0.32f, 2.2f};
@@ -50,7 +45,7 @@ DioramaCamera dioramaCamera(Screen screen, float t, int selectedButton)
         return {0.3f + 0.3f * std::sin(0.3f * t), 5.2f, 0.22f, 1.0f};
     case Screen::ChapterSelect:
     {
-        const float size = bossTable()[static_cast<std::size_t>(chapterCursor(selectedButton))].size;
+        const float size = bossTable()[static_cast<std::size_t>(cursorChapter)].size;
         return {0.15f * t, 5.0f * size + 6.0f, 0.12f, 1.6f * size};
     }
     case Screen::StoryScene:
@@ -88,7 +83,7 @@ bool hidesSpeaker(const Prop& prop, Vec3 eye)
 // era's accent for the open chapter, grey for locked ones.
 void drawChapterFigure(ZentTimewheel& game)
 {
-    const int k = chapterCursor(game.selectedButton);
+    const int k = game.chapterAtCursor();
     const bool saved = game.currentSave >= 0;
     const int done = saved ? game.saves[static_cast<std::size_t>(game.currentSave)].casesDone : 0;
     const int open = saved ? std::min(done + 1, caseCount) : caseCount;
@@ -238,7 +233,7 @@ void ZentTimewheel::drawMenuBackdrop(sf::Vector2u size, int era)
         backdrop = buildBackdropStage(era);
         backdropEra = era;
     }
-    const DioramaCamera view = dioramaCamera(screen, time, selectedButton);
+    const DioramaCamera view = dioramaCamera(screen, time, chapterAtCursor());
     placeCamera({0.0f, view.height, 0.0f}, view.yaw + pi, view.distance, view.pitch);
     renderer.view = cameraView;
     renderer.eye = cameraEye;

@@ -91,7 +91,7 @@ int ZentTimewheel::frameEra() const
     switch (screen)
     {
     case Screen::ChapterSelect:
-        return caseEra(selectedButton);
+        return caseEra(chapterAtCursor());
     case Screen::HeroSelect:
     case Screen::HubMap:
     case Screen::MasteryScreen:
@@ -241,6 +241,9 @@ void ZentTimewheel::render()
         break;
     case Screen::MatchResults:
         drawMatchResults();
+        break;
+    case Screen::ControlsMenu:
+        controls.draw(*target, font, 960.0f, 540.0f, time);
         break;
     default:
         break;

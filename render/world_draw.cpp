@@ -91,8 +91,10 @@ void drawHubDoors(const ModelDrawer& d, const StageView& v)
             d.part(d.meshes->cube, p + across * (1.5f * static_cast<float>(side)) + Vec3{0, 1.7f, 0},
                    {0.35f, 3.4f, 0.35f}, door, true, yaw);
         d.part(d.meshes->cube, p + Vec3{0, 3.55f, 0}, {3.4f, 0.4f, 0.45f}, door, true, yaw);
+        // The warp lifts its rings 1.8 above the point it is given; they belong
+        // in the middle of the 3.4-high opening, not on the lintel.
         if (i < v.openDoors)
-            d.drawWarp(p + Vec3{0, 1.7f, 0}, 0.55f);
+            d.drawWarp(p + Vec3{0, 1.7f - 1.8f, 0}, 0.55f);
         else
             d.part(d.meshes->cube, p + Vec3{0, 1.7f, 0}, {2.6f, 3.1f, 0.2f}, sf::Color(60, 50, 45), true, yaw);
         const int era = caseTable()[static_cast<std::size_t>(i)].era;

@@ -120,8 +120,7 @@ void resetHubPlay(ZentTimewheel& game)
 void touchMultiStone(ZentTimewheel& game, Vec3 heart)
 {
     game.progress().hubFlags |= 1;
-    if (game.currentSave >= 0)
-        writeSlot(game.currentSave, game.saves[static_cast<std::size_t>(game.currentSave)]);
+    game.writeProgress();
     game.multiversalBannerTime = 7.0f;
     game.shake = 0.7f;
     game.playSound(11, 0.6f);

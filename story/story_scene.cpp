@@ -44,6 +44,9 @@ void ZentTimewheel::playStory(int chapterIndex, bool after)
     typedChars = 0.0f;
     buildStoryLines();
     answerWait = 0.0f;
+    // The last scene's answer feedback stops with that scene; its timer only
+    // runs on this screen, so it would otherwise show again here.
+    feedbackTime = 0.0f;
 
     if (storyLines.empty())
     {
@@ -152,8 +155,7 @@ void ZentTimewheel::chooseAnswer(int answer)
 
     answerFeedback = applyAnswer(progress(), *scene, pick);
     feedbackTime = answerFeedback.empty() ? 0.0f : feedbackSeconds;
-    if (currentSave >= 0)
-        writeSlot(currentSave, progress());
+    writeProgress();
 
     // The replies take the prompt's place, the first becoming the shown line.
     const int at = std::clamp(storyLine, 0, static_cast<int>(storyLines.size()));

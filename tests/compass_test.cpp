@@ -143,3 +143,20 @@ TEST_F(CompassTest, ShowsGuardiansThenTheBossAndNothingInAFight)
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(stripDrawn());
 }
+
+// Labels at the ends of the strip are pulled in to lie on it (270 to 690), so
+// a long label never hangs out over the hearts or the corner texts.
+TEST(Compass, LabelsAtTheEndsStayOnTheStrip)
+{
+    std::vector<CompassMarker> markers;
+    addCompassMarker(markers, Vec3{}, 0.0f, Vec3{0.0f, 0.0f, -20.5f}, "Guardian 3", sf::Color::White);
+    addCompassMarker(markers, Vec3{}, 0.0f, Vec3{-20.0f, 0.0f, -1.0f}, "Guardian 4", sf::Color::White);
+    ASSERT_EQ(markers.size(), 2u);
+    placeCompassRows(markers);
+    for (const CompassMarker& marker : markers)
+    {
+        const float halfWidth = 4.5f * static_cast<float>(marker.label.size());
+        EXPECT_GE(marker.x - halfWidth, 270.0f) << marker.label;
+        EXPECT_LE(marker.x + halfWidth, 690.0f) << marker.label;
+    }
+}

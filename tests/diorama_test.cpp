@@ -106,7 +106,7 @@ TEST_F(DioramaTest, ChapterSelectShowsOpenAndLockedChaptersAsOrbs)
     for (const Case c : {Case{3, eraColour(caseTable()[3].era, 5)}, Case{4, sf::Color(90, 90, 100)},
                          Case{19, sf::Color(90, 90, 100)}})
     {
-        game.selectedButton = c.chapter;
+        game.selectedButton = game.chapterCursorFor(c.chapter);
         draw(Screen::ChapterSelect, caseTable()[static_cast<std::size_t>(c.chapter)].era);
         const std::vector<sf::Color> colours = coloursAt(game.meshes.bipyramid, {0.0f, 1.6f, 0.0f});
         ASSERT_FALSE(colours.empty()) << c.chapter;
@@ -117,10 +117,43 @@ TEST_F(DioramaTest, ChapterSelectShowsOpenAndLockedChaptersAsOrbs)
     for (int slot : {0, -1})
     {
         game.currentSave = slot;
-        game.selectedButton = 1;
+        game.selectedButton = game.chapterCursorFor(1);
         draw(Screen::ChapterSelect, caseTable()[1].era);
         EXPECT_TRUE(coloursAt(game.meshes.bipyramid, {0.0f, 1.6f, 0.0f}).empty()) << slot;
         EXPECT_GT(game.renderer.capture.draws.size(), 40u) << slot;
+    }
+}
+
+// In a saved game the cursor sits on a grid cell: cells run row by row while
+// chapters run column by column, so the world must come from the cell's chapter.
+TEST_F(DioramaTest, ChapterSelectWorldFollowsTheChapterUnderTheCursor)
+{
+    game.currentSave = 0;
+    game.saves[0] = SaveSlot{};
+    game.saves[0].exists = true;
+    game.saves[0].casesDone = 3;
+    for (int chapter : {1, 3})
+    {
+        game.chapter = chapter;
+        game.setScreen(Screen::ChapterSelect);
+        ASSERT_EQ(game.chapterAtCursor(), chapter);
+        const int era = caseTable()[static_cast<std::size_t>(chapter)].era;
+        EXPECT_EQ(game.frameEra(), era) << chapter;
+        draw(Screen::ChapterSelect, game.frameEra());
+        EXPECT_EQ(game.backdropEra, era) << chapter;
+        const std::vector<sf::Color> orb = coloursAt(game.meshes.bipyramid, {0.0f, 1.6f, 0.0f});
+        if (chapter == 1)
+        {
+            // Beaten: its boss stands there, no orb.
+            EXPECT_TRUE(orb.empty());
+            EXPECT_GT(game.renderer.capture.draws.size(), 40u);
+        }
+        else
+        {
+            // Open, not beaten: the orb in the era's accent, never the grey locked one.
+            ASSERT_FALSE(orb.empty());
+            EXPECT_EQ(orb.front(), eraColour(era, 5));
+        }
     }
 }
 

@@ -243,6 +243,27 @@ TEST_F(GameTest, DebugCodeTogglesTheModeAndSavesIt)
     EXPECT_FALSE(game.settings.debug);
 }
 
+// A match runs as a No Save game too, but neither the tools nor the debug
+// speed may bend it.
+TEST_F(GameTest, DebugToolsAndSpeedRefusedInAMatch)
+{
+    game.settings.debug = true;
+    game.currentSave = -1;
+    game.inMatch = true;
+    game.screen = Screen::Play;
+    game.gameSpeed = 2.0f;
+    game.update(0.02f);
+    EXPECT_FLOAT_EQ(game.time, 0.02f);
+    const int hearts = game.localPlayers[0].state.hearts;
+    game.localPlayers[0].state.hearts = 1;
+    game.debugAction(10);
+    game.debugAction(8);
+    EXPECT_EQ(game.localPlayers[0].state.hearts, 1);
+    EXPECT_EQ(game.gameSpeed, 2.0f);
+    EXPECT_EQ(game.debugMessage, "Debug tools only work in No Save games");
+    game.localPlayers[0].state.hearts = hearts;
+}
+
 TEST_F(GameTest, DebugToolsOnlyInNoSaveGames)
 {
     game.settings.debug = true;

@@ -47,6 +47,33 @@ TEST(HudLayout, StatusAndMagicFollowThePlayersHalf)
     }
 }
 
+// A row of up to six hearts stays inside its player's area: player 2's row is
+// pulled left only as far as needed; player 1's row never moves.
+TEST(HudLayout, HeartRowsStayInsideTheirArea)
+{
+    struct Case
+    {
+        int player;
+        bool split;
+        int hearts;
+        float x;
+    };
+    const Case cases[] = {
+        {0, false, 3, 22}, {0, false, 6, 22}, {0, true, 6, 22},
+        {1, true, 3, 820}, {1, true, 4, 798.5f}, {1, true, 6, 722.5f},
+    };
+    for (const Case& c : cases)
+    {
+        const StatusLayout layout = statusLayout(c.player, c.split);
+        const float x = heartRowX(layout, c.hearts);
+        EXPECT_FLOAT_EQ(x, c.x) << c.player << " " << c.hearts;
+        EXPECT_LE(x + 38.0f * static_cast<float>(c.hearts - 1) + 1.75f * 18.0f, layout.ox + layout.width);
+    }
+    // The spark counter keeps its place beside three hearts and drops under more.
+    EXPECT_EQ(sparkCounterDrop(3), 0.0f);
+    EXPECT_GT(sparkCounterDrop(4), 0.0f);
+}
+
 TEST(HudLayout, MasteryBarAndRechargeAndBlackout)
 {
     EXPECT_EQ(masteryLine(3, 190).text, "Mastery Lv 3");
@@ -564,4 +591,26 @@ TEST_F(HudTest, ComplexityMeterShowsTheNearRunningCrossing)
     drawHud();
     ASSERT_EQ(meters(), 0);
     EXPECT_NE(text("COMPLEXITY   knots left: 8 / 8"), nullptr);
+}
+
+// While a radio line fades in, its texts' dark rims fade with them and the
+// panel: nothing of the box is drawn more opaque than the box itself.
+TEST_F(HudTest, RadioBoxFadesInWithItsOutlines)
+{
+    game.radio.push_back(RadioLine{"Warden Ozz", "Welcome to the wheel. Find the guardians and keep moving."});
+    for (float shown : {0.0f, 0.05f, 0.2f, 1.0f})
+    {
+        game.radioTime = shown;
+        drawn.clear();
+        game.drawRadio();
+        const int alpha = fadeAlpha(std::min(4.0f * shown, 1.0f));
+        ASSERT_GE(drawn.size(), 3u);
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind != 't')
+                continue;
+            EXPECT_LE(item.outline.a, alpha) << shown << " " << item.text;
+            EXPECT_LE(item.fill.a, alpha) << shown << " " << item.text;
+        }
+    }
 }

@@ -408,7 +408,7 @@ TEST_F(OverlayTest, MasteryRowsAndNextPerkFollowTheExperience)
         const float top = 155.0f + 43.0f * static_cast<float>(j);
         const Perk perk = perkFor(j, heroTable()[0].ability);
         EXPECT_EQ(textAt(128.0f, top + 9.0f), "Lv " + std::to_string(perk.level));
-        EXPECT_EQ(textAt(210.0f, top + 2.0f), perk.name);
+        EXPECT_EQ(textAt(210.0f, top - 1.0f), perk.name);
         EXPECT_EQ(textAt(832.0f, top + 10.0f), j == 0 ? "UNLOCKED" : "LOCKED") << j;
         EXPECT_EQ(rectsAt(110.0f, top).size(), j == 0 ? 2u : 1u) << j;  // the accent bar on open perks
     }
@@ -431,7 +431,7 @@ TEST_F(OverlayTest, PauseLineNamesTheChapterTheHubOrTheMatch)
 {
     game.chapter = 2;
     show(Screen::Pause);
-    EXPECT_EQ(textAt(480.0f, 76.0f), "Chapter 3: " + caseTable()[2].title);
+    EXPECT_EQ(textAt(480.0f, 148.0f), "Chapter 3: " + caseTable()[2].title);
     EXPECT_EQ(text("Paused")->textSize, 38u);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn[0].fill, sf::Color(0, 0, 20, 140));
@@ -439,15 +439,15 @@ TEST_F(OverlayTest, PauseLineNamesTheChapterTheHubOrTheMatch)
     game.inMatch = true;
     game.matchMode = 0;
     show(Screen::Pause);
-    EXPECT_EQ(textAt(480.0f, 76.0f), "Chapter 3: " + caseTable()[2].title);
+    EXPECT_EQ(textAt(480.0f, 148.0f), "Chapter 3: " + caseTable()[2].title);
     game.matchMode = 2;
     show(Screen::Pause);
-    EXPECT_EQ(textAt(480.0f, 76.0f).rfind("Battle", 0), 0u);
+    EXPECT_EQ(textAt(480.0f, 148.0f).rfind("Battle", 0), 0u);
 
     game.inMatch = false;
     game.inHourkeep = true;
     show(Screen::Pause);
-    EXPECT_EQ(textAt(480.0f, 76.0f), "The Hourkeep");
+    EXPECT_EQ(textAt(480.0f, 148.0f), "The Hourkeep");
 }
 
 TEST_F(OverlayTest, SpellBookSealsTheMultiversalPage)
@@ -455,7 +455,7 @@ TEST_F(OverlayTest, SpellBookSealsTheMultiversalPage)
     useSave(20);
     show(Screen::SpellBook, SpellEchoStorm);
     EXPECT_EQ(textAt(770.0f, 92.0f), "?????");
-    EXPECT_EQ(textAt(770.0f, 114.0f), "A sealed page");
+    EXPECT_EQ(textAt(770.0f, 116.0f), "A sealed page");
     EXPECT_EQ(textAt(190.0f, 92.0f), "Normal magic");
     EXPECT_EQ(textAt(76.0f, 324.0f), "A sealed page");
     EXPECT_EQ(textAt(76.0f, 322.0f), "");

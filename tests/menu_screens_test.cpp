@@ -225,6 +225,24 @@ TEST_F(MenuTest, ActionsLeadToTheirScreens)
     }
 }
 
+// "Next chapter" after a chapter entered from a hub-map region starts the next
+// chapter at its beginning: its opening story plays, no region is skipped to.
+TEST_F(MenuTest, NextChapterStartsWithItsStoryNotTheLastRegion)
+{
+    game.currentSave = -1;
+    game.storyMode = true;
+    game.chapter = 2;
+    game.hubMapRegion = 3;
+    game.switchScreen(Screen::ChapterClear);
+    pick(0);
+    ASSERT_EQ(game.screen, Screen::HeroSelect);
+    EXPECT_EQ(game.chapter, 3);
+    pick(101);
+    EXPECT_EQ(game.screen, Screen::StoryScene);
+    EXPECT_EQ(game.storyChapter, 3);
+    EXPECT_FALSE(game.storyAfter);
+}
+
 TEST_F(MenuTest, QuitStopsAndStoryOrFreePlayIsRemembered)
 {
     pick(4);
@@ -471,9 +489,35 @@ TEST_F(MenuTest, HeroesFollowUnlocksAndTheChoice)
     ASSERT_EQ(static_cast<int>(game.buttons.size()), heroCount() + 3);
     EXPECT_EQ(game.menuColumns, 9);
     EXPECT_EQ(game.buttons[locked].label, heroes[locked].name);
-    EXPECT_FALSE(game.buttons[heroCount() + 1].enabled);
+    EXPECT_FALSE(game.buttons[heroCount() + 2].enabled);
     game.splitScreen = true;
-    EXPECT_EQ(labels()[heroCount() + 1], "Next: Player 2");
+    EXPECT_EQ(labels()[heroCount() + 2], "Next: Player 2");
+}
+
+// The three buttons under the grid are listed as they are drawn, left to
+// right, so Right from Back reaches Mastery before Start.
+TEST_F(MenuTest, HeroSelectButtonsAreWalkedLeftToRight)
+{
+    game.screen = Screen::HeroSelect;
+    game.buildMenu();
+    ASSERT_EQ(static_cast<int>(game.buttons.size()), heroCount() + 3);
+    for (int i = heroCount() + 1; i < heroCount() + 3; ++i)
+        EXPECT_LT(game.buttons[i - 1].x, game.buttons[i].x) << i;
+
+    // From Back, Right steps onto Mastery, then Start; Left walks back.
+    game.selectedButton = heroCount();
+    PlayerInput right;
+    right.menuRight = true;
+    press(right);
+    ASSERT_EQ(game.screen, Screen::HeroSelect);
+    EXPECT_EQ(game.buttons[static_cast<std::size_t>(game.selectedButton)].label, "Mastery");
+    press(right);
+    EXPECT_EQ(game.buttons[static_cast<std::size_t>(game.selectedButton)].label, "Start!");
+    PlayerInput left;
+    left.menuLeft = true;
+    press(left);
+    press(left);
+    EXPECT_EQ(game.buttons[static_cast<std::size_t>(game.selectedButton)].label, "Back");
 }
 
 TEST_F(MenuTest, HubMapListsThePreviewRegions)

@@ -506,15 +506,24 @@ TEST(OptionTexts, MapNamesAndRegions)
 
 TEST_F(MpScreensTest, OverlaysLayout)
 {
-    // The menu: the Wi-Fi hint without lobbies, the error wrapped under the buttons.
+    // The menu: the Wi-Fi hint without lobbies, the error wrapped under the
+    // buttons and between Back (ends at 180) and "Battle vs Bots" (starts at 600).
     game.screen = Screen::MultiplayerMenu;
     game.mpSession.error = "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.";
     game.drawMultiplayerMenu();
     ASSERT_NE(text("Lobbies on your Wi-Fi show up here..."), nullptr);
-    const DrawnItem* error = text("That doesn't look like an invite code. It's like ZENT-ABC-DEFG.");
+    const DrawnItem* error = text("That doesn't look like an invite code. It's like");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->position, sf::Vector2f(550, 478));
+    EXPECT_EQ(error->position, sf::Vector2f(390, 483));
     EXPECT_EQ(error->fill, sf::Color(255, 140, 140, 255));
+    const DrawnItem* second = text("ZENT-ABC-DEFG.");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->position, sf::Vector2f(390, 501));
+    for (const DrawnItem* line : {error, second})
+    {
+        EXPECT_GE(line->area.left, 180.0f);
+        EXPECT_LE(line->area.left + line->area.width, 600.0f);
+    }
 
     // A practice lobby of six: count, no add-bot hint, bot rows with level bars.
     drawn.clear();

@@ -1,5 +1,6 @@
 #include "model_fixture.hpp"
 
+#include "render/world_draw.hpp"
 #include "world/level.hpp"
 
 #include <algorithm>
@@ -173,4 +174,29 @@ TEST_F(StageModels, RoundSpinPlatformIsAGearTurningWithItsSpin)
     EXPECT_EQ(draws[0].model.m, expected.m);
     drawer.drawPlatform(slab(KindSpin, false, RoleOrdinary), 0);
     EXPECT_EQ(countMesh(collect(), meshes.gear), 0);
+}
+
+// An open hub door's warp rings sit in the door's opening, between the floor
+// and the lintel (3.35 to 3.75 up), not on the lintel.
+TEST_F(StageModels, HubDoorWarpSitsInTheOpening)
+{
+    Level hub;
+    StageView view;
+    view.inHub = true;
+    view.openDoors = 20;
+    view.eye = {0, 5, 0};
+    drawStage(drawer, hub, view);
+    int rings = 0;
+    for (const CapturedDraw& draw : collect())
+    {
+        if (draw.mesh != &meshes.torus)
+            continue;
+        const Vec3 at{draw.model[12], draw.model[13], draw.model[14]};
+        if (std::abs(std::hypot(at.x, at.z) - 23.0f) > 0.01f)
+            continue;
+        ++rings;
+        EXPECT_NEAR(at.y, 1.7f, 0.01f);
+        EXPECT_LT(at.y + 1.5f * 0.55f * 1.04f, 3.35f);  // the widest ring clears the lintel
+    }
+    EXPECT_EQ(rings, 20 * 3);
 }

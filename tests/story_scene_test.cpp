@@ -58,7 +58,12 @@ TEST_F(StoryTest, AnswerIsWrittenToTheSlotFileAtOnce)
     EXPECT_EQ(onDisk.answers, "2-------------------");
     EXPECT_EQ(onDisk.relations[0], 4);
     EXPECT_EQ(onDisk.answerBits, 1);
-    EXPECT_FALSE(game.saves[1].exists);  // no case completed yet
+    // The slot now has a file, so the save list must stop offering a "New Game".
+    EXPECT_TRUE(game.saves[1].exists);
+    EXPECT_EQ(game.saves[1].casesDone, 0);
+    game.switchScreen(Screen::SaveSelect);
+    game.buildMenu();
+    EXPECT_EQ(game.buttons[1].label.find("New Game"), std::string::npos) << game.buttons[1].label;
 
     // The reply takes the prompt's place and is shown next.
     EXPECT_EQ(game.storyLine, 5);
@@ -67,6 +72,25 @@ TEST_F(StoryTest, AnswerIsWrittenToTheSlotFileAtOnce)
     EXPECT_FLOAT_EQ(game.feedbackTime, 3.5f);
     EXPECT_FALSE(game.isLockedAnswer());
     EXPECT_TRUE(game.storyAnswerOptions().empty());
+}
+
+// The feedback of an answer belongs to its scene: the next scene starts
+// without it, even though its timer only runs on the story screen.
+TEST_F(StoryTest, AnswerFeedbackDoesNotFollowIntoTheNextScene)
+{
+    useSlot(0);
+    game.introDone = true;
+    game.playStory(0, false);
+    game.storyLine = promptIndex();
+    ASSERT_GE(game.storyLine, 0);
+    game.chooseAnswer(0);
+    ASSERT_GT(game.feedbackTime, 0.0f);
+    ASSERT_FALSE(game.answerFeedback.empty());
+
+    game.switchScreen(Screen::Play);
+    game.playStory(0, true);
+    ASSERT_EQ(game.screen, Screen::StoryScene);
+    EXPECT_EQ(game.feedbackTime, 0.0f);
 }
 
 TEST_F(StoryTest, NoSaveGameKeepsAnswersInMemoryOnly)

@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/PrimitiveType.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -20,4 +21,5 @@ struct DrawnItem
     std::string text;               // text only
     unsigned textSize = 0;          // character size, text only
     int align = 0;                  // text alignment 0 left, 1 centre, 2 right
+    sf::FloatRect area;             // what the draw covers in the view: a text's placed bounds, a shape's box
 };

@@ -179,7 +179,8 @@ void ZentTimewheel::drawMasteryScreen()
             drawRect({110.0f, top}, {5.0f, 38.0f}, gold, sf::Color::Transparent, 0.0f);
         drawText("Lv " + std::to_string(perk.level), {128.0f, top + 9.0f}, 18,
                  open ? gold : sf::Color(150, 150, 170), alignLeft, 2.0f, textShadow);
-        drawText(perk.name, {210.0f, top + 2.0f}, 18, open ? sf::Color::White : sf::Color(160, 160, 180), alignLeft,
+        // The name stands high in its row so its rim clears the description's.
+        drawText(perk.name, {210.0f, top - 1.0f}, 18, open ? sf::Color::White : sf::Color(160, 160, 180), alignLeft,
                  2.0f, textShadow);
         drawText(perk.description, {210.0f, top + 21.0f}, 14,
                  open ? sf::Color(210, 235, 215) : sf::Color(130, 130, 150), alignLeft, 2.0f, textShadow);

@@ -25,6 +25,12 @@ struct StatusLayout
 };
 
 StatusLayout statusLayout(int player, bool splitScreen);
+// The first heart's x for a row of maxHearts: the layout's own, pulled left
+// just enough to keep the whole row inside the player's area.
+float heartRowX(const StatusLayout& layout, int maxHearts);
+// How far the spark counter drops below its place at the top left: player 1's
+// fourth heart and on take that place, so the counter goes to a second row.
+float sparkCounterDrop(int maxHearts);
 
 // One local player's magic HUD: the meter and the three spell slots.
 struct MagicLayout

@@ -110,13 +110,19 @@ bool versusMatch(const ZentTimewheel& game)
     return game.inVersusMatch();
 }
 
+float sparkDrop(const ZentTimewheel& game)
+{
+    return sparkCounterDrop(game.localPlayers[0].state.maxHearts);
+}
+
 void drawSparkCounter(ZentTimewheel& game)
 {
     const sf::Color gold(255, 220, 60);
-    const sf::Vertex diamond[4] = {{{152.0f, 25.0f}, gold}, {{159.0f, 34.0f}, gold}, {{152.0f, 43.0f}, gold},
-                                   {{145.0f, 34.0f}, gold}};
+    const float y = sparkDrop(game);
+    const sf::Vertex diamond[4] = {{{152.0f, 25.0f + y}, gold}, {{159.0f, 34.0f + y}, gold},
+                                   {{152.0f, 43.0f + y}, gold}, {{145.0f, 34.0f + y}, gold}};
     game.drawVertices(diamond, 4, sf::TriangleFan);
-    game.drawText(std::to_string(game.sparks), {166.0f, 20.0f}, 22, sf::Color::White, alignLeft, 2.0f, outline);
+    game.drawText(std::to_string(game.sparks), {166.0f, 20.0f + y}, 22, sf::Color::White, alignLeft, 2.0f, outline);
 }
 
 void drawGuardWaves(ZentTimewheel& game)
@@ -149,7 +155,8 @@ void drawRegionLine(ZentTimewheel& game)
     const std::string line = regionLineText(game.level, game.atCrossroads, game.region);
     if (line.empty())
         return;
-    const float y = game.activeCharacter->state.shield ? 80.0f : 60.0f;
+    // Below the shield note and the dropped spark counter when they are there.
+    const float y = (game.activeCharacter->state.shield ? 80.0f : 60.0f) + (sparkDrop(game) > 0.0f ? 20.0f : 0.0f);
     game.drawText(line, {22.0f, y}, 15, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
 }
 
@@ -195,8 +202,10 @@ void drawChapterTitle(ZentTimewheel& game)
 
 void drawPlayHints(ZentTimewheel& game)
 {
+    // The era hint ends above the mastery line (y 420) and the first-chapter
+    // key hint runs in the free band between that line and the magic meter.
     if (game.playTime > 1.0f && game.playTime < 9.0f && !game.arenaFight && !versusMatch(game))
-        game.drawText(eraHint(game.level.era), {480.0f, 430.0f}, 17,
+        game.drawText(eraHint(game.level.era), {480.0f, 396.0f}, 17,
                       sf::Color(255, 255, 255, fadeAlpha(9.0f - game.playTime)), alignCentre, 2.0f, outline);
     if (game.chapter == 0 && game.playTime < 16.0f && !game.inMatch)
     {
@@ -204,11 +213,11 @@ void drawPlayHints(ZentTimewheel& game)
         if (game.splitScreen)
             game.drawText("P1: WASD, Space jump, J spin, K ability, hold right mouse for camera     P2: arrows, Right "
                           "Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
-                          {480.0f, 514.0f}, 11, soft, alignCentre, 2.0f, outline);
+                          {480.0f, 438.0f}, 11, soft, alignCentre, 2.0f, outline);
         else
             game.drawText("WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   "
                           "right mouse or Q / E camera   Esc pause",
-                          {480.0f, 514.0f}, 13, soft, alignCentre, 2.0f, outline);
+                          {480.0f, 438.0f}, 13, soft, alignCentre, 2.0f, outline);
     }
     const Vec3 gust = game.level.gust();
     if (gust.x != 0.0f || gust.z != 0.0f)
@@ -301,8 +310,11 @@ void ZentTimewheel::drawPlayHud()
     if (splitScreen)
         drawRect({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26), clear, 0.0f);
     drawSparkCounter(*this);
+    // In split screen player 2's hearts hold the top right corner: the note goes
+    // under them and the relic count.
     if (lostSecondTaken)
-        drawText("Lost Second found!", {940.0f, 20.0f}, 16, sf::Color(255, 240, 190), alignRight, 2.0f, outline);
+        drawText("Lost Second found!", {940.0f, splitScreen ? 72.0f : 20.0f}, 16, sf::Color(255, 240, 190), alignRight,
+                 2.0f, outline);
     drawGuardWaves(*this);
     drawChallengeHud();
     drawMasteryToast(*this);
@@ -333,7 +345,7 @@ void ZentTimewheel::drawDebugHud()
 {
     if (!settings.debug)
         return;
-    const bool usable = currentSave < 0;
+    const bool usable = currentSave < 0 && !inMatch;
     const sf::Color amber(255, 210, 90);
     drawRect({890.0f, 70.0f}, {60.0f, 40.0f}, debugPanel ? sf::Color(255, 210, 90, 200) : sf::Color(20, 16, 40, 170),
              sf::Color(255, 210, 90, 160), 1.5f);

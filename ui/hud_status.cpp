@@ -14,6 +14,7 @@ namespace
 const sf::Color outline(0, 0, 0, 200);
 const sf::Color clear = sf::Color::Transparent;
 const sf::Color paleText(230, 230, 245);
+const float doorPanelTop = 368.0f;  // view y of the hub's door panel, 84 high
 } // namespace
 
 sf::Uint8 fadeAlpha(float fade)
@@ -34,6 +35,24 @@ StatusLayout statusLayout(int player, bool splitScreen)
         layout.masteryX = 710.0f;
     }
     return layout;
+}
+
+namespace
+{
+constexpr float heartPitch = 38.0f;     // from one heart to the next
+constexpr float heartSize = 18.0f;      // a heart is 1.75 of this wide
+constexpr float heartRowMargin = 16.0f; // kept clear at the area's right edge
+} // namespace
+
+float heartRowX(const StatusLayout& layout, int maxHearts)
+{
+    const float rowWidth = heartPitch * static_cast<float>(std::max(maxHearts, 1) - 1) + 1.75f * heartSize;
+    return std::min(layout.heartX, layout.ox + layout.width - heartRowMargin - rowWidth);
+}
+
+float sparkCounterDrop(int maxHearts)
+{
+    return maxHearts > 3 ? 30.0f : 0.0f;
 }
 
 float rechargeDuration(int abilityKind)
@@ -122,7 +141,7 @@ void drawHearts(ZentTimewheel& game, const StatusLayout& layout, const Character
     for (int k = 0; k < state.maxHearts; ++k)
     {
         const sf::Color colour = k < state.hearts ? sf::Color(255, 60, 90) : sf::Color(60, 40, 50, 180);
-        game.drawHeartIcon({layout.heartX + 38.0f * static_cast<float>(k), 20.0f}, 18.0f, colour);
+        game.drawHeartIcon({layout.heartX + heartPitch * static_cast<float>(k), 20.0f}, heartSize, colour);
     }
 }
 
@@ -188,8 +207,9 @@ void drawBlackout(ZentTimewheel& game, const StatusLayout& layout, float respawn
 
 void ZentTimewheel::drawPlayerStatus(int player)
 {
-    const StatusLayout layout = statusLayout(player, splitScreen);
+    StatusLayout layout = statusLayout(player, splitScreen);
     const CharacterState& state = activeCharacter->state;
+    layout.heartX = heartRowX(layout, state.maxHearts);
     drawHearts(*this, layout, state);
     drawMasteryLine(*this, layout, state);
     if (splitScreen)
@@ -249,13 +269,15 @@ void drawDoorPanel(ZentTimewheel& game, int door)
     const int casesDone = game.progress().casesDone;
     const int openLimit = saved ? std::min(casesDone + 1, 20) : 20;
     const Case& row = caseTable()[static_cast<std::size_t>(std::clamp(door, 0, caseCount - 1))];
-    game.drawRect({250.0f, 390.0f}, {460.0f, 84.0f}, sf::Color(12, 10, 30, 210), sf::Color(255, 255, 255, 60), 1.5f);
-    game.drawText("Case " + std::to_string(door + 1) + ": " + row.title, {480.0f, 398.0f}, 22,
+    // The panel ends above the magic meter and its "Magic" figure (from y 455).
+    const float top = doorPanelTop;
+    game.drawRect({250.0f, top}, {460.0f, 84.0f}, sf::Color(12, 10, 30, 210), sf::Color(255, 255, 255, 60), 1.5f);
+    game.drawText("Case " + std::to_string(door + 1) + ": " + row.title, {480.0f, top + 8.0f}, 22,
                   door < openLimit ? sf::Color::White : sf::Color(170, 170, 180), alignCentre, 2.0f, outline);
     const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(row.era, 0, eraCount - 1))];
-    game.drawText(era.name + (door % 2 == 1 ? "   (boss)" : "   (mini boss)"), {480.0f, 428.0f}, 16,
+    game.drawText(era.name + (door % 2 == 1 ? "   (boss)" : "   (mini boss)"), {480.0f, top + 38.0f}, 16,
                   toColour(era.colours[5]), alignCentre, 2.0f, outline);
-    game.drawText(doorStatusLine(door, openLimit, saved ? casesDone : -1), {480.0f, 450.0f}, 14,
+    game.drawText(doorStatusLine(door, openLimit, saved ? casesDone : -1), {480.0f, top + 60.0f}, 14,
                   sf::Color(220, 220, 235), alignCentre, 2.0f, outline);
 }
 
@@ -284,11 +306,14 @@ void ZentTimewheel::drawHubHud()
     drawHubTitle(*this);
     drawCasesClosed(*this);
     drawRelationMeters(*this);
+    // The door prompt is for walking in; under the pause menu it would only
+    // show through between the buttons.
     const int door = nearestRingPoint(7.0f);
-    if (door >= 0)
+    if (door >= 0 && screen != Screen::Pause)
         drawDoorPanel(*this, door);
+    // Centred a little left of the middle, clear of the meters' names at x 740.
     if (screenTime < 8.0f)
-        drawText("WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu", {480.0f, 82.0f}, 14,
+        drawText("WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu", {456.0f, 82.0f}, 14,
                  sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);
     drawHeadWind(*this);
     for (int i = 0; i < localPlayerCount(); ++i)

@@ -264,7 +264,7 @@ void onSpellBookAction(ZentTimewheel& game, int id)
         }
         save.spells[slot] = id;
         game.spellSlotCursor = (slot + 1) % 3;
-        writeSlot(game.currentSave, save);
+        game.writeProgress();
         game.playSound(11, 1.3f);
     }
     else if (id == 11)
@@ -313,7 +313,10 @@ void onChapterScreensAction(ZentTimewheel& game, int id)
     case Screen::ChapterClear:
         if (id == 0)
         {
+            // The next chapter starts at its beginning, with its opening story,
+            // not in the region last picked on the hub map.
             game.chapter = std::min(game.chapter + 1, 19);
+            game.hubMapRegion = 0;
             keepHeroAvailable(game);
             game.setScreen(Screen::HeroSelect);
         }

@@ -128,9 +128,10 @@ void buildHeroSelect(const ZentTimewheel& game, std::vector<Button>& buttons)
     const int picking = secondPick ? game.player2Hero : game.hero;
     const bool passOn = game.splitScreen && !secondPick;
     buttons.push_back(fixedButton("Back", 100, 66.0f, 466.0f, 200.0f, 44.0f));
+    // Listed left to right as drawn, so Left and Right walk them in order.
+    buttons.push_back(fixedButton("Mastery", 102, 380.0f, 466.0f, 200.0f, 44.0f));
     buttons.push_back(fixedButton(passOn ? "Next: Player 2" : "Start!", 101, 694.0f, 466.0f, 200.0f, 44.0f,
                                   game.isHeroAvailable(picking)));
-    buttons.push_back(fixedButton("Mastery", 102, 380.0f, 466.0f, 200.0f, 44.0f));
 }
 
 void buildStoryAnswers(const ZentTimewheel& game, std::vector<Button>& buttons)

@@ -15,6 +15,7 @@ namespace
 {
 
 const sf::Color textShadow(0, 0, 0, 200);
+const float pauseHeadingTop = 100.0f;  // view y of "Paused"; its line follows 48 below
 const sf::Color sealedDot(80, 80, 95);
 const sf::Color sealedInk(110, 110, 130);
 
@@ -70,7 +71,9 @@ std::string spellFacts(int spell, const SpellInfo& row)
 void ZentTimewheel::drawPause()
 {
     drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(0, 0, 20, 140), sf::Color::Transparent, 0.0f);
-    drawHeading("Paused", pauseLine(*this));
+    // The frozen HUD keeps its top band (compass, boss bar, hub title and key
+    // hint, match clock), so the heading sits below it, above the menu.
+    drawHeading("Paused", pauseLine(*this), pauseHeadingTop);
     buildMenu();
     drawButtons();
 }
@@ -81,8 +84,9 @@ void ZentTimewheel::drawSpellBook()
     drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(4, 2, 12, 170), sf::Color::Transparent, 0.0f);
     drawRect({34.0f, 18.0f}, {892.0f, 510.0f}, sf::Color(30, 20, 14, 240), sf::Color(200, 160, 90, 200), 2.0f);
     drawRect({479.0f, 96.0f}, {2.0f, 200.0f}, sf::Color(200, 160, 90, 60), sf::Color::Transparent, 0.0f);
-    drawMagicGlyph({80.0f, 52.0f}, 26.0f, sf::Color(255, 215, 50, 204), 0.6f * time);
-    drawMagicGlyph({880.0f, 52.0f}, 26.0f, sf::Color(80, 255, 130, 204), -0.6f * time);
+    // The corner glyphs sit high enough for the key line under the title to pass below them.
+    drawMagicGlyph({80.0f, 41.0f}, 26.0f, sf::Color(255, 215, 50, 204), 0.6f * time);
+    drawMagicGlyph({880.0f, 41.0f}, 26.0f, sf::Color(80, 255, 130, 204), -0.6f * time);
     drawText("Spell Book", {480.0f, 24.0f}, 34, sf::Color(255, 230, 170), alignCentre, 3.0f, textShadow);
     drawText("Pick a slot below, then a spell to carry in it.     1 2 3 cast  -  R casts the chosen one  -  Tab picks  "
              "-  B closes",
@@ -95,7 +99,7 @@ void ZentTimewheel::drawSpellBook()
         const bool sealed = column == 2 && !multiversal;
         drawText(sealed ? "?????" : std::string(classNames[column]) + " magic", {x, 92.0f}, 19,
                  sealed ? sf::Color(120, 120, 140) : spellClassColour(column), alignCentre, 2.0f, textShadow);
-        drawText(sealed ? "A sealed page" : columnLines[column], {x, 114.0f}, 12, sf::Color(220, 210, 190),
+        drawText(sealed ? "A sealed page" : columnLines[column], {x, 116.0f}, 12, sf::Color(220, 210, 190),
                  alignCentre, 1.0f, textShadow);
     }
 

@@ -142,7 +142,8 @@ void ZentTimewheel::drawRadio()
     const std::vector<std::string> lines = wrapText(line.text, 15, 400.0f);
     const float height = 19.0f * static_cast<float>(lines.size()) + 34.0f;
     const sf::Color colour = speakerColor(line.speaker);
-    const sf::Color outline(0, 0, 0, 200);
+    // The text's dark rim fades in with it, or the line flashes black before its panel shows.
+    const sf::Color outline = scaleAlpha(fade, sf::Color(0, 0, 0, 200));
 
     drawRect({14.0f, 98.0f}, {432.0f, height}, scaleAlpha(fade, sf::Color(14, 10, 30, 200)),
              scaleAlpha(0.7f * fade, colour), 1.5f);

@@ -9,6 +9,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -153,7 +154,9 @@ void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color
                              float outlineThickness)
 {
     if (drawLog)
-        drawLog->push_back({'r', position, size, fill, outline, outlineThickness, {}, 0, 0});
+        drawLog->push_back({'r', position, size, fill, outline, outlineThickness, {}, 0, 0,
+                            {std::min(position.x, position.x + size.x), std::min(position.y, position.y + size.y),
+                             std::abs(size.x), std::abs(size.y)}});
     if (!target)
         return;
     sf::RectangleShape shape(size);
@@ -172,7 +175,7 @@ sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f posi
     const sf::Vector2f placed = placeText(position, local, align);
     if (drawLog)
         drawLog->push_back({'t', position, {local.width, local.height}, fill, outline, outlineThickness, text, size,
-                            align});
+                            align, {placed.x + local.left, placed.y + local.top, local.width, local.height}});
     if (!target)
         return {placed.x + local.left, placed.y + local.top, local.width, local.height};
     sf::Text object(sf::String::fromUtf8(text.begin(), text.end()), font, size);
@@ -229,7 +232,8 @@ void ZentTimewheel::drawButtons()
 void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color colour)
 {
     if (drawLog)
-        drawLog->push_back({'h', position, {size, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0});
+        drawLog->push_back({'h', position, {size, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0,
+                            {position.x, position.y, 1.75f * size, 1.5f * size}});
     if (!target)
         return;
     sf::CircleShape lobe(0.5f * size, 30);
@@ -247,18 +251,19 @@ void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color c
     target->draw(point);
 }
 
-void ZentTimewheel::drawHeading(const std::string& title, const std::string& subtitle)
+void ZentTimewheel::drawHeading(const std::string& title, const std::string& subtitle, float top)
 {
     const sf::Color shadow(0, 0, 0, 200);
-    drawText(title, {480.0f, 28.0f}, 38, sf::Color::White, alignCentre, 3.0f, shadow);
+    drawText(title, {480.0f, top}, 38, sf::Color::White, alignCentre, 3.0f, shadow);
     if (!subtitle.empty())
-        drawText(subtitle, {480.0f, 76.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f, shadow);
+        drawText(subtitle, {480.0f, top + 48.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f, shadow);
 }
 
 void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill)
 {
     if (drawLog)
-        drawLog->push_back({'c', centre, {radius, 0.0f}, fill, sf::Color::Transparent, 0.0f, {}, 0, 0});
+        drawLog->push_back({'c', centre, {radius, 0.0f}, fill, sf::Color::Transparent, 0.0f, {}, 0, 0,
+                            {centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius}});
     if (!target)
         return;
     sf::CircleShape dot(radius, 30);
@@ -270,7 +275,8 @@ void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill
 void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
 {
     if (drawLog)
-        drawLog->push_back({'g', centre, {radius, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0});
+        drawLog->push_back({'g', centre, {radius, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0,
+                            {centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius}});
     if (!target)
         return;
     target->draw(buildMagicGlyph(centre, radius, colour, rotation));
@@ -281,8 +287,17 @@ void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, 
     if (count == 0)
         return;
     if (drawLog)
+    {
+        sf::Vector2f low = vertices[0].position;
+        sf::Vector2f high = low;
+        for (std::size_t i = 1; i < count; ++i)
+        {
+            low = {std::min(low.x, vertices[i].position.x), std::min(low.y, vertices[i].position.y)};
+            high = {std::max(high.x, vertices[i].position.x), std::max(high.y, vertices[i].position.y)};
+        }
         drawLog->push_back({'v', vertices[0].position, {static_cast<float>(count), 0.0f}, vertices[0].color,
-                            sf::Color::Transparent, 0.0f, {}, 0, 0});
+                            sf::Color::Transparent, 0.0f, {}, 0, 0, {low.x, low.y, high.x - low.x, high.y - low.y}});
+    }
     if (!target)
         return;
     target->draw(vertices, count, type);
