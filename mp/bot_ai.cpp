@@ -13,6 +13,8 @@ namespace
 {
 constexpr float pi = 3.14159265358979f;
 constexpr std::uint16_t attackingFlags = mp::PoseSpinning | mp::PoseDashing;
+// How far ahead the ground must go before a bot starts a Spin Dash.
+constexpr float spinDashReach = 10.0f;
 
 struct BotTarget
 {
@@ -196,7 +198,11 @@ void chooseAttacks(ZentTimewheel& game, Bot& bot, const BotTarget& target, Vec3 
     if (bot.difficulty >= 1 && reach < 6.0f && p.abilityCooldown <= 0.0f && bot.attackCooldown <= 0.0f)
     {
         const float r5 = nextMatchRandom(game.matchRng);
-        if (r5 < 0.5f && groundBelow(game, p.position + d * 5.0f, y))
+        // A Spin Dash charged for one decision and let go runs on for up to
+        // about ten units: it is only started where the ground goes on that far.
+        const bool dashLands = heroRow(bot.character.hero).ability != AbilitySpinDash ||
+                               groundBelow(game, p.position + d * spinDashReach, y);
+        if (r5 < 0.5f && groundBelow(game, p.position + d * 5.0f, y) && dashLands)
         {
             presses.ability = true;
             bot.plan.abilityHeld = true;
@@ -240,6 +246,10 @@ void decide(ZentTimewheel& game, Bot& bot, const BotTarget& target, Presses& pre
         d = probeDirections(game, bot, d);
 
     setMoveAxes(bot.plan, d, game.camera.yaw, p.grounded ? row.groundSpeed : 1.0f);
+    // A held ability is let go at the next decision, as a player lets go of
+    // the key: a charging Spin Dash then fires and a glide ends, instead of
+    // the bot charging in place for the rest of the match.
+    bot.plan.abilityHeld = false;
     if (engaged)
         chooseAttacks(game, bot, target, d, presses);
 }
@@ -471,7 +481,7 @@ void ZentTimewheel::botAttacks(Bot& bot)
             routeBotHit(bot.id, mark.id, kind, push.x, push.z);
         bot.hitCooldowns[mark.id] = hitCooldown(kind);
         if (scenarioMode)
-            logEvent("  bot " + std::to_string(bot.id) + " hit " + std::to_string(mark.id) + " (how " +
+            logEvent("bot " + std::to_string(bot.id) + " hit " + std::to_string(mark.id) + " (how " +
                      std::to_string(kind) + ")");
         if (kind == mp::HitStomp)
         {

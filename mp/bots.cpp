@@ -66,7 +66,6 @@ float hitCooldown(int kind)
     }
 }
 
-// TODO: apply the hero's mastery to the fresh body once applyMastery exists.
 Bot makeBot(const mp::LobbySeat& seat, int listIndex, const std::vector<Vec3>& spawnPoints)
 {
     Bot bot;
@@ -144,8 +143,17 @@ void ZentTimewheel::placeBots(const std::vector<mp::LobbySeat>& seats)
         return;
     for (std::size_t i = 0; i < seats.size(); ++i)
     {
-        if (seats[i].bot)
-            bots.push_back(makeBot(seats[i], static_cast<int>(i), matchLevel.spawnPoints));
+        if (!seats[i].bot)
+            continue;
+        Bot bot = makeBot(seats[i], static_cast<int>(i), matchLevel.spawnPoints);
+        // The hero's mastery sets the body's level and moves; a Battle body
+        // still starts with three hearts and no shield, whatever the mastery.
+        CharacterState& p = bot.character.state;
+        applyMastery(p, bot.character.hero);
+        p.hearts = 3;
+        p.maxHearts = 3;
+        p.shield = false;
+        bots.push_back(std::move(bot));
     }
 }
 
@@ -244,7 +252,7 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
             bot.lives -= 1;
             bot.lastHitter = -1;
             if (scenarioMode)
-                logEvent("  bot " + std::to_string(bot.id) + " knocked out by " + std::to_string(knocker) +
+                logEvent("bot " + std::to_string(bot.id) + " knocked out by " + std::to_string(knocker) +
                          ", lives left " + std::to_string(bot.lives));
             if (bot.lives <= 0)
                 bot.eliminated = true;
@@ -286,7 +294,7 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
     bot.lastHitter = hit.fromId;
     bot.lastHitTime = matchClock;
     if (scenarioMode)
-        logEvent("  bot " + std::to_string(bot.id) + " hit by " + std::to_string(hit.fromId) + " (how " +
+        logEvent("bot " + std::to_string(bot.id) + " hit by " + std::to_string(hit.fromId) + " (how " +
                  std::to_string(hit.kind) + ") hearts " + std::to_string(p.hearts));
     const Vec3 body = p.position + Vec3{0.0f, bodyLift, 0.0f};
     if (p.shield)

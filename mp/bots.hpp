@@ -106,6 +106,7 @@ struct BotHit
 
 // A fresh bot for a lobby seat at list position `listIndex`: body at the
 // spawn point of that index, facing the arena centre, decisions staggered.
+// The hero's mastery is the game's to add (placeBots does).
 Bot makeBot(const mp::LobbySeat& seat, int listIndex, const std::vector<Vec3>& spawnPoints);
 
 // Who is credited with a bot's knock-out: its last hitter within 8 s, else itself.

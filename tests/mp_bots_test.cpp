@@ -5,11 +5,13 @@
 #include "core/game.hpp"
 #include "mp/messages.hpp"
 #include "play/controller.hpp"
+#include "play/mastery.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace
@@ -176,8 +178,13 @@ TEST_F(BotFixture, JumpsAGapToReachItsTarget)
             landedAt = frame;
     }
     EXPECT_GE(landedAt, 0) << body().position.z;
-    run(60);
-    EXPECT_TRUE(standsOn(game, body(), far)) << body().position.z;
+    // Once across it stays over the far platform, hopping at its target.
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        run(1);
+        ASSERT_TRUE(game.level.platforms[far].overlapsXZ(body().position, 0.0f)) << frame << " " << body().position.z;
+        ASSERT_GT(body().position.y, -0.1f) << frame;
+    }
     EXPECT_EQ(game.bots[0].lives, 3);
     EXPECT_GT(body().position.y, -1.0f);
 }
@@ -366,4 +373,75 @@ TEST(BotRun, TwoRunsAreIdentical)
     const std::string first = botRunListing();
     EXPECT_EQ(first, botRunListing());
     EXPECT_NE(first.find('|'), std::string::npos);
+}
+
+TEST_F(BotFixture, TakesItsHerosMasteryButStartsWithThreeHeartsAndNoShield)
+{
+    useStage({{0, 0.1f, 0}, {5, 0.1f, 0}});
+    game.masteryXp[3] = 100000;
+    game.masteryLoaded = true;
+    game.placeBots({{0, false, 1, 0}, {7, true, 1, 3}, {8, true, 1, 4}});
+    ASSERT_EQ(game.bots.size(), 2u);
+    EXPECT_EQ(body(0).masteryLevel, masteryMaxLevel);
+    EXPECT_EQ(body(1).masteryLevel, masteryLevelOf(game.masteryXp[4]));
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(body(i).hearts, 3) << i;
+        EXPECT_EQ(body(i).maxHearts, 3) << i;
+        EXPECT_FALSE(body(i).shield) << i;
+    }
+}
+
+// A charging Spin Dash stands still; the hold is let go at the next decision,
+// so the bot dashes and keeps moving instead of charging for good.
+TEST_F(BotFixture, ASpinDashBotStillMovesFiveSecondsAfterItsFirstAbilityUse)
+{
+    const int spinDashHero = heroWithAbility(AbilitySpinDash);
+    ASSERT_GE(spinDashHero, 0);
+    addFloor({0, 0, 0}, 30, 30);
+    useStage({{0, 0.1f, 0}});
+    for (int difficulty : {1, 2})
+    {
+        game.bots.clear();
+        parkLocal({4, 0, 0});
+        game.localPlayers[0].state.hurtTime = 0.0f;
+        addBot({-1, 0, 0}, difficulty, spinDashHero);
+        int frame = 0;
+        while (frame < 1200 && !body().charging)
+        {
+            run(1);
+            ++frame;
+        }
+        ASSERT_TRUE(body().charging) << "difficulty " << difficulty;
+        run(300);
+        float travelled = 0.0f;
+        for (int i = 0; i < 60; ++i)
+        {
+            const Vec3 before = body().position;
+            run(1);
+            travelled += lengthXZ(body().position - before);
+        }
+        EXPECT_GT(travelled, 1.0f) << "difficulty " << difficulty;
+    }
+}
+
+// The bots' event lines start with the log's own two blanks, no more.
+TEST_F(BotFixture, EventLinesStartWithTwoBlanks)
+{
+    const std::string logPath = appData.path + "/log.txt";
+    game.log.open(logPath, std::ios::out | std::ios::trunc);
+    addFloor({0, 0, 0}, 10, 10);
+    useStage({{0, 0.1f, 0}});
+    Bot& bot = addBot({0, 0, 0}, 1);
+    bot.character.state.hearts = 1;
+    game.botTakeHit(mp::BotHit{0, bot.id, 3, 1, 1.0f, 0.0f});
+    run(2);
+    game.log.close();
+    std::ifstream in(logPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const std::vector<std::string> expected = {"  bot 1 hit by 0 (how 3) hearts 1",
+                                               "  bot 1 knocked out by 0, lives left 2"};
+    EXPECT_EQ(lines, expected);
 }
