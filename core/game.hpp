@@ -552,6 +552,30 @@ public:
     void logActStart();
     void runScenarioSilence();
     void logSilenceTick();
+    // scenario/bot_scenarios.cpp: the autopilot plays whole chapters ("bot", "duo")
+    void runScenarioBot();
+    void startBotChapter();
+    bool watchBotChapter();     // true once the chapter is cleared or stuck
+    void logBotCleared(int number);
+    void logBotStuck(int number);
+    void runScenarioDuo();
+    void placeDuoAtPuzzle();
+    void placeDuoAtBoss();
+    void followPlayerOne();     // "duo": player 2's input and its catch-up
+    // scenario/spice_scenario.cpp: the variety features of one chapter ("spice")
+    void runScenarioSpiceFrame();
+    void runScenarioSpice(float dt);
+    void feedSpiceInput();      // pre-update hook: ambush fights and the scripted axes
+    void placeHeroFacing(const Vec3& from, const Vec3& target);
+    void nextSpicePhase(int phase);
+    void startSpiceChapter();
+    void stepSpiceTrial();
+    void startSpiceRail();
+    void watchSpiceRail(float t);
+    void watchSpiceRing(float t);
+    void watchSpicePad(float t);
+    void startSpiceAmbush();
+    void watchSpiceGuardian(float t);
     // scenario/arena_scenarios.cpp: arenas, guards and enemy close-ups
     void runScenarioGuardians();
     void runScenarioFinalGuard();

@@ -36,3 +36,8 @@ void pushTickLine(std::vector<std::string>& lines, std::string line);
 // without cutting their corners. False when the goal cell cannot be reached;
 // otherwise `first` is the key (100 x + z + 2020) of the first cell to walk to.
 bool crateGridStep(int startX, int startZ, int goalX, int goalZ, const std::vector<Vec3>& obstacles, int& first);
+
+// The chapters "bot" plays: the comma-separated list when it is not empty
+// (each piece's leading integer, an empty piece is chapter 0), otherwise
+// from up to but not including to.
+std::vector<int> botChapterQueue(const std::string& list, int from, int to);

@@ -25,10 +25,13 @@ struct ScenarioEntry
 const std::vector<ScenarioEntry>& scenarioTable()
 {
     static const std::vector<ScenarioEntry> table = {
+        {"spice", &ZentTimewheel::runScenarioSpiceFrame, false},
         {"variantboss", &ZentTimewheel::runScenarioVariantBoss, false},
         {"complexity", &ZentTimewheel::runScenarioComplexity, false},
         {"story", &ZentTimewheel::runScenarioStory, false},
+        {"bot", &ZentTimewheel::runScenarioBot, false},
         {"hq", &ZentTimewheel::runScenarioHq, false},
+        {"duo", &ZentTimewheel::runScenarioDuo, false},
         {"guardians", &ZentTimewheel::runScenarioGuardians, false},
         {"finalguard", &ZentTimewheel::runScenarioFinalGuard, false},
         {"moves", &ZentTimewheel::runScenarioMoves, false},
@@ -51,6 +54,11 @@ const std::vector<ScenarioEntry>& scenarioTable()
 void ZentTimewheel::scenarioBeforeUpdate(float dt)
 {
     advanceStepTime(scenario, dt);
+    const bool onPlay = screen == Screen::Play;
+    if (scenarioName == "bot" && onPlay)
+        autopilotInput();
+    if (scenarioName == "spice" && onPlay)
+        feedSpiceInput();
 
     // Multiplayer scenarios: the battle autopilot plays player 1's match
     // ("botbattle" only until player 1 is out).
@@ -67,38 +75,10 @@ void ZentTimewheel::scenarioBeforeUpdate(float dt)
     if (scenarioName == "silence" && screen == Screen::Play && scenario.step >= 1 && scenario.step <= 3 &&
         !level.crumblePaths.empty())
         steerCrumblePath();
-}
-
-// "special": the first orb ahead sets the lane, a mine close ahead in the
-// runner's lane sends it to the other side; jumps only from the track.
-void ZentTimewheel::steerSpecialStage()
-{
-    const SpecialStageRun& run = specialStage;
-    float lane = run.lateral;
-    bool jump = false;
-    for (const StageItem& item : run.items)
+    if (scenarioName == "duo" && onPlay)
     {
-        const float ahead = item.distance - run.distance;
-        if (item.taken || ahead < 0.5f || ahead > 14.0f)
-            continue;
-        if (item.mine == 1)
-        {
-            if (std::fabs(item.lateral - run.lateral) > 1.3f || ahead >= 8.0f)
-                continue;
-            lane = run.lateral > 0.0f ? run.lateral - 2.4f : run.lateral + 2.4f;
-            jump = ahead < 3.5f;
-            break;
-        }
-        lane = item.lateral;
-        jump = item.height > 1.2f && ahead < 4.0f;
-        break;
-    }
-    input.moveY = 0.0f;
-    input.moveX = std::clamp((lane - run.lateral) * 1.5f, -1.0f, 1.0f);
-    if (jump && run.height <= 0.0f)
-    {
-        input.jumpPressed = true;
-        input.jumpHeld = true;
+        autopilotInput();
+        followPlayerOne();
     }
 }
 

@@ -2,6 +2,8 @@
 // conventions every scenario follows. Pure data: no SFML, no game object.
 #pragma once
 
+#include "world/level.hpp"
+
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ struct ScenarioState
     float spiceTime = 0.0f;             // seconds in that sub-step
     float spiceMoveX = 0.0f;            // scripted move axes of "spice"
     float spiceMoveY = 0.0f;
+    std::vector<Ambush> spiceList;      // "spice": the level's ambushes, held back until their phase
     int spiceIndex = -1;                // index kept by "spice"
     int spiceShots = 0;                 // bit mask of the one-time screenshots of "spice"
 };

@@ -3,6 +3,7 @@
 // ambush fights and the tick lines of its fall dumps.
 #include "core/game.hpp"
 #include "scenario/autopilot.hpp"
+#include "play/shard_stage.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -323,43 +324,89 @@ TEST(AutopilotPlay, CrossesTwoGapsAlongTheRoute)
     EXPECT_FALSE(game.scenario.fallLogged);
 }
 
-// "special": a mine close ahead in the runner's lane sends it to the other
-// side, an orb sets the lane; jumps only for near mines and high orbs.
-TEST(SpecialStageSteering, DodgesMinesAndJumpsForHighOrbs)
+// "special": small stretches of track played through the stage's own update
+// with the steering choosing the input each frame.
+namespace
+{
+struct StretchResult
+{
+    int orbs = 0;
+    int minesHit = 0;
+};
+
+StretchResult runStretch(ZentTimewheel& game, const std::vector<StageItem>& items, float startLateral)
+{
+    game.specialStage = SpecialStageRun{};
+    game.specialStage.distance = 100.0f;
+    game.specialStage.lateral = startLateral;
+    game.specialStage.gateDistance = {1000.0f, 1000.0f, 1000.0f};
+    game.specialStage.items = items;
+    game.screen = Screen::SpecialStage;
+    StretchResult result;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        game.input = PlayerInput{};
+        game.steerSpecialStage();
+        const float stun = game.specialStage.stunTime;
+        game.updateSpecialStage(1.0f / 60.0f);
+        result.minesHit += game.specialStage.stunTime > stun ? 1 : 0;
+    }
+    result.orbs = game.specialStage.orbs;
+    return result;
+}
+
+StageItem stageItem(float distance, float lateral, float height, int mine)
+{
+    StageItem item;
+    item.distance = distance;
+    item.lateral = lateral;
+    item.height = height;
+    item.mine = mine;
+    return item;
+}
+}  // namespace
+
+TEST(SpecialStageSteering, DodgesMinesJumpsOrbArcsAndCrossesLanesForOrbs)
 {
     TempAppData appData;
     ZentTimewheel game{"unit"};
-    struct SteerCase
+    // A mine in the runner's lane with nothing else: passed without a hit.
+    StretchResult result = runStretch(game, {stageItem(110.0f, 0.0f, 0.5f, 1)}, 0.0f);
+    EXPECT_EQ(result.minesHit, 0);
+
+    // The arc of five orbs over a mine: jumped along, four or more orbs, no hit.
+    std::vector<StageItem> arc = {stageItem(113.0f, 2.4f, 0.5f, 1)};
+    for (int i = 0; i < 5; ++i)
+        arc.push_back(stageItem(110.0f + 1.5f * i, 2.4f, 0.6f + 2.2f * std::sin(0.25f * 3.14159265f * i), 0));
+    result = runStretch(game, arc, 2.4f);
+    EXPECT_EQ(result.minesHit, 0);
+    EXPECT_GE(result.orbs, 4);
+
+    // Orbs two lanes over, past a mine in the middle lane: fetched, no hit.
+    std::vector<StageItem> across = {stageItem(108.0f, 0.0f, 0.5f, 1)};
+    for (int i = 0; i < 3; ++i)
+        across.push_back(stageItem(112.0f + 2.0f * i, 2.4f, 0.6f, 0));
+    result = runStretch(game, across, -2.4f);
+    EXPECT_EQ(result.minesHit, 0);
+    EXPECT_EQ(result.orbs, 3);
+}
+
+// Every era's stage, from the start to the third gate, steered by the runner.
+TEST(SpecialStageSteering, WinsTheShardStageOfEveryEra)
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    for (int era = 0; era < 10; ++era)
     {
-        int mine;
-        float ahead;
-        float lateral;
-        float height;
-        float moveX;
-        bool jump;
-    };
-    const SteerCase cases[] = {
-        {1, 5.0f, 1.5f, 0.0f, -1.0f, false},  // target 1.0 - 2.4 = -1.4
-        {1, 3.0f, 1.5f, 0.0f, -1.0f, true},
-        {0, 3.0f, 1.2f, 2.0f, 0.3f, true},    // orb lane 1.2: (1.2 - 1.0) x 1.5
-        {0, 3.0f, 1.2f, 1.0f, 0.3f, false},
-        {1, 5.0f, 3.0f, 0.0f, 0.0f, false},   // a mine to the side is passed by
-    };
-    for (const SteerCase& c : cases)
-    {
-        game.specialStage = SpecialStageRun{};
-        game.specialStage.distance = 100.0f;
-        game.specialStage.lateral = 1.0f;
-        StageItem item;
-        item.mine = c.mine;
-        item.distance = 100.0f + c.ahead;
-        item.lateral = c.lateral;
-        item.height = c.height;
-        game.specialStage.items.push_back(item);
-        game.input = PlayerInput{};
-        game.steerSpecialStage();
-        EXPECT_NEAR(game.input.moveX, c.moveX, 1e-5f) << c.mine << " " << c.ahead << " " << c.height;
-        EXPECT_EQ(game.input.jumpPressed, c.jump) << c.mine << " " << c.ahead << " " << c.height;
-        EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
+        game.specialStage = buildSpecialStage(era);
+        game.screen = Screen::SpecialStage;
+        for (int frame = 0; frame < 60 * 60 && game.screen == Screen::SpecialStage; ++frame)
+        {
+            game.input = PlayerInput{};
+            game.steerSpecialStage();
+            game.updateSpecialStage(1.0f / 60.0f);
+        }
+        EXPECT_TRUE(game.specialStage.won) << "era " << era << ": " << game.specialStage.orbs << " orbs at gate "
+                                           << game.specialStage.gateIndex + 1;
     }
 }

@@ -1,0 +1,337 @@
+// The scenarios in which the chapter autopilot plays whole chapters: "bot"
+// plays a list of chapters and reports each as cleared or stuck, "duo" plays
+// one chapter on a split screen with player 2 following player 1. The input
+// itself is written by the pre-update hook (autopilot and player-2 follower).
+#include "core/game.hpp"
+#include "core/env.hpp"
+#include "scenario/autopilot.hpp"
+#include "scenario/run_log.hpp"
+#include "ui/hud.hpp"
+
+#include <cmath>
+#include <sstream>
+
+namespace
+{
+// A chapter that makes no progress along its route for this long outside
+// fights, or lasts this long in all, is reported stuck (seconds).
+constexpr float botStallLimit = 70.0f;
+constexpr float botChapterLimit = 900.0f;
+
+// "duo": seconds given to the boss fight once both players stand at its arena.
+constexpr float duoBossLimit = 240.0f;
+
+std::string bit(bool value)
+{
+    return value ? "1" : "0";
+}
+
+bool validIndex(int index, std::size_t size)
+{
+    return index >= 0 && index < static_cast<int>(size);
+}
+
+// Solid as the reports mean it: shown, not falling, neither dormant nor
+// erased, and risen past its dip.
+bool reportSolid(const Platform& platform)
+{
+    return !platform.hidden && platform.crumbleState != 2 && !platform.dormant && platform.dip < 0.15f;
+}
+}  // namespace
+
+std::vector<int> botChapterQueue(const std::string& list, int from, int to)
+{
+    std::vector<int> queue;
+    if (!list.empty())
+    {
+        std::istringstream pieces(list);
+        std::string piece;
+        while (std::getline(pieces, piece, ','))
+            queue.push_back(readLeadingInt(piece));
+        return queue;
+    }
+    for (int chapterIndex = from; chapterIndex < to; ++chapterIndex)
+        queue.push_back(chapterIndex);
+    return queue;
+}
+
+// "bot": the autopilot plays every queued chapter and reports it.
+void ZentTimewheel::runScenarioBot()
+{
+    switch (scenario.step)
+    {
+    case 0:
+    {
+        currentSave = -1;
+        const std::string from = getEnv("ZENTTW_FROM");
+        const std::string to = getEnv("ZENTTW_TO");
+        scenario.chapterQueue = botChapterQueue(getEnv("ZENTTW_LIST"), from.empty() ? 0 : readLeadingInt(from),
+                                                to.empty() ? caseCount : readLeadingInt(to));
+        setStepKeepTime(scenario, 1);
+        break;
+    }
+    case 1:
+        startBotChapter();
+        break;
+    case 2:
+        if (watchBotChapter())
+            setStepKeepTime(scenario, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes the next chapter off the queue and enters it; an empty queue ends the run.
+void ZentTimewheel::startBotChapter()
+{
+    if (scenario.chapterQueue.empty())
+    {
+        running = false;
+        return;
+    }
+    scenario.chapterCursor = scenario.chapterQueue.front();
+    scenario.chapterQueue.erase(scenario.chapterQueue.begin());
+    hero = envInt("ZENTTW_HERO");
+    enterChapter(scenario.chapterCursor, 0);
+    scenarioNoHarm = true;
+    scenario.routeTarget = 1;
+    scenario.lastProgressTime = 0.0f;
+    setStep(scenario, 2);
+}
+
+// One frame of a chapter under way: the cleared report once its closing
+// screen shows, the tick line and timed screenshots, and the stuck report.
+// True when the chapter is over.
+bool ZentTimewheel::watchBotChapter()
+{
+    const int number = scenario.chapterCursor + 1;
+    const float t = scenario.stepTime;
+    if (screen == Screen::StoryScene || screen == Screen::ChapterClear)
+    {
+        logBotCleared(number);
+        return true;
+    }
+    const int frames = static_cast<int>(t * 60.0f);
+    if (envFlag("ZENTTW_VERBOSE") && frames % 120 == 0)
+        logLine("  tick: clock " + formatFixed(t) + " play " + formatFixed(playTime) + " screen " +
+                std::to_string(static_cast<int>(screen)) + " dead " +
+                formatFixed(localPlayers[0].state.respawnDelay) + " boss " + bit(arenaFight) + " slow " +
+                formatFixed(slowTime));
+    if (frames % 600 == 0)
+        saveScreenshot("bot_ch" + std::to_string(number) + "_" + std::to_string(static_cast<int>(t)));
+    if (arenaFight)
+        scenario.lastProgressTime = t;
+    if ((t - scenario.lastProgressTime > botStallLimit && !arenaFight) || t > botChapterLimit)
+    {
+        logBotStuck(number);
+        return true;
+    }
+    return false;
+}
+
+void ZentTimewheel::logBotCleared(int number)
+{
+    for (const Puzzle& puzzle : level.puzzles)
+        logLine("  puzzle " + std::string(puzzleKindName(puzzle.type)) +
+                (puzzle.solved ? " solved at " + std::to_string(static_cast<int>(puzzle.solvedTime)) + "s"
+                               : std::string(" NOT solved")));
+    logLine("chapter " + std::to_string(number) + " CLEARED in " + std::to_string(static_cast<int>(playTime)) +
+            "s, falls " + std::to_string(falls) + ", sparks " + std::to_string(sparks) + "/" +
+            std::to_string(sparksPlaced));
+    saveScreenshot("bot_ch" + std::to_string(number) + "_clear");
+}
+
+// What the stuck chapter looked like: puzzles, the target platform, player 1,
+// the last tick lines, the zone and the route position.
+void ZentTimewheel::logBotStuck(int number)
+{
+    for (const Puzzle& puzzle : level.puzzles)
+        logLine("  puzzle " + std::string(puzzleKindName(puzzle.type)) + (puzzle.solved ? " solved" : " NOT solved"));
+
+    const CharacterState& p = localPlayers[0].state;
+    const int target = validIndex(scenario.routeTarget, level.route.size())
+                           ? level.route[static_cast<std::size_t>(scenario.routeTarget)]
+                           : -1;
+    const Platform goal = validIndex(target, level.platforms.size()) ? level.platforms[static_cast<std::size_t>(target)]
+                                                                     : Platform{};
+    std::ostringstream line;
+    line << "  screen " << static_cast<int>(screen) << " note " << bossBannerTime << " target plat " << target
+         << " solid " << bit(reportSolid(goal)) << " hidden " << bit(goal.dormant) << " rise " << goal.dip
+         << " erased " << bit(goal.hidden) << " gpos " << goal.pos.x << "," << goal.pos.y << "," << goal.pos.z
+         << " me " << p.position.x << "," << p.position.y << "," << p.position.z << " g " << bit(p.grounded)
+         << " on " << p.platform << " move " << input.moveX << "," << input.moveY;
+    logLine(line.str());
+    for (const std::string& tick : scenario.tickLog)
+        logLine("    " + tick);
+    const int kind = validIndex(region, level.regions.size()) ? level.regions[static_cast<std::size_t>(region)].kind : 0;
+    logLine("  stuck in zone " + std::to_string(region + 1) + " (" + regionKindName(kind) + ")");
+    std::string verdict = "chapter " + std::to_string(number) + " STUCK at path " +
+                          std::to_string(scenario.routeTarget) + "/" + std::to_string(level.route.size()) +
+                          " falls " + std::to_string(falls);
+    if (arenaFight)
+        verdict += " (in boss fight, boss hp " + std::to_string(bossPresent() ? boss->hp : -1) + ")";
+    logLine(verdict);
+    saveScreenshot("bot_ch" + std::to_string(number) + "_stuck");
+}
+
+// "duo": two local players in one chapter, the second following the first;
+// then both are put by the first puzzle and at the boss arena.
+void ZentTimewheel::runScenarioDuo()
+{
+    const float t = scenario.stepTime;
+    switch (scenario.step)
+    {
+    case 0:
+        currentSave = -1;
+        splitScreen = true;
+        hero = 0;
+        player2Hero = 9;
+        enterChapter(envInt("ZENTTW_FROM"), 0);
+        scenarioNoHarm = true;
+        scenario.routeTarget = 1;
+        setStep(scenario, 1);
+        break;
+    case 1:
+        if (t >= 4.0f)
+        {
+            saveScreenshot("duo_a_start");
+            setStepKeepTime(scenario, 2);
+        }
+        break;
+    case 2:
+        if (t >= 40.0f)
+        {
+            saveScreenshot("duo_b_40s");
+            setStepKeepTime(scenario, 3);
+        }
+        break;
+    case 3:
+        if (t >= 90.0f)
+        {
+            saveScreenshot("duo_c_90s");
+            setStepKeepTime(scenario, 4);
+        }
+        break;
+    case 4:
+        if (t >= 150.0f)
+        {
+            saveScreenshot("duo_d_150s");
+            logLine("after 150s: zone " + std::to_string(region + 1) + ", path " +
+                    std::to_string(scenario.routeTarget) + "/" + std::to_string(level.route.size()) + ", falls " +
+                    std::to_string(falls) + ", P2 caught up " + std::to_string(scenario.duoCatchUps) + " times");
+            placeDuoAtPuzzle();
+            setStep(scenario, 5);
+        }
+        break;
+    case 5:
+        if (t >= 2.0f)
+        {
+            saveScreenshot("duo_e_puzzle");
+            placeDuoAtBoss();
+            setStep(scenario, 6);
+        }
+        break;
+    case 6:
+        if (t >= 8.0f)
+        {
+            saveScreenshot("duo_f_boss");
+            logLine(std::string("boss fight: ") + (arenaFight ? "started" : "NOT started") +
+                    (bossPresent() ? ", boss hp " + std::to_string(boss->hp) : std::string()));
+            setStep(scenario, 7);
+        }
+        break;
+    case 7:
+        if (bossBeaten || t >= duoBossLimit)
+        {
+            logLine(std::string("boss ") + (bossBeaten ? "beaten" : "still standing") + " after " +
+                    std::to_string(static_cast<int>(t)) + "s");
+            saveScreenshot("duo_g_end");
+            running = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Both players side by side 5 in front of the first puzzle room's centre,
+// turned the way the room faces.
+void ZentTimewheel::placeDuoAtPuzzle()
+{
+    if (level.puzzles.empty() || !validIndex(level.puzzles.front().platform, level.platforms.size()))
+        return;
+    const Platform& room = level.platforms[static_cast<std::size_t>(level.puzzles.front().platform)];
+    const float yaw = room.yaw;
+    const auto local = [&room, yaw](float a, float b) {
+        return Vec3{room.pos.x + a * std::cos(yaw) + b * std::sin(yaw), room.pos.y,
+                    room.pos.z - a * std::sin(yaw) + b * std::cos(yaw)};
+    };
+    const float across[2] = {-1.5f, 1.5f};
+    for (int i = 0; i < 2; ++i)
+    {
+        Character& player = localPlayers[i];
+        player.state.position = local(across[i], -5.0f);
+        player.state.velocity = Vec3{};
+        player.camera.yaw = yaw;
+        player.camera.target = player.state.position + Vec3{0.0f, 1.4f, 0.0f};
+    }
+    selectPlayerView(0);
+}
+
+// Both players either side of the boss arena's entry point.
+void ZentTimewheel::placeDuoAtBoss()
+{
+    if (level.arenas.empty())
+        return;
+    const Vec3 entry = level.arenas.back().entry;
+    const float across[2] = {-1.5f, 1.5f};
+    for (int i = 0; i < 2; ++i)
+    {
+        Character& player = localPlayers[i];
+        player.state.position = entry + Vec3{across[i], 0.2f, 0.0f};
+        player.state.velocity = Vec3{};
+        player.camera.target = player.state.position + Vec3{0.0f, 1.4f, 0.0f};
+    }
+    selectPlayerView(0);
+}
+
+// "duo", every Play frame after the autopilot: player 2 walks after player 1,
+// jumps when player 1 is up in the air or higher, and is put back 1.5 behind
+// player 1 when it falls far behind.
+void ZentTimewheel::followPlayerOne()
+{
+    const CharacterState& one = localPlayers[0].state;
+    Character& second = localPlayers[1];
+    CharacterState& two = second.state;
+    const float dx = one.position.x - two.position.x;
+    const float dz = one.position.z - two.position.z;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+
+    const float yaw = second.camera.yaw;
+    const Vec3 forward{std::sin(yaw), 0.0f, std::cos(yaw)};
+    const Vec3 right = normalize(Vec3{-std::cos(yaw), 0.0f, std::sin(yaw)});
+    const Vec3 direction = distance > 2.5f ? Vec3{dx / distance, 0.0f, dz / distance} : Vec3{};
+    input2.moveY = dot(forward, direction);
+    input2.moveX = dot(right, direction);
+
+    if (!two.grounded)
+    {
+        input2.jumpHeld = true;
+    }
+    else if (distance > 2.0f && (!one.grounded || one.position.y - two.position.y > 0.8f))
+    {
+        input2.jumpHeld = true;
+        input2.jumpPressed = true;
+    }
+
+    const bool farBehind = distance > 16.0f || one.position.y - two.position.y > 8.0f;
+    if (farBehind && one.grounded && two.respawnDelay <= 0.0f)
+    {
+        two.position = one.position - Vec3{std::sin(one.facing), 0.0f, std::cos(one.facing)} * 1.5f +
+                       Vec3{0.0f, 0.5f, 0.0f};
+        two.velocity = Vec3{};
+        second.camera.target = two.position + Vec3{0.0f, 1.4f, 0.0f};
+        scenario.duoCatchUps += 1;
+    }
+}

@@ -1,0 +1,295 @@
+// The whole-chapter scenarios without a window: the chapter queue of "bot",
+// its cleared and stuck reports, the "duo" follower with its catch-up and
+// the "spice" input feed.
+#include "core/game.hpp"
+#include "scenario/autopilot.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+TEST(BotChapterQueue, ListReplacesTheRangeAndEmptyPiecesAreChapterZero)
+{
+    struct QueueCase
+    {
+        const char* list;
+        int from;
+        int to;
+        std::vector<int> queue;
+    };
+    const QueueCase cases[] = {
+        {"", 0, 20, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"", 5, 5, {}},
+        {"", 17, 20, {17, 18, 19}},
+        {"7,2,7", 5, 9, {7, 2, 7}},
+        {"3,,4", 0, 20, {3, 0, 4}},
+        {" 12x, -1", 0, 20, {12, -1}},
+        {"0", 3, 4, {0}},
+    };
+    for (const QueueCase& c : cases)
+        EXPECT_EQ(botChapterQueue(c.list, c.from, c.to), c.queue) << "'" << c.list << "'";
+}
+
+namespace
+{
+// Sets an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) { ::setenv(name, value, 1); }
+    ~ScopedEnv() { ::unsetenv(name); }
+
+private:
+    const char* name;
+};
+
+class BotScenarioTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"bot"};
+    std::string logPath = appData.path + "/log.txt";
+
+    void SetUp() override { game.log.open(logPath, std::ios::out | std::ios::trunc); }
+
+    std::vector<std::string> logLines()
+    {
+        game.log.flush();
+        std::ifstream in(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    void frame()
+    {
+        game.scenarioBeforeUpdate(1.0f / 60.0f);
+        game.runScenarioBot();
+    }
+};
+}  // namespace
+
+TEST_F(BotScenarioTest, PlaysTheListedChaptersAndReportsEachClearedOne)
+{
+    ScopedEnv list("ZENTTW_LIST", "2,0");
+    ScopedEnv from("ZENTTW_FROM", "5");
+    frame();  // step 0: the queue
+    frame();  // step 1: chapter 3 is entered
+    EXPECT_EQ(game.scenario.step, 2);
+    EXPECT_EQ(game.level.chapter, 2);
+    EXPECT_EQ(game.screen, Screen::Play);
+    EXPECT_TRUE(game.scenarioNoHarm);
+    EXPECT_EQ(game.currentSave, -1);
+
+    game.playTime = 75.9f;
+    game.falls = 2;
+    game.sparks = 4;
+    game.screen = Screen::ChapterClear;
+    frame();
+    EXPECT_EQ(game.scenario.step, 1);
+    const std::vector<std::string> lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "chapter 3 CLEARED in 75s, falls 2, sparks 4/" + std::to_string(game.sparksPlaced));
+    EXPECT_EQ(lines.size(), game.level.puzzles.size() + 1);
+
+    frame();  // chapter 1 next
+    EXPECT_EQ(game.level.chapter, 0);
+    game.screen = Screen::StoryScene;
+    frame();
+    EXPECT_EQ(logLines().back().rfind("chapter 1 CLEARED in ", 0), 0u);
+    frame();  // the queue is empty
+    EXPECT_FALSE(game.running);
+}
+
+TEST_F(BotScenarioTest, NoProgressForSeventySecondsIsStuckButAFightNeverIs)
+{
+    ScopedEnv list("ZENTTW_LIST", "0");
+    frame();
+    frame();
+    ASSERT_EQ(game.scenario.step, 2);
+    game.screen = Screen::Pause;  // the autopilot stays out of it; only the report runs
+    game.scenario.lastProgressTime = 0.0f;
+
+    game.arenaFight = true;
+    game.scenario.stepTime = 80.0f;
+    frame();
+    EXPECT_EQ(game.scenario.step, 2);
+    EXPECT_GT(game.scenario.lastProgressTime, 79.9f);
+
+    game.arenaFight = false;
+    game.scenario.stepTime = game.scenario.lastProgressTime + 70.0f;
+    frame();
+    EXPECT_EQ(game.scenario.step, 1);
+    const std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "chapter 1 STUCK at path " + std::to_string(game.scenario.routeTarget) + "/" +
+                                std::to_string(game.level.route.size()) + " falls 0");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("  stuck in zone 1 (", 0), 0u);
+    EXPECT_EQ(lines[lines.size() - 3].rfind("  screen 6 note ", 0), 0u);
+}
+
+TEST_F(BotScenarioTest, AChapterPastFifteenMinutesIsStuckEvenInAFight)
+{
+    ScopedEnv list("ZENTTW_LIST", "0");
+    frame();
+    frame();
+    game.screen = Screen::Pause;
+    game.arenaFight = true;
+    game.scenario.stepTime = 900.0f;
+    frame();
+    EXPECT_EQ(game.scenario.step, 1);
+    const std::string last = logLines().back();
+    const std::string suffix = " falls 0 (in boss fight, boss hp -1)";
+    ASSERT_GE(last.size(), suffix.size());
+    EXPECT_EQ(last.substr(last.size() - suffix.size()), suffix);
+}
+
+namespace
+{
+// Two local players on one wide floor; player 2 follows player 1.
+class DuoFollowerTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"duo"};
+
+    void SetUp() override
+    {
+        game.splitScreen = true;
+        game.level.addPlatform({0.0f, 0.0f, 0.0f}, 40.0f, 40.0f, 0.0f, false, KindStatic);
+        for (Character& player : game.localPlayers)
+        {
+            player.state.grounded = true;
+            player.state.platform = 0;
+            player.camera.yaw = 0.0f;
+        }
+    }
+    CharacterState& one() { return game.localPlayers[0].state; }
+    CharacterState& two() { return game.localPlayers[1].state; }
+    void follow()
+    {
+        game.input2 = PlayerInput{};
+        game.followPlayerOne();
+    }
+};
+}  // namespace
+
+TEST_F(DuoFollowerTest, WalksAfterPlayerOneAlongItsOwnCamera)
+{
+    one().position = {3.0f, 0.0f, 4.0f};
+    follow();
+    // Camera yaw 0: forward is +z, right is -x.
+    EXPECT_NEAR(game.input2.moveY, 0.8f, 1e-5f);
+    EXPECT_NEAR(game.input2.moveX, -0.6f, 1e-5f);
+    EXPECT_FALSE(game.input2.jumpPressed);
+
+    game.localPlayers[1].camera.yaw = 3.14159265f / 2.0f;  // forward +x
+    follow();
+    EXPECT_NEAR(game.input2.moveY, 0.6f, 1e-5f);
+    EXPECT_NEAR(game.input2.moveX, 0.8f, 1e-5f);
+
+    one().position = {0.0f, 0.0f, 2.4f};  // close enough: stand
+    follow();
+    EXPECT_FLOAT_EQ(game.input2.moveX, 0.0f);
+    EXPECT_FLOAT_EQ(game.input2.moveY, 0.0f);
+    EXPECT_EQ(game.scenario.duoCatchUps, 0);
+}
+
+TEST_F(DuoFollowerTest, JumpsWhenPlayerOneIsUpAndHoldsJumpInTheAir)
+{
+    struct JumpCase
+    {
+        Vec3 onePosition;
+        bool oneGrounded;
+        bool twoGrounded;
+        bool pressed;
+        bool held;
+    };
+    const JumpCase cases[] = {
+        {{0, 0, 5}, true, true, false, false},
+        {{0, 0, 5}, false, true, true, true},      // player 1 in the air
+        {{0, 0.9f, 5}, true, true, true, true},    // player 1 more than 0.8 higher
+        {{0, 0.7f, 5}, true, true, false, false},
+        {{0, 0, 1.9f}, false, true, false, false}, // within 2: no jump
+        {{0, 0, 5}, true, false, false, true},     // player 2 in the air holds Jump
+    };
+    for (const JumpCase& c : cases)
+    {
+        one().position = c.onePosition;
+        one().grounded = c.oneGrounded;
+        two().grounded = c.twoGrounded;
+        follow();
+        EXPECT_EQ(game.input2.jumpPressed, c.pressed) << c.onePosition.y << " " << c.onePosition.z;
+        EXPECT_EQ(game.input2.jumpHeld, c.held) << c.onePosition.y << " " << c.onePosition.z;
+    }
+}
+
+TEST_F(DuoFollowerTest, FallingFarBehindPutsPlayerTwoBehindPlayerOne)
+{
+    one().position = {20.0f, 1.0f, 0.0f};
+    one().facing = 3.14159265f / 2.0f;  // facing +x
+    two().velocity = {3.0f, -2.0f, 0.0f};
+    follow();
+    EXPECT_EQ(game.scenario.duoCatchUps, 1);
+    EXPECT_NEAR(two().position.x, 18.5f, 1e-4f);
+    EXPECT_NEAR(two().position.y, 1.5f, 1e-4f);
+    EXPECT_NEAR(two().position.z, 0.0f, 1e-4f);
+    EXPECT_EQ(two().velocity, Vec3{});
+    EXPECT_NEAR(game.localPlayers[1].camera.target.y, 2.9f, 1e-4f);
+
+    // Far below also counts; not while player 1 is in the air or player 2 is down.
+    two().position = {19.0f, -8.5f, 0.0f};
+    follow();
+    EXPECT_EQ(game.scenario.duoCatchUps, 2);
+    two().position = {-20.0f, 0.0f, 0.0f};
+    one().grounded = false;
+    follow();
+    one().grounded = true;
+    two().respawnDelay = 1.0f;
+    follow();
+    EXPECT_EQ(game.scenario.duoCatchUps, 2);
+    EXPECT_FLOAT_EQ(two().position.x, -20.0f);
+}
+
+TEST(SpiceFeed, AnAmbushIsFoughtOtherwiseTheGuardianPhaseSteers)
+{
+    TempAppData appData;
+    ZentTimewheel game{"spice"};
+    game.selectPlayerView(0);
+    game.camera.yaw = 0.0f;
+    const int floor = game.level.addPlatform({0.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 0.0f, false, KindStatic);
+    CharacterState& p = game.localPlayers[0].state;
+    p.grounded = true;
+    p.platform = floor;
+    game.scenario.spiceMoveX = 0.25f;
+    game.scenario.spiceMoveY = -0.5f;
+
+    game.scenario.spicePhase = 15;
+    game.feedSpiceInput();
+    EXPECT_FLOAT_EQ(game.input.moveX, 0.0f);
+
+    game.scenario.spicePhase = 16;
+    game.feedSpiceInput();
+    EXPECT_FLOAT_EQ(game.input.moveX, 0.25f);
+    EXPECT_FLOAT_EQ(game.input.moveY, -0.5f);
+
+    // A live ambush enemy 5 ahead along +z: the autopilot walks at it.
+    Ambush ambush;
+    ambush.platform = floor;
+    ambush.active = true;
+    game.level.ambushes.push_back(ambush);
+    Enemy enemy;
+    enemy.pos = {0.0f, 0.0f, 5.0f};
+    enemy.group = 1000;
+    game.level.enemies.push_back(enemy);
+    game.input = PlayerInput{};
+    game.feedSpiceInput();
+    EXPECT_NEAR(game.input.moveX, 0.0f, 1e-5f);
+    EXPECT_NEAR(game.input.moveY, 1.0f, 1e-5f);
+}
