@@ -256,7 +256,9 @@ void ZentTimewheel::updateRouteProgress()
 // An arena fight: the boss steering with a boss, else the nearest wave enemy.
 void ZentTimewheel::steerArenaFight()
 {
-    if (bossPresent())
+    // A beaten boss is still there (gone): its steering then walks to the
+    // arena centre, where the exit portal opens.
+    if (boss)
     {
         steerBossFight();
         return;

@@ -170,7 +170,7 @@ void ZentTimewheel::logBotStuck(int number)
                           std::to_string(scenario.routeTarget) + "/" + std::to_string(level.route.size()) +
                           " falls " + std::to_string(falls);
     if (arenaFight)
-        verdict += " (in boss fight, boss hp " + std::to_string(bossPresent() ? boss->hp : -1) + ")";
+        verdict += " (in boss fight, boss hp " + std::to_string(boss ? boss->hp : -1) + ")";
     logLine(verdict);
     saveScreenshot("bot_ch" + std::to_string(number) + "_stuck");
 }
@@ -237,7 +237,7 @@ void ZentTimewheel::runScenarioDuo()
         {
             saveScreenshot("duo_f_boss");
             logLine(std::string("boss fight: ") + (arenaFight ? "started" : "NOT started") +
-                    (bossPresent() ? ", boss hp " + std::to_string(boss->hp) : std::string()));
+                    (boss ? ", boss hp " + std::to_string(boss->hp) : std::string()));
             setStep(scenario, 7);
         }
         break;

@@ -363,7 +363,7 @@ void ZentTimewheel::startSpiceAmbush()
 // per kind of magic attack; after 20 s the guardian's hit points end the run.
 void ZentTimewheel::watchSpiceGuardian(float t)
 {
-    if (bossPresent())
+    if (boss)
     {
         if (boss->state != 0)
         {
@@ -389,7 +389,7 @@ void ZentTimewheel::watchSpiceGuardian(float t)
     if (t >= 20.0f)
     {
         nextSpicePhase(spiceGuardianPhase + 1);
-        logLine("  guardian hp " + std::to_string(bossPresent() ? boss->hp : -1));
+        logLine("  guardian hp " + std::to_string(boss ? boss->hp : -1));
         running = false;
     }
 }
