@@ -276,7 +276,11 @@ bool ZentTimewheel::followPuzzleRoute()
         scenario.puzzleIndex = -1;
         return false;
     }
-    const std::vector<int>& path = puzzle.shardPaths[static_cast<std::size_t>(branch)];
+    // The walk runs from the room out along the path's stones and back: the
+    // stage lists only the stones, so the room goes first.
+    std::vector<int> path{puzzle.platform};
+    const std::vector<int>& stones = puzzle.shardPaths[static_cast<std::size_t>(branch)];
+    path.insert(path.end(), stones.begin(), stones.end());
     const int last = static_cast<int>(path.size()) - 1;
     const bool done = validIndex(branch, puzzle.shardTaken.size()) && puzzle.shardTaken[static_cast<std::size_t>(branch)];
     const CharacterState& p = activeCharacter->state;
