@@ -562,6 +562,11 @@ public:
     void placeDuoAtPuzzle();
     void placeDuoAtBoss();
     void followPlayerOne();     // "duo": player 2's input and its catch-up
+    // scenario/bot_battle_scenario.cpp: a practice Battle against bots ("botbattle")
+    void runScenarioBotBattle();
+    void setBotBattlePhase(int phase);
+    void openBotBattleLobby();
+    void watchBotBattle();
     // scenario/spice_scenario.cpp: the variety features of one chapter ("spice")
     void runScenarioSpiceFrame();
     void runScenarioSpice(float dt);

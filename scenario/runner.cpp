@@ -32,6 +32,7 @@ const std::vector<ScenarioEntry>& scenarioTable()
         {"bot", &ZentTimewheel::runScenarioBot, false},
         {"hq", &ZentTimewheel::runScenarioHq, false},
         {"duo", &ZentTimewheel::runScenarioDuo, false},
+        {"botbattle", &ZentTimewheel::runScenarioBotBattle, false},
         {"guardians", &ZentTimewheel::runScenarioGuardians, false},
         {"finalguard", &ZentTimewheel::runScenarioFinalGuard, false},
         {"moves", &ZentTimewheel::runScenarioMoves, false},

@@ -3,6 +3,7 @@
 // the "spice" input feed.
 #include "core/game.hpp"
 #include "scenario/autopilot.hpp"
+#include "scenario/bot_battle.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -292,4 +293,68 @@ TEST(SpiceFeed, AnAmbushIsFoughtOtherwiseTheGuardianPhaseSteers)
     game.feedSpiceInput();
     EXPECT_NEAR(game.input.moveX, 0.0f, 1e-5f);
     EXPECT_NEAR(game.input.moveY, 1.0f, 1e-5f);
+}
+
+TEST(BotBattleSeats, PairsSplitByCommasAndColonsAreClamped)
+{
+    const int last = heroCount() - 1;
+    struct SeatCase
+    {
+        const char* text;
+        std::vector<std::pair<int, int>> seats;
+    };
+    const SeatCase cases[] = {
+        {"3:2,7:0", {{3, 2}, {7, 0}}},
+        {"3:2,7:0,5", {{3, 2}, {7, 0}}},   // a lone hero after the last pair adds nothing
+        {"99:5,-4:-1", {{last, 2}, {0, 0}}},
+        {"", {}},
+        {"2:1,x:1,4:1", {{2, 1}}},         // reading stops at the first bad pair
+        {" 1 2 , 3 : 0 ", {{1, 2}, {3, 0}}},
+    };
+    for (const SeatCase& c : cases)
+        EXPECT_EQ(botBattleSeats(c.text), c.seats) << "'" << c.text << "'";
+}
+
+TEST(BotBattleScenario, OpensAPracticeLobbyWithTheListedBotsAndWatchGivesUpEveryLife)
+{
+    TempAppData appData;
+    ZentTimewheel game{"botbattle"};
+    const std::string logPath = appData.path + "/log.txt";
+    game.log.open(logPath, std::ios::out | std::ios::trunc);
+    ScopedEnv bots("ZENTTW_BOTS", "3:2,7:0");
+    ScopedEnv hero("ZENTTW_HERO", "999");
+    ScopedEnv watch("ZENTTW_VSWATCH", "1");
+    game.scenarioBeforeUpdate(1.0f / 60.0f);
+    game.runScenarioBotBattle();
+    EXPECT_EQ(game.screen, Screen::Lobby);
+    EXPECT_EQ(game.playerHero, heroCount() - 1);
+    EXPECT_EQ(game.playerName, "You");
+    ASSERT_EQ(game.mpSession.players.size(), 3u);
+    EXPECT_EQ(game.mpSession.players[1].hero, 3);
+    EXPECT_EQ(game.mpSession.players[1].level, 2);
+    EXPECT_EQ(game.mpSession.players[2].hero, 7);
+    EXPECT_EQ(game.mpSession.players[2].level, 0);
+    EXPECT_EQ(game.addBotHero, -1);
+    EXPECT_EQ(game.addBotLevel, 1);
+    EXPECT_EQ(game.scenario.botBattlePhase, 1);
+
+    // Into the match: player 1 gives up all three lives once the countdown ends.
+    game.scenario.stepTime = 1.6f;
+    game.runScenarioBotBattle();
+    EXPECT_EQ(game.scenario.botBattlePhase, 2);
+    game.screen = Screen::Play;
+    game.countdown = 0.5f;
+    game.runScenarioBotBattle();
+    EXPECT_FALSE(game.eliminated);
+    game.countdown = 0.0f;
+    game.runScenarioBotBattle();
+    EXPECT_TRUE(game.eliminated);
+    EXPECT_EQ(game.lives, 0);
+    ASSERT_NE(game.mpSession.ownPlayer(), nullptr);
+    EXPECT_EQ(game.mpSession.ownPlayer()->falls, 3);
+    game.log.close();
+    std::ifstream in(logPath);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "practice lobby with 2 bots");
 }
