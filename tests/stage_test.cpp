@@ -78,11 +78,11 @@ TEST(Stages, GoldenListings)
         0x3477b922fd676e74ull, 0x087f6dcec35b4d89ull, 0xc2f4b05e42185dacull, 0x3b2c9f5cdca26a07ull,
     };
     const std::uint64_t spiced[20] = {
-        0xfce8d447a0ff8c1aull, 0x520e7773e218569cull, 0xc9a36787d2b9c620ull, 0x3fbbf3e37873971bull,
-        0x71e699e16c0c3197ull, 0x303acfed79a58fecull, 0x33706438091bd57dull, 0xbb880135460141d2ull,
-        0xb30d9630de4e2e2cull, 0x22d3637afd192827ull, 0x5f58ab2fbb36f6d1ull, 0xdd405f10f8f0e192ull,
-        0x072c16aa959f2509ull, 0x4c21d4322b8c91eaull, 0xcb728f7ab791d00bull, 0xd2f7ff2f0c804cd2ull,
-        0xb6a2b5d2549fd2bdull, 0x6a7963c82cd2456eull, 0xd51b6278b09c88dfull, 0x4ff12823353333e3ull,
+        0xfce8d447a0ff8c1aull, 0x9abcc5cb84071289ull, 0x324e9052b8fdb9b9ull, 0x2d8b00d8f96f2034ull,
+        0x3698369f2bec4e76ull, 0x22e603cc5e764364ull, 0x4aac45261e1d8e69ull, 0xe094f525fcca176cull,
+        0xa7bf0f8f339b02bdull, 0x8e7cd24dfac45546ull, 0xbd85db3f78587155ull, 0xecc61a1a9a5670caull,
+        0xfa8d54a76867255bull, 0x9fd0d54a624dcb32ull, 0x9982318863311dd4ull, 0x2855091bd5462d98ull,
+        0xb6a2b5d2549fd2bdull, 0x6a7963c82cd2456eull, 0x8baf30a2eabb138bull, 0x4ff12823353333e3ull,
     };
     const std::uint64_t backdrops[10] = {
         0x6c4335d92857a73aull, 0x1e8983369671ad81ull, 0x984fc5a478aeceadull, 0x9447083f8b5e2851ull,

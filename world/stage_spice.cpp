@@ -131,13 +131,26 @@ void SpicePass::collectUsed()
     }
 }
 
+namespace
+{
+constexpr float railThrow = 7.7f;    // world units a rider flies past a rail's end
+constexpr float minimumRail = 6.0f;  // shorter rails keep their end over the platform
+}  // namespace
+
 void SpicePass::addRail(int a, int mid, int b, Vec3 direction)
 {
     const Platform& from = platform(a);
     const Platform& to = platform(b);
     const Vec3 lift{0.0f, 1.1f, 0.0f};
     const Vec3 start = from.pos + direction * (0.55f * platformFootprint(from)) + lift;
-    const Vec3 end = to.pos - direction * (0.55f * platformFootprint(to)) + lift;
+    // A rider leaves the end at rail speed with 5 upward and no steering for
+    // 0.45 s: about railThrow further on it comes down. The end stands back
+    // far enough for that to fall on the platform, not past it.
+    const float footprint = platformFootprint(to);
+    const float back = std::max(0.55f * footprint, railThrow - 0.6f * footprint);
+    Vec3 end = to.pos - direction * back + lift;
+    if (dot(end - start, direction) < minimumRail)
+        end = to.pos - direction * (0.55f * footprint) + lift;
     const float highest = std::max({from.pos.y, platform(mid).pos.y, to.pos.y}) + 3.5f;
 
     Rail rail;
