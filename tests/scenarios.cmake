@@ -52,3 +52,13 @@ zent_scenario(scenario.climbview climbview --limit 180 --env ZENTTW_FROM=0 --emp
     --shot climbview_a --shot climbview_b)
 zent_scenario(scenario.climbview_no_tower climbview --limit 60 --env ZENTTW_FROM=3
     --line "no climb here")
+
+# "botbattle": a practice Battle in which player 1 gives up its lives at once
+# and two Hard bots fight it out; one result line per player.
+zent_scenario(scenario.botbattle botbattle --limit 600
+    --env ZENTTW_VSWATCH=1 --env ZENTTW_BOTS=3:2,7:2
+    --line "practice lobby with 2 bots"
+    --match "^  result: You place 3 kos 0 falls 3 lives 0$"
+    --match "^  result: Bot 1 \\(Hard\\) place [12] kos [0-9]+ falls [0-9]+ lives [0-9]+$"
+    --match "^  result: Bot 2 \\(Hard\\) place [12] kos [0-9]+ falls [0-9]+ lives [0-9]+$"
+    --shot bots_lobby --shot bots_fight_1 --shot bots_results)
