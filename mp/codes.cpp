@@ -102,6 +102,18 @@ std::string cleanName(const std::string& text)
     return kept.empty() ? "Player" : kept;
 }
 
+std::string cleanSentence(const std::string& text, std::size_t maxBytes)
+{
+    std::string kept;
+    for (char c : text)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte <= 126 && kept.size() < maxBytes)
+            kept.push_back(c);
+    }
+    return trim(kept);
+}
+
 std::string modeName(std::uint8_t mode)
 {
     switch (mode)
@@ -172,7 +184,7 @@ bool readBeacon(const std::string& text, std::uint32_t sender, FoundLobby& lobby
     lobby.address = sender;
     lobby.port = static_cast<std::uint16_t>(port);
     lobby.hostName = cleanName(lines[2]);
-    lobby.playersText = lines[3].substr(0, 8);
+    lobby.playersText = cleanSentence(lines[3], 8);
     lobby.age = 0.0f;
     return true;
 }

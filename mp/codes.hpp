@@ -42,6 +42,8 @@ CodeInfo parseCode(const std::string& text);
 
 std::string trim(const std::string& text);
 std::string cleanName(const std::string& text);
+// Printable ASCII of a sentence that came over the wire, trimmed and capped.
+std::string cleanSentence(const std::string& text, std::size_t maxBytes);
 
 std::string modeName(std::uint8_t mode);
 std::string modeBlurb(std::uint8_t mode);

@@ -1,6 +1,13 @@
-// Connection queues, the TCP flush and receive, and relay framing. The session
-// decides when to flush and what a received message means.
+// Connection queues, the TCP framing (size prefix, body) in both directions,
+// and relay framing. The session decides when to flush and what a received
+// message means.
 #include "mp/conn.hpp"
+#include "mp/messages.hpp"
+
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
+
+#include <algorithm>
 
 namespace mp
 {
@@ -33,23 +40,54 @@ void Conn::queue(const Bytes& message)
     outbox.push_back(makePacket(message));
 }
 
-// A packet the socket took only in part stays at the front: the packet keeps
-// its own send position, so next frame continues where this one stopped.
+// The front packet is moved into `sending` with its size prefix; a packet the
+// socket took only in part stays there, so next frame continues where this
+// one stopped. A packet larger than a peer takes is dropped unsent.
 void Conn::flush()
 {
     if (isRelay() || broken)
         return;
-    while (!outbox.empty())
+    for (;;)
     {
-        const sf::Socket::Status status = socket.send(outbox.front());
-        if (status == sf::Socket::Done)
+        if (sent >= sending.size())
         {
+            sending.clear();
+            sent = 0;
+            if (outbox.empty())
+                return;
+            const sf::Packet& packet = outbox.front();
+            const std::size_t size = packet.getDataSize();
+            if (size <= maxTcpPacket)
+            {
+                ByteWriter(sending).u32(static_cast<std::uint32_t>(size));
+                const auto* data = static_cast<const std::uint8_t*>(packet.getData());
+                sending.insert(sending.end(), data, data + size);
+            }
             outbox.pop_front();
             continue;
         }
+        std::size_t written = 0;
+        const sf::Socket::Status status = socket.send(sending.data() + sent, sending.size() - sent, written);
+        sent += std::min(written, sending.size() - sent);
+        if (status == sf::Socket::Done)
+            continue;
         if (status == sf::Socket::Disconnected || status == sf::Socket::Error)
             broken = true;
         return;
+    }
+}
+
+bool Conn::flushFor(float limit)
+{
+    const sf::Clock clock;
+    for (;;)
+    {
+        flush();
+        if (!sendPending())
+            return true;
+        if (broken || isRelay() || clock.getElapsedTime().asSeconds() >= limit)
+            return false;
+        sf::sleep(sf::milliseconds(1));
     }
 }
 
@@ -84,24 +122,83 @@ bool Conn::takeMessage(sf::Packet& packet)
 {
     if (broken)
         return false;
-    if (isRelay())
-    {
-        if (inbox.empty())
-            return false;
-        packet = std::move(inbox.front());
-        inbox.pop_front();
-    }
-    else
-    {
-        packet.clear();
-        const sf::Socket::Status status = socket.receive(packet);
-        if (status == sf::Socket::Disconnected || status == sf::Socket::Error)
-            broken = true;
-        if (status != sf::Socket::Done)
-            return false;
-    }
-    idle = 0.0f;
+    if (!isRelay())
+        return receivePacket(packet);
+    if (inbox.empty())
+        return false;
+    packet = std::move(inbox.front());
+    inbox.pop_front();
     return true;
+}
+
+// Reads the 4-byte size, checks it against the cap, then the body as it
+// arrives; the body never holds more than the peer has really sent.
+bool Conn::receivePacket(sf::Packet& packet)
+{
+    for (;;)
+    {
+        std::uint8_t* into = nullptr;
+        std::size_t wanted = 0;
+        if (headerRead < tcpHeaderBytes)
+        {
+            into = header.data() + headerRead;
+            wanted = tcpHeaderBytes - headerRead;
+        }
+        else if (body.size() < bodySize)
+        {
+            const std::size_t chunk = std::min<std::size_t>(bodySize - body.size(), 16384);
+            const std::size_t start = body.size();
+            body.resize(start + chunk);
+            into = body.data() + start;
+            wanted = chunk;
+        }
+
+        if (into)
+        {
+            std::size_t received = 0;
+            const sf::Socket::Status status = socket.receive(into, wanted, received);
+            received = std::min(received, wanted);
+            if (headerRead >= tcpHeaderBytes)
+                body.resize(body.size() - (wanted - received));
+            if (status != sf::Socket::Done)
+            {
+                if (status == sf::Socket::Disconnected || status == sf::Socket::Error)
+                    broken = true;
+                return false;
+            }
+            if (headerRead < tcpHeaderBytes)
+            {
+                headerRead += received;
+                if (headerRead < tcpHeaderBytes)
+                    continue;
+                bodySize = ByteReader(header.data(), header.size()).u32();
+                if (bodySize > maxTcpPacket)
+                {
+                    broken = true;
+                    return false;
+                }
+                body.clear();
+                body.reserve(std::min<std::size_t>(bodySize, 16384));
+            }
+            if (body.size() < bodySize)
+                continue;
+        }
+
+        packet.clear();
+        if (!body.empty())
+            packet.append(body.data(), body.size());
+        body.clear();
+        bodySize = 0;
+        headerRead = 0;
+        return true;
+    }
+}
+
+bool isLiveMessage(const sf::Packet& packet)
+{
+    if (packet.getDataSize() == 0)
+        return false;
+    return isMsgType(static_cast<const std::uint8_t*>(packet.getData())[0]);
 }
 
 bool appendFrame(Bytes& out, const std::uint8_t* data, std::size_t size)

@@ -7,6 +7,7 @@
 #include <SFML/Network/Packet.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 
+#include <array>
 #include <deque>
 #include <string>
 
@@ -15,6 +16,10 @@ namespace mp
 
 inline constexpr std::size_t maxQueuedPackets = 400;  // per queue and connection
 inline constexpr std::size_t maxFramePacket = 65535;  // larger packets never travel on the relay
+// The largest packet a TCP peer may announce. Real lobby messages stay under
+// a kilobyte; a peer that announces more is dropped before any body is kept.
+inline constexpr std::size_t maxTcpPacket = 131072;
+inline constexpr std::size_t tcpHeaderBytes = 4;      // uint32 big-endian body size
 
 // The host holds one per guest; a guest holds one to its host. A connection
 // with a relay token is fed and emptied by the relay and never uses its socket.
@@ -27,15 +32,41 @@ struct Conn
     bool broken = false;                 // failed or said goodbye; dropped at the next chance
     std::string token;                   // relay token of the guest; empty on TCP
     std::deque<sf::Packet> inbox;        // relay: decoded messages waiting, at most 400
+    bool closing = false;                // host: a refusal waits to go out; dropped once sent
+
+    // TCP framing, done here rather than by the socket's packet calls so the
+    // announced size is checked before a byte of the body is kept, and so a
+    // packet half written is known and never cut into.
+    Bytes sending;                       // size prefix and body of the packet being written
+    std::size_t sent = 0;                // bytes of `sending` already written
+    std::array<std::uint8_t, tcpHeaderBytes> header{}; // size prefix being read
+    std::size_t headerRead = 0;          // bytes of `header` read so far
+    Bytes body;                          // body being read; grows as bytes arrive
+    std::size_t bodySize = 0;            // announced size of `body`
 
     void queue(const sf::Packet& packet);    // dropped silently when 400 wait
     void queue(const Bytes& message);
     void flush();                            // TCP only: send what the socket takes
+    // Flushes for at most `limit` seconds, waiting on a peer that reads slowly;
+    // true when everything queued went out.
+    bool flushFor(float limit);
+    bool sendPending() const { return sent < sending.size() || !outbox.empty(); }
+    // Drops what waits unsent; a packet already half written is kept so the
+    // stream stays whole.
+    void dropUnsent() { outbox.clear(); }
     void unframe(const Bytes& frames, std::size_t start);
     void unframe(const std::uint8_t* frames, std::size_t size);
-    bool takeMessage(sf::Packet& packet);    // next received message; resets idle
+    // The next received message. Idle time is reset by the caller, and only
+    // for a message of a known kind (isLiveMessage): an empty packet is no sign of life.
+    bool takeMessage(sf::Packet& packet);
     bool isRelay() const { return !token.empty(); }
+
+private:
+    bool receivePacket(sf::Packet& packet);
 };
+
+// A non-empty message whose first byte names one of the lobby's kinds.
+bool isLiveMessage(const sf::Packet& packet);
 
 sf::Packet makePacket(const Bytes& message);
 Bytes packetBytes(const sf::Packet& packet);

@@ -4,6 +4,8 @@
 #include "mp/mqtt.hpp"
 
 #include <SFML/Network/IpAddress.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
 #include <sstream>
@@ -224,7 +226,9 @@ void Relay::onPacket(const MqttPacket& packet)
     }
 }
 
-// Sends what is queued (and DISCONNECT when ready) before the socket goes.
+// Sends what is queued (and DISCONNECT when ready) before the socket goes,
+// without blocking and for a short while at most: a broker that stops
+// reading must not hold the game when it leaves a lobby or quits.
 void Relay::close()
 {
     if (closed)
@@ -234,10 +238,20 @@ void Relay::close()
         sendPacket(mqttDisconnect, Bytes());
     if (socket)
     {
-        socket->setBlocking(true);
-        std::size_t sent = 0;
-        if (!outBuffer.empty())
-            socket->send(outBuffer.data(), outBuffer.size(), sent);
+        const sf::Clock clock;
+        while (!outBuffer.empty())
+        {
+            std::size_t sent = 0;
+            const sf::Socket::Status status = socket->send(outBuffer.data(), outBuffer.size(), sent);
+            outBuffer.erase(outBuffer.begin(), outBuffer.begin() + static_cast<std::ptrdiff_t>(std::min(sent, outBuffer.size())));
+            if (status == sf::Socket::Done)
+                continue;
+            if (status != sf::Socket::NotReady && status != sf::Socket::Partial)
+                break;
+            if (clock.getElapsedTime().asSeconds() >= relayCloseLimit)
+                break;
+            sf::sleep(sf::milliseconds(1));
+        }
         outBuffer.clear();
         socket->disconnect();
     }

@@ -35,6 +35,7 @@ inline constexpr float relayConnectTimeout = 6.0f;       // seconds, in the conn
 inline constexpr float relaySocketDeadline = 8.0f;       // seconds without a socket: failed
 inline constexpr float relayAcceptDeadline = 10.0f;      // seconds without CONNACK and SUBACK: failed
 inline constexpr float relayPingAfter = 15.0f;           // quiet seconds before a PINGREQ
+inline constexpr float relayCloseLimit = 0.3f;           // seconds closing may spend writing what waits
 
 RelayTable defaultRelayTable();
 // Rows from text, one "host [port]" line each, over the defaults; blank lines

@@ -63,9 +63,29 @@ Bytes writeGuestPayload(Conn& hostConn)
     return payload;
 }
 
+namespace
+{
+
+// True when the payload's first frame (after the token) is a whole Hello.
+bool opensWithHello(const Bytes& payload)
+{
+    const std::size_t start = relayTokenBytes;
+    if (payload.size() - start < 2)
+        return false;
+    const std::size_t length = (std::size_t(payload[start]) << 8) | payload[start + 1];
+    if (payload.size() - start - 2 < length)
+        return false;
+    const auto first = payload.begin() + static_cast<std::ptrdiff_t>(start + 2);
+    HelloMsg hello;
+    return readHello(Bytes(first, first + static_cast<std::ptrdiff_t>(length)), hello);
+}
+
+} // namespace
+
 // Anyone on the broker can publish on the host topic, so a payload whose
-// token is not one our guests could have made is dropped before it can take
-// a connection slot.
+// token is not one our guests could have made is dropped, and a new token
+// takes one of the 16 relay slots only with a hello. Slots count relay
+// connections alone, so relay traffic never keeps out a guest on the LAN.
 Conn* onGuestPayload(std::vector<std::unique_ptr<Conn>>& conns, const Bytes& payload)
 {
     if (payload.size() < relayTokenBytes)
@@ -74,12 +94,18 @@ Conn* onGuestPayload(std::vector<std::unique_ptr<Conn>>& conns, const Bytes& pay
     if (!isRelayToken(token))
         return nullptr;
     Conn* conn = nullptr;
+    std::size_t relayConns = 0;
     for (const std::unique_ptr<Conn>& listed : conns)
+    {
+        if (!listed->isRelay())
+            continue;
+        ++relayConns;
         if (listed->token == token)
             conn = listed.get();
+    }
     if (!conn)
     {
-        if (conns.size() >= maxRelayConns)
+        if (relayConns >= maxRelayConns || !opensWithHello(payload))
             return nullptr;
         conns.push_back(std::make_unique<Conn>());
         conn = conns.back().get();

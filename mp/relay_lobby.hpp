@@ -31,8 +31,9 @@ bool isRelayToken(const std::string& text);
 // returns nothing when no packet waited.
 Bytes writeGuestPayload(Conn& hostConn);
 // Host: the connection a guest payload belongs to (the last with its token,
-// or a new unaccepted one while fewer than 16 exist) with the frames
-// unframed into its inbox; none when the payload is dropped.
+// or, for a payload that opens with a Hello, a new unaccepted one while fewer
+// than 16 relay connections exist) with the frames unframed into its inbox;
+// none when the payload is dropped.
 Conn* onGuestPayload(std::vector<std::unique_ptr<Conn>>& conns, const Bytes& payload);
 
 // Host to guests: one block (token, uint32 byte count, frames) per relay

@@ -12,18 +12,6 @@
 namespace mp
 {
 
-std::string cleanSentence(const std::string& text, std::size_t maxBytes)
-{
-    std::string kept;
-    for (char c : text)
-    {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte <= 126 && kept.size() < maxBytes)
-            kept.push_back(c);
-    }
-    return trim(kept);
-}
-
 void lanConnectThread(std::shared_ptr<Job> job, sf::IpAddress address, std::uint16_t port)
 {
     auto conn = std::make_unique<Conn>();
@@ -188,7 +176,8 @@ bool Session::joinOnline(std::uint32_t id, int relayRow, const std::string& name
 }
 
 // Peers are told where the wire allows it: relay guests get the host's
-// refusal, a joined guest says goodbye. A host on the local network sends
+// refusal, a joined guest says goodbye. Nothing here waits on a peer for
+// long: the Bye has a short limit and the relay's close has its own. A host on the local network sends
 // nothing; its guests see the connection close.
 void Session::leave()
 {
@@ -198,10 +187,14 @@ void Session::leave()
         {
             for (const std::unique_ptr<Conn>& conn : conns)
                 if (conn->isRelay() && conn->playerId >= 0)
+                {
+                    conn->dropUnsent();
                     conn->queue(writeReject({"The host closed the lobby."}));
+                }
         }
         else if (role == roleGuest && hostConn && joined)
         {
+            hostConn->dropUnsent();
             hostConn->queue(writeBye());
         }
         flushRelay();
@@ -209,9 +202,12 @@ void Session::leave()
     }
     else if (role == roleGuest && hostConn && joined && !hostConn->broken && !hostConn->isRelay())
     {
-        hostConn->socket.setBlocking(true);
-        sf::Packet bye = makePacket(writeBye());
-        hostConn->socket.send(bye);
+        // What still waits is moot; a packet half written is finished first
+        // so the Bye starts a packet of its own. A host that does not read
+        // holds the game for at most a fifth of a second.
+        hostConn->dropUnsent();
+        hostConn->queue(writeBye());
+        hostConn->flushFor(goodbyeSendLimit);
     }
     job.reset();
 

@@ -48,6 +48,11 @@ inline constexpr float beaconInterval = 1.0f;    // seconds between LAN beacons
 inline constexpr float lanConnectTimeout = 6.0f; // seconds, in the connect thread
 inline constexpr float poseSnapAge = 1.0f;       // an older pose jumps instead of easing
 inline constexpr float poseSnapDistance = 12.0f; // world units, summed over the axes
+inline constexpr int maxWaitingConns = 8;        // TCP connections waiting to say hello
+inline constexpr int maxAcceptsPerFrame = 32;    // new TCP connections taken in one frame
+inline constexpr float helloTimeout = 5.0f;      // seconds a new connection has for its hello
+inline constexpr float refusalLinger = 1.0f;     // seconds a refusal may take to go out
+inline constexpr float goodbyeSendLimit = 0.2f;  // seconds a leaving guest waits for its Bye to go out
 inline constexpr std::size_t maxNoticeBytes = 90;
 inline constexpr std::size_t maxReasonBytes = 160; // a host's refusal shown as our error
 
@@ -127,8 +132,6 @@ void lanConnectThread(std::shared_ptr<Job> job, sf::IpAddress address, std::uint
 std::vector<int> rankOrder(const std::vector<Player>& players, int mode);
 // "1st", "2nd", "3rd", "4th", ...
 std::string placeText(int place);
-// Printable ASCII of a sentence that came over the wire, trimmed and capped.
-std::string cleanSentence(const std::string& text, std::size_t maxBytes);
 
 class Session
 {
@@ -243,6 +246,8 @@ private:
     bool dropBroken();
     void sendBeaconIfDue(float dt);
     void flushTcp();
+    void makeRoomForWaiting();
+    void readGuest(Conn& conn);
     void onHello(Conn& conn, const Bytes& message);
     void refuse(Conn& conn, const std::string& reason);
     void onAcceptedPacket(Conn& conn, Player& player, const Bytes& message);
@@ -255,6 +260,9 @@ private:
     bool hasBots() const;
     void resetMatchFigures();
 };
+
+// A hero index from a peer, clamped into the hero table.
+int clampHero(int hero);
 
 // Stores a pose in a player's record: a stale, other-round or far pose jumps.
 void applyPose(Player& player, int round, Vec3 position, float yaw, std::uint16_t flags, int hearts, float progress);

@@ -23,6 +23,8 @@ void Session::updateGuest(float dt)
             break;
         if (!hostConn->takeMessage(packet))
             break;
+        if (isLiveMessage(packet))
+            hostConn->idle = 0.0f;
         onHostPacket(packet);
     }
     if (role != roleGuest || !hostConn)
@@ -98,7 +100,7 @@ void Session::onHostPacket(const sf::Packet& packet)
     {
         NoticeMsg msg;
         if (readNotice(message, msg))
-            notice(msg.text.substr(0, maxNoticeBytes));
+            notice(cleanSentence(msg.text, maxNoticeBytes));
         return;
     }
     case MsgMatchOver:
@@ -138,17 +140,24 @@ void Session::onState(const Bytes& message)
     std::vector<Player> list;
     for (const StatePlayer& entry : msg.players)
     {
+        // A lobby holds six players with distinct ids; whatever a host lists
+        // beyond that is not a lobby and is left out.
+        if (static_cast<int>(list.size()) >= maxLobbyPlayers)
+            break;
+        const bool listed = std::any_of(list.begin(), list.end(), [&](const Player& other) { return other.id == entry.id; });
+        if (entry.id > maxPlayerId || listed)
+            continue;
         Player player;
         if (const Player* known = findPlayer(entry.id))
             player = *known;
         player.id = entry.id;
         player.name = cleanName(entry.name);
-        player.hero = entry.hero;
-        player.place = entry.place;
+        player.hero = clampHero(entry.hero);
+        player.place = std::min(entry.place, maxLobbyPlayers);
         player.finishTime = entry.finishTime;
         player.knockouts = entry.knockouts;
         player.falls = entry.falls;
-        player.lives = entry.lives;
+        player.lives = std::min(entry.lives, matchLives);
         player.bot = entry.bot;
         player.level = std::min(entry.level, maxBotLevel);
         list.push_back(player);

@@ -4,11 +4,18 @@
 #include "mp/session.hpp"
 #include "mp/lan.hpp"
 #include "mp/messages.hpp"
+#include "world/content.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mp
 {
+
+int clampHero(int hero)
+{
+    return std::clamp(hero, 0, heroCount() - 1);
+}
 
 void applyPose(Player& player, int poseRound, Vec3 position, float yaw, std::uint16_t flags, int hearts, float progress)
 {
@@ -43,37 +50,72 @@ void Session::updateHost(float dt)
     flushTcp();
 }
 
-// Any number of connections may wait unaccepted; the player limit is
-// checked at their hello.
+// A connection waits unaccepted until its hello: at most eight wait at once,
+// each for at most 5 s, so idle or silent peers can neither use up the
+// game's open files nor keep a real guest out. A newcomer pushes out the
+// oldest waiting one; a real guest says hello at once and is never the oldest
+// for long.
 void Session::acceptConnections()
 {
     if (portIndex < 0)
         return;
-    for (;;)
+    for (int accepted = 0; accepted < maxAcceptsPerFrame; ++accepted)
     {
         auto conn = std::make_unique<Conn>();
         if (listener.accept(conn->socket) != sf::Socket::Done)
             return;
         conn->socket.setBlocking(false);
+        makeRoomForWaiting();
         conns.push_back(std::move(conn));
+    }
+}
+
+void Session::makeRoomForWaiting()
+{
+    int waiting = 0;
+    for (const std::unique_ptr<Conn>& conn : conns)
+        if (!conn->isRelay() && conn->playerId < 0)
+            ++waiting;
+    if (waiting < maxWaitingConns)
+        return;
+    for (std::size_t i = 0; i < conns.size(); ++i)
+    {
+        if (!conns[i]->isRelay() && conns[i]->playerId < 0)
+        {
+            conns[i]->socket.disconnect();
+            conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
     }
 }
 
 void Session::readGuests(float dt)
 {
-    sf::Packet packet;
     for (std::size_t i = 0; i < conns.size(); ++i)
     {
         Conn& conn = *conns[i];
         conn.idle += dt;
-        for (int read = 0; read < hostReadLimit && !conn.broken; ++read)
-        {
-            if (!conn.takeMessage(packet))
-                break;
-            onGuestPacket(conn, packet);
-        }
-        if (conn.idle > idleTimeout)
+        readGuest(conn);
+        const float limit = conn.closing ? refusalLinger : (conn.playerId < 0) ? helloTimeout : idleTimeout;
+        if (conn.idle > limit)
             conn.broken = true;
+    }
+}
+
+// Only a message of a known kind counts as life. A refused connection's
+// bytes are read and thrown away while its refusal goes out.
+void Session::readGuest(Conn& conn)
+{
+    sf::Packet packet;
+    for (int read = 0; read < hostReadLimit && !conn.broken; ++read)
+    {
+        if (!conn.takeMessage(packet))
+            break;
+        if (conn.closing)
+            continue;
+        if (isLiveMessage(packet))
+            conn.idle = 0.0f;
+        onGuestPacket(conn, packet);
     }
 }
 
@@ -113,11 +155,17 @@ void Session::sendBeaconIfDue(float dt)
     sendBeacon(*beaconSocket, text, sf::IpAddress::Broadcast, beaconTargetPort);
 }
 
+// A refused connection is closed once its refusal is out.
 void Session::flushTcp()
 {
     for (const std::unique_ptr<Conn>& conn : conns)
-        if (!conn->isRelay())
-            conn->flush();
+    {
+        if (conn->isRelay())
+            continue;
+        conn->flush();
+        if (conn->closing && !conn->sendPending())
+            conn->broken = true;
+    }
 }
 
 void Session::onGuestPacket(Conn& conn, const sf::Packet& packet)
@@ -164,7 +212,7 @@ void Session::onHello(Conn& conn, const Bytes& message)
     Player player;
     player.id = takeNextId();
     player.name = cleanName(hello.name);
-    player.hero = hello.hero;
+    player.hero = clampHero(hello.hero);
     player.lives = started ? 0 : matchLives;
     players.push_back(player);
     conn.playerId = player.id;
@@ -173,8 +221,9 @@ void Session::onHello(Conn& conn, const Bytes& message)
     sendState();
 }
 
-// The refusal goes out at once: on the relay with an immediate publish, on
-// TCP written in blocking mode before the socket closes.
+// The refusal goes out at once on the relay, with an immediate publish. On
+// TCP it is queued and written without blocking; the connection closes once
+// it is out, or after a second when the peer does not read.
 void Session::refuse(Conn& conn, const std::string& reason)
 {
     const Bytes message = writeReject({reason});
@@ -182,15 +231,14 @@ void Session::refuse(Conn& conn, const std::string& reason)
     {
         conn.queue(message);
         flushRelay();
+        conn.broken = true;
+        return;
     }
-    else
-    {
-        conn.socket.setBlocking(true);
-        sf::Packet packet = makePacket(message);
-        conn.socket.send(packet);
-        conn.socket.disconnect();
-    }
-    conn.broken = true;
+    conn.dropUnsent();
+    conn.queue(message);
+    conn.flush();
+    conn.closing = true;
+    conn.idle = 0.0f;
 }
 
 // A message that runs short, or of a kind a guest never sends, is ignored.
@@ -204,7 +252,7 @@ void Session::onAcceptedPacket(Conn& conn, Player& player, const Bytes& message)
         SetHeroMsg msg;
         if (!readSetHero(message, msg))
             return;
-        player.hero = msg.hero;
+        player.hero = clampHero(msg.hero);
         sendState();
         return;
     }

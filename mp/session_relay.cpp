@@ -3,8 +3,14 @@
 // local network, and the batched publishes.
 //
 // Relay messages carry no proof of who sent them: anyone who knows the lobby
-// id can publish on its topics with a guest's token. Closing that needs a
-// change of the wire format, so the host treats a token as the guest's name.
+// id can publish on its topics with a guest's token. So a forged payload
+// under a joined guest's token speaks for that guest (its Bye drops it, its
+// SetHero changes its hero), a forged block on the "all" topic speaks for the
+// host, and hellos under made-up tokens can fill the lobby's six places.
+// Closing that needs a change of the wire format (a secret per guest), so the
+// host treats a token as the guest's name. What it does close: a new token
+// takes one of the 16 relay slots only with a whole hello, and those slots
+// are counted apart from the LAN's connections.
 #include "mp/session.hpp"
 #include "mp/messages.hpp"
 #include "mp/relay_lobby.hpp"

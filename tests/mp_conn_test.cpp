@@ -212,10 +212,13 @@ TEST(RelayLobby, HostDropsShortForgedAndSurplusTokens)
     EXPECT_EQ(onGuestPayload(conns, Bytes(forged.begin(), forged.end())), nullptr);
     EXPECT_TRUE(conns.empty());
 
+    const Bytes hello = writeHello({2, "zenttimewheel", "Ana", 1});
     for (std::uint32_t i = 0; i < 17; ++i)
     {
         const std::string token = hex8(i);
-        Conn* conn = onGuestPayload(conns, Bytes(token.begin(), token.end()));
+        Bytes payload(token.begin(), token.end());
+        appendFrame(payload, hello.data(), hello.size());
+        Conn* conn = onGuestPayload(conns, payload);
         EXPECT_EQ(conn != nullptr, i < 16) << i;
     }
     EXPECT_EQ(conns.size(), 16u);

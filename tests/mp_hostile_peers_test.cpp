@@ -1,0 +1,516 @@
+// Lobbies against peers that lie or stall, on loopback: announced sizes past
+// the cap, idle and empty-packet connections, hosts that never read, token
+// floods on the relay and values outside their tables.
+#include "mp/messages.hpp"
+#include "mp/mqtt.hpp"
+#include "mp/relay_lobby.hpp"
+#include "mp/session.hpp"
+#include "mp_broker.hpp"
+#include "world/content.hpp"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+using namespace mp;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+void tick(Session& session, float dt)
+{
+    session.pollConnect();
+    session.updateRelay(dt);
+    if (session.role == roleHost)
+        session.updateHost(dt);
+    else if (session.role == roleGuest)
+        session.updateGuest(dt);
+}
+
+bool tickUntil(const std::function<bool()>& done, std::initializer_list<Session*> sessions, float dt = 0.002f)
+{
+    for (int i = 0; i < 1500; ++i)
+    {
+        for (Session* session : sessions)
+            tick(*session, dt);
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+void useTestPorts(Session& session, unsigned short first)
+{
+    session.firstPort = first;
+    session.beaconTargetPort = freePort();
+}
+
+unsigned short lobbyPort(const Session& host)
+{
+    return static_cast<unsigned short>(host.firstPort + host.portIndex);
+}
+
+// Resident memory of this process in kilobytes.
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+    {
+        if (word == "VmRSS:")
+        {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+    }
+    return 0;
+}
+
+// One packet as it travels on TCP: the uint32 big-endian size, then the body.
+Bytes tcpPacket(const Bytes& body)
+{
+    Bytes wire;
+    ByteWriter(wire).u32(static_cast<std::uint32_t>(body.size()));
+    wire.insert(wire.end(), body.begin(), body.end());
+    return wire;
+}
+
+// Splits a TCP byte stream into whole packets; `rest` gets what is left over.
+std::vector<Bytes> splitPackets(const Bytes& stream, std::size_t& rest)
+{
+    std::vector<Bytes> packets;
+    std::size_t pos = 0;
+    while (stream.size() - pos >= 4)
+    {
+        const std::size_t size = ByteReader(stream.data() + pos, 4).u32();
+        if (stream.size() - pos - 4 < size)
+            break;
+        packets.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(pos + 4),
+                             stream.begin() + static_cast<std::ptrdiff_t>(pos + 4 + size));
+        pos += 4 + size;
+    }
+    rest = stream.size() - pos;
+    return packets;
+}
+
+// A joined LAN guest whose "host" is a raw socket under the test's control.
+struct RawHost
+{
+    sf::TcpListener listener;
+    sf::TcpSocket peer;
+    Session guest;
+
+    RawHost()
+    {
+        EXPECT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+        guest.joinLan(sf::IpAddress::LocalHost, listener.getLocalPort(), "Gus", 2);
+        EXPECT_EQ(listener.accept(peer), sf::Socket::Done);
+        EXPECT_TRUE(tickUntil([&] { return guest.hostConn != nullptr; }, {&guest}));
+    }
+
+    void send(const Bytes& wire)
+    {
+        EXPECT_EQ(peer.send(wire.data(), wire.size()), sf::Socket::Done);
+    }
+
+    void welcome()
+    {
+        send(tcpPacket(writeWelcome({1})));
+        EXPECT_TRUE(tickUntil([&] { return guest.joined; }, {&guest}));
+    }
+};
+
+} // namespace
+
+TEST(HostilePeers, HostDropsAPeerThatAnnouncesAHugePacketBeforeKeepingItsBody)
+{
+    Session host;
+    useTestPorts(host, freePort());
+    ASSERT_TRUE(host.host(false, "Hanna", 0));
+
+    sf::TcpSocket peer;
+    ASSERT_EQ(peer.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Done);
+    ASSERT_TRUE(tickUntil([&] { return host.conns.size() == 1; }, {&host}));
+    const long before = residentKilobytes();
+
+    // 2^31 bytes announced, then as much body as the host takes in a second.
+    Bytes header;
+    ByteWriter(header).u32(0x80000000u);
+    ASSERT_EQ(peer.send(header.data(), header.size()), sf::Socket::Done);
+    peer.setBlocking(false);
+    const Bytes chunk(65536, 0x41);
+    std::size_t streamed = 0;
+    bool refused = false;
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until && !refused)
+    {
+        std::size_t sent = 0;
+        const sf::Socket::Status status = peer.send(chunk.data(), chunk.size(), sent);
+        streamed += sent;
+        refused = status == sf::Socket::Disconnected || status == sf::Socket::Error;
+        tick(host, 0.01f);
+    }
+    EXPECT_TRUE(host.conns.empty()) << "the peer is dropped at its size";
+    EXPECT_LT(residentKilobytes() - before, static_cast<long>(maxTcpPacket / 1024) + 512)
+        << streamed << " bytes streamed";
+    EXPECT_EQ(host.players.size(), 1u);
+}
+
+TEST(HostilePeers, GuestLeavesAHostThatAnnouncesAHugePacket)
+{
+    RawHost raw;
+    raw.welcome();
+    Bytes wire;
+    ByteWriter(wire).u32(0xFFFFFFF0u);
+    wire.insert(wire.end(), 100000, 0x42);
+    raw.peer.setBlocking(false);
+    std::size_t sent = 0;
+    raw.peer.send(wire.data(), wire.size(), sent);
+    ASSERT_TRUE(tickUntil([&] { return raw.guest.role == roleIdle; }, {&raw.guest}));
+    EXPECT_EQ(raw.guest.error, "The host closed the lobby (or the connection dropped).");
+}
+
+TEST(HostilePeers, PacketsUpToTheCapCrossAndOneByteMoreEndsTheConnection)
+{
+    sf::TcpListener listener;
+    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    sf::TcpSocket peer;
+    ASSERT_EQ(peer.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Done);
+    Conn conn;
+    ASSERT_EQ(listener.accept(conn.socket), sf::Socket::Done);
+    conn.socket.setBlocking(false);
+
+    // A hello dribbled a byte at a time, an empty packet, then one at the cap.
+    const Bytes hello = tcpPacket(writeHello({2, "zenttimewheel", "Ana", 3}));
+    std::vector<Bytes> received;
+    sf::Packet packet;
+    for (std::uint8_t byte : hello)
+    {
+        ASSERT_EQ(peer.send(&byte, 1), sf::Socket::Done);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (conn.takeMessage(packet))
+            received.push_back(packetBytes(packet));
+    }
+    const Bytes empty = tcpPacket(Bytes());
+    const Bytes atCap = tcpPacket(Bytes(maxTcpPacket, 7));
+    ASSERT_EQ(peer.send(empty.data(), empty.size()), sf::Socket::Done);
+    std::thread writer([&] { peer.send(atCap.data(), atCap.size()); });
+    for (int tries = 0; tries < 1000 && received.size() < 3; ++tries)
+    {
+        while (conn.takeMessage(packet))
+            received.push_back(packetBytes(packet));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer.join();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0], writeHello({2, "zenttimewheel", "Ana", 3}));
+    EXPECT_TRUE(received[1].empty());
+    EXPECT_EQ(received[2].size(), maxTcpPacket);
+    EXPECT_FALSE(conn.broken);
+
+    Bytes over;
+    ByteWriter(over).u32(static_cast<std::uint32_t>(maxTcpPacket + 1));
+    ASSERT_EQ(peer.send(over.data(), over.size()), sf::Socket::Done);
+    for (int tries = 0; tries < 500 && !conn.broken; ++tries)
+    {
+        conn.takeMessage(packet);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(conn.broken);
+}
+
+TEST(HostilePeers, IdleConnectionsDoNotPileUpOrKeepAGuestOut)
+{
+    Session host;
+    useTestPorts(host, freePort());
+    ASSERT_TRUE(host.host(false, "Hanna", 0));
+
+    std::vector<std::unique_ptr<sf::TcpSocket>> idle;
+    for (int i = 0; i < 60; ++i)
+    {
+        idle.push_back(std::make_unique<sf::TcpSocket>());
+        ASSERT_EQ(idle.back()->connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Done);
+        if (i % 10 == 9)
+            tick(host, 0.0f);
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        tick(host, 0.0f);
+        EXPECT_LE(host.conns.size(), static_cast<std::size_t>(maxWaitingConns));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    Session guest;
+    useTestPorts(guest, host.firstPort);
+    guest.joinLan(sf::IpAddress::LocalHost, lobbyPort(host), "Gus", 4);
+    ASSERT_TRUE(tickUntil([&] { return guest.joined && guest.players.size() == 2; }, {&host, &guest}));
+    EXPECT_EQ(host.players[1].name, "Gus");
+}
+
+TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)
+{
+    Session host;
+    useTestPorts(host, freePort());
+    ASSERT_TRUE(host.host(false, "Hanna", 0));
+    sf::TcpSocket chatty;
+    ASSERT_EQ(chatty.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Done);
+    ASSERT_TRUE(tickUntil([&] { return host.conns.size() == 1; }, {&host}));
+
+    // An empty packet every second: still dropped once its 5 s for a hello pass.
+    const Bytes empty = tcpPacket(Bytes());
+    for (int second = 0; second < 5; ++second)
+    {
+        ASSERT_EQ(chatty.send(empty.data(), empty.size()), sf::Socket::Done);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        tick(host, 0.99f);
+        ASSERT_EQ(host.conns.size(), 1u) << second;
+    }
+    chatty.send(empty.data(), empty.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tick(host, 0.1f);
+    tick(host, 0.0f);
+    EXPECT_TRUE(host.conns.empty());
+}
+
+TEST(HostilePeers, LeavingReturnsQuicklyWhenTheHostNeverReads)
+{
+    RawHost raw;
+    raw.welcome();
+
+    // Far more than the sockets hold, so the guest's writes stall half-way.
+    for (int i = 0; i < 300; ++i)
+        raw.guest.hostConn->queue(Bytes(100000, 0x43));
+    for (int i = 0; i < 50; ++i)
+        raw.guest.hostConn->flush();
+    ASSERT_TRUE(raw.guest.hostConn->sendPending());
+
+    const auto start = Clock::now();
+    raw.guest.leave();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(raw.guest.role, roleIdle);
+}
+
+TEST(HostilePeers, ByeWaitsForTheHalfWrittenPacketAndNeverCutsIntoIt)
+{
+    sf::TcpListener listener;
+    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    Conn conn;
+    ASSERT_EQ(conn.socket.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Done);
+    sf::TcpSocket host;
+    ASSERT_EQ(listener.accept(host), sf::Socket::Done);
+    conn.socket.setBlocking(false);
+
+    for (int i = 0; i < 200; ++i)
+        conn.queue(Bytes(100000, 0x44));
+    for (int i = 0; i < 50; ++i)
+        conn.flush();
+    ASSERT_TRUE(conn.sent > 0 && conn.sent < conn.sending.size()) << "a packet is half written";
+
+    // The host starts reading late; the Bye must follow whole packets only.
+    conn.dropUnsent();
+    conn.queue(writeBye());
+    std::atomic<bool> stop = false;
+    Bytes stream;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char chunk[65536];
+        while (!stop)
+        {
+            std::size_t got = 0;
+            if (host.receive(chunk, sizeof chunk, got) != sf::Socket::Done)
+                break;
+            stream.insert(stream.end(), chunk, chunk + got);
+        }
+    });
+    EXPECT_TRUE(conn.flushFor(5.0f));
+    conn.socket.disconnect();
+    reader.join();
+
+    std::size_t rest = 0;
+    const std::vector<Bytes> packets = splitPackets(stream, rest);
+    EXPECT_EQ(rest, 0u);
+    ASSERT_GE(packets.size(), 2u);
+    for (std::size_t i = 0; i + 1 < packets.size(); ++i)
+        EXPECT_EQ(packets[i], Bytes(100000, 0x44)) << i;
+    EXPECT_EQ(packets.back(), writeBye());
+}
+
+TEST(HostilePeers, RelayCloseReturnsQuicklyWhenTheBrokerStopsReading)
+{
+    // A broker that accepts and never reads: a listener nobody serves.
+    sf::TcpListener mute;
+    ASSERT_EQ(mute.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    Relay relay(RelayEntry{"127.0.0.1", mute.getLocalPort(), 0.05f}, "ztw00000001", {"t"});
+    for (int i = 0; i < 500 && !relay.socket; ++i)
+    {
+        relay.update(0.0001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(relay.socket);
+    relay.state = 1;
+    for (int i = 0; i < 400; ++i)
+    {
+        relay.publish("t", Bytes(60000, 0x45));
+        relay.pump();
+    }
+    ASSERT_GT(relay.outBuffer.size(), 0u) << "the broker's buffers are full";
+
+    const auto start = Clock::now();
+    relay.close();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+    EXPECT_TRUE(relay.failed());
+}
+
+TEST_F(LocalBroker, TokenFloodOnTheRelayDoesNotKeepOutARealGuest)
+{
+    Session host;
+    useTestPorts(host, freePort());
+    host.relays = RelayTable{entry(), entry()};
+    ASSERT_TRUE(host.host(true, "Hanna", 1));
+    ASSERT_TRUE(tickUntil([&] { return !host.code.empty(); }, {&host}, 0.005f));
+
+    // Sixteen tokens that never say hello, each with one empty frame.
+    Relay flooder(entry(), "ztwflood0001", {host.topic("all")});
+    for (int i = 0; i < 500 && !flooder.ready(); ++i)
+    {
+        flooder.update(0.0001f);
+        tick(host, 0.0001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(flooder.ready());
+    for (std::uint32_t i = 0; i < 16; ++i)
+    {
+        const std::string token = hex8(0xf100d000u + i);
+        Bytes payload(token.begin(), token.end());
+        payload.push_back(0);
+        payload.push_back(0);
+        flooder.publish(host.topic("host"), payload);
+    }
+    for (int i = 0; i < 100; ++i)
+    {
+        flooder.update(0.0001f);
+        tick(host, 0.0001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(host.conns.empty());
+
+    const CodeInfo code = parseCode(host.code);
+    Session guest;
+    guest.relays = host.relays;
+    guest.joinOnline(code.value, code.port - firstLobbyPort, "Gus", 2);
+    ASSERT_TRUE(tickUntil([&] { return guest.joined && guest.players.size() == 2; }, {&host, &guest}, 0.005f));
+    EXPECT_EQ(host.players[1].name, "Gus");
+}
+
+TEST(HostilePeers, RelaySlotsNeedAHelloAndAreNotSharedWithTheLan)
+{
+    std::vector<std::unique_ptr<Conn>> conns;
+    for (int i = 0; i < 20; ++i)
+        conns.push_back(std::make_unique<Conn>());  // LAN guests
+
+    // A token alone, or with anything but a whole hello first, takes no slot.
+    const std::string lone = "0000abcd";
+    Bytes tokenOnly(lone.begin(), lone.end());
+    EXPECT_EQ(onGuestPayload(conns, tokenOnly), nullptr);
+    Bytes pingFirst = tokenOnly;
+    const Bytes ping = writePing();
+    appendFrame(pingFirst, ping.data(), ping.size());
+    EXPECT_EQ(onGuestPayload(conns, pingFirst), nullptr);
+    Bytes shortHello = tokenOnly;
+    Bytes cut = writeHello({2, "zenttimewheel", "Ana", 1});
+    cut.pop_back();
+    appendFrame(shortHello, cut.data(), cut.size());
+    EXPECT_EQ(onGuestPayload(conns, shortHello), nullptr);
+    EXPECT_EQ(conns.size(), 20u);
+
+    // Sixteen hellos get their slots beside the twenty LAN guests; a 17th not.
+    const Bytes hello = writeHello({2, "zenttimewheel", "Ana", 1});
+    for (std::uint32_t i = 0; i < 17; ++i)
+    {
+        const std::string token = hex8(i);
+        Bytes payload(token.begin(), token.end());
+        appendFrame(payload, hello.data(), hello.size());
+        EXPECT_EQ(onGuestPayload(conns, payload) != nullptr, i < 16) << i;
+    }
+    EXPECT_EQ(conns.size(), 36u);
+
+    // A known token needs no hello: its traffic goes on.
+    Bytes more(conns[20]->token.begin(), conns[20]->token.end());
+    appendFrame(more, ping.data(), ping.size());
+    EXPECT_EQ(onGuestPayload(conns, more), conns[20].get());
+}
+
+TEST(HostilePeers, HostClampsHeroesFromHelloAndSetHero)
+{
+    Session host;
+    useTestPorts(host, freePort());
+    ASSERT_TRUE(host.host(false, "Hanna", 0));
+    host.conns.push_back(std::make_unique<Conn>());
+    Conn& conn = *host.conns.back();
+    conn.token = "0000abcd";  // a relay connection: nothing touches a socket
+
+    host.onGuestPacket(conn, makePacket(writeHello({2, "zenttimewheel", "Ana", 255})));
+    ASSERT_EQ(host.players.size(), 2u);
+    EXPECT_EQ(host.players[1].hero, heroCount() - 1);
+    for (const int hero : {200, 7, 255})
+    {
+        host.onGuestPacket(conn, makePacket(writeSetHero({hero})));
+        EXPECT_EQ(host.players[1].hero, std::min(hero, heroCount() - 1)) << hero;
+    }
+}
+
+TEST(HostilePeers, GuestKeepsAStateToSixDistinctPlayersWithinTheirTables)
+{
+    Session guest;
+    guest.role = roleGuest;
+    guest.joined = true;
+    StateMsg state;
+    for (int i = 0; i < 255; ++i)
+    {
+        StatePlayer entry;
+        entry.id = (i < 3) ? 7 : i;  // the first three share one id
+        entry.name = "P\x1b" + std::to_string(i);
+        entry.hero = 255;
+        entry.place = 200;
+        entry.lives = 250;
+        entry.level = 9;
+        state.players.push_back(entry);
+    }
+    guest.onHostPacket(makePacket(writeState(state)));
+
+    ASSERT_EQ(guest.players.size(), static_cast<std::size_t>(maxLobbyPlayers));
+    std::vector<int> ids;
+    for (const Player& player : guest.players)
+    {
+        ids.push_back(player.id);
+        EXPECT_EQ(player.hero, heroCount() - 1);
+        EXPECT_LE(player.place, maxLobbyPlayers);
+        EXPECT_LE(player.lives, matchLives);
+        EXPECT_EQ(player.level, maxBotLevel);
+        EXPECT_EQ(player.name.find('\x1b'), std::string::npos);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{7, 3, 4, 5, 6, 8}));
+}
+
+TEST(HostilePeers, NoticesAndBeaconsLoseTheirControlBytes)
+{
+    Session guest;
+    guest.role = roleGuest;
+    guest.joined = true;
+    guest.onHostPacket(makePacket(writeNotice({"Ana\x1b[2J joined\x07 the lobby!\n"})));
+    ASSERT_EQ(guest.events.size(), 1u);
+    EXPECT_EQ(guest.events[0].text, "Ana[2J joined the lobby!");
+
+    FoundLobby lobby;
+    ASSERT_TRUE(readBeacon("zenttimewheel 2\n47807\nHan\x1bna\n3/6\x1b[31m\x07", 0x7F000001, lobby));
+    EXPECT_EQ(lobby.hostName, "Hanna");
+    EXPECT_EQ(lobby.playersText, "3/6[31m");
+}
