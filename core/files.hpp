@@ -1,6 +1,7 @@
 // Whole-file writes: every file the game writes goes to a temporary name in
-// the same folder first and is then renamed over the old one, so a crash
-// mid-write leaves the old file intact.
+// the same folder first, is flushed to the disk and is then renamed over the
+// old one (the folder flushed after), so a crash or a power cut mid-write
+// leaves the old file intact.
 #pragma once
 
 #include <string>

@@ -16,6 +16,11 @@ namespace
 
 // Rows of the hero table: a saved hero index is clamped into it.
 constexpr int heroRows = 25;
+constexpr int chapterCount = 20;
+constexpr int chapterMask = (1 << chapterCount) - 1;   // one Lost Second bit per chapter
+constexpr int eraMask = (1 << 10) - 1;                 // one Era Shard bit per era
+// Far beyond what twenty chapters can bank, far below what a sum overflows.
+constexpr std::int64_t maxBankedSparks = 1000000000000LL;
 
 std::string baseFolder()
 {
@@ -147,6 +152,21 @@ SaveSlot readSlot(const std::string& text)
             spell = -1;
     }
     save.guardianBits = std::clamp(save.guardianBits, 0, 15);
+
+    // A hand-edited file may hold anything an int takes. Every value that the
+    // game adds to, counts up from or shows is brought into its range here,
+    // so no later sum can overflow: bit masks keep their meaningful bits, a
+    // chapter in progress that names no chapter means none.
+    save.lostSeconds &= chapterMask;
+    save.eraShards &= eraMask;
+    save.bankedSparks = std::clamp<std::int64_t>(save.bankedSparks, 0, maxBankedSparks);
+    if (save.inProgress < -1 || save.inProgress >= chapterCount)
+    {
+        save.inProgress = -1;
+        save.guardianBits = 0;
+    }
+    for (int& relation : save.relations)
+        relation = std::clamp(relation, relationMin, relationMax);
     return save;
 }
 

@@ -18,6 +18,10 @@ struct Settings
     void save() const;
 };
 
+// The range of a relationship meter; a slot file's values are clamped into it.
+constexpr int relationMin = -5;
+constexpr int relationMax = 10;
+
 struct SaveSlot
 {
     bool exists = false;                  // a slot file with its first five values was read
@@ -30,7 +34,7 @@ struct SaveSlot
     int guardianBits = 0;                 // 0..15, one bit per guardian beaten
     int eraShards = 0;                    // bit e: the Era Shard of era e was won
     int choice = 0;                       // The Choice: 0 not made, 1 set free, 2 kept
-    std::array<int, 4> relations{};       // Ozz, Vex, Elder Sl, team
+    std::array<int, 4> relations{};       // Ozz, Vex, Elder Sl, team; each relationMin..relationMax
     int answerBits = 0;                   // remembered story answers
     std::string answers = std::string(20, '-');  // one character per case: '-' or the answer digit
     int hubFlags = 0;                     // bit 0: multiversal magic awakened

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+// A slot file's meters are clamped to the same range the answers keep them in.
+static_assert(meterMin == relationMin && meterMax == relationMax);
+
 namespace
 {
 
@@ -84,7 +87,7 @@ std::string applyAnswer(SaveSlot& progress, const ChoiceScene& scene, int answer
         const int delta = option.delta[meter];
         if (delta == 0)
             continue;
-        const int old = progress.relations[meter];
+        const int old = std::clamp(progress.relations[meter], meterMin, meterMax);
         const int now = std::clamp(old + delta, meterMin, meterMax);
         progress.relations[meter] = now;
         if (!feedback.empty())

@@ -1,6 +1,7 @@
 #include "core/files.hpp"
 #include "core/save.hpp"
 #include "test_support.hpp"
+#include "ui/ui.hpp"
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -71,11 +72,39 @@ TEST(SaveSlot, ClampsOutOfRangeValues)
     EXPECT_EQ(s.hero, 24);
     EXPECT_EQ(s.guardianBits, 15);
     EXPECT_EQ(s.choice, 2);
-    EXPECT_EQ(s.relations, (std::array<int, 4>{-9, 12, 1, 0}));  // relations are taken as read
+    EXPECT_EQ(s.relations, (std::array<int, 4>{-5, 10, 1, 0}));  // into the meters' range
     EXPECT_EQ(s.answers[9], '1');
     EXPECT_EQ(s.spells, (std::array<int, 3>{-1, -1, 3}));
     EXPECT_EQ(readSlot("1 0 0 0 0 -1 0 0 0 0 0 0 0 0 -------------------- 0 10 11 0").spells,
               (std::array<int, 3>{10, -1, 0}));
+}
+
+// Every number at the ends of the int range: nothing read may make a later
+// sum overflow, and the save screen's label stays sane.
+TEST(SaveSlot, IntRangeValuesComeBackInRangeWithASaneLabel)
+{
+    const std::string max = "2147483647";
+    const std::string min = "-2147483648";
+    std::string text = "20 " + max + " 9223372036854775807 " + max + " 0 " + max + " " + max + " " + max + " " + max;
+    text += " " + max + " " + min + " " + max + " " + min + " " + max + " -------------------- " + max;
+    text += " " + max + " " + min + " " + max;
+    const SaveSlot s = readSlot(text);
+    ASSERT_TRUE(s.exists);
+    EXPECT_EQ(s.lostSeconds, 0xFFFFF);
+    EXPECT_EQ(s.bankedSparks, 1000000000000LL);
+    EXPECT_EQ(s.hero, 24);
+    EXPECT_EQ(s.inProgress, -1);
+    EXPECT_EQ(s.guardianBits, 0);
+    EXPECT_EQ(s.eraShards, 0x3FF);
+    EXPECT_EQ(s.relations, (std::array<int, 4>{10, -5, 10, -5}));
+    EXPECT_EQ(slotLabel(0, s), "Save 1  -  20/20 chapters, 20 pages, 10 shards");
+
+    const SaveSlot low = readSlot("0 " + min + " -9223372036854775807 0 0 " + min + " 0 " + min + " 0 " + min);
+    EXPECT_EQ(low.bankedSparks, 0);
+    EXPECT_EQ(low.inProgress, -1);
+    EXPECT_EQ(low.relations[0], -5);
+    EXPECT_EQ(readSlot("3 0 0 0 0 19 5 0").inProgress, 19);
+    EXPECT_EQ(slotLabel(2, readSlot("3 0 0 0 0 19 5 0")), "Save 3  -  3/20 chapters, 0 pages, 0 shards  (Ch 20, 2/4 guardians)");
 }
 
 TEST(SaveSlot, WrongLengthAnswersAreIgnored)

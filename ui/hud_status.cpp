@@ -125,7 +125,7 @@ int relationThreshold(int meter)
 
 float relationFill(int value)
 {
-    return std::clamp(static_cast<float>(value + 5) / 15.0f, 0.0f, 1.0f);
+    return std::clamp((static_cast<float>(value) + 5.0f) / 15.0f, 0.0f, 1.0f);
 }
 
 namespace

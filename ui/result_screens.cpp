@@ -156,7 +156,7 @@ void ZentTimewheel::drawEpisodeComplete()
         const float top = 136.0f + 52.0f * static_cast<float>(i);
         const int value = record.relations[static_cast<std::size_t>(i)];
         const int threshold = perkThreshold(i);
-        const float fill = std::clamp(static_cast<float>(value + 5) / 15.0f, 0.0f, 1.0f);
+        const float fill = std::clamp((static_cast<float>(value) + 5.0f) / 15.0f, 0.0f, 1.0f);
         const sf::Color bar = value >= threshold ? sf::Color(120, 255, 170)
                               : value < 0        ? sf::Color(255, 110, 110)
                                                  : sf::Color(255, 210, 110);
