@@ -2,8 +2,25 @@
 // round-robin voices per slot. The samples themselves come from effects.cpp.
 #include "audio/sound_bank.hpp"
 
+#include <SFML/System/Err.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+
+// The first audio object opens the device; when that fails the library says
+// so on its error stream, and so does every call that object makes after.
+// Anything said while a probe buffer lives therefore means no device.
+bool audioDeviceOpens()
+{
+    std::ostringstream complaints;
+    std::streambuf* const previous = sf::err().rdbuf(complaints.rdbuf());
+    {
+        const sf::SoundBuffer probe;
+    }
+    sf::err().rdbuf(previous);
+    return complaints.str().empty();
+}
 
 void synthEffect(SoundEffect& effect, const std::vector<ToneSegment>& segments)
 {

@@ -38,6 +38,11 @@ struct SoundBank
 // samples, gives the slot its three voices; otherwise the slot stays silent.
 void synthEffect(SoundEffect& effect, const std::vector<ToneSegment>& segments);
 
+// True when the audio library can open a sound device. The probe keeps the
+// library's complaints off stderr; without a device the game creates no
+// sound bank and no music, so nothing further reaches the library.
+bool audioDeviceOpens();
+
 // Synthesises all 24 effects of the table into their slots.
 void buildSoundEffects(SoundBank& bank);
 

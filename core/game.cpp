@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 float frameStep(float elapsedSeconds, bool scenarioMode)
 {
@@ -96,15 +97,24 @@ bool ZentTimewheel::init()
     }
 
     // Sound: a normal run, or a scenario run that shows its preview window.
+    // Without a sound device the game runs quietly, as a plain scenario run
+    // does: no bank, no tracks, so the sound and music calls do nothing.
     if (!scenarioMode || previewWindow)
     {
-        sounds = std::make_unique<SoundBank>();
-        buildSoundEffects(*sounds);
-        registerMusic();
+        if (audioDeviceOpens())
+        {
+            sounds = std::make_unique<SoundBank>();
+            buildSoundEffects(*sounds);
+            registerMusic();
+        }
+        else
+        {
+            std::cerr << "No sound device could be opened; the game runs without sound." << std::endl;
+        }
     }
     // The title song is synthesised on a worker thread while the first frames
     // are drawn, and the title music starts as soon as it is ready.
-    if (!scenarioMode)
+    if (!scenarioMode && music.count("title") != 0)
         music.at("title")->renderInBackground();
 
     switchScreen(Screen::Title);

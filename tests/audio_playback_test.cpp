@@ -6,6 +6,7 @@
 #include "audio/synth.hpp"
 
 #include <SFML/Audio/OutputSoundFile.hpp>
+#include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +77,15 @@ TEST_F(AudioDevice, SoundBankGivesEverySlotThreeVoices)
         for (const sf::Sound& voice : effect.voices)
             EXPECT_EQ(voice.getBuffer(), &effect.buffer);
     }
+}
+
+// The device probe finds OpenAL's null device, and leaves the library's error
+// stream where it was.
+TEST_F(AudioDevice, ProbeFindsTheDevice)
+{
+    std::streambuf* const before = sf::err().rdbuf();
+    EXPECT_TRUE(audioDeviceOpens());
+    EXPECT_EQ(sf::err().rdbuf(), before);
 }
 
 TEST_F(AudioDevice, PlaySoundRoundRobinAndQuietCases)

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# A normal run of the game on a machine with no sound device: it must say so
+# once and then keep quiet, not report every sound and music call it makes.
+#
+#   run_without_sound.sh GAME [SECONDS] [MAX_LINES]
+#
+# The game runs for SECONDS (default 6) on its own X server, which picks its
+# display itself, with a fresh save folder and OpenAL told to use a driver
+# that does not exist. It must still be running when the time is up, and its
+# stderr must hold at most MAX_LINES lines (default 5), one of them ours.
+set -u
+
+game=$1
+seconds=${2:-6}
+max_lines=${3:-5}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-nosound-XXXXXX")
+work=$(cd "$work" && pwd -P)
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/appdata"
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=$(head -n 1 "$work/display" 2>/dev/null)
+if [ -z "$display" ]; then
+    echo "FAIL: Xvfb gave no display"
+    cat "$work/xvfb.txt"
+    exit 1
+fi
+
+env -u ZENTTW_TEST DISPLAY=":$display" APPDATA="$work/appdata" ALSOFT_DRIVERS=nonexistent \
+    timeout "$seconds" "$game" > "$work/stdout.txt" 2> "$work/stderr.txt"
+status=$?
+
+failed=0
+if [ $status -ne 124 ]; then
+    echo "FAIL: the game ended with status $status before its time was up"
+    failed=1
+fi
+lines=$(wc -l < "$work/stderr.txt")
+if [ "$lines" -gt "$max_lines" ]; then
+    echo "FAIL: $lines lines on stderr, at most $max_lines expected"
+    failed=1
+fi
+if ! grep -qx "No sound device could be opened; the game runs without sound." "$work/stderr.txt"; then
+    echo "FAIL: the game did not say that it runs without sound"
+    failed=1
+fi
+echo "stderr after ${seconds} s ($lines lines):"
+head -n 20 "$work/stderr.txt"
+exit $failed
