@@ -1,6 +1,7 @@
 // A frame of 2,000 mesh draws, half of them translucent, through the renderer:
-// once in capture mode (the CPU side alone) and once with OpenGL into an
-// off-screen target (needs a display; run under xvfb-run).
+// in capture mode (the CPU side alone), with OpenGL into an off-screen target
+// without and with the 4x antialiasing a scenario run's image has, and as the
+// replay of a captured pass (the GL ones need a display; run under xvfb-run).
 #include "render/renderer.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -66,7 +67,11 @@ static void BM_RendererCapture2000(benchmark::State& state)
 }
 BENCHMARK(BM_RendererCapture2000)->Unit(benchmark::kMicrosecond);
 
-static void BM_RendererGl2000(benchmark::State& state)
+namespace
+{
+// Draws the scene with GL into a 1280x720 target of the given antialiasing
+// level; `replayed` captures the pass first and times only its replay.
+void drawWithGl(benchmark::State& state, unsigned antialiasing, bool replayed)
 {
     if (std::getenv("DISPLAY") == nullptr)
     {
@@ -74,7 +79,7 @@ static void BM_RendererGl2000(benchmark::State& state)
         return;
     }
     sf::RenderTexture target;
-    if (!target.create(1280, 720, sf::ContextSettings(24)) || !target.setActive(true))
+    if (!target.create(1280, 720, sf::ContextSettings(24, 0, antialiasing, 1, 1)) || !target.setActive(true))
     {
         state.SkipWithError("no GL context");
         return;
@@ -83,11 +88,40 @@ static void BM_RendererGl2000(benchmark::State& state)
     const Scene scene = buildScene(library);
     Renderer renderer;
     setCamera(renderer);
+    if (replayed)
+    {
+        renderer.capturing = true;
+        drawScene(renderer, scene);
+    }
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT);
-        drawScene(renderer, scene);
+        if (replayed)
+            renderer.replayPass(renderer.capture.passes.front());
+        else
+            drawScene(renderer, scene);
+        // display() resolves the antialiased image into the texture, as a
+        // saved frame does.
+        target.display();
         glFinish();
     }
 }
+}
+
+static void BM_RendererGl2000(benchmark::State& state)
+{
+    drawWithGl(state, 0, false);
+}
 BENCHMARK(BM_RendererGl2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_RendererGl2000Antialiased4x(benchmark::State& state)
+{
+    drawWithGl(state, 4, false);
+}
+BENCHMARK(BM_RendererGl2000Antialiased4x)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_RendererReplay2000Antialiased4x(benchmark::State& state)
+{
+    drawWithGl(state, 4, true);
+}
+BENCHMARK(BM_RendererReplay2000Antialiased4x)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -71,6 +71,14 @@ bool ZentTimewheel::init()
         outDir = getEnv("ZENTTW_OUT");
         if (outDir.empty())
             outDir = ".";
+        // A run whose log cannot be written would look like a silent success.
+        std::error_code error;
+        std::filesystem::create_directories(outDir, error);
+        if (!std::filesystem::is_directory(outDir, error))
+        {
+            std::cerr << "ZentTimewheel: cannot create the output folder " << outDir << "\n";
+            return false;
+        }
         sf::ContextSettings context(24, 0, 4, 1, 1);
         renderTexture.emplace();
         if (!renderTexture->create(1280, 720, context))
@@ -90,6 +98,11 @@ bool ZentTimewheel::init()
                                   sf::Style::Titlebar | sf::Style::Resize | sf::Style::Close);
             previewWindow->setFramerateLimit(60);
         }
+        // Without a preview window nobody sees most frames: they are recorded
+        // and only the ones saved as screenshots are rasterised. The test
+        // harness can ask for every frame to be rasterised, to show that the
+        // two ways give the same run.
+        frameRecord.recording = !previewWindow && getEnv("ZENTTW_EVERYFRAME") != "1";
     }
     else
     {
@@ -149,6 +162,12 @@ void ZentTimewheel::frame()
             window->display();
         updateMusic(music, currentMusic);
         return;
+    }
+    if (!previewWindow && !frameRecord.recording)
+    {
+        // Finishing each rasterised frame keeps the driver from queueing
+        // every frame's commands until the next screenshot.
+        renderTexture->display();
     }
     if (previewWindow)
     {

@@ -22,6 +22,7 @@
 #include "play/puzzles.hpp"
 #include "play/shot.hpp"
 #include "play/shard_stage.hpp"
+#include "render/frame_record.hpp"
 #include "render/mesh.hpp"
 #include "render/model_drawer.hpp"
 #include "render/renderer.hpp"
@@ -127,6 +128,17 @@ public:
     void render();
     int frameEra() const;
     void drawSky(const std::array<sf::Color, 6>& palette, int era);
+    // render/frame_record.cpp: the target's doors, which record the frame instead
+    // of drawing it while frameRecord.recording is set, and the replay
+    void clearTarget(sf::Color colour);
+    template <class Drawn>
+    void drawOnTarget(const Drawn& object);
+    void drawOnTarget(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type,
+                      const sf::RenderStates& states = sf::RenderStates::Default);
+    void resetTargetStates();
+    void endPass();  // ends the renderer's 3D pass and puts it in its place in the record
+    void beginFrameRecord();
+    void rasteriseFrameRecord();
     // render/cutscene_scene.cpp: the opening cutscene's 3D scene over its 2D sky
     void drawIntroScene(sf::Vector2u size);
     void drawIntroSky(sf::Vector2u size);
@@ -601,6 +613,7 @@ public:
     std::optional<sf::RenderTexture> renderTexture;  // the 1280x720 image of a scenario run
     std::optional<sf::RenderWindow> previewWindow;   // scenario preview (ZENTTW_SHOW=1)
     sf::RenderTarget* target = nullptr;          // where every frame is drawn
+    FrameRecord frameRecord;                     // the last frame's drawing, when frames are recorded
     sf::View view{sf::FloatRect(0.0f, 0.0f, 960.0f, 540.0f)};  // the 960x540 interface view
     sf::Font font;                               // the one font of all text
     controls::Controls controls;                 // key bindings and the controls menu
@@ -827,3 +840,21 @@ public:
     bool scenarioNoHarm = false;                 // no damage and no mastery XP for player 1
     int scenarioScratch = 0;                     // one more integer a scenario may use
 };
+
+// A copy of the shape, text or vertex array goes into the record, with the
+// view it is drawn in; otherwise it is drawn at once.
+template <class Drawn>
+void ZentTimewheel::drawOnTarget(const Drawn& object)
+{
+    if (!frameRecord.recording)
+    {
+        target->draw(object);
+        return;
+    }
+    FrameStep step;
+    step.kind = FrameStep::Kind::Draw;
+    step.view = target->getView();
+    step.drawable = std::make_unique<Drawn>(object);
+    frameRecord.steps.push_back(std::move(step));
+}
+

@@ -56,7 +56,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
     }
     const sf::Color top(4, 18, 22, 255);
     const sf::Vertex gradient[4] = {{{0.0f, 0.0f}, top}, {{w, 0.0f}, top}, {{0.0f, h}, bottom}, {{w, h}, bottom}};
-    target->draw(gradient, 4, sf::TriangleStrip);
+    drawOnTarget(gradient, 4, sf::TriangleStrip);
 
     for (int i = 0; i < 9; ++i)
     {
@@ -65,7 +65,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
         glow.setOrigin(r, r);
         glow.setPosition(std::fmod(1.4f * w * introHash(i), 1.4f * w) - 0.2f * w, h * introHash(i + 40));
         glow.setFillColor(i % 2 == 1 ? sf::Color(40, 160, 140, 22) : sf::Color(60, 90, 160, 18));
-        target->draw(glow);
+        drawOnTarget(glow);
     }
 
     std::vector<sf::Vertex> stars;
@@ -82,8 +82,8 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
         stars.push_back({{x + z, y + z}, colour});
         stars.push_back({{x - z, y + z}, colour});
     }
-    target->draw(stars.data(), stars.size(), sf::Triangles);
-    target->resetGLStates();
+    drawOnTarget(stars.data(), stars.size(), sf::Triangles);
+    resetTargetStates();
 }
 
 const Mesh& ZentTimewheel::introLensMesh()

@@ -119,7 +119,10 @@ void ZentTimewheel::render()
 {
     if (!target)
         return;
-    target->setActive(true);
+    if (frameRecord.recording)
+        beginFrameRecord();
+    else
+        target->setActive(true);
     const sf::Vector2u size = target->getSize();
     view.setViewport(letterboxViewport(size.x, size.y));
 
@@ -131,7 +134,7 @@ void ZentTimewheel::render()
     // An opaque sky covers every pixel, so only a see-through one needs the
     // clear beneath it.
     if (!skyIsOpaque(palette))
-        target->clear(palette[1]);
+        clearTarget(palette[1]);
     drawSky(palette, era);
 
     // Fog and light of the 3D pass.
@@ -150,28 +153,28 @@ void ZentTimewheel::render()
         for (int i = 0; i < passes.count; ++i)
         {
             drawWorld(passes.passes[static_cast<std::size_t>(i)], i);
-            renderer.endFrame();
+            endPass();
         }
         selectPlayerView(0);
     }
     else if (screen == Screen::SpecialStage)
     {
         drawSpecialStage3D({0, 0, static_cast<int>(size.x), static_cast<int>(size.y)});
-        renderer.endFrame();
+        endPass();
     }
     else if (screen == Screen::Intro)
     {
         drawIntroScene(size);
-        renderer.endFrame();
+        endPass();
     }
     else
     {
         drawMenuBackdrop(size, era);
-        renderer.endFrame();
+        endPass();
     }
 
     // The 2D overlay of the screen, in the 960x540 interface view.
-    target->resetGLStates();
+    resetTargetStates();
     target->setView(view);
     switch (screen)
     {
@@ -267,7 +270,7 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
     // An opaque gradient replaces what lies beneath, so it needs no blending.
     const sf::Vertex gradient[4] = {{{0.0f, 0.0f}, palette[0]}, {{w, 0.0f}, palette[0]},
                                     {{0.0f, h}, palette[1]}, {{w, h}, palette[1]}};
-    target->draw(gradient, 4, sf::TriangleStrip, skyIsOpaque(palette) ? sf::BlendNone : sf::BlendAlpha);
+    drawOnTarget(gradient, 4, sf::TriangleStrip, skyIsOpaque(palette) ? sf::BlendNone : sf::BlendAlpha);
 
     if (starryEra(era))
     {
@@ -298,13 +301,13 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
             triangles[k + 1] = {{x + r, y + r}, colour};
             triangles[k + 2] = {{x - r, y + r}, colour};
         }
-        target->draw(triangles.data(), triangles.size(), sf::Triangles);
+        drawOnTarget(triangles.data(), triangles.size(), sf::Triangles);
     }
     if (era == 3 && screenFlash > 0.0f)
     {
         const sf::Color veil(200, 210, 255, 60);
         const sf::Vertex cover[4] = {{{0.0f, 0.0f}, veil}, {{w, 0.0f}, veil}, {{0.0f, h}, veil}, {{w, h}, veil}};
-        target->draw(cover, 4, sf::TriangleStrip);
+        drawOnTarget(cover, 4, sf::TriangleStrip);
     }
-    target->resetGLStates();
+    resetTargetStates();
 }

@@ -90,6 +90,90 @@ void setFog(sf::Color colour, float start, float end)
     glFogf(GL_FOG_START, start);
     glFogf(GL_FOG_END, end);
 }
+
+void loadPassMatrices(const Mat4& projection, const Mat4& view)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(view.data());
+}
+
+std::array<float, 4> colourOf(sf::Color colour, bool lit, float darken)
+{
+    const float k = lit ? 1.0f - darken : 1.0f;
+    return {colour.r / 255.0f * k, colour.g / 255.0f * k, colour.b / 255.0f * k, colour.a / 255.0f};
+}
+
+void glMeshDraw(const Mesh& mesh, const Mat4& view, const Mat4& model, const std::array<float, 4>& colour, bool lit)
+{
+    glLoadMatrixf(mul(view, model).data());
+    if (lit)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    glColor4f(colour[0], colour[1], colour[2], colour[3]);
+    if (mesh.positions.empty())
+        return;
+    glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+    glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount());
+}
+
+// Translucent meshes go without depth writes, pulled slightly towards the
+// viewer so a glow lying on an opaque surface wins against it.
+void beginQueuedState()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+}
+
+void endQueuedState()
+{
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+void glBatch(const float* positions, const float* colours, std::size_t vertexCount, const Mat4& view,
+             bool additive, bool triangles)
+{
+    glLoadMatrixf(view.data());
+    glDisable(GL_LIGHTING);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glColorPointer(4, GL_FLOAT, 0, colours);
+    glDrawArrays(triangles ? GL_TRIANGLES : GL_LINES, 0, static_cast<GLsizei>(vertexCount));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Leaves GL clean for the 2D overlays.
+void finishPassState()
+{
+    glDisable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_NORMALIZE);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// Which capture batch a batch goes to: figure faces, lines, glow lines.
+std::size_t batchSlot(bool additive, bool triangles)
+{
+    return triangles ? 0 : (additive ? 2 : 1);
+}
 }
 
 FigureColours defaultFigureColours()
@@ -105,13 +189,16 @@ void Renderer::beginFrame(Viewport viewport, float fovY, bool cullingPass)
     culling = cullingPass;
     takeViewPlanes();
     if (capturing)
+    {
+        CapturedPass pass{viewport, projection, view, lightDir, ambient, fogColour, fogStart, fogEnd, darken};
+        pass.firstDraw = capture.draws.size();
+        capture.passes.push_back(pass);
+        passOpen = true;
         return;
+    }
 
     setPassState(viewport);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(view.data());
+    loadPassMatrices(projection, view);
     setLight(lightDir, ambient);
     setFog(fogColour, fogStart, fogEnd);
 }
@@ -138,8 +225,7 @@ void Renderer::drawNow(const Mesh& mesh, const Mat4& model, sf::Color colour, bo
 
 std::array<float, 4> Renderer::meshColour(sf::Color colour, bool lit) const
 {
-    const float k = lit ? 1.0f - darken : 1.0f;
-    return {colour.r / 255.0f * k, colour.g / 255.0f * k, colour.b / 255.0f * k, colour.a / 255.0f};
+    return colourOf(colour, lit, darken);
 }
 
 void Renderer::issueDraw(const Mesh& mesh, const Mat4& model, sf::Color colour, bool lit, DrawQueue path)
@@ -149,18 +235,7 @@ void Renderer::issueDraw(const Mesh& mesh, const Mat4& model, sf::Color colour, 
         capture.draws.push_back(CapturedDraw{&mesh, model, colour, lit, path});
         return;
     }
-    glLoadMatrixf(mul(view, model).data());
-    if (lit)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
-    const std::array<float, 4> c = meshColour(colour, lit);
-    glColor4f(c[0], c[1], c[2], c[3]);
-    if (mesh.positions.empty())
-        return;
-    glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
-    glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
-    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount());
+    glMeshDraw(mesh, view, model, meshColour(colour, lit), lit);
 }
 
 void Renderer::drawLate(const Mesh& mesh, const Mat4& model, sf::Color colour)
@@ -191,25 +266,20 @@ void Renderer::addTriangle(Vec3 a, Vec3 b, Vec3 c, sf::Color colour)
 
 void Renderer::endFrame()
 {
-    // Translucent meshes far to near, without depth writes, pulled slightly
-    // towards the viewer so a glow lying on an opaque surface wins against it.
+    // In capture mode the pass notes where each of its lists starts.
+    CapturedPass* pass = capturing && passOpen ? &capture.passes.back() : nullptr;
+
+    // Translucent meshes far to near.
     std::sort(queue.begin(), queue.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    if (pass)
+        pass->firstQueued = capture.draws.size();
     if (!capturing)
-    {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -2.0f);
-    }
+        beginQueuedState();
     for (const DrawItem& item : queue)
         issueDraw(*item.mesh, item.model, item.colour, item.lit, DrawQueue::Translucent);
     if (!capturing)
-    {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDepthMask(GL_TRUE);
-    }
+        endQueuedState();
     queue.clear();
 
     // Figure faces and lines: seen from both sides, hidden by opaque geometry
@@ -227,22 +297,20 @@ void Renderer::endFrame()
     }
 
     // The late list stays solid on top of everything translucent.
+    if (pass)
+        pass->firstLate = capture.draws.size();
     for (const DrawItem& item : lateList)
         issueDraw(*item.mesh, item.model, item.colour, true, DrawQueue::Late);
     lateList.clear();
 
-    if (!capturing)
+    if (pass)
     {
-        glDisable(GL_FOG);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_COLOR_MATERIAL);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_NORMALIZE);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        pass->endDraw = capture.draws.size();
+        passOpen = false;
     }
     culling = false;
+    if (!capturing)
+        finishPassState();
 }
 
 void Renderer::drawBatch(std::vector<float>& positions, std::vector<float>& colours, bool additive,
@@ -253,26 +321,18 @@ void Renderer::drawBatch(std::vector<float>& positions, std::vector<float>& colo
     if (capturing)
     {
         VertexBatch& target = triangles ? capture.triangles : (additive ? capture.glowLines : capture.lines);
+        const std::size_t slot = batchSlot(additive, triangles);
+        if (passOpen)
+            capture.passes.back().batchFirst[slot] = target.positions.size() / 3;
         appendBatch(target, positions, colours);
+        if (passOpen)
+            capture.passes.back().batchEnd[slot] = target.positions.size() / 3;
         positions.clear();
         colours.clear();
         return;
     }
 
-    glLoadMatrixf(view.data());
-    glDisable(GL_LIGHTING);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    glColorPointer(4, GL_FLOAT, 0, colours.data());
-    glDrawArrays(triangles ? GL_TRIANGLES : GL_LINES, 0, static_cast<GLsizei>(positions.size() / 3));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glDepthMask(GL_TRUE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBatch(positions.data(), colours.data(), positions.size() / 3, view, additive, triangles);
     positions.clear();
     colours.clear();
 }
@@ -318,6 +378,48 @@ void Renderer::resetCapture()
     capture.lines.colours.clear();
     capture.glowLines.positions.clear();
     capture.glowLines.colours.clear();
+    capture.passes.clear();
+    passOpen = false;
+}
+
+void Renderer::replayPass(const CapturedPass& pass) const
+{
+    const auto drawRange = [&](std::size_t first, std::size_t end)
+    {
+        for (std::size_t i = first; i < end && i < capture.draws.size(); ++i)
+        {
+            const CapturedDraw& draw = capture.draws[i];
+            glMeshDraw(*draw.mesh, pass.view, draw.model, colourOf(draw.colour, draw.lit, pass.darken), draw.lit);
+        }
+    };
+    const auto batch = [&](const VertexBatch& source, std::size_t slot, bool additive, bool triangles)
+    {
+        const std::size_t first = pass.batchFirst[slot];
+        const std::size_t end = std::min(pass.batchEnd[slot], source.positions.size() / 3);
+        if (end > first)
+            glBatch(&source.positions[3 * first], &source.colours[4 * first], end - first, pass.view, additive,
+                    triangles);
+    };
+
+    setPassState(pass.viewport);
+    loadPassMatrices(pass.projection, pass.view);
+    setLight(pass.lightDir, pass.ambient);
+    setFog(pass.fogColour, pass.fogStart, pass.fogEnd);
+    drawRange(pass.firstDraw, pass.firstQueued);
+
+    beginQueuedState();
+    drawRange(pass.firstQueued, pass.firstLate);
+    endQueuedState();
+
+    glDisable(GL_CULL_FACE);
+    batch(capture.triangles, 0, false, true);
+    batch(capture.lines, 1, false, false);
+    batch(capture.glowLines, 2, true, false);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    drawRange(pass.firstLate, pass.endDraw);
+    finishPassState();
 }
 
 // The six planes of the view volume from the rows of projection * view

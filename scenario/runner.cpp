@@ -223,6 +223,10 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
 {
     if (!renderTexture)
         return;
+    // A recorded frame is rasterised now, the first time one of its shots is
+    // asked for; its draw code does not run again.
+    if (frameRecord.recording)
+        rasteriseFrameRecord();
     // display() finishes the drawing into the texture; without it the copy
     // would read an unfinished (black) image.
     renderTexture->display();

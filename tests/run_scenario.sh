@@ -5,14 +5,18 @@
 #     --limit SECONDS    wall-clock limit for the run (default 300)
 #     --line TEXT        log.txt must hold this exact line
 #     --match REGEX      log.txt must hold a line matching this extended regex
+#     --no-match REGEX   log.txt must hold no line matching this extended regex
 #     --shot NAME        NAME.png must exist at 1280x720
 #     --empty-log        log.txt must exist and be empty
 #     --file-line FILE TEXT  the output file FILE must hold this exact line
 #     --env NAME=VALUE   extra environment for the run
 #     --keep DIR         copy the output folder to DIR afterwards (for comparing runs)
+#     --out-subdir DIR   write into DIR below the output folder, which the game
+#                        itself must create
 #
-# Each run gets a fresh APPDATA and an absolute output folder, so scenario
-# runs never touch a player's saves or each other.
+# Each run gets a fresh APPDATA, an absolute output folder and an X server of
+# its own on a display number the server picks itself (-displayfd), so
+# scenario runs never touch a player's saves, each other or a guessed display.
 set -u
 
 game=$1
@@ -22,49 +26,75 @@ shift 2
 limit=300
 lines=()
 patterns=()
+absent=()
 shots=()
 file_names=()
 file_lines=()
 extra_env=()
 empty_log=0
 keep=""
+out_subdir=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --limit) limit=$2; shift 2 ;;
         --line) lines+=("$2"); shift 2 ;;
         --match) patterns+=("$2"); shift 2 ;;
+        --no-match) absent+=("$2"); shift 2 ;;
         --shot) shots+=("$2"); shift 2 ;;
         --empty-log) empty_log=1; shift ;;
         --file-line) file_names+=("$2"); file_lines+=("$3"); shift 3 ;;
         --env) extra_env+=("$2"); shift 2 ;;
         --keep) keep=$2; shift 2 ;;
+        --out-subdir) out_subdir=$2; shift 2 ;;
         *) echo "run_scenario: unknown option $1"; exit 2 ;;
     esac
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-run-XXXXXX")
 work=$(cd "$work" && pwd -P)  # ZENTTW_OUT must be absolute even with a relative TMPDIR
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$work/appdata" "$work/out"
+out="$work/out"
+[ -n "$out_subdir" ] && out="$work/out/$out_subdir"
 
-env APPDATA="$work/appdata" ZENTTW_TEST="$name" ZENTTW_OUT="$work/out" ALSOFT_DRIVERS=null \
+# The X server writes its display number to descriptor 3 once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -ac 3> "$work/display" > "$work/xvfb.txt" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+display=$(head -n 1 "$work/display" 2>/dev/null)
+if [ -z "$display" ]; then
+    echo "FAIL [$name]: Xvfb did not start"
+    cat "$work/xvfb.txt"
+    exit 1
+fi
+
+env APPDATA="$work/appdata" ZENTTW_TEST="$name" ZENTTW_OUT="$out" ALSOFT_DRIVERS=null DISPLAY=":$display" \
     "${extra_env[@]}" \
     timeout --kill-after=10 "$limit" \
-    xvfb-run -a -s "-screen 0 1280x720x24" "$game" > "$work/stdout.txt" 2>&1
+    "$game" > "$work/stdout.txt" 2>&1
 status=$?
 
 failed=0
 fail() { echo "FAIL [$name]: $*"; failed=1; }
 
 [ $status -eq 0 ] || fail "the game exited with status $status"
-log="$work/out/log.txt"
+log="$out/log.txt"
 if [ ! -f "$log" ]; then
     fail "no log.txt was written"
 else
     if [ $empty_log -eq 1 ] && [ -s "$log" ]; then
         fail "log.txt should be empty"
     fi
-    if grep -q -E '^timeout' "$log"; then
+    if grep -q -i -E '^timeout' "$log"; then
         fail "the run timed out"
     fi
     for line in "${lines[@]}"; do
@@ -73,9 +103,14 @@ else
     for pattern in "${patterns[@]}"; do
         grep -q -E -- "$pattern" "$log" || fail "no line matches: $pattern"
     done
+    for pattern in "${absent[@]}"; do
+        if grep -q -E -- "$pattern" "$log"; then
+            fail "a line matches what must not be there: $(grep -m 1 -E -- "$pattern" "$log")"
+        fi
+    done
 fi
 for i in "${!file_names[@]}"; do
-    file="$work/out/${file_names[$i]}"
+    file="$out/${file_names[$i]}"
     if [ ! -f "$file" ]; then
         fail "missing output file ${file_names[$i]}"
     else
@@ -83,7 +118,7 @@ for i in "${!file_names[@]}"; do
     fi
 done
 for shot in "${shots[@]}"; do
-    png="$work/out/$shot.png"
+    png="$out/$shot.png"
     if [ ! -f "$png" ]; then
         fail "missing screenshot $shot.png"
         continue
@@ -98,7 +133,7 @@ done
 
 if [ -n "$keep" ]; then
     rm -rf "$keep"
-    cp -r "$work/out" "$keep"
+    cp -r "$out" "$keep"
 fi
 if [ $failed -ne 0 ]; then
     echo "--- log.txt (last 40 lines)"

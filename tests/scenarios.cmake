@@ -2,6 +2,7 @@
 # Xvfb through tests/run_scenario.sh and checks its log and screenshots.
 set(ZENT_RUN_SCENARIO ${CMAKE_SOURCE_DIR}/tests/run_scenario.sh)
 set(ZENT_RUN_SCENARIO_TWICE ${CMAKE_SOURCE_DIR}/tests/run_scenario_twice.sh)
+set(ZENT_RUN_SCENARIO_EVERY_FRAME ${CMAKE_SOURCE_DIR}/tests/run_scenario_every_frame.sh)
 
 function(zent_scenario test_name scenario)
     add_test(NAME ${test_name}
@@ -14,6 +15,14 @@ function(zent_scenario_twice test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO_TWICE} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
+endfunction()
+
+# The same, run once with only the saved frames rasterised and once with
+# every frame rasterised: log and screenshots must come out identical.
+function(zent_scenario_every_frame test_name scenario)
+    add_test(NAME ${test_name}
+        COMMAND ${ZENT_RUN_SCENARIO_EVERY_FRAME} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT 900 LABELS scenario)
 endfunction()
 
 # An unknown name ends the run after one frame with an empty log.
@@ -62,3 +71,15 @@ zent_scenario(scenario.botbattle botbattle --limit 600
     --match "^  result: Bot 1 \\(Hard\\) place [12] kos [0-9]+ falls [0-9]+ lives [0-9]+$"
     --match "^  result: Bot 2 \\(Hard\\) place [12] kos [0-9]+ falls [0-9]+ lives [0-9]+$"
     --shot bots_lobby --shot bots_fight_1 --shot bots_results)
+
+# "silence" through the whole chase of chapter 1, once recorded and once with
+# every frame rasterised: drawing only the saved frames changes nothing else.
+zent_scenario_every_frame(scenario.silence_every_frame silence --limit 400 --env ZENTTW_FROM=0
+    --shot silence_a --shot silence_b --shot silence_c --shot silence_d_lookback
+    --match "^t 0 pos [-0-9.e]+,[-0-9.e]+,[-0-9.e]+ prog [-0-9.e]+ g [01] move [-0-9.e]+,[-0-9.e]+ dead [-0-9.e]+ hearts [0-9]+$"
+    --match "^silence: wall [0-9]+\\.[0-9]{6}, running [01], erased [0-9]+/[0-9]+$")
+
+# A missing output folder is made by the game, however deep, before the log
+# and the screenshots go into it.
+zent_scenario(scenario.missing_out_folder masteryscreen --limit 120 --out-subdir made/by/the/game
+    --empty-log --shot heroes_screen --shot mastery_screen)

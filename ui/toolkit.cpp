@@ -165,7 +165,7 @@ void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color
     // SFML grows a negative thickness outward.
     shape.setOutlineThickness(outlineThickness > 0.0f ? outlineThickness : 0.0f);
     shape.setOutlineColor(outline);
-    target->draw(shape);
+    drawOnTarget(shape);
 }
 
 sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
@@ -183,7 +183,7 @@ sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f posi
     object.setOutlineColor(outline);
     object.setOutlineThickness(outlineThickness);
     object.setPosition(placed);
-    target->draw(object);
+    drawOnTarget(object);
     return object.getGlobalBounds();
 }
 
@@ -239,16 +239,16 @@ void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color c
     sf::CircleShape lobe(0.5f * size, 30);
     lobe.setFillColor(colour);
     lobe.setPosition(position);
-    target->draw(lobe);
+    drawOnTarget(lobe);
     lobe.setPosition(position.x + 0.8f * size, position.y);
-    target->draw(lobe);
+    drawOnTarget(lobe);
 
     sf::ConvexShape point(3);
     point.setPoint(0, {position.x + 0.05f * size, position.y + 0.6f * size});
     point.setPoint(1, {position.x + 1.75f * size, position.y + 0.6f * size});
     point.setPoint(2, {position.x + 0.9f * size, position.y + 1.5f * size});
     point.setFillColor(colour);
-    target->draw(point);
+    drawOnTarget(point);
 }
 
 void ZentTimewheel::drawHeading(const std::string& title, const std::string& subtitle, float top)
@@ -269,7 +269,7 @@ void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill
     sf::CircleShape dot(radius, 30);
     dot.setFillColor(fill);
     dot.setPosition(centre.x - radius, centre.y - radius);
-    target->draw(dot);
+    drawOnTarget(dot);
 }
 
 void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
@@ -279,7 +279,7 @@ void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color 
                             {centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius}});
     if (!target)
         return;
-    target->draw(buildMagicGlyph(centre, radius, colour, rotation));
+    drawOnTarget(buildMagicGlyph(centre, radius, colour, rotation));
 }
 
 void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type)
@@ -300,5 +300,5 @@ void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, 
     }
     if (!target)
         return;
-    target->draw(vertices, count, type);
+    drawOnTarget(vertices, count, type);
 }

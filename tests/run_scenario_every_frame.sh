@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs one scenario twice through run_scenario.sh: the usual way, where only
+# the frames saved as screenshots are rasterised, and with ZENTTW_EVERYFRAME=1,
+# where every frame is. Both runs must write the same log.txt byte for byte
+# and the same screenshots. The PNG writer is deterministic, so identical
+# files mean identical pixels; the comparison is exact, with no tolerance.
+#
+#   run_scenario_every_frame.sh GAME NAME [run_scenario.sh options]
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+game=$1
+name=$2
+shift 2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-every-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+"$here/run_scenario.sh" "$game" "$name" "$@" --keep "$work/recorded" || exit 1
+"$here/run_scenario.sh" "$game" "$name" "$@" --env ZENTTW_EVERYFRAME=1 --keep "$work/every" || exit 1
+
+failed=0
+if ! cmp -s "$work/recorded/log.txt" "$work/every/log.txt"; then
+    echo "FAIL [$name]: the logs differ between recorded and rasterised frames"
+    diff "$work/recorded/log.txt" "$work/every/log.txt" | head -n 20
+    failed=1
+fi
+shots=$(cd "$work/recorded" && ls -- *.png 2>/dev/null | sort)
+every_shots=$(cd "$work/every" && ls -- *.png 2>/dev/null | sort)
+if [ "$shots" != "$every_shots" ]; then
+    echo "FAIL [$name]: the two runs saved different screenshots"
+    diff <(echo "$shots") <(echo "$every_shots")
+    failed=1
+fi
+count=0
+for shot in $shots; do
+    count=$((count + 1))
+    if ! cmp -s "$work/recorded/$shot" "$work/every/$shot"; then
+        echo "FAIL [$name]: $shot differs between recorded and rasterised frames"
+        failed=1
+    fi
+done
+[ $failed -eq 0 ] || exit 1
+echo "scenario $name: same log ($(wc -l < "$work/recorded/log.txt") lines) and the same $count screenshots either way"
