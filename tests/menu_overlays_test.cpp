@@ -697,6 +697,7 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
                     EXPECT_LE(item.size.x, 390.0f) << item.text;
             }
         }
+        game.rasteriseFrameRecord();  // the run records its frames; this one is saved
         game.renderTexture->display();
         const std::string path = std::string("screen_shots/") + shot.name + ".png";
         ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(path));

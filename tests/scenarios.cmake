@@ -1,5 +1,7 @@
 # Headless scenario runs: each one is a CTest test that runs the game under
 # Xvfb through tests/run_scenario.sh and checks its log and screenshots.
+# Every run opens a GL context, so a sanitizer build checks them without
+# leak detection (see ZENT_GL_TESTS in CMakeLists.txt).
 set(ZENT_RUN_SCENARIO ${CMAKE_SOURCE_DIR}/tests/run_scenario.sh)
 set(ZENT_RUN_SCENARIO_TWICE ${CMAKE_SOURCE_DIR}/tests/run_scenario_twice.sh)
 set(ZENT_RUN_SCENARIO_EVERY_FRAME ${CMAKE_SOURCE_DIR}/tests/run_scenario_every_frame.sh)
@@ -8,6 +10,9 @@ function(zent_scenario test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
+    if(ZENT_SANITIZE)
+        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ZENT_NO_LEAK_CHECK}")
+    endif()
 endfunction()
 
 # The same, run twice: both runs must also write the same log byte for byte.
@@ -15,6 +20,9 @@ function(zent_scenario_twice test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO_TWICE} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
+    if(ZENT_SANITIZE)
+        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ZENT_NO_LEAK_CHECK}")
+    endif()
 endfunction()
 
 # The same, run once with only the saved frames rasterised and once with
@@ -23,6 +31,9 @@ function(zent_scenario_every_frame test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO_EVERY_FRAME} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 900 LABELS scenario)
+    if(ZENT_SANITIZE)
+        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ZENT_NO_LEAK_CHECK}")
+    endif()
 endfunction()
 
 # An unknown name ends the run after one frame with an empty log.
@@ -83,3 +94,80 @@ zent_scenario_every_frame(scenario.silence_every_frame silence --limit 400 --env
 # and the screenshots go into it.
 zent_scenario(scenario.missing_out_folder masteryscreen --limit 120 --out-subdir made/by/the/game
     --empty-log --shot heroes_screen --shot mastery_screen)
+
+# ---- The chapter and frame scenarios of the runner's table, each its own test.
+# No run may end on a time-out line ("timeout", "TIMEOUT ..."); run_scenario.sh
+# fails any that does.
+
+# "variantboss": the gilded boss's three magic attacks, one screenshot each.
+zent_scenario(scenario.variantboss variantboss --limit 300
+    --match "^chapter [0-9]+, boss .+$"
+    --shot variant_0 --shot variant_1 --shot variant_2)
+
+# "complexity": five timed shots of chapter 1's first Complexity.
+zent_scenario(scenario.complexity complexity --limit 300 --env ZENTTW_CHAPTER=0
+    --match "^t 2\\.000000 awake [01] knots [0-9]+$" --match "^t 10\\.000000 awake [01] knots [0-9]+$"
+    --match "^t 18\\.000000 awake [01] knots [0-9]+$" --match "^t 26\\.000000 awake [01] knots [0-9]+$"
+    --match "^t 36\\.000000 awake [01] knots [0-9]+$"
+    --shot complexity_2s --shot complexity_10s --shot complexity_18s --shot complexity_26s
+    --shot complexity_36s)
+
+# "story": title, heroes, a choice and its reply, the recap and the radio; it
+# writes no line of its own, so its seven screenshots are the check.
+zent_scenario(scenario.story story --limit 300
+    --shot story_a_title --shot story_b_heroes --shot story_c_choice --shot story_c_reply
+    --shot story_c_recap --shot story_d_radio --shot story_e_radio2)
+
+# "hq": the Hourkeep hall, its door and The Choice; screenshots only.
+zent_scenario(scenario.hq hq --limit 300 --shot hq_a_hall --shot hq_b_door --shot hq_c_choice)
+
+# "guardians" over all twenty chapters: every arena's boss starts and is
+# knocked down; the first chapter also shows each arena cleared. The last
+# arena of the last chapter opens with guard waves ("finalguard" fights them),
+# so no boss is there to start within the scenario's 3.5 s.
+zent_scenario(scenario.guardians guardians --limit 900 --env ZENTTW_FROM=0
+    --match "^g_ch1_z1: .+ \\([0-9]+\\)$" --match "^g_ch1_z5: .+ \\([0-9]+\\)$"
+    --match "^g_ch19_z5: .+ \\([0-9]+\\)$" --match "^g_ch20_z1: .+ \\([0-9]+\\)$"
+    --line "  bridge raised" --line "  chapter boss beaten, portal open"
+    --line "g_ch20_z5: NO BOSS STARTED"
+    --no-match "^g_ch(([1-9]|1[0-9])_z[0-9]+|20_z[1-4]): NO BOSS STARTED$" --no-match "^  chapter boss NOT beaten$"
+    --shot g_ch1_z1 --shot g_ch1_z1_clear --shot g_ch1_z2 --shot g_ch1_z2_clear --shot g_ch1_z3
+    --shot g_ch1_z3_clear --shot g_ch1_z4 --shot g_ch1_z4_clear --shot g_ch1_z5 --shot g_ch1_z5_clear
+    --shot g_ch2_z1 --shot g_ch10_z3 --shot g_ch20_z5)
+
+# "finalguard": the last chapter's guard waves, from wave 0, then its boss.
+zent_scenario(scenario.finalguard finalguard --limit 300
+    --match "^mastery before: lv [0-9]+ xp [0-9]+$"
+    --line "wave 0 guards 0 Sr copies 0 t 0"
+    --match "^wave 2 guards [0-9]+ Sr copies [0-9]+ t [0-9]+$"
+    --match "^boss arrived: .+ t [0-9]+ mastery lv [0-9]+ xp [0-9]+$"
+    --match "^boss beaten, mastery lv [0-9]+ xp [0-9]+$"
+    --shot final_guards --shot final_boss_arrives)
+
+# "enemy4d": a close-up of each enemy kind chapter 1 has, a line for each it
+# lacks.
+zent_scenario(scenario.enemy4d enemy4d --limit 300 --env ZENTTW_CHAPTER=0
+    --line "no hopper in this chapter" --line "no sniper in this chapter"
+    --line "no charger in this chapter" --line "no splitter in this chapter"
+    --line "no bomber in this chapter"
+    --no-match "^no (walker|flyer|turret|shield) in this chapter$"
+    --shot enemy4d_walker --shot enemy4d_flyer --shot enemy4d_turret --shot enemy4d_shield)
+
+# "special": all ten special stages, from the ring to the result.
+zent_scenario(scenario.special special --limit 600
+    --match "^verse 0: (WON|failed) with [0-9]+ orbs \\(needed [0-9]+/[0-9]+/[0-9]+\\), back in the act: ring (still there|gone)$"
+    --match "^verse 9: (WON|failed) with [0-9]+ orbs \\(needed [0-9]+/[0-9]+/[0-9]+\\), back in the act: ring (still there|gone)$"
+    --match "^shards: [0-9]+ / 10$"
+    --no-match "NO RING" --no-match "never started/ended"
+    --shot sp_v0_ring --shot sp_v0_run --shot sp_v9_ring --shot sp_v9_run)
+
+# "actsave": a cleared act in save slot 1, the acts on the hub map, a restart
+# at the second act and the hero's Form.
+zent_scenario(scenario.actsave actsave --limit 300
+    --line "after act 1: save says chapter 1 act 2, cleared chapters 0"
+    --line "region select: 5 of 6 open, highlighted 0"
+    --match "^started at act [0-9]+, standing [0-9]+\\.[0-9]{6} from its start, guardians left [0-9]+$"
+    --match "^form: on, sparks [0-9]+$"
+    --match "^hit while in form: hearts [0-9]+ -> [0-9]+$"
+    --match "^after 3s in form: sparks [0-9]+, form (on|off)$"
+    --shot actsave_cleared --shot actsave_actselect --shot actsave_act2 --shot actsave_form)
