@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +14,19 @@ namespace sf
 {
 class RenderTarget;
 class Font;
+class RectangleShape;
+class Text;
 }
 
 namespace controls
 {
+
+// Where the CONTROLS screen goes: each box and each text, in drawing order.
+struct Canvas
+{
+    std::function<void(const sf::RectangleShape&)> box;
+    std::function<void(const sf::Text&)> text;
+};
 
 // One (key code, display name) pair of the key-name table.
 struct KeyName
@@ -84,7 +94,7 @@ public:
     bool activate();
     void assign(int bindingRow, int slot, int key);
 
-    void draw(sf::RenderTarget& target, const sf::Font& font, float width, float height, float time);
+    void draw(const Canvas& canvas, const sf::Font& font, float width, float height, float time);
 
     float rowHeight(float width, float height) const;
     int visibleRows(float width, float height) const;
@@ -109,8 +119,8 @@ struct Rgba
 {
     unsigned char r = 255, g = 255, b = 255, a = 255;
 };
-void drawBox(sf::RenderTarget& target, float x, float y, float width, float height, Rgba fill, Rgba outline);
-void drawText(sf::RenderTarget& target, const sf::Font& font, const std::string& text, float x, float y,
+void drawBox(const Canvas& canvas, float x, float y, float width, float height, Rgba fill, Rgba outline);
+void drawText(const Canvas& canvas, const sf::Font& font, const std::string& text, float x, float y,
               unsigned size, Rgba colour, bool centred);
 
 } // namespace controls

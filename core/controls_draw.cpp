@@ -27,17 +27,17 @@ const Rgba heading = {170, 170, 200, 255};
 
 } // namespace
 
-void drawBox(sf::RenderTarget& target, float x, float y, float width, float height, Rgba fill, Rgba outline)
+void drawBox(const Canvas& canvas, float x, float y, float width, float height, Rgba fill, Rgba outline)
 {
     sf::RectangleShape box({width, height});
     box.setPosition(x, y);
     box.setFillColor(toColor(fill));
     box.setOutlineColor(toColor(outline));
     box.setOutlineThickness(2.0f);
-    target.draw(box);
+    canvas.box(box);
 }
 
-void drawText(sf::RenderTarget& target, const sf::Font& font, const std::string& text, float x, float y,
+void drawText(const Canvas& canvas, const sf::Font& font, const std::string& text, float x, float y,
               unsigned size, Rgba colour, bool centred)
 {
     sf::Text label(sf::String::fromUtf8(text.begin(), text.end()), font, size);
@@ -54,10 +54,10 @@ void drawText(sf::RenderTarget& target, const sf::Font& font, const std::string&
         x -= bounds.width / 2.0f + bounds.left;
     }
     label.setPosition(x, y);
-    target.draw(label);
+    canvas.text(label);
 }
 
-void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width, float height, float time)
+void Controls::draw(const Canvas& canvas, const sf::Font& font, float width, float height, float time)
 {
     // The status line fades on a fixed per-call step, not the frame's time step.
     statusTime = std::max(statusTime - 1.0f / 60.0f, 0.0f);
@@ -66,7 +66,7 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
     {
         if (shownTexts)
             shownTexts->push_back(text);
-        drawText(target, font, text, x, y, size, colour, centred);
+        drawText(canvas, font, text, x, y, size, colour, centred);
     };
     const int n = count();
     const int visible = visibleRows(width, height);
@@ -74,7 +74,7 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
     scrollTop = std::clamp(scrollTop, 0, std::max(n - visible, 0));
 
     // Panel, title, help line and column headings.
-    drawBox(target, 0.08f * width, 20.0f, 0.84f * width, height - 40.0f, {14, 12, 34, 225}, {255, 255, 255, 60});
+    drawBox(canvas, 0.08f * width, 20.0f, 0.84f * width, height - 40.0f, {14, 12, 34, 225}, {255, 255, 255, 60});
     show("CONTROLS", width / 2.0f, 34.0f, 34, gold, true);
     show("Pick a key box and press Enter (or click it), then press the new key.  Delete clears it.  "
          "Esc goes back.",
@@ -126,7 +126,7 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
                 label = "Press a key...";
                 labelColour = white;
             }
-            drawBox(target, left, top, 0.15f * width, 32.0f, fill, selected ? gold : Rgba{140, 140, 200, 150});
+            drawBox(canvas, left, top, 0.15f * width, 32.0f, fill, selected ? gold : Rgba{140, 140, 200, 150});
             show(label, left + 0.075f * width, top + 7.0f, 16, labelColour, true);
         }
     }
@@ -137,7 +137,7 @@ void Controls::draw(sf::RenderTarget& target, const sf::Font& font, float width,
     for (int b = 0; b < 2; ++b)
     {
         const bool selected = (row == n && column == b);
-        drawBox(target, lefts[b], height - 82.0f, 210.0f, 40.0f,
+        drawBox(canvas, lefts[b], height - 82.0f, 210.0f, 40.0f,
                 selected ? Rgba{90, 90, 170, 255} : Rgba{40, 40, 80, 255},
                 selected ? gold : Rgba{160, 160, 230, 255});
         show(labels[b], lefts[b] + 105.0f, height - 73.0f, 18, white, true);

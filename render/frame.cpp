@@ -6,6 +6,8 @@
 #include "render/frame_layout.hpp"
 #include "world/content.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 
 #include <algorithm>
@@ -246,8 +248,12 @@ void ZentTimewheel::render()
         drawMatchResults();
         break;
     case Screen::ControlsMenu:
-        controls.draw(*target, font, 960.0f, 540.0f, time);
+    {
+        const controls::Canvas canvas{[this](const sf::RectangleShape& box) { drawOnTarget(box); },
+                                      [this](const sf::Text& text) { drawOnTarget(text); }};
+        controls.draw(canvas, font, 960.0f, 540.0f, time);
         break;
+    }
     default:
         break;
     }
