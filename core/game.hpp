@@ -542,6 +542,43 @@ public:
 
     // scenario/menu_scenarios.cpp: scenarios that walk the menus
     void runScenarioControls();
+    void runScenarioFlow();     // called by the pre-update hook
+    void endScenarioFlow();     // the post-frame side of "flow"
+    void emptyFirstSlot();
+    void playFlowChapter();
+    void advanceFlow(int next);
+    // scenario/tour_scenarios.cpp: the menus, then a tour of chapters
+    void runScenarioShots();
+    void standMidRoute();
+    bool standInNextRegion();
+    std::string fightBossName() const;
+    void shootTiredBoss(const std::string& chapterTag);
+    // scenario/story_scenarios.cpp: the opening cutscene and the hub tour
+    void runScenarioCutscene();
+    void runScenarioHourkeep();
+    void standFacing(const Vec3& target, float distance, float pitch);
+    void showStoryLineOf(int caseIndex, const std::string& speaker, const std::string& tag);
+    // scenario/debug_scenarios.cpp: the debug tools and the golden kit
+    void runScenarioDebug();
+    void tryDebugCodes();
+    void finishDebugTools();
+    void runScenarioKtr();
+    int enemiesNear(const Vec3& point, float distance) const;
+    void addKtrEnemies();
+    void faceKtrGuardian();
+    // scenario/magic_scenario.cpp: the Loom, the Spell Book and every spell
+    void runScenarioMagic();
+    void runMagicHub();
+    void runMagicSpells();
+    void runMagicGuardians();
+    void equipScenarioSpells(int a, int b, int c);
+    Vec3 scenarioAimPoint() const;
+    void facePoint(const Vec3& point);
+    void standAtArena(int arenaNumber);
+    float walkwayProgress() const;
+    void watchStoneWalk();
+    void openLoomBesideStone();
+    bool bossActive() const;   // a boss is moving or attacking
 
     // scenario/frame_scenarios.cpp: scenarios written out for the post-frame hook
     void runScenarioDump();

@@ -44,6 +44,13 @@ const std::vector<ScenarioEntry>& scenarioTable()
         {"actsave", &ZentTimewheel::runScenarioActSave, false},
         {"climbview", &ZentTimewheel::runScenarioClimbView, false},
         {"dump", &ZentTimewheel::runScenarioDump, true},
+        {"shots", &ZentTimewheel::runScenarioShots, false},
+        {"magic", &ZentTimewheel::runScenarioMagic, false},
+        {"flow", &ZentTimewheel::endScenarioFlow, false},
+        {"ktr", &ZentTimewheel::runScenarioKtr, false},
+        {"cutscene", &ZentTimewheel::runScenarioCutscene, false},
+        {"hourkeep4d", &ZentTimewheel::runScenarioHourkeep, false},
+        {"debug", &ZentTimewheel::runScenarioDebug, false},
     };
     return table;
 }
@@ -66,6 +73,10 @@ void ZentTimewheel::scenarioBeforeUpdate(float dt)
     const bool matchOnPlay = screen == Screen::Play && inMatch;
     if (matchOnPlay && (scenarioName == "mp" || (scenarioName == "botbattle" && !eliminated)))
         battleAutopilot();
+
+    // "flow" presses keys as a player would, on every screen.
+    if (scenarioName == "flow")
+        runScenarioFlow();
 
     // Requests come after any autopilot, so a scripted press is added to
     // whatever the autopilot chose this frame.

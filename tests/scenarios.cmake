@@ -171,3 +171,97 @@ zent_scenario(scenario.actsave actsave --limit 300
     --match "^hit while in form: hearts [0-9]+ -> [0-9]+$"
     --match "^after 3s in form: sparks [0-9]+, form (on|off)$"
     --shot actsave_cleared --shot actsave_actselect --shot actsave_act2 --shot actsave_form)
+
+# "debug": a wrong code leaves debug off, the debug code turns it on in memory
+# and in the settings file; the tools then work in the No Save game only.
+zent_scenario(scenario.debug debug --limit 600
+    --line "code box opened"
+    --line "wrong code: debug still off"
+    --line "right code: debug on, saved setting on"
+    --match "^invincible: hearts ([0-9]+) -> \\1, sparks 50$"
+    --match "^fly: rose to [0-9]+\\.[0-9]{6} above the start$"
+    --match "^to the act's boss: act 1, [0-9]\\.[0-9]{6} from its arena entry$"
+    --line "beat the boss: arena beaten"
+    --line "skip act: now in act 2"
+    --line "shards 10, speed x2.000000"
+    --line "in a save: Debug tools only work in No Save games"
+    --shot debug_code --shot debug_title --shot debug_panel --shot debug_boss --shot debug_info)
+
+# "ktr": the golden kit's breath clears the two enemies and rests before it
+# breathes again, flight runs its meter out, one rain takes one hit point;
+# another hero pressing the same keys gets nothing.
+zent_scenario(scenario.ktr ktr --limit 600
+    --line "enemies near before the breath: 2"
+    --match "^enemies near after the breath: 0, breath cooldown [0-9]\\.[0-9]{6}$"
+    --line "second breath while resting started: no (right)"
+    --match "^flying 1 height [0-9]+\\.[0-9]{6} flight meter [0-9]\\.[0-9]{6}$"
+    --match "^after the meter ran out: flying [01], meter [0-9]\\.[0-9]{6}, vy -?[0-9]+\\.[0-9]{6}$"
+    --match "^landed 1. the meter fills back up on the ground$"
+    --line "meter on the ground: 3.500000"
+    --line "guardian Stamp Golem hp 3, charge filled"
+    --match "^guardian hp after the rain 2 \\(was 3\\), rain left [0-9]\\.[0-9]{6}$"
+    --line "hits from one rain (it was tired again): hp 2 - should be one less than before, not two"
+    --line "Tr: breath 0.000000 flying 0 (both should be 0)"
+    --shot ktr_1_gold --shot ktr_2_breath --shot ktr_3_flight --shot ktr_4_guardian --shot ktr_5_rain
+    --shot ktr_6_rain_later --shot ktr_7_after --shot ktr_8_tr_unchanged)
+
+# "magic": the Gateway opens the Loom, the walk reaches the Multi-Stone
+# against the head-wind, then every kind of spell, Multi and the Surge.
+zent_scenario(scenario.magic magic --limit 600
+    --line "  Loom open before the Gateway: 0, island hidden: 1"
+    --line "  on the Loom: 1"
+    --match "^  halfway along the walkway at [0-9]+\\.[0-9]{6}s$"
+    --match "^  walking: 10\\.0000[0-9]{2}s, [0-9]+% of the way$"
+    --match "^  reached the stone after walking [0-9]+\\.[0-9]{6}s$"
+    --line "  multiverse awake: 1"
+    --match "^  guardian worn out by magic at t [0-9]+\\.[0-9]{6} hp 3$"
+    --line "  guardian hp after a bolt on the weak spot: 2"
+    --line "  Multi ready: 1"
+    --match "^  surge left: [0-9]+\\.[0-9]{6}$"
+    --match "^  boss hp at the end: -?[0-9]+$"
+    --shot magic_a_balcony --shot magic_b_loom --shot magic_b3_halfway --shot magic_c_stone --shot magic_d_book
+    --shot magic_e_bolt --shot magic_f_lash --shot magic_g_mirror --shot magic_h_still --shot magic_i_fold
+    --shot magic_j_echo --shot magic_k_worn --shot magic_l_hit --shot magic_m_charged --shot magic_n_multi
+    --shot magic_o_nova --shot magic_p_lance --shot magic_q_selves)
+
+# "flow": Title to the credits through the menus, one chapter won and saved,
+# and the next chapter offered.
+zent_scenario(scenario.flow flow --limit 600
+    --match "^playing chapter 1 as "
+    --line "boss beaten"
+    --match "^save: used 1 cleared 1 hero 1 sparks [0-9]+$"
+    --line "next chapter offered: 2"
+    --shot flow_slots --shot flow_story --shot flow_clear --shot flow_next_heroes --shot flow_pause
+    --shot flow_ending)
+
+# "cutscene": eleven shots of the opening cutscene, each logged at its moment
+# or at most one frame (0.016667 s) after, then the story scene that follows.
+zent_scenario(scenario.cutscene cutscene --limit 600
+    --match "^cutscene shot 1 at 2\\.0(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 2 at 6\\.0(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 3 at 10\\.0(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 4 at 12\\.6(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 5 at 14\\.8(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 6 at 16\\.2(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 7 at 17\\.4(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 8 at 20\\.2(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 9 at 21\\.8(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 10 at 23\\.6(0[0-9]|1[0-6])[0-9]{3}$"
+    --match "^cutscene shot 11 at 25\\.2(0[0-9]|1[0-6])[0-9]{3}$"
+    --shot cut_1 --shot cut_6 --shot cut_11 --shot cut_story)
+
+# "hourkeep4d": the hub's hall and watchers, the first lines of Ozz and Vex,
+# the chapter list and the cutscene's three closing doors.
+zent_scenario(scenario.hourkeep4d hourkeep4d --limit 600
+    --line "ozz line found" --line "vex line found"
+    --shot hk_a_hall --shot hk_b_ozz_hq --shot hk_c_guard_hq --shot hk_d_vex_hq --shot hk_e_hall_back
+    --shot hk_f_story_ozz --shot hk_g_story_vex --shot hk_g2_vex_boss --shot hk_h_cut_door1
+    --shot hk_i_cut_door2 --shot hk_j_cut_door3)
+
+# "shots": the menu screens, then chapter 1 from its start through each of
+# its regions to its boss, which tires.
+zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_TO=1
+    --match "^chapter 1: boss Ticker Hound got tired at [0-9]+\\.[0-9]{6}$"
+    --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
+    --shot ch1_a_start --shot ch1_b_middle --shot ch1_z2_Puzzle --shot ch1_z3_PruningChase
+    --shot ch1_z4_Complexity --shot ch1_z5_Climb --shot ch1_c_boss --shot ch1_d_tired)

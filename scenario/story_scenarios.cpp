@@ -1,0 +1,210 @@
+// The story scenarios of the post-frame hook: "cutscene" (the opening
+// cutscene at fixed moments) and "hourkeep4d" (a camera tour of the hub, two
+// story-line lookups and the cutscene's closing doors).
+#include "core/game.hpp"
+
+#include "scenario/run_log.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// Moments of the opening cutscene, seconds of introTime, one per shot.
+constexpr std::array<float, 11> cutsceneShotTimes{2.0f,  6.0f,  10.0f, 12.6f, 14.8f, 16.2f,
+                                                  17.4f, 20.2f, 21.8f, 23.6f, 25.2f};
+
+// "cutscene": the step that waits for the story scene's shot.
+constexpr int cutsceneStoryStep = 100;
+
+// Seconds "hourkeep4d" may spend in one step.
+constexpr float hourkeepStepLimit = 30.0f;
+
+}  // namespace
+
+// "cutscene": the opening cutscene shot at eleven fixed moments, then the
+// story scene that follows it.
+void ZentTimewheel::runScenarioCutscene()
+{
+    const int step = scenario.step;
+    if (step == 0)
+    {
+        currentSave = -1;
+        playStory(0, false);
+        setStepKeepTime(scenario, 1);
+        return;
+    }
+    if (step >= 1 && step <= static_cast<int>(cutsceneShotTimes.size()) && screen == Screen::Intro &&
+        introTime >= cutsceneShotTimes[static_cast<std::size_t>(step - 1)])
+    {
+        saveScreenshot("cut_" + std::to_string(step));
+        logLine("cutscene shot " + std::to_string(step) + " at " + formatFixed(introTime));
+        setStepKeepTime(scenario, step + 1);
+        return;
+    }
+    if (screen == Screen::StoryScene && step < cutsceneStoryStep)
+    {
+        setStep(scenario, cutsceneStoryStep);
+        return;
+    }
+    if (step == cutsceneStoryStep && scenario.stepTime > 1.5f)
+    {
+        saveScreenshot("cut_story");
+        running = false;
+    }
+}
+
+// Player 1 stands between the hub's centre and a point, `distance` short of
+// it on the plaza, and both cameras look at the point with the given pitch.
+void ZentTimewheel::standFacing(const Vec3& target, float distance, float pitch)
+{
+    const float reach = std::sqrt(target.x * target.x + target.z * target.z);
+    float dx = reach > 1e-6f ? target.x / reach : 0.0f;
+    float dz = reach > 1e-6f ? target.z / reach : 0.0f;
+    if (std::sqrt(dx * dx + dz * dz) < 0.1f)
+    {
+        dx = 0.0f;
+        dz = 1.0f;
+    }
+    CharacterState& p = activeCharacter->state;
+    p.position = Vec3{target.x - dx * distance, 0.0f, target.z - dz * distance};
+    p.velocity = Vec3{};
+    const float yaw = std::atan2(target.x - p.position.x, target.z - p.position.z);
+    activeCharacter->camera.yaw = yaw;
+    camera.yaw = yaw;
+    p.facing = yaw;
+    activeCharacter->camera.pitchOffset = pitch;
+    camera.pitchOffset = pitch;
+}
+
+// "hourkeep4d" steps 5 and 6: the story scene of a case, shown from the first
+// line of one speaker; logs whether that line was found.
+void ZentTimewheel::showStoryLineOf(int caseIndex, const std::string& speaker, const std::string& tag)
+{
+    playStory(caseIndex, false);
+    for (std::size_t i = 0; i < storyLines.size(); ++i)
+    {
+        if (storyLines[i].speaker != speaker)
+            continue;
+        storyLine = static_cast<int>(i);
+        typedChars = 999.0f;
+        logLine(tag + " line found");
+        return;
+    }
+    logLine("NO " + tag + " line");
+}
+
+// "hourkeep4d": the hub's hall and its watchers, two story lines, the chapter
+// list and the cutscene's closing doors.
+void ZentTimewheel::runScenarioHourkeep()
+{
+    const float t = scenario.stepTime;
+    const float T = time;
+    switch (scenario.step)
+    {
+    case 0:
+        currentSave = -1;
+        enterHourkeep();
+        setStep(scenario, 1);
+        break;
+    case 1:
+        if (t <= 2.0f)
+            break;
+        saveScreenshot("hk_a_hall");
+        standFacing(Vec3{0.6f * std::sin(0.3f * T), 6.3f + 0.3f * std::sin(0.9f * T), 0.6f * std::cos(0.3f * T)}, 9.0f,
+                    -0.3f);
+        setStep(scenario, 2);
+        break;
+    case 2:
+        if (t <= 1.5f)
+            break;
+        saveScreenshot("hk_b_ozz_hq");
+        standFacing(hubFigurePosition(2), 1.5f, -0.35f);
+        scenario.cameraDistance = 4.0f;
+        setStep(scenario, 3);
+        break;
+    case 3:
+        if (t <= 0.6f)
+            break;
+        saveScreenshot("hk_c_guard_hq");
+        standFacing(Vec3{18.0f * std::sin(2.0f - 0.06f * T), 3.0f + 0.2f * std::sin(2.0f * T),
+                         18.0f * std::cos(2.0f - 0.06f * T)},
+                    1.5f, -0.35f);
+        setStep(scenario, 4);
+        break;
+    case 4:
+    {
+        if (t <= 0.6f)
+            break;
+        saveScreenshot("hk_d_vex_hq");
+        scenario.cameraDistance = 0.0f;
+        CharacterState& p = activeCharacter->state;
+        p.position = Vec3{0.0f, 0.0f, -11.0f};
+        p.facing = 0.0f;
+        activeCharacter->camera.yaw = 0.0f;
+        camera.yaw = 0.0f;
+        activeCharacter->camera.pitchOffset = -0.3f;
+        camera.pitchOffset = -0.3f;
+        setStep(scenario, 5);
+        break;
+    }
+    case 5:
+        if (t <= 1.5f)
+            break;
+        saveScreenshot("hk_e_hall_back");
+        showStoryLineOf(0, "Warden Ozz", "ozz");
+        setStep(scenario, 6);
+        break;
+    case 6:
+        if (t <= 1.5f)
+            break;
+        saveScreenshot("hk_f_story_ozz");
+        showStoryLineOf(1, "Hunter Vex", "vex");
+        setStep(scenario, 7);
+        break;
+    case 7:
+        if (t <= 1.5f)
+            break;
+        saveScreenshot("hk_g_story_vex");
+        setScreen(Screen::ChapterSelect);
+        selectedButton = 1;
+        setStep(scenario, 70);
+        break;
+    case 70:
+        if (t <= 1.5f)
+            break;
+        saveScreenshot("hk_g2_vex_boss");
+        introCue = 0;
+        switchScreen(Screen::Intro);
+        introTime = 21.0f;
+        setStep(scenario, 8);
+        break;
+    case 8:
+    case 9:
+    case 10:
+    {
+        // The three door shots, timed from one start.
+        static const std::array<float, 3> doorTimes{23.2f, 24.6f, 25.8f};
+        static const std::array<const char*, 3> doorShots{"hk_h_cut_door1", "hk_i_cut_door2", "hk_j_cut_door3"};
+        const std::size_t door = static_cast<std::size_t>(scenario.step - 8);
+        if (screen != Screen::Intro || introTime < doorTimes[door])
+            break;
+        saveScreenshot(doorShots[door]);
+        if (door + 1 < doorTimes.size())
+            setStepKeepTime(scenario, scenario.step + 1);
+        else
+            running = false;
+        break;
+    }
+    default:
+        running = false;
+        break;
+    }
+    if (running && scenario.stepTime > hourkeepStepLimit)
+    {
+        logLine("hourkeep4d timed out at step " + std::to_string(scenario.step));
+        running = false;
+    }
+}
