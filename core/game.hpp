@@ -485,6 +485,7 @@ public:
     void drawLobby();
     void drawLobbyPlayers();
     void drawLobbyOptions();
+    void drawLobbyTicker();
     void drawMatchResults();
     // mp/match_hud.cpp: the match HUD over play and pause
     void drawMatchHud();
@@ -540,6 +541,19 @@ public:
     void solveBrawl(int puzzleIndex, const Platform& room);
     void solveCrate(const Puzzle& puzzle, const Platform& room);
 
+    // scenario/mp_scenario.cpp: "mp", multiplayer between game instances
+    void multiplayerScenarioSetup();
+    void runScenarioMultiplayer();
+    void setMpPhase(int phase);
+    void startMpScenario(const std::string& role, const std::string& codePath);
+    void openOrJoinLobby(const std::string& role);
+    void waitForLobby(const std::string& codePath);
+    void joinFromCodeFile(const std::string& codePath);
+    void watchJoinedLobby();
+    void startNextMode();
+    void watchHostedMatch();
+    void reportMatchProgress(const std::string& role);
+    void logRaceLine();
     // scenario/menu_scenarios.cpp: scenarios that walk the menus
     void runScenarioControls();
     void runScenarioFlow();     // called by the pre-update hook

@@ -24,14 +24,43 @@ int symbolValue(char c)
     return (c != '\0' && found) ? static_cast<int>(found - codeAlphabet) : -1;
 }
 
+// Reads up to seven symbols from `from` on into `payload`, 5 bits each, and
+// returns how many it read. Dashes and blanks between symbols are skipped, as
+// are other bytes before the first symbol; any other byte after it ends the code.
+int collectSymbols(const std::string& upper, std::size_t from, std::uint64_t& payload)
+{
+    payload = 0;
+    int collected = 0;
+    for (std::size_t i = from; i < upper.size() && collected < 7; ++i)
+    {
+        const int value = symbolValue(upper[i]);
+        if (value >= 0)
+        {
+            payload = (payload << 5) | std::uint64_t(value);
+            ++collected;
+        }
+        else if (upper[i] != '-' && upper[i] != ' ' && collected > 0)
+            break;
+    }
+    return collected;
+}
+
 // Where the code's symbols start: after the first "ZENT-" (or "ZENT " when the
-// dashes were typed as spaces), else at the first byte.
+// dashes were typed as spaces); after a bare "ZENT" when a whole code follows
+// it (the first dash left out: Z, E, N and T are code symbols too, so the
+// prefix must not be read as part of the code); else at the first byte.
 std::size_t codeStart(const std::string& upper)
 {
     const std::size_t dash = upper.find("ZENT-");
     const std::size_t space = upper.find("ZENT ");
     const std::size_t at = std::min(dash, space);
-    return at == std::string::npos ? 0 : at + 5;
+    if (at != std::string::npos)
+        return at + 5;
+    const std::size_t bare = upper.find("ZENT");
+    std::uint64_t unused = 0;
+    if (bare != std::string::npos && collectSymbols(upper, bare + 4, unused) == 7)
+        return bare + 4;
+    return 0;
 }
 
 } // namespace
@@ -53,18 +82,7 @@ CodeInfo parseCode(const std::string& text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
     std::uint64_t payload = 0;
-    int collected = 0;
-    for (std::size_t i = codeStart(upper); i < upper.size() && collected < 7; ++i)
-    {
-        const int value = symbolValue(upper[i]);
-        if (value >= 0)
-        {
-            payload = (payload << 5) | std::uint64_t(value);
-            ++collected;
-        }
-        else if (upper[i] != '-' && upper[i] != ' ' && collected > 0)
-            break;
-    }
+    const int collected = collectSymbols(upper, codeStart(upper), payload);
 
     CodeInfo info;
     if (collected < 7)

@@ -144,8 +144,21 @@ void ZentTimewheel::drawLobby()
             drawRect({button.x + 4, button.y + button.height - 8}, {button.width - 8, 5}, levelColor(level),
                      sf::Color::Transparent, 0);
     }
-    // TODO: the note ticker (`ticker`, oldest first, centred on x 730 from
-    // y 474 for the host and 360 for a guest) once match play keeps it.
+    drawLobbyTicker();
+}
+
+// The match ticker's notes, oldest first, under the buttons on the right;
+// each fades out over its last second.
+void ZentTimewheel::drawLobbyTicker()
+{
+    const float top = mpSession.role == mp::roleHost ? 474.0f : 360.0f;
+    for (std::size_t k = 0; k < ticker.size(); ++k)
+    {
+        const TickerNote& note = ticker[k];
+        const auto alpha = static_cast<sf::Uint8>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
+        drawText(note.text, {730, top + 17.0f * static_cast<float>(k)}, 13, sf::Color(255, 255, 255, alpha),
+                 alignCentre, 1, shadow);
+    }
 }
 
 void ZentTimewheel::drawLobbyPlayers()

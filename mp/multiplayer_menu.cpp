@@ -452,8 +452,13 @@ void ZentTimewheel::onPauseMatchExit()
             mpSession.finishMatch(matchMode != mp::modeTogether);
         return;
     }
-    // TODO: in a Battle match while not eliminated, report one knock-out by
-    // the own id per remaining life, once `lives` and `eliminated` are kept.
+    // A guest quitting a Battle gives up every life it has left, so the
+    // others' match can end without waiting for the time limit.
+    if (inMatch && matchMode == mp::modeBattle && !eliminated)
+    {
+        for (int life = 0; life < lives; ++life)
+            mpSession.reportKnockout(mpSession.myId);
+    }
     inMatch = false;
     setScreen(Screen::Lobby);
 }

@@ -43,6 +43,7 @@ const std::vector<ScenarioEntry>& scenarioTable()
         {"special", &ZentTimewheel::runScenarioSpecial, false},
         {"actsave", &ZentTimewheel::runScenarioActSave, false},
         {"climbview", &ZentTimewheel::runScenarioClimbView, false},
+        {"mp", &ZentTimewheel::runScenarioMultiplayer, false},
         {"dump", &ZentTimewheel::runScenarioDump, true},
         {"shots", &ZentTimewheel::runScenarioShots, false},
         {"magic", &ZentTimewheel::runScenarioMagic, false},

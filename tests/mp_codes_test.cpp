@@ -66,6 +66,9 @@ TEST(InviteCodes, ParsesTypedAndPastedForms)
         {"ZENT-" + symbols.substr(0, 2) + "0" + symbols.substr(2), false},
         {"ZENT-1" + symbols, true},                       // a bad byte before any symbol is skipped
         {"!!!!!!!!!!!!!!!!", false},
+        {"ZENT" + symbols, true},                         // typed without any dash
+        {"zent" + symbols.substr(0, 3) + "-" + symbols.substr(3), true},
+        {"Code: ZENT" + symbols + ".", true},
     };
     for (const Case& c : cases)
     {

@@ -269,3 +269,14 @@ zent_scenario(scenario.shots shots --limit 1500 --env ZENTTW_FROM=0 --env ZENTTW
 # Each of these draws every frame in software GL: minutes, not seconds.
 set_tests_properties(scenario.debug scenario.ktr scenario.magic scenario.flow scenario.cutscene
     scenario.hourkeep4d scenario.shots PROPERTIES TIMEOUT 1600)
+
+# "mp": a host and a joiner, two game processes, in a network namespace of
+# their own with only the loopback device (tests/run_mp_scenario.sh): over the
+# local network: the lobby port, and the beacon routed onto loopback. Exit
+# code 77 (no namespace on this machine) counts as skipped.
+set(ZENT_RUN_MP ${CMAKE_SOURCE_DIR}/tests/run_mp_scenario.sh)
+function(zent_mp_scenario test_name labels)
+    add_test(NAME ${test_name} COMMAND ${ZENT_RUN_MP} $<TARGET_FILE:ZentTimewheel> ${ARGN})
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT 1200 LABELS "${labels}" SKIP_RETURN_CODE 77)
+endfunction()
+zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)

@@ -1,0 +1,332 @@
+// "mp": two or more game instances play multiplayer with nobody at the keys.
+// One hosts and hands its invite code over through a small file, the others
+// join with it; the host plays the listed modes in turn and every instance
+// reports each match. The matches are the ordinary multiplayer code.
+#include "core/env.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
+#include "mp/codes.hpp"
+#include "scenario/mp_scenario.hpp"
+#include "scenario/run_log.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+constexpr float waitForPlayers = 120.0f;   // seconds the host waits for its lobby to fill
+constexpr float waitForCode = 120.0f;      // seconds a joiner waits for the code file
+constexpr float togetherLength = 25.0f;    // match seconds of a Together match
+constexpr float matchLimit = 280.0f;       // seconds before the host stops a match
+constexpr float countdownLength = 3.5f;    // seconds of a versus countdown
+// Seconds into a match at which each instance takes its four screenshots.
+constexpr float matchShotTimes[] = {2.0f, 9.0f, 24.0f, 45.0f};
+constexpr int matchShotCount = 4;
+
+// "mp" phases. The joiner goes 0, 1, 3, 4; the host 0, 1, 2, then 10, 11, 12
+// once per mode, then 20.
+enum MpPhase
+{
+    MpStart = 0,
+    MpMenu = 1,
+    MpHostWaits = 2,
+    MpJoinerWaits = 3,
+    MpJoinerPlays = 4,
+    MpNextMode = 10,
+    MpMatch = 11,
+    MpResults = 12,
+    MpDone = 20,
+};
+
+}  // namespace
+
+std::string scenarioMpRole()
+{
+    return getEnv("ZENTTW_MP") == "join" ? "join" : "host";
+}
+
+std::vector<std::string> splitModeList(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::istringstream in(text);
+    std::string piece;
+    while (std::getline(in, piece, ','))
+        pieces.push_back(piece);
+    return pieces;
+}
+
+int modeFromName(const std::string& name)
+{
+    if (name == "battle")
+        return mp::modeBattle;
+    if (name == "attack")
+        return mp::modeAttackRace;
+    if (name == "race")
+        return mp::modeRace;
+    return mp::modeTogether;
+}
+
+std::string logModeName(int mode)
+{
+    switch (mode)
+    {
+    case mp::modeRace:
+        return "race";
+    case mp::modeBattle:
+        return "battle";
+    case mp::modeAttackRace:
+        return "attack";
+    default:
+        return "together";
+    }
+}
+
+std::string codeFilePath(const std::string& outDir)
+{
+    const std::string path = getEnv("ZENTTW_CODEFILE");
+    return path.empty() ? outDir + "/../mpcode.txt" : path;
+}
+
+// The first steps both multiplayer scenarios share: the No Save game with
+// multiversal magic, no story, no match, and the lobby or the menu on screen.
+void ZentTimewheel::multiplayerScenarioSetup()
+{
+    currentSave = -1;
+    storyMode = false;
+    noSaveProgress.hubFlags |= 1;
+    inMatch = false;
+    editField = 0;
+    setScreen(mpSession.role != mp::roleIdle ? Screen::Lobby : Screen::MultiplayerMenu);
+}
+
+void ZentTimewheel::setMpPhase(int phase)
+{
+    scenario.mpPhase = phase;
+    scenario.stepTime = 0.0f;
+}
+
+void ZentTimewheel::runScenarioMultiplayer()
+{
+    const std::string role = scenarioMpRole();
+    const std::string codePath = codeFilePath(outDir);
+    switch (scenario.mpPhase)
+    {
+    case MpStart:
+        startMpScenario(role, codePath);
+        break;
+    case MpMenu:
+        openOrJoinLobby(role);
+        break;
+    case MpHostWaits:
+        waitForLobby(codePath);
+        break;
+    case MpJoinerWaits:
+        joinFromCodeFile(codePath);
+        break;
+    case MpJoinerPlays:
+        watchJoinedLobby();
+        break;
+    case MpNextMode:
+        startNextMode();
+        break;
+    case MpMatch:
+        watchHostedMatch();
+        break;
+    case MpResults:
+        if (scenario.stepTime > 4.0f)
+            scenario.mpPhase = MpNextMode;  // the step time runs on
+        break;
+    case MpDone:
+        if (scenario.stepTime > 3.0f)
+        {
+            logLine("all done");
+            mpSession.leave();
+            running = false;
+        }
+        break;
+    default:
+        break;
+    }
+    reportMatchProgress(role);
+}
+
+void ZentTimewheel::startMpScenario(const std::string& role, const std::string& codePath)
+{
+    playerHero = std::clamp(envInt("ZENTTW_HERO"), 0, heroCount() - 1);
+    loadPlayerName();
+    if (role == "host")
+    {
+        std::error_code error;
+        std::filesystem::remove(codePath, error);
+    }
+    const std::string modes = getEnv("ZENTTW_MODES");
+    scenario.modes = splitModeList(modes.empty() ? "battle,attack,together" : modes);
+    multiplayerScenarioSetup();
+    setMpPhase(MpMenu);
+}
+
+void ZentTimewheel::openOrJoinLobby(const std::string& role)
+{
+    if (scenario.stepTime <= 1.0f)
+        return;
+    saveScreenshot("mp_" + role + "_menu");
+    if (role != "host")
+    {
+        setMpPhase(MpJoinerWaits);
+        return;
+    }
+    if (!mpSession.host(envFlag("ZENTTW_GLOBAL"), playerName, playerHero))
+    {
+        logLine("couldn't host: " + mpSession.error);
+        running = false;
+        return;
+    }
+    switchScreen(Screen::Lobby);
+    playMusic("title");
+    setMpPhase(MpHostWaits);
+}
+
+// Host: hand the code over once it is known, then wait for the lobby to fill.
+void ZentTimewheel::waitForLobby(const std::string& codePath)
+{
+    if (!mpSession.code.empty() && !scenario.codeWritten)
+    {
+        writeFileWhole(codePath, mpSession.code);
+        scenario.codeWritten = true;
+        logLine("hosting, code " + mpSession.code + (mpSession.online ? " (global)" : " (local)"));
+    }
+    const std::string wantedText = getEnv("ZENTTW_PLAYERS");
+    const int wanted = wantedText.empty() ? 2 : readLeadingInt(wantedText);
+    const int players = static_cast<int>(mpSession.players.size());
+    if (players >= wanted && scenario.stepTime > 2.0f)
+    {
+        saveScreenshot("mp_host_lobby");
+        logLine("everyone's here: " + std::to_string(players));
+        setMpPhase(MpNextMode);
+        return;
+    }
+    if (scenario.stepTime > waitForPlayers)
+    {
+        logLine("nobody joined");
+        running = false;
+    }
+}
+
+// Joiner: the code from the hand-over file, typed into the join field.
+void ZentTimewheel::joinFromCodeFile(const std::string& codePath)
+{
+    std::string line;
+    std::ifstream file(codePath);
+    if (file)
+        std::getline(file, line);
+    const std::string code = mp::trim(line);
+    if (!code.empty() && scenario.stepTime > 0.5f)
+    {
+        codeEntry = code;
+        logLine("joining with code " + code);
+        joinByCode();
+        setMpPhase(MpJoinerPlays);
+        return;
+    }
+    if (scenario.stepTime > waitForCode)
+    {
+        logLine("no code to join");
+        running = false;
+    }
+}
+
+// Joiner: one lobby screenshot, then wait until the lobby is gone; the host
+// starts every match.
+void ZentTimewheel::watchJoinedLobby()
+{
+    const bool inLobby = mpSession.role == mp::roleHost || (mpSession.role == mp::roleGuest && mpSession.joined);
+    if (inLobby && !scenario.lobbyShot && scenario.stepTime > 2.0f && screen == Screen::Lobby)
+    {
+        saveScreenshot("mp_join_lobby");
+        scenario.lobbyShot = true;
+    }
+    if (mpSession.role == mp::roleIdle && scenario.stepTime > 1.0f)
+    {
+        logLine("the lobby is gone: " + mpSession.error);
+        running = false;
+    }
+}
+
+// Host: the next mode of the list, or the end of the run.
+void ZentTimewheel::startNextMode()
+{
+    if (scenario.modeIndex >= static_cast<int>(scenario.modes.size()))
+    {
+        setMpPhase(MpDone);
+        return;
+    }
+    const std::string name = scenario.modes[static_cast<std::size_t>(scenario.modeIndex)];
+    ++scenario.modeIndex;
+    const int mode = modeFromName(name);
+    const int map = mode != mp::modeTogether ? envInt("ZENTTW_MAP") : 0;
+    mpSession.setMatch(static_cast<std::uint8_t>(mode), map, 0);
+    logLine("starting " + name + " on map " + std::to_string(map));
+    mpSession.startMatch();
+    setMpPhase(MpMatch);
+}
+
+// Host: end a Together match after its 25 s and any match that runs far too
+// long; go on once the results are reported.
+void ZentTimewheel::watchHostedMatch()
+{
+    if (inMatch && matchMode == mp::modeTogether && matchClock > togetherLength)
+        mpSession.endMatch();
+    if (scenario.stepTime > matchLimit && mpSession.started)
+    {
+        logLine("match took too long: stopping it");
+        mpSession.endMatch();
+    }
+    if (screen == Screen::MatchResults && scenario.resultsLogged)
+        setMpPhase(MpResults);
+}
+
+// Every instance, every frame: the race line, the match screenshots and the
+// results line.
+void ZentTimewheel::reportMatchProgress(const std::string& role)
+{
+    const std::string modeName = logModeName(matchMode);
+    if (inMatch && screen == Screen::Play)
+    {
+        const bool racing = matchMode == mp::modeRace || matchMode == mp::modeAttackRace;
+        if (racing && static_cast<int>(matchClock * 60.0f) % 300 == 1)
+            logRaceLine();
+        scenario.resultsLogged = false;
+        const float elapsed =
+            matchMode == mp::modeTogether ? matchClock : countdownLength - std::max(countdown, 0.0f) + matchClock;
+        if (scenario.matchCount < matchShotCount && elapsed >= matchShotTimes[scenario.matchCount])
+        {
+            ++scenario.matchCount;
+            saveScreenshot("mp_" + role + "_" + modeName + "_" + std::to_string(scenario.matchCount));
+        }
+    }
+    if (screen == Screen::MatchResults && !scenario.resultsLogged && screenTime > 1.5f)
+    {
+        saveScreenshot("mp_" + role + "_" + modeName + "_results");
+        std::string line = "results (" + modeName + "):";
+        for (const mp::Player& player : mpSession.players)
+            line += "  " + player.name + " place " + std::to_string(player.place) + " kos " +
+                    std::to_string(player.knockouts) + " falls " + std::to_string(player.falls) + " time " +
+                    formatFixed(player.finishTime);
+        logLine(line);
+        scenario.resultsLogged = true;
+        scenario.matchCount = 0;
+    }
+}
+
+// One line every 5 s of a race: where player 1 is along the course.
+void ZentTimewheel::logRaceLine()
+{
+    const CharacterState& p = activeCharacter->state;
+    logLine("  race t " + std::to_string(static_cast<int>(matchClock)) + " target " +
+            std::to_string(scenario.routeTarget) + "/" + std::to_string(level.route.size()) + " on " +
+            std::to_string(p.platform) + " pos " + formatFixed(p.position.x) + "," + formatFixed(p.position.y) + "," +
+            formatFixed(p.position.z) + " progress " + formatFixed(polylineProgress(matchLevel.course, p.position)));
+}

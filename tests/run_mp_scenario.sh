@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Runs the "mp" scenario with two game processes, a host and a joiner, and
+# checks both logs.
+#
+#   run_mp_scenario.sh GAME [options]
+#     --transport lan|relay  the local network (default), or a private mosquitto
+#     --modes LIST           ZENTTW_MODES of both instances (default together)
+#     --map N                ZENTTW_MAP (default 0)
+#     --limit SECONDS        wall-clock limit of each game (default 900)
+#     --keep DIR             copy both output folders to DIR afterwards
+#
+# Everything runs in a network namespace of its own that holds only the
+# loopback device: the lobby port, the LAN beacon (sent to the broadcast
+# address, routed onto loopback here) and the relay broker never reach a
+# real network. The X server, the broker and both games are started here and
+# stopped here, each by its own process id. Exit code 77: no namespace.
+set -u
+
+if [ "${ZENT_MP_NETNS:-}" != "1" ]; then
+    if ! unshare -rn true 2>/dev/null; then
+        echo "run_mp_scenario: this machine allows no network namespace (unshare -rn); skipping"
+        exit 77
+    fi
+    ZENT_MP_NETNS=1 exec unshare -rn "$0" "$@"
+fi
+
+game=$1
+shift
+transport=lan
+modes=together
+map=0
+limit=900
+keep=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --transport) transport=$2; shift 2 ;;
+        --modes) modes=$2; shift 2 ;;
+        --map) map=$2; shift 2 ;;
+        --limit) limit=$2; shift 2 ;;
+        --keep) keep=$2; shift 2 ;;
+        *) echo "run_mp_scenario: unknown option $1"; exit 2 ;;
+    esac
+done
+
+# Loopback only; broadcasts are delivered on it, from 127.0.0.1.
+ip link set lo up || { echo "run_mp_scenario: cannot bring up loopback"; exit 1; }
+ip route add 255.255.255.255/32 dev lo src 127.0.0.1 || { echo "run_mp_scenario: no broadcast route"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-mp-XXXXXX")
+work=$(cd "$work" && pwd -P)
+xvfb_pid=""
+broker_pid=""
+cleanup() {
+    [ -n "$broker_pid" ] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+for side in host join; do
+    mkdir -p "$work/$side/appdata/ZentTimewheelTest" "$work/$side/out"
+done
+
+# One X server for both games; it picks its own display.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "run_mp_scenario: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
+display=":$(head -n 1 "$work/display")"
+
+global=0
+if [ "$transport" = relay ]; then
+    broker=$(command -v mosquitto || ls /usr/sbin/mosquitto 2>/dev/null)
+    [ -n "$broker" ] || { echo "run_mp_scenario: mosquitto is not installed; skipping"; exit 77; }
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    # We are root only inside the namespace: the broker keeps that user
+    # instead of trying to switch to its own.
+    printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\nlog_dest stderr\nuser root\n' "$port" \
+        > "$work/mosquitto.conf"
+    "$broker" -c "$work/mosquitto.conf" > "$work/broker.txt" 2>&1 &
+    broker_pid=$!
+    listening=0
+    for _ in $(seq 100); do
+        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            listening=1
+            break
+        fi
+        sleep 0.1
+    done
+    [ $listening -eq 1 ] || { echo "run_mp_scenario: mosquitto did not open port $port"; cat "$work/broker.txt"; exit 1; }
+    # Both relay rows name the private broker, so no row can reach another.
+    for side in host join; do
+        printf '127.0.0.1 %s\n127.0.0.1 %s\n' "$port" "$port" > "$work/$side/appdata/ZentTimewheelTest/relays.txt"
+    done
+    global=1
+fi
+
+# A scenario run plays frames as fast as it can, so the two games' clocks only
+# stay close while both get the processor alike. On a busy machine the host
+# yields to the joiner: a joiner that falls behind would see the lobby close
+# before it has shown the last results.
+run_side() {
+    local side=$1 name=$2 hero=$3 role=$4 niceness=$5
+    local start end
+    start=$(date +%s.%N)
+    env APPDATA="$work/$side/appdata" ZENTTW_TEST=mp ZENTTW_OUT="$work/$side/out" ZENTTW_MP="$role" \
+        ZENTTW_CODEFILE="$work/mpcode.txt" ZENTTW_NAME="$name" ZENTTW_HERO="$hero" ZENTTW_MODES="$modes" \
+        ZENTTW_MAP="$map" ZENTTW_GLOBAL="$global" DISPLAY="$display" ALSOFT_DRIVERS=null \
+        nice -n "$niceness" timeout --kill-after=10 "$limit" "$game" > "$work/$side/stdout.txt" 2>&1
+    echo $? > "$work/$side/status"
+    end=$(date +%s.%N)
+    echo "$start $end" | awk '{ printf "%.1f\n", $2 - $1 }' > "$work/$side/seconds"
+}
+run_side host Hanna 3 host 4 &
+host_job=$!
+run_side join Gus 5 join 0 &
+join_job=$!
+wait "$host_job" "$join_job"
+
+failed=0
+fail() { echo "FAIL [mp $transport $modes]: $*"; failed=1; }
+has_line() { grep -q -x -F -- "$2" "$work/$1/out/log.txt" || fail "$1 log lacks the line: $2"; }
+has_match() { grep -q -E -- "$2" "$work/$1/out/log.txt" || fail "$1 log has no line matching: $2"; }
+has_shot() { [ -f "$work/$1/out/$2.png" ] || fail "$1 has no screenshot $2.png"; }
+
+for side in host join; do
+    [ "$(cat "$work/$side/status")" = 0 ] || fail "the $side game exited with status $(cat "$work/$side/status")"
+    if [ ! -f "$work/$side/out/log.txt" ]; then
+        fail "the $side wrote no log.txt"
+        continue
+    fi
+    ! grep -q -E '^(timeout|match took too long)' "$work/$side/out/log.txt" || fail "the $side ran out of time"
+    has_shot "$side" "mp_${side}_menu"
+    has_shot "$side" "mp_${side}_lobby"
+done
+
+case "$transport" in
+    relay) where=global ;;
+    *) where=local ;;
+esac
+has_match host "^hosting, code ZENT-[A-Z2-9]{3}-[A-Z2-9]{4} \\($where\\)$"
+has_line host "everyone's here: 2"
+has_line host "all done"
+has_match join "^joining with code ZENT-[A-Z2-9]{3}-[A-Z2-9]{4}$"
+tail -n 1 "$work/join/out/log.txt" 2>/dev/null | grep -q '^the lobby is gone: ' || fail "the joiner's last line is not \"the lobby is gone: ...\""
+code=$(sed -n 's/^hosting, code \([^ ]*\) .*/\1/p' "$work/host/out/log.txt" 2>/dev/null)
+has_line join "joining with code $code"
+
+IFS=, read -r -a mode_list <<< "$modes"
+for mode in "${mode_list[@]}"; do
+    case "$mode" in
+        race|battle) map_used=$map; shown=$mode ;;
+        attack) map_used=$map; shown=attack ;;
+        *) map_used=0; shown=together ;;
+    esac
+    has_line host "starting $mode on map $map_used"
+    for side in host join; do
+        has_match "$side" "^results \\($shown\\):  (Hanna|Gus) place .*  (Hanna|Gus) place "
+        grep -E "^results \\($shown\\):" "$work/$side/out/log.txt" 2>/dev/null | grep -q '  Hanna place' ||
+            fail "$side: the $shown results do not name Hanna"
+        grep -E "^results \\($shown\\):" "$work/$side/out/log.txt" 2>/dev/null | grep -q '  Gus place' ||
+            fail "$side: the $shown results do not name Gus"
+        has_shot "$side" "mp_${side}_${shown}_results"
+    done
+done
+
+echo "mp over $transport ($modes): host $(cat "$work/host/seconds") s, joiner $(cat "$work/join/seconds") s"
+if [ -n "$keep" ]; then
+    rm -rf "$keep"
+    mkdir -p "$keep"
+    cp -r "$work/host/out" "$keep/host"
+    cp -r "$work/join/out" "$keep/join"
+fi
+if [ $failed -ne 0 ]; then
+    for side in host join; do
+        echo "--- $side log.txt (last 30 lines)"
+        tail -n 30 "$work/$side/out/log.txt" 2>/dev/null
+        echo "--- $side game output (last 10 lines)"
+        tail -n 10 "$work/$side/stdout.txt"
+    done
+    exit 1
+fi
+echo "mp scenario passed"
