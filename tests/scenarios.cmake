@@ -280,3 +280,26 @@ function(zent_mp_scenario test_name labels)
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 1200 LABELS "${labels}" SKIP_RETURN_CODE 77)
 endfunction()
 zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)
+
+# "bot": the autopilot plays chapter 1 from its start to the boss and out
+# through the exit portal.
+zent_scenario(scenario.bot_chapter1 bot --limit 600 --env ZENTTW_LIST=0
+    --match "^chapter 1 CLEARED in [0-9]+s, falls [0-9]+, sparks [0-9]+/[0-9]+$"
+    --shot bot_ch1_clear)
+
+# "spice": the variety features of chapter 1, from the feature count to the
+# first guardian.
+zent_scenario(scenario.spice spice --limit 600 --env ZENTTW_CHAPTER=0
+    --match "^chapter 1: rails [0-9]+, pads [0-9]+, rings [0-9]+, relics [0-9]+, ambushes [0-9]+, elites [0-9]+, shield [0-9]+ sniper [0-9]+ charger [0-9]+ splitter [0-9]+ bomber [0-9]+$"
+    --line "  trial beaten"
+    --match "^  relics now [0-9]+$"
+    --match "^  guardian hp -?[0-9]+$"
+    --shot spice_a_trial --shot spice_e_relic --shot spice_g_after)
+
+# "duo": two local players in chapter 1, player 2 following player 1, then
+# both at the first puzzle and at the boss.
+zent_scenario(scenario.duo duo --limit 600 --env ZENTTW_FROM=0
+    --match "^after 150s: zone [0-9]+, path [0-9]+/[0-9]+, falls [0-9]+, P2 caught up [0-9]+ times$"
+    --match "^boss fight: started, boss hp [0-9]+$"
+    --match "^boss beaten after [0-9]+s$"
+    --shot duo_a_start --shot duo_d_150s --shot duo_g_end)
