@@ -174,7 +174,7 @@ zent_scenario(scenario.actsave actsave --limit 300
 
 # "debug": a wrong code leaves debug off, the debug code turns it on in memory
 # and in the settings file; the tools then work in the No Save game only.
-zent_scenario(scenario.debug debug --limit 1500
+zent_scenario(scenario.debug debug --limit 600
     --line "code box opened"
     --line "wrong code: debug still off"
     --line "right code: debug on, saved setting on"
@@ -190,7 +190,7 @@ zent_scenario(scenario.debug debug --limit 1500
 # "ktr": the golden kit's breath clears the two enemies and rests before it
 # breathes again, flight runs its meter out, one rain takes one hit point;
 # another hero pressing the same keys gets nothing.
-zent_scenario(scenario.ktr ktr --limit 1500
+zent_scenario(scenario.ktr ktr --limit 600
     --line "enemies near before the breath: 2"
     --match "^enemies near after the breath: 0, breath cooldown [0-9]\\.[0-9]{6}$"
     --line "second breath while resting started: no (right)"
@@ -207,7 +207,7 @@ zent_scenario(scenario.ktr ktr --limit 1500
 
 # "magic": the Gateway opens the Loom, the walk reaches the Multi-Stone
 # against the head-wind, then every kind of spell, Multi and the Surge.
-zent_scenario(scenario.magic magic --limit 1500
+zent_scenario(scenario.magic magic --limit 600
     --line "  Loom open before the Gateway: 0, island hidden: 1"
     --line "  on the Loom: 1"
     --match "^  halfway along the walkway at [0-9]+\\.[0-9]{6}s$"
@@ -226,7 +226,7 @@ zent_scenario(scenario.magic magic --limit 1500
 
 # "flow": Title to the credits through the menus, one chapter won and saved,
 # and the next chapter offered.
-zent_scenario(scenario.flow flow --limit 1500
+zent_scenario(scenario.flow flow --limit 600
     --match "^playing chapter 1 as "
     --line "boss beaten"
     --match "^save: used 1 cleared 1 hero 1 sparks [0-9]+$"
@@ -236,7 +236,7 @@ zent_scenario(scenario.flow flow --limit 1500
 
 # "cutscene": eleven shots of the opening cutscene, each logged at its moment
 # or at most one frame (0.016667 s) after, then the story scene that follows.
-zent_scenario(scenario.cutscene cutscene --limit 1500
+zent_scenario(scenario.cutscene cutscene --limit 600
     --match "^cutscene shot 1 at 2\\.0(0[0-9]|1[0-6])[0-9]{3}$"
     --match "^cutscene shot 2 at 6\\.0(0[0-9]|1[0-6])[0-9]{3}$"
     --match "^cutscene shot 3 at 10\\.0(0[0-9]|1[0-6])[0-9]{3}$"
@@ -252,7 +252,7 @@ zent_scenario(scenario.cutscene cutscene --limit 1500
 
 # "hourkeep4d": the hub's hall and watchers, the first lines of Ozz and Vex,
 # the chapter list and the cutscene's three closing doors.
-zent_scenario(scenario.hourkeep4d hourkeep4d --limit 1500
+zent_scenario(scenario.hourkeep4d hourkeep4d --limit 600
     --line "ozz line found" --line "vex line found"
     --shot hk_a_hall --shot hk_b_ozz_hq --shot hk_c_guard_hq --shot hk_d_vex_hq --shot hk_e_hall_back
     --shot hk_f_story_ozz --shot hk_g_story_vex --shot hk_g2_vex_boss --shot hk_h_cut_door1
@@ -260,24 +260,23 @@ zent_scenario(scenario.hourkeep4d hourkeep4d --limit 1500
 
 # "shots": the menu screens, then chapter 1 from its start through each of
 # its regions to its boss, which tires.
-zent_scenario(scenario.shots shots --limit 1500 --env ZENTTW_FROM=0 --env ZENTTW_TO=1
+zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_TO=1
     --match "^chapter 1: boss Ticker Hound got tired at [0-9]+\\.[0-9]{6}$"
     --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
     --shot ch1_a_start --shot ch1_b_middle --shot ch1_z2_Puzzle --shot ch1_z3_PruningChase
     --shot ch1_z4_Complexity --shot ch1_z5_Climb --shot ch1_c_boss --shot ch1_d_tired)
 
-# Each of these draws every frame in software GL: minutes, not seconds.
-set_tests_properties(scenario.debug scenario.ktr scenario.magic scenario.flow scenario.cutscene
-    scenario.hourkeep4d scenario.shots PROPERTIES TIMEOUT 1600)
-
 # "mp": a host and a joiner, two game processes, in a network namespace of
 # their own with only the loopback device (tests/run_mp_scenario.sh): over the
 # local network: the lobby port, and the beacon routed onto loopback. Exit
-# code 77 (no namespace on this machine) counts as skipped.
+# code 77 (no namespace on this machine) counts as skipped. The two games keep
+# no common clock, so the test runs alone: a joiner starved of the processor by
+# other tests would fall behind the host.
 set(ZENT_RUN_MP ${CMAKE_SOURCE_DIR}/tests/run_mp_scenario.sh)
 function(zent_mp_scenario test_name labels)
     add_test(NAME ${test_name} COMMAND ${ZENT_RUN_MP} $<TARGET_FILE:ZentTimewheel> ${ARGN})
-    set_tests_properties(${test_name} PROPERTIES TIMEOUT 1200 LABELS "${labels}" SKIP_RETURN_CODE 77)
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT 1200 LABELS "${labels}" SKIP_RETURN_CODE 77
+        RUN_SERIAL TRUE)
 endfunction()
 zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)
 
