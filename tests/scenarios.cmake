@@ -153,11 +153,13 @@ zent_scenario(scenario.enemy4d enemy4d --limit 300 --env ZENTTW_CHAPTER=0
     --no-match "^no (walker|flyer|turret|shield) in this chapter$"
     --shot enemy4d_walker --shot enemy4d_flyer --shot enemy4d_turret --shot enemy4d_shield)
 
-# "special": all ten special stages, from the ring to the result.
+# "special": all ten special stages, from the ring to the result; the
+# runner wins every one of them.
 zent_scenario(scenario.special special --limit 600
-    --match "^verse 0: (WON|failed) with [0-9]+ orbs \\(needed [0-9]+/[0-9]+/[0-9]+\\), back in the act: ring (still there|gone)$"
-    --match "^verse 9: (WON|failed) with [0-9]+ orbs \\(needed [0-9]+/[0-9]+/[0-9]+\\), back in the act: ring (still there|gone)$"
-    --match "^shards: [0-9]+ / 10$"
+    --match "^verse 0: WON with [0-9]+ orbs \\(needed [0-9]+/[0-9]+/[0-9]+\\), back in the act: ring gone$"
+    --match "^verse 9: WON with [0-9]+ orbs \\(needed [0-9]+/[0-9]+/[0-9]+\\), back in the act: ring gone$"
+    --no-match "^verse [0-9]: failed"
+    --line "shards: 10 / 10"
     --no-match "NO RING" --no-match "never started/ended"
     --shot sp_v0_ring --shot sp_v0_run --shot sp_v9_ring --shot sp_v9_run)
 
