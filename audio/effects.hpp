@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// Number of sound-effect slots; callers name effects by slot 0..23.
+// Number of sound-effect slots; gameplay names them by `Sfx` (audio/sound_names.hpp).
 constexpr int soundEffectCount = 24;
 
 // One tone or noise burst of an effect.

@@ -1,5 +1,5 @@
 // The game's two doors into audio: music by track name and sound effects by
-// slot. A plain scenario run has neither; the calls then do nothing.
+// name. A plain scenario run has neither; the calls then do nothing.
 #include "core/game.hpp"
 
 #include "audio/music.hpp"
@@ -16,9 +16,12 @@ void ZentTimewheel::playMusic(const std::string& name)
     switchMusic(music, currentMusic, name, static_cast<float>(settings.musicVolume), scenarioMode);
 }
 
-void ZentTimewheel::playSound(int slot, float pitch)
+// Every slot of the bank has a name and every name a slot.
+static_assert(static_cast<int>(Sfx::Bell) + 1 == soundEffectCount);
+
+void ZentTimewheel::playSound(Sfx sound, float pitch)
 {
-    playBankSound(sounds.get(), slot, pitch, static_cast<float>(settings.soundVolume));
+    playBankSound(sounds.get(), static_cast<int>(sound), pitch, static_cast<float>(settings.soundVolume));
 }
 
 void ZentTimewheel::applyMusicVolume()

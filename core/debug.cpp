@@ -36,7 +36,7 @@ void ZentTimewheel::openDebugCodeBox()
 {
     codeBoxOpen = true;
     codeText.clear();
-    playSound(10, 0.8f);
+    playSound(Sfx::MenuBlip, 0.8f);
 }
 
 void ZentTimewheel::typeDebugCodeChar(std::uint32_t character)
@@ -56,12 +56,12 @@ void ZentTimewheel::checkDebugCode()
         settings.debug = !settings.debug;
         settings.save();
         toastText = settings.debug ? "Debug mode unlocked! Press F1 in a No Save game" : "Debug mode switched off";
-        playSound(11, 1.0f);
+        playSound(Sfx::TriangleArpeggio, 1.0f);
     }
     else
     {
         toastText = "Nothing happens...";
-        playSound(21, 1.0f);
+        playSound(Sfx::RefusalBuzz, 1.0f);
     }
     toastTime = 3.0f;
     codeBoxOpen = false;
@@ -80,10 +80,10 @@ void ZentTimewheel::debugAction(int tool)
     {
         debugMessage = "Debug tools only work in No Save games";
         debugMessageTime = 3.0f;
-        playSound(21, 1.0f);
+        playSound(Sfx::RefusalBuzz, 1.0f);
         return;
     }
-    playSound(10, 1.2f);
+    playSound(Sfx::MenuBlip, 1.2f);
     switch (tool)
     {
     case 1:

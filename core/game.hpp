@@ -3,6 +3,7 @@
 // Plain records live in headers of their own beside those files.
 #pragma once
 
+#include "audio/sound_names.hpp"
 #include "core/controls.hpp"
 #include "core/input.hpp"
 #include "core/input_events.hpp"
@@ -120,7 +121,7 @@ public:
 
     // audio/ (music tracks and the sound bank)
     void playMusic(const std::string& name);
-    void playSound(int slot, float pitch);
+    void playSound(Sfx sound, float pitch);
     void applyMusicVolume();  // the settings' music volume on the playing track
     void registerMusic();
 

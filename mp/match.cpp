@@ -54,9 +54,9 @@ void ZentTimewheel::updateMatchClock(float dt)
         const float old = countdown;
         countdown -= dt;
         if (std::ceil(old) != std::ceil(countdown) && countdown > 0.0f)
-            playSound(19, 1.0f);
+            playSound(Sfx::TickTock, 1.0f);
         if (countdown <= 0.0f)
-            playSound(8, 1.3f);
+            playSound(Sfx::Arpeggio, 1.3f);
         frozen = true;
     }
     else
@@ -259,7 +259,7 @@ void ZentTimewheel::endMatchPlay()
     inMatch = false;
     editField = 0;
     leaveToScreen(Screen::MatchResults);
-    playSound(9, 1.0f);
+    playSound(Sfx::Fanfare, 1.0f);
 }
 
 // Sets a lobby screen directly with a fresh menu and the title music.

@@ -189,9 +189,9 @@ void ZentTimewheel::landHit(const mp::Player& target, int kind)
         me.velocity.y = 12.0f;
         me.jumpCut = true;
         me.airSpinUsed = false;
-        playSound(14, 1.2f);
+        playSound(Sfx::LowRisingTriangle, 1.2f);
     }
-    playSound(6, 1.4f);
+    playSound(Sfx::Whoosh, 1.4f);
     spawnParticles(target.shownPos + Vec3{0.0f, 0.7f, 0.0f}, sf::Color(255, 255, 255, 255), 12, 5.0f, 0.14f, true);
     if (heroRow(hero).ability == 3 && me.domainTime <= 0.0f)
         me.rainMeter = std::min(me.rainMeter + 20.0f, 100.0f);
@@ -219,7 +219,7 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
     {
         me.shield = false;
         me.hurtTime = 1.0f;
-        playSound(16, 0.7f);
+        playSound(Sfx::ShieldChime, 0.7f);
         spawnParticles(chest, sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
         addNote(name + " broke your shield!");
         return;
@@ -228,7 +228,7 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
     {
         me.mandalaTime = 0.0f;
         me.hurtTime = 0.8f;
-        playSound(16, 1.2f);
+        playSound(Sfx::ShieldChime, 1.2f);
         spawnParticles(chest, sf::Color(255, 215, 50, 255), 16, 5.0f, 0.14f, true);
         addNote("Your Mandala Shield stopped " + name + "'s hit!");
         return;
@@ -262,13 +262,13 @@ void ZentTimewheel::takeBattleHit(const mp::Event& event, Vec3 push)
     me.hearts -= std::max(event.amount, 1);
     me.hurtTime = 1.4f;
     me.velocity = {9.0f * push.x, 9.0f, 9.0f * push.z};
-    playSound(2, 1.0f);
+    playSound(Sfx::FallingBuzz, 1.0f);
     spawnParticles(chest, rgbaColour(heroRow(hero).colour), 14, 5.0f, 0.14f, true);
     if (me.hearts <= 0)
     {
         me.hearts = 0;
         me.respawnDelay = 2.2f;
-        playSound(17, 1.2f);
+        playSound(Sfx::Boom, 1.2f);
         spawnParticles(chest, sf::Color(255, 255, 255, 255), 30, 9.0f, 0.2f, true);
     }
 }
@@ -288,7 +288,7 @@ void ZentTimewheel::takeSpinOut(Vec3 push, const std::string& name)
         const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(std::max(dropped, 1)) + time;
         level.sparks.push_back({me.position + Vec3{2.2f * std::cos(a), 1.0f, 2.2f * std::sin(a)}, false});
     }
-    playSound(2, 1.0f);
+    playSound(Sfx::FallingBuzz, 1.0f);
     spawnParticles(me.position + Vec3{0.0f, 0.55f, 0.0f}, sf::Color(255, 230, 120, 255), 18, 6.0f, 0.14f, true);
     addNote(name + " sent you spinning!");
 }
@@ -329,7 +329,7 @@ void ZentTimewheel::checkMatchFall(CharacterState& me)
     {
         me.respawnDelay = 0.8f;
         falls += 1;
-        playSound(20, 0.8f);
+        playSound(Sfx::Splash, 0.8f);
     }
 }
 
@@ -341,7 +341,7 @@ void ZentTimewheel::checkGoal(CharacterState& me)
         return;
     finished = true;
     mpSession.reportFinish(matchClock);
-    playSound(9, 1.0f);
+    playSound(Sfx::Fanfare, 1.0f);
     spawnParticles(goal, sf::Color(255, 240, 150, 255), 40, 9.0f, 0.2f, true);
     addNote("You reached the goal!");
     char text[64];
@@ -366,7 +366,7 @@ void ZentTimewheel::updateShieldSpots(CharacterState& me, float dt)
         shieldTaken[i] = true;
         shieldRespawn[i] = shieldReturn;
         me.shield = true;
-        playSound(16, 1.0f);
+        playSound(Sfx::ShieldChime, 1.0f);
         spawnParticles(spots[i], sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
     }
 }

@@ -67,7 +67,7 @@ void ZentTimewheel::onSessionEvent(const mp::Event& event)
     switch (event.type)
     {
     case mp::EventJoined:
-        playSound(8, 1.0f);
+        playSound(Sfx::Arpeggio, 1.0f);
         logEvent("joined the lobby as player " + std::to_string(mpSession.myId));
         break;
     case mp::EventMatchStart:

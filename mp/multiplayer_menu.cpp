@@ -190,7 +190,7 @@ void ZentTimewheel::joinByCode()
     if (!code.ok)
     {
         mpSession.error = "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.";
-        playSound(21, 1.0f);
+        playSound(Sfx::RefusalBuzz, 1.0f);
         return;
     }
     const bool accepted =
@@ -199,7 +199,7 @@ void ZentTimewheel::joinByCode()
     if (accepted)
         setScreen(Screen::Lobby);
     else
-        playSound(21, 1.0f);
+        playSound(Sfx::RefusalBuzz, 1.0f);
 }
 
 void ZentTimewheel::buildMultiplayerButtons()
@@ -292,7 +292,7 @@ void ZentTimewheel::activateMultiplayerButton(int id)
         if (isCycledOption(selectedId))
         {
             cycleLobbyOption(selectedId, input.menuRight ? 1 : -1);
-            playSound(10, 1.0f);
+            playSound(Sfx::MenuBlip, 1.0f);
         }
     }
     if (id < 0)
@@ -347,7 +347,7 @@ void ZentTimewheel::onMultiplayerMenuAction(int id)
         }
         else
         {
-            playSound(21, 1.0f);
+            playSound(Sfx::RefusalBuzz, 1.0f);
         }
         break;
     case 5:
@@ -406,7 +406,7 @@ void ZentTimewheel::onLobbyAction(int id)
     else if (id >= 200 && id <= 399)
     {
         cycleLobbyOption(id, 1);
-        playSound(10, 1.0f);
+        playSound(Sfx::MenuBlip, 1.0f);
     }
     else if (id >= 400 && id <= 499)
     {
@@ -427,7 +427,7 @@ void ZentTimewheel::removeLobbyBot(int index)
         mpSession.sendState();
     }
     selectedButton = 0;
-    playSound(10, 1.0f);
+    playSound(Sfx::MenuBlip, 1.0f);
 }
 
 // "+ Add bot": the chosen hero, or for "Random" one draw of the match
@@ -440,7 +440,7 @@ void ZentTimewheel::addLobbyBot()
         const int heroes = heroCount();
         hero = static_cast<int>(static_cast<float>(heroes) * nextMatchRandom(matchRng)) % heroes;
     }
-    playSound(mpSession.addBot(hero, addBotLevel) ? 10 : 21, 1.0f);
+    playSound(mpSession.addBot(hero, addBotLevel) ? Sfx::MenuBlip : Sfx::RefusalBuzz, 1.0f);
 }
 
 // Pause's match row. The host ends the match for everyone; a guest leaves it.

@@ -18,7 +18,7 @@ void updateSpinDash(ZentTimewheel& game, CharacterState& p, const PlayerWish& wi
     if (held && p.grounded && p.dashTime <= 0.0f)
     {
         if (!p.charging)
-            game.playSound(6, 0.7f);
+            game.playSound(Sfx::Whoosh, 0.7f);
         p.charging = true;
         p.charge = std::min(p.charge + 1.4f * dt, 1.0f);
         return;
@@ -29,7 +29,7 @@ void updateSpinDash(ZentTimewheel& game, CharacterState& p, const PlayerWish& wi
     if (!held && p.grounded)
     {
         startDash(p, wish.aim, 0.45f + 0.25f * p.charge, 15.0f + 11.0f * p.charge, true, false, false);
-        game.playSound(7, 1.0f);
+        game.playSound(Sfx::NoiseWhoosh, 1.0f);
     }
     p.charging = false;
     p.charge = 0.0f;
@@ -65,7 +65,7 @@ void useHomingAttack(ZentTimewheel& game, CharacterState& p)
         startDash(p, normalize(target - body), 0.55f, 24.0f, true, true, true);
     else
         startDash(p, dirFromYaw(p.facing), 0.2f, 24.0f, true, true, false);
-    game.playSound(7, 1.5f);
+    game.playSound(Sfx::NoiseWhoosh, 1.5f);
 }
 
 // Kind 8: a short teleport along the aim that breaks what is at the end.
@@ -82,7 +82,7 @@ void useBlink(ZentTimewheel& game, CharacterState& p, const PlayerWish& wish)
             game.defeatEnemy(i);
     }
     game.spawnParticles(bodyPoint(p), rgb(255, 215, 0), 10, 3.0f, 0.14f, true);
-    game.playSound(12, 1.0f);
+    game.playSound(Sfx::Zap, 1.0f);
 }
 
 // Kind 9: a bubble that floats up; a second press pops it.
@@ -91,7 +91,7 @@ void useBubble(ZentTimewheel& game, CharacterState& p)
     if (p.hoverTime > 0.0f)
     {
         p.hoverTime = 0.0f;
-        game.playSound(4, 1.5f);
+        game.playSound(Sfx::NoiseThud, 1.5f);
         game.spawnParticles(bodyPoint(p), rgb(190, 230, 255), 10, 5.0f, 0.14f, true);
     }
     else if (!p.airAbilityUsed)
@@ -100,7 +100,7 @@ void useBubble(ZentTimewheel& game, CharacterState& p)
         p.airAbilityUsed = true;
         p.velocity.y = std::max(p.velocity.y, 0.0f);
         setAirborne(p);
-        game.playSound(20, 1.6f);
+        game.playSound(Sfx::Splash, 1.6f);
     }
 }
 
@@ -110,7 +110,7 @@ void useLightning(ZentTimewheel& game, CharacterState& p)
     p.abilityCooldown = 2.5f;
     p.shockwaveTime = 0.35f;
     game.screenFlash = 0.12f;
-    game.playSound(18, 1.0f);
+    game.playSound(Sfx::FallingZap, 1.0f);
     for (int i = 0; i < static_cast<int>(game.level.enemies.size()); ++i)
     {
         const Enemy& enemy = game.level.enemies[i];
@@ -136,7 +136,7 @@ void useRewind(ZentTimewheel& game, CharacterState& p)
     setAirborne(p);
     p.hurtTime = std::max(p.hurtTime, 0.5f);
     game.spawnParticles(bodyPoint(p), rgb(150, 200, 170), 12, 3.0f, 0.14f, true);
-    game.playSound(12, 0.7f);
+    game.playSound(Sfx::Zap, 0.7f);
 }
 
 // The dash abilities (6, 10, 14) need the ability ready and the air use free.
@@ -148,7 +148,7 @@ void useDashAbility(ZentTimewheel& game, CharacterState& p, const PlayerWish& wi
         startDash(p, wish.aim, 0.35f, 18.0f, true, airborne, false);
         p.lunging = true;
         p.abilityCooldown = 0.9f;
-        game.playSound(13, 1.0f);
+        game.playSound(Sfx::LowRumble, 1.0f);
     }
     else if (kind == AbilityTideSurge)
     {
@@ -158,13 +158,13 @@ void useDashAbility(ZentTimewheel& game, CharacterState& p, const PlayerWish& wi
         p.velocity.y = 0.0f;
         setAirborne(p);
         p.airAbilityUsed = true;
-        game.playSound(20, 1.0f);
+        game.playSound(Sfx::Splash, 1.0f);
     }
     else
     {
         startDash(p, wish.aim, 0.22f, 24.0f, true, true, false);
         p.abilityCooldown = 0.45f;
-        game.playSound(7, 1.2f);
+        game.playSound(Sfx::NoiseWhoosh, 1.2f);
         game.spawnParticles(bodyPoint(p), rgb(170, 90, 255), 8, 3.0f, 0.14f, true);
     }
     if (airborne)
@@ -192,7 +192,7 @@ void ZentTimewheel::updateAbility(CharacterState& p, const PlayerWish& wish, flo
             p.slamPending = true;
             p.velocity.y = -26.0f;
             p.dashTime = 0.0f;
-            playSound(7, 0.8f);
+            playSound(Sfx::NoiseWhoosh, 0.8f);
         }
         break;
     case AbilityHoming:
@@ -219,7 +219,7 @@ void ZentTimewheel::updateAbility(CharacterState& p, const PlayerWish& wish, flo
             p.jumpCut = true;
             setAirborne(p);
             p.slamPending = false;
-            playSound(3, 1.0f);
+            playSound(Sfx::RisingTriangle, 1.0f);
         }
         break;
     case AbilityBlink:
@@ -234,7 +234,7 @@ void ZentTimewheel::updateAbility(CharacterState& p, const PlayerWish& wish, flo
         {
             p.magnetTime = 1.4f;
             p.abilityCooldown = 2.2f;
-            playSound(7, 0.6f);
+            playSound(Sfx::NoiseWhoosh, 0.6f);
         }
         break;
     case AbilityLightning:
@@ -246,7 +246,7 @@ void ZentTimewheel::updateAbility(CharacterState& p, const PlayerWish& wish, flo
         {
             slowTime = 4.5f;
             p.abilityCooldown = 9.0f;
-            playSound(19, 1.0f);
+            playSound(Sfx::TickTock, 1.0f);
         }
         break;
     case AbilityRewind:
@@ -258,7 +258,7 @@ void ZentTimewheel::updateAbility(CharacterState& p, const PlayerWish& wish, flo
         {
             p.shield = true;
             p.abilityCooldown = 6.0f;
-            playSound(16, 1.0f);
+            playSound(Sfx::ShieldChime, 1.0f);
         }
         break;
     default:

@@ -48,26 +48,26 @@ void playBossEvent(ZentTimewheel& game, int event)
     switch (event)
     {
     case EventCue:
-        game.playSound(22, 1.0f);
+        game.playSound(Sfx::LongRumble, 1.0f);
         break;
     case EventImpact:
-        game.playSound(17, 1.3f);
+        game.playSound(Sfx::Boom, 1.3f);
         game.screenFlash = std::max(game.screenFlash, 0.05f);
         break;
     case EventVolley:
-        game.playSound(4, 1.4f);
+        game.playSound(Sfx::NoiseThud, 1.4f);
         break;
     case EventWarning:
-        game.playSound(18, 1.0f);
+        game.playSound(Sfx::FallingZap, 1.0f);
         break;
     case EventVanish:
-        game.playSound(12, 0.8f);
+        game.playSound(Sfx::Zap, 0.8f);
         break;
     case EventSummon:
-        game.playSound(3, 0.6f);
+        game.playSound(Sfx::RisingTriangle, 0.6f);
         break;
     case EventDash:
-        game.playSound(7, 0.6f);
+        game.playSound(Sfx::NoiseWhoosh, 0.6f);
         break;
     default:
         break;
@@ -186,7 +186,7 @@ void ZentTimewheel::startArenaFight(int arenaNumber)
         pushRadio("Warden Ozz", "This is the end of time. Whatever happens next... it's been an honour.");
     }
     playMusic(guardian ? "miniboss" : lastChapter ? "null" : "boss");
-    playSound(22, 1.0f);
+    playSound(Sfx::LongRumble, 1.0f);
 
     for (Pickup& checkpointPickup : level.checkpoints)
         checkpointPickup.flag = false;
@@ -220,7 +220,7 @@ const Enemy* ZentTimewheel::updateArenaWaves(float dt)
         boss = makeBoss(fightRow(*this, finalWaveBoss), level);
         finalWaveBoss = -1;
         bossBannerTime = 3.0f;
-        playSound(22, 1.0f);
+        playSound(Sfx::LongRumble, 1.0f);
         return nullptr;
     }
     const int wave = finalWave + 1;
@@ -247,7 +247,7 @@ const Enemy* ZentTimewheel::updateArenaWaves(float dt)
         spawnParticles(enemy.pos + Vec3{0.0f, 0.5f, 0.0f}, colour, 12, 5.0f, 0.14f, true);
         level.enemies.push_back(enemy);
     }
-    playSound(3, 0.6f);
+    playSound(Sfx::RisingTriangle, 0.6f);
     finalWaveTimer = 1.6f;
     return nullptr;
 }
@@ -288,7 +288,7 @@ void ZentTimewheel::winArenaFight()
 {
     const int row = boss->index;
     const bool guardian = isGuardianRow(row);
-    playSound(9, 1.0f);
+    playSound(Sfx::Fanfare, 1.0f);
     spawnParticles(boss->bodyCentre(), sf::Color::White, 40, 10.0f, 0.2f, true);
     playMusic("verse" + std::to_string(level.era));
     bossesBeaten += 1;

@@ -65,7 +65,7 @@ bool ZentTimewheel::hitBoss(bool knockPlayer)
     boss->pace += boss->index == 19 ? 0.2f : 0.15f;
     boss->magicWear = 0.0f;
 
-    playSound(5, 1.0f);
+    playSound(Sfx::HeavyHit, 1.0f);
     spawnParticles(boss->bodyCentre(), bossAccent(*boss), 24, 8.0f, 0.2f, true);
     screenFlash = 0.15f;
     if (knockPlayer)
@@ -86,7 +86,7 @@ bool ZentTimewheel::hitBoss(bool knockPlayer)
     boss->slams.clear();
     boss->orbs.clear();
     shots.clear();
-    playSound(17, 1.0f);
+    playSound(Sfx::Boom, 1.0f);
     return true;
 }
 
@@ -119,7 +119,7 @@ void ZentTimewheel::wearBoss(float amount, sf::Color colour)
         return;
     boss->magicWear += amount;
     spawnParticles(boss->bodyCentre(), colour, 12, 6.0f, 0.14f, true);
-    playSound(5, 1.5f);
+    playSound(Sfx::HeavyHit, 1.5f);
     if (boss->magicWear < 3.0f)
         return;
     boss->magicWear = 0.0f;
@@ -206,7 +206,7 @@ void ZentTimewheel::updateBossMagic(Boss& caster, float dt, const Vec3& aim)
             shot.magic = true;
             shots.push_back(shot);
         }
-        playSound(18, 0.6f);
+        playSound(Sfx::FallingZap, 0.6f);
     }
     else if (caster.magicKind == 1)
     {
@@ -228,7 +228,7 @@ void ZentTimewheel::updateBossMagic(Boss& caster, float dt, const Vec3& aim)
                 offset = offset * (reach / distance);
             caster.orbs.push_back({centre + offset, 2.0f, 1.0f + 0.25f * static_cast<float>(i), 0.5f});
         }
-        playSound(12, 0.5f);
+        playSound(Sfx::Zap, 0.5f);
     }
     else
     {
@@ -236,7 +236,7 @@ void ZentTimewheel::updateBossMagic(Boss& caster, float dt, const Vec3& aim)
         caster.beams.push_back({from, a - 1.4f, 1.5f, level.arenaRadius, 0.9f, 2.4f});
         if (!guardian)
             caster.beams.push_back({from, a + 1.4f + pi, 1.5f, level.arenaRadius, 0.9f, 2.4f});
-        playSound(7, 0.5f);
+        playSound(Sfx::NoiseWhoosh, 0.5f);
     }
     logEvent(std::string(crimson ? "red magic: Crimson " : "yellow magic: Gilded ") + magicName(caster.magicKind));
 }

@@ -10,7 +10,7 @@ namespace
 {
 
 // The refusal sound: a flat buzz; a running cooldown buzzes higher and says nothing.
-constexpr int refuseSound = 21;
+constexpr Sfx refuseSound = Sfx::RefusalBuzz;
 
 // Takes the candidate when it is nearer than the best so far and inside the cone.
 void considerTarget(const Vec3& from, const Vec3& dir, float minCos, const Vec3& candidate, float& best,
@@ -135,7 +135,7 @@ void ZentTimewheel::chargeMulti(CharacterState& p, int colourClass, bool multive
     p.colourCharge = {};
     p.multiCharged = multiChargeHold;
     spawnParticles(p.position + Vec3{0.0f, 0.55f, 0.0f}, sf::Color::White, 40, 8.0f, 0.18f, false);
-    playSound(11, 1.6f);
+    playSound(Sfx::TriangleArpeggio, 1.6f);
     showNotice("MULTI is charged! Press R (or 4)");
     logEvent("Multi charged");
 }

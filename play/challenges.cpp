@@ -79,7 +79,7 @@ void tryTriggerAmbush(ZentTimewheel& game, Ambush& ambush)
         ambush.timer = 0.9f;
         game.hintText = "AMBUSH!  Beat every wave to get out";
         game.hintTextTime = 3.0f;
-        game.playSound(22, 1.0f);
+        game.playSound(Sfx::LongRumble, 1.0f);
         game.logEvent("ambush on platform " + std::to_string(ambush.platform));
         return;
     }
@@ -93,7 +93,7 @@ void beatAmbush(ZentTimewheel& game, Ambush& ambush)
     game.sparks += 15;
     game.hintText = "Ambush beaten!  +15 sparks";
     game.hintTextTime = 3.0f;
-    game.playSound(9, 1.0f);
+    game.playSound(Sfx::Fanfare, 1.0f);
     game.spawnParticles(heart, rgb(255, 220, 120), 30, 7.0f, 0.14f, true);
     for (int i = 0; i < game.localPlayerCount(); ++i)
     {
@@ -144,7 +144,7 @@ void startTrial(ZentTimewheel& game)
     game.hintText = "TRIAL!  Grab all " + std::to_string(level.trialOrbs.size()) + " orbs in " +
                     std::to_string(static_cast<int>(level.trialLimit)) + " seconds";
     game.hintTextTime = 3.0f;
-    game.playSound(19, 1.2f);
+    game.playSound(Sfx::TickTock, 1.2f);
     game.logEvent("trial started");
 }
 
@@ -160,7 +160,7 @@ void collectTrialOrbs(ZentTimewheel& game)
             if (length(level.trialOrbs[j] - bodyPoint(game.localPlayers[i].state)) >= 1.5f)
                 continue;
             level.trialOrbTaken[j] = true;
-            game.playSound(1, 1.3f);
+            game.playSound(Sfx::TwoToneChime, 1.3f);
             game.spawnParticles(level.trialOrbs[j], rgb(255, 240, 160), 10, 4.0f, 0.14f, true);
         }
     }
@@ -176,7 +176,7 @@ void winTrial(ZentTimewheel& game)
     game.hintText = "Trial beaten with " + std::to_string(static_cast<int>(level.trialTime)) +
                     "s to spare!  +20 sparks";
     game.hintTextTime = 3.0f;
-    game.playSound(9, 1.0f);
+    game.playSound(Sfx::Fanfare, 1.0f);
     game.relicFound(static_cast<unsigned>(level.chapter * 3 + 2), level.trialStone + Vec3{0.0f, 1.5f, 0.0f});
     game.logEvent("trial beaten");
 }
@@ -187,7 +187,7 @@ void loseTrial(ZentTimewheel& game)
     game.level.trialCooldown = 3.0f;
     game.hintText = "Out of time!  Touch the stone to try again";
     game.hintTextTime = 3.0f;
-    game.playSound(21, 1.0f);
+    game.playSound(Sfx::RefusalBuzz, 1.0f);
 }
 }
 
@@ -272,7 +272,7 @@ void ZentTimewheel::spawnAmbushWave(int ambush)
         level.enemies.push_back(enemy);
         spawnParticles(enemy.pos + Vec3{0.0f, 0.6f, 0.0f}, rgb(255, 80, 80), 12, 5.0f, 0.14f, true);
     }
-    playSound(3, 0.6f);
+    playSound(Sfx::RisingTriangle, 0.6f);
 }
 
 // Only local player 1 starts the trial; a won trial can be run again for its
@@ -307,5 +307,5 @@ void ZentTimewheel::comboPayout()
     sparks += payout;
     comboText = comboRating(n) + "!   " + std::to_string(n) + " in a row   +" + std::to_string(payout) + " sparks";
     comboTextTime = 2.5f;
-    playSound(1, 0.8f);
+    playSound(Sfx::TwoToneChime, 0.8f);
 }

@@ -182,7 +182,7 @@ void ZentTimewheel::tickPendulums(const Complexity& complexity, Vec3 lead)
         const bool near = validPlatform(level, pendulum.platform) &&
                           horizontalDistance(level.platforms[static_cast<std::size_t>(pendulum.platform)].pos, lead) <= 45.0f;
         if (crossed && near && (i == 0 || complexity.stirred))
-            playSound(23, 0.8f + 0.05f * static_cast<float>(id % 12));
+            playSound(Sfx::Bell, 0.8f + 0.05f * static_cast<float>(id % 12));
         pendulum.lastSine = sine;
     }
 }
@@ -263,8 +263,8 @@ void ZentTimewheel::breakKnot(Complexity& complexity, Knot& knot, int heroIndex)
     knot.broken = true;
     complexity.knotsLeft -= 1;
     spawnParticles(complexity.knotPosition(knot), sf::Color::White, 24, 8.0f, 0.14f, true);
-    playSound(23, 1.5f);
-    playSound(5, 1.0f);
+    playSound(Sfx::Bell, 1.5f);
+    playSound(Sfx::HeavyHit, 1.0f);
     screenFlash = std::max(screenFlash, 0.12f);
     if (complexity.knotsLeft == 7)
         pushRadio(heroRow(heroIndex).name, "Got one! The whole thing just flickered!");
@@ -282,8 +282,8 @@ void ZentTimewheel::destroyComplexity(Complexity& complexity)
     complexity.destroyed = true;
     complexity.fade = fadeSeconds;
     complexityBanner = 4.0f;
-    playSound(9, 1.0f);
-    playSound(17, 1.0f);
+    playSound(Sfx::Fanfare, 1.0f);
+    playSound(Sfx::Boom, 1.0f);
     screenFlash = 0.6f;
     spawnParticles(complexity.centre, sf::Color::White, 60, 14.0f, 0.3f, true);
     for (int id : complexity.exitSteps)

@@ -105,7 +105,7 @@ void updateWater(ZentTimewheel& game, CharacterState& p)
     const bool wet = p.position.y + 0.5f < tide;
     if (wet != p.inWater)
     {
-        game.playSound(20, 1.0f);
+        game.playSound(Sfx::Splash, 1.0f);
         game.spawnParticles({p.position.x, tide, p.position.z}, rgb(200, 240, 255), 10, 4.0f, 0.14f, true);
     }
     p.inWater = wet;
@@ -157,7 +157,7 @@ bool airJump(ZentTimewheel& game, CharacterState& p, const Hero& hero)
     if (p.inWater)
     {
         p.velocity.y = 7.0f;
-        game.playSound(20, 1.4f);
+        game.playSound(Sfx::Splash, 1.4f);
         return true;
     }
     switch (hero.ability)
@@ -168,7 +168,7 @@ bool airJump(ZentTimewheel& game, CharacterState& p, const Hero& hero)
         p.velocity.y = 9.5f;
         p.airJumps += 1;
         p.flipTime = 1.0f;
-        game.playSound(15, 1.0f);
+        game.playSound(Sfx::Flap, 1.0f);
         return true;
     case AbilityGoldenWings:
         if (p.airJumps >= (master ? 4 : 3))
@@ -176,7 +176,7 @@ bool airJump(ZentTimewheel& game, CharacterState& p, const Hero& hero)
         p.velocity.y = 12.0f;
         p.airJumps += 1;
         p.flipTime = 1.0f;
-        game.playSound(15, 0.8f);
+        game.playSound(Sfx::Flap, 0.8f);
         game.spawnParticles(body, rgb(255, 215, 0), 6, 3.0f, 0.14f, true);
         return true;
     case AbilityGustJump:
@@ -184,7 +184,7 @@ bool airJump(ZentTimewheel& game, CharacterState& p, const Hero& hero)
             return false;
         p.velocity.y = p.abilityHops == 0 ? 11.5f : 10.5f;
         p.abilityHops += 1;
-        game.playSound(7, 1.3f);
+        game.playSound(Sfx::NoiseWhoosh, 1.3f);
         game.spawnParticles(body, rgb(220, 235, 255), 10, 3.0f, 0.14f, true);
         return true;
     case AbilityGlide:
@@ -195,7 +195,7 @@ bool airJump(ZentTimewheel& game, CharacterState& p, const Hero& hero)
             return false;
         p.airDashUsed = true;
         p.velocity.y = 0.85f * hero.jumpSpeed;
-        game.playSound(0, 1.25f);
+        game.playSound(Sfx::RisingBlip, 1.25f);
         game.spawnParticles(body, rgb(255, 255, 255), 8, 3.0f, 0.14f, true);
         return true;
     }
@@ -221,7 +221,7 @@ void updateJumps(ZentTimewheel& game, CharacterState& p, const Hero& hero, Playe
         p.jumpBuffer = 0.0f;
         p.jumpCut = false;
         p.squash = -0.25f;
-        game.playSound(0, 1.0f);
+        game.playSound(Sfx::RisingBlip, 1.0f);
     }
     else if (wish.pressed && !p.grounded && !p.flying && airJump(game, p, hero))
     {
@@ -250,7 +250,7 @@ void updateSuperForm(ZentTimewheel& game, CharacterState& p, float dt)
         {
             p.superForm = true;
             p.superDrain = 0.0f;
-            game.playSound(11, 0.7f);
+            game.playSound(Sfx::TriangleArpeggio, 0.7f);
             game.spawnParticles(bodyPoint(p), rgb(255, 255, 255), 40, 8.0f, 0.2f, true);
             game.screenFlash = 0.3f;
         }
@@ -295,7 +295,7 @@ void updateSpin(ZentTimewheel& game, CharacterState& p)
             p.groundPounding = true;
             p.velocity = pound;
             p.dashTime = 0.0f;
-            game.playSound(7, 0.7f);
+            game.playSound(Sfx::NoiseWhoosh, 0.7f);
             return;
         }
     }
@@ -313,7 +313,7 @@ void updateSpin(ZentTimewheel& game, CharacterState& p)
             p.airSpinUsed = true;
             p.velocity.y = std::max(p.velocity.y, 4.5f);
         }
-        game.playSound(6, 1.0f);
+        game.playSound(Sfx::Whoosh, 1.0f);
     }
 }
 
@@ -411,7 +411,7 @@ void updateVerticalSpeed(ZentTimewheel& game, CharacterState& p, const Hero& her
             if (p.hoverTime <= 0.0f)
             {
                 p.hoverTime = 0.0f;
-                game.playSound(4, 1.5f);
+                game.playSound(Sfx::NoiseThud, 1.5f);
             }
         }
         else if (p.inWater)
@@ -470,7 +470,7 @@ void onLanding(ZentTimewheel& game, CharacterState& p, const PlayerWish& wish, f
     {
         p.groundPounding = false;
         p.squash = 0.4f;
-        game.playSound(17, 1.4f);
+        game.playSound(Sfx::Boom, 1.4f);
         game.spawnParticles(p.position, rgb(230, 220, 200), 18, 6.0f, 0.14f, true);
         defeatNear(game, p.position, 3.0f);
         hitBossNear(game, p.position, 2.0f);
@@ -481,7 +481,7 @@ void onLanding(ZentTimewheel& game, CharacterState& p, const PlayerWish& wish, f
         p.velocity.y = 17.0f;
         setAirborne(p);
         p.jumpCut = true;
-        game.playSound(14, 1.0f);
+        game.playSound(Sfx::LowRisingTriangle, 1.0f);
         game.spawnParticles(p.position, rgb(255, 215, 50), 16, 6.0f, 0.14f, true);
         defeatNear(game, p.position, 2.8f);
         hitBossNear(game, p.position, 2.0f);
@@ -491,7 +491,7 @@ void onLanding(ZentTimewheel& game, CharacterState& p, const PlayerWish& wish, f
         p.velocity.y = wish.held ? 18.0f : 13.0f;
         setAirborne(p);
         p.jumpCut = true;
-        game.playSound(14, 1.0f);
+        game.playSound(Sfx::LowRisingTriangle, 1.0f);
     }
     else if (onPlatform && game.level.platforms[p.platform].kind == KindCrumble &&
              game.level.platforms[p.platform].crumbleState == 0)
@@ -528,7 +528,7 @@ void updateLava(ZentTimewheel& game, CharacterState& p, int kind)
     p.position.y = lava + 0.1f;
     game.spawnParticles(p.position, rgb(255, 140, 40), 12, 5.0f, 0.14f, true);
     if (kind == AbilityFlameDash)
-        game.playSound(13, 1.0f);
+        game.playSound(Sfx::LowRumble, 1.0f);
     else
         game.hurtPlayer(p.position + dirFromYaw(p.facing));
     // The bounce holds after the hurt's knock-back, which would only lift 8.
@@ -553,7 +553,7 @@ void updateFallOut(ZentTimewheel& game, CharacterState& p)
     p.hearts -= 1;
     game.falls += 1;
     p.respawnDelay = 0.8f;
-    game.playSound(2, 0.8f);
+    game.playSound(Sfx::FallingBuzz, 0.8f);
 }
 }
 

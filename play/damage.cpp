@@ -64,7 +64,7 @@ void ZentTimewheel::hurtPlayer(const Vec3& from)
     {
         p.shield = false;
         p.hurtTime = 1.0f;
-        playSound(16, 0.7f);
+        playSound(Sfx::ShieldChime, 0.7f);
         spawnParticles(body, rgb(120, 200, 255), 16, 5.0f, 0.14f, true);
         return;
     }
@@ -83,7 +83,7 @@ void ZentTimewheel::hurtPlayer(const Vec3& from)
     // A hit knocks a grinding character off its rail, or the knock-back
     // would be lost to the ride.
     p.rail = -1;
-    playSound(2, 1.0f);
+    playSound(Sfx::FallingBuzz, 1.0f);
     const Rgba colour = heroRow(hero).colour;
     spawnParticles(body, sf::Color(colour.r, colour.g, colour.b, colour.a), 12, 5.0f, 0.14f, true);
     if (p.hearts < 1)

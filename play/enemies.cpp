@@ -123,7 +123,7 @@ void updateTurret(ZentTimewheel& game, Enemy& e, const Target& t, float dt)
     {
         const Vec3 muzzle = e.pos + Vec3{0.6f * std::sin(e.yaw), 1.0f, 0.6f * std::cos(e.yaw)};
         game.fireEnemyShot(muzzle, t.body, 8.0f, 0.35f, sf::Color(255, 90, 60));
-        game.playSound(4, 1.8f);
+        game.playSound(Sfx::NoiseThud, 1.8f);
     }
 }
 
@@ -152,7 +152,7 @@ void updateLeaper(ZentTimewheel& game, Enemy& e, const Target& t, float dt)
         {
             const Vec3 centre = e.pos + Vec3{0.0f, enemyCentreLift, 0.0f};
             e.leapVelocity = normalize(t.body - centre) * 12.0f;
-            game.playSound(7, 1.2f);
+            game.playSound(Sfx::NoiseWhoosh, 1.2f);
         }
         stepOnPlatform(e, e.leapVelocity * dt, 0.5f, level);
     }
@@ -203,7 +203,7 @@ void updateSniper(ZentTimewheel& game, Enemy& e, const Target& t, float dt)
         {
             const Vec3 muzzle = e.pos + Vec3{0.5f * std::sin(e.yaw), 1.1f, 0.5f * std::cos(e.yaw)};
             game.fireEnemyShot(muzzle, e.aimPoint, 21.0f, 0.3f, sf::Color(255, 40, 40));
-            game.playSound(18, 1.8f);
+            game.playSound(Sfx::FallingZap, 1.8f);
             e.state = 0;
             e.stateTime = 2.4f;
         }
@@ -232,7 +232,7 @@ void updateCharger(ZentTimewheel& game, Enemy& e, const Target& t, float dt)
             e.stateTime = 0.75f;
             e.chargeDirection = t.distance > 0.1f ? normalize(horizontalOffset(e.pos, t.position))
                                                   : dirFromYaw(e.yaw);
-            game.playSound(22, 1.8f);
+            game.playSound(Sfx::LongRumble, 1.8f);
         }
         break;
     case ChargerWindUp:
@@ -241,7 +241,7 @@ void updateCharger(ZentTimewheel& game, Enemy& e, const Target& t, float dt)
         {
             e.state = ChargerCharge;
             e.stateTime = 0.9f;
-            game.playSound(7, 0.8f);
+            game.playSound(Sfx::NoiseWhoosh, 0.8f);
         }
         break;
     case ChargerCharge:
@@ -293,7 +293,7 @@ void updateBomber(ZentTimewheel& game, Enemy& e, const Target& t, float dt)
     {
         game.fallingRocks.push_back(FallingRock{t.position, 1.1f, 0.0f});
         e.stateTime = 2.6f;
-        game.playSound(4, 0.7f);
+        game.playSound(Sfx::NoiseThud, 0.7f);
     }
 }
 }

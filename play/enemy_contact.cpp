@@ -146,7 +146,7 @@ void ZentTimewheel::defeatEnemy(int enemyIndex)
         e.hp -= 1;
         e.hitCooldown = 0.3f;
         e.hitFlash = 0.35f;
-        playSound(5, 1.7f);
+        playSound(Sfx::HeavyHit, 1.7f);
         spawnParticles(e.pos + Vec3{0.0f, 0.6f, 0.0f}, sf::Color(255, 230, 120), 10, 5.0f, 0.14f, true);
         const Vec3 away = normalize(Vec3{e.pos.x - activeCharacter->state.position.x, 0.0f,
                                          e.pos.z - activeCharacter->state.position.z});
@@ -172,7 +172,7 @@ void ZentTimewheel::defeatEnemy(int enemyIndex)
     e.deathTimer = 0.4f;
     enemiesBeaten += 1;
     addMastery(e.kind == EnemyArenaLeaper ? 30 : 12);
-    playSound(4, 1.0f);
+    playSound(Sfx::NoiseThud, 1.0f);
     spawnParticles(e.pos + Vec3{0.0f, 0.5f, 0.0f}, eraAccent(level.era), 14, 6.0f, 0.14f, true);
 }
 
@@ -188,7 +188,7 @@ void ZentTimewheel::shieldBlock(Enemy& e)
     p.velocity = away * 10.0f + Vec3{0.0f, 5.0f, 0.0f};
     p.dashTime = 0.0f;
     setAirborne(p);
-    playSound(16, 0.8f);
+    playSound(Sfx::ShieldChime, 0.8f);
     const Vec3 shield = e.pos + Vec3{0.6f * std::sin(e.yaw), 0.8f, 0.6f * std::cos(e.yaw)};
     spawnParticles(shield, sf::Color(255, 255, 255), 10, 5.0f, 0.14f, true);
 

@@ -58,7 +58,7 @@ void ZentTimewheel::updateEnemyShots(float dt)
             bolts.push_back(Bolt{shot.position, shot.velocity * -1.3f, 1.8f, 0.0f, ClassYellow, 0.75f, true});
             shot.life = 0.0f;
             spawnParticles(shot.position, sf::Color(255, 215, 50), 8, 4.0f, 0.14f, true);
-            playSound(16, 1.5f);
+            playSound(Sfx::ShieldChime, 1.5f);
             continue;
         }
         if (distance < shot.radius + 0.4f && p.respawnDelay <= 0.0f)

@@ -88,7 +88,7 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
     auto refuse = [this](const std::string& text)
     {
         showNotice(text);
-        playSound(21, 1.0f);
+        playSound(Sfx::RefusalBuzz, 1.0f);
         return false;
     };
 
@@ -132,11 +132,11 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
     p.history.clear();
     camera.target = target.point + Vec3{0.0f, 1.4f, 0.0f};
     spawnParticles(target.point + Vec3{0.0f, 0.55f, 0.0f}, C, 18, 5.0f, 0.14f, true);
-    playSound(12, 0.9f);
+    playSound(Sfx::Zap, 0.9f);
     if (target.intoLoom)
     {
         screenFlash = 0.6f;
-        playSound(11, 0.5f);
+        playSound(Sfx::TriangleArpeggio, 0.5f);
         if (!hasMultiversalMagic())
             pushRadio("Elder Sl", "...You found it. The Loom's own chamber. It doesn't want visitors: every step "
                                   "toward it, it pushes back harder. Whatever you do, keep walking.");

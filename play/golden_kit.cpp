@@ -106,7 +106,7 @@ void ZentTimewheel::updateBreath(CharacterState& p, float dt)
         p.breathTime = breathLength;
         p.breathCooldown = breathRecharge;
         p.breathHitBoss = false;
-        playSound(13, 1.2f);
+        playSound(Sfx::LowRumble, 1.2f);
     }
     if (p.breathTime <= 0.0f)
         return;
@@ -165,8 +165,8 @@ void ZentTimewheel::updateDomain(CharacterState& p, float dt)
         p.domainTime = domainLength;
         p.rainMeter = 0.0f;
         p.domainHitBoss = false;
-        playSound(22, 1.6f);
-        playSound(11, 0.6f);
+        playSound(Sfx::LongRumble, 1.6f);
+        playSound(Sfx::TriangleArpeggio, 0.6f);
         screenFlash = 0.4f;
         spawnParticles(bodyPoint(p), rgb(255, 210, 70), 50, 12.0f, 0.22f, false);
         spawnParticles(bodyPoint(p), rgb(255, 250, 220), 20, 6.0f, 0.3f, false);

@@ -56,7 +56,7 @@ void updateRock(ZentTimewheel& game, FallingRock& rock, float worldDt)
         {
             rock.impact = 0.3f;
             game.screenFlash = std::max(game.screenFlash, 0.08f);
-            game.playSound(18, 0.8f);
+            game.playSound(Sfx::FallingZap, 0.8f);
         }
     }
     else

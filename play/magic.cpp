@@ -91,7 +91,7 @@ void ZentTimewheel::updatePlayerMagic(CharacterState& p, float dt, const Vec3& a
     if (input.nextSpellPressed)
     {
         p.spellSlot = (p.spellSlot + 1) % 3;
-        playSound(10, 1.0f);
+        playSound(Sfx::MenuBlip, 1.0f);
     }
     for (float& colourTime : p.colourCharge)
         countDown(colourTime, dt);

@@ -187,6 +187,6 @@ void ZentTimewheel::onMasteryLevelUp(int oldLevel, int newLevel)
         if (oldLevel < perk.level && perk.level <= newLevel)
             perkText = "NEW: " + perk.name + " - " + perk.description;
     }
-    playSound(11, 1.2f);
+    playSound(Sfx::TriangleArpeggio, 1.2f);
     spawnParticles(bodyPoint(p), rgb(255, 220, 90), 24, 6.0f, 0.14f, true);
 }

@@ -43,7 +43,7 @@ void takeSparks(ZentTimewheel& game, const CharacterState& p)
             continue;
         spark.flag = true;
         game.sparks += 1;
-        game.playSound(1, 1.0f);
+        game.playSound(Sfx::TwoToneChime, 1.0f);
     }
 }
 
@@ -56,7 +56,7 @@ void takeHearts(ZentTimewheel& game, CharacterState& p)
             continue;
         heart.flag = true;
         p.hearts = std::min(p.hearts + 1, p.maxHearts);
-        game.playSound(8, 1.3f);
+        game.playSound(Sfx::Arpeggio, 1.3f);
         game.spawnParticles(heart.pos, rgb(255, 60, 90), 12, 5.0f, 0.14f, true);
     }
 }
@@ -78,7 +78,7 @@ void takeLostSecond(ZentTimewheel& game, const CharacterState& p)
         return;
     level.lostSecondTaken = true;
     game.lostSecondTaken = true;
-    game.playSound(11, 1.0f);
+    game.playSound(Sfx::TriangleArpeggio, 1.0f);
     game.spawnParticles(level.lostSecondPos, rgb(255, 240, 190), 30, 6.0f, 0.14f, true);
 }
 
@@ -87,7 +87,7 @@ void takeLostSecond(ZentTimewheel& game, const CharacterState& p)
 void warpHome(ZentTimewheel& game, const CharacterState& p)
 {
     Level& level = game.level;
-    game.playSound(12, 1.0f);
+    game.playSound(Sfx::Zap, 1.0f);
     game.spawnParticles(bodyPoint(p), eraAccent(level.era), 30, 7.0f, 0.14f, true);
     for (int i = 0; i < game.localPlayerCount(); ++i)
     {
@@ -138,7 +138,7 @@ void touchCheckpoints(ZentTimewheel& game, const CharacterState& p)
             other.flag = false;
         touched.flag = true;
         game.checkpoint = touched.pos;
-        game.playSound(8, 1.0f);
+        game.playSound(Sfx::Arpeggio, 1.0f);
         game.spawnParticles(touched.pos + Vec3{0.0f, 1.8f, 0.0f}, eraAccent(game.level.era), 14, 4.0f, 0.14f,
                             true);
     }
@@ -160,7 +160,7 @@ void touchExitPortal(ZentTimewheel& game, const CharacterState& p, float dt)
         game.portalFade = 0.0f;
         return;
     }
-    game.playSound(9, 1.0f);
+    game.playSound(Sfx::Fanfare, 1.0f);
     game.playStory(game.level.chapter, true);
 }
 }
@@ -204,7 +204,7 @@ void ZentTimewheel::touchPadsAndRelics()
                 continue;
             launchTo(p, pad.target, 19.0f);
             p.relaunchCooldown = 0.5f;
-            playSound(3, 1.3f);
+            playSound(Sfx::RisingTriangle, 1.3f);
             spawnParticles(pad.pos, rgb(120, 255, 220), 14, 6.0f, 0.14f, true);
             break;
         }
@@ -215,7 +215,7 @@ void ZentTimewheel::touchPadsAndRelics()
             launchTo(p, launcher.target, 17.0f);
             p.relaunchCooldown = 0.5f;
             launcher.flash = 0.6f;
-            playSound(3, 1.6f);
+            playSound(Sfx::RisingTriangle, 1.6f);
             spawnParticles(launcher.pos, rgb(255, 200, 90), 18, 6.0f, 0.14f, true);
             break;
         }

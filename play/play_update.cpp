@@ -46,7 +46,7 @@ bool ZentTimewheel::updatePlayKeys()
     {
         spellBookReturn = Screen::Play;
         switchScreen(Screen::SpellBook);
-        playSound(11, 1.1f);
+        playSound(Sfx::TriangleArpeggio, 1.1f);
         return true;
     }
     if (settings.debug && input.click)

@@ -191,7 +191,7 @@ void ZentTimewheel::updateSwitchPuzzle(Puzzle& puzzle, float dt)
         if (!p.grounded || std::fabs(p.position.y - base) > 0.3f || horizontalDistance(at, p.position) >= 1.0f)
             continue;
         puzzle.lit[i] = true;
-        playSound(8, 1.2f);
+        playSound(Sfx::Arpeggio, 1.2f);
         if (puzzle.timeLimit > 0.0f && puzzle.countdown <= 0.0f)
             puzzle.countdown = puzzle.timeLimit;
     }
@@ -201,12 +201,12 @@ void ZentTimewheel::updateSwitchPuzzle(Puzzle& puzzle, float dt)
         const int before = static_cast<int>(puzzle.countdown);
         puzzle.countdown -= dt;
         if (static_cast<int>(puzzle.countdown) != before)
-            playSound(19, puzzle.countdown < 5.0f ? 1.4f : 1.0f);
+            playSound(Sfx::TickTock, puzzle.countdown < 5.0f ? 1.4f : 1.0f);
         if (puzzle.countdown <= 0.0f)
         {
             std::fill(puzzle.lit.begin(), puzzle.lit.end(), false);
             puzzle.countdown = 0.0f;
-            playSound(21, 1.0f);
+            playSound(Sfx::RefusalBuzz, 1.0f);
         }
     }
     if (!puzzle.lit.empty() && allSet(puzzle.lit))
@@ -226,7 +226,7 @@ void ZentTimewheel::updateCrystalPuzzle(Puzzle& puzzle, bool spin, bool stoneSpu
         {
             const float mark = 0.8f * static_cast<float>(k) + 0.6f;
             if (before <= mark && puzzle.timer > mark)
-                playSound(1, 0.8f + 0.15f * static_cast<float>(puzzle.order[k]));
+                playSound(Sfx::TwoToneChime, 0.8f + 0.15f * static_cast<float>(puzzle.order[k]));
         }
         if (puzzle.timer > 0.8f * static_cast<float>(count) + 0.6f)
             puzzle.timer = -1.0f;
@@ -262,12 +262,12 @@ void ZentTimewheel::updateCrystalPuzzle(Puzzle& puzzle, bool spin, bool stoneSpu
                        puzzle.order[static_cast<std::size_t>(puzzle.step)] == nearest;
     if (!right)
     {
-        playSound(21, 1.0f);
+        playSound(Sfx::RefusalBuzz, 1.0f);
         puzzle.step = 0;
         puzzle.timer = 0.0f;
         return;
     }
-    playSound(1, 0.8f + 0.15f * static_cast<float>(nearest));
+    playSound(Sfx::TwoToneChime, 0.8f + 0.15f * static_cast<float>(nearest));
     puzzle.step += 1;
     if (static_cast<std::size_t>(puzzle.step) >= count)
         puzzleSolved(puzzle);
@@ -284,7 +284,7 @@ void ZentTimewheel::updateCratePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun)
         puzzle.crate = puzzle.crateStart;
         puzzle.crateFrom = puzzle.crateStart;
         puzzle.crateSlide = 0.0f;
-        playSound(12, 0.7f);
+        playSound(Sfx::Zap, 0.7f);
     }
     else if (spin && puzzle.crateSlide <= 0.0f && horizontalDistance(roomPoint(room, puzzle.crate), at) < crateReach)
     {
@@ -299,14 +299,14 @@ void ZentTimewheel::updateCratePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun)
                                          [target](const Vec3& block) { return sameCell(block, target); });
         if (offFloor || blocked)
         {
-            playSound(21, 1.0f);
+            playSound(Sfx::RefusalBuzz, 1.0f);
         }
         else
         {
             puzzle.crateFrom = puzzle.crate;
             puzzle.crate = target;
             puzzle.crateSlide = 0.25f;
-            playSound(17, 1.8f);
+            playSound(Sfx::Boom, 1.8f);
         }
     }
     if (puzzle.crateSlide <= 0.0f && sameCell(puzzle.crate, puzzle.plate))
@@ -319,7 +319,7 @@ void ZentTimewheel::updateTilePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun)
     if (stoneSpun)
     {
         puzzle.lit = puzzle.startLit;
-        playSound(12, 0.7f);
+        playSound(Sfx::Zap, 0.7f);
         return;
     }
     if (!spin)
@@ -332,7 +332,7 @@ void ZentTimewheel::updateTilePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun)
         if (horizontalDistance(roomPoint(room, puzzle.elements[static_cast<std::size_t>(k)]), at) >= tileReach)
             continue;
         flipTiles(puzzle.lit, k);
-        playSound(10, 0.9f + 0.05f * static_cast<float>(k));
+        playSound(Sfx::MenuBlip, 0.9f + 0.05f * static_cast<float>(k));
         if (puzzle.lit.size() >= 9 && allSet(puzzle.lit))
             puzzleSolved(puzzle);
         return;
@@ -373,7 +373,7 @@ void ZentTimewheel::updateShardPuzzle(Puzzle& puzzle)
         if (puzzle.shardTaken[i] || p.respawnDelay > 0.0f || length(puzzle.shards[i] - bodyPoint(p)) >= 1.4f)
             continue;
         puzzle.shardTaken[i] = true;
-        playSound(11, 1.3f);
+        playSound(Sfx::TriangleArpeggio, 1.3f);
         spawnParticles(puzzle.shards[i], rgb(255, 240, 180), 20, 5.0f, 0.14f, true);
     }
     if (!puzzle.shardTaken.empty() && allSet(puzzle.shardTaken))
@@ -416,7 +416,7 @@ void ZentTimewheel::spawnPuzzleEnemies(Puzzle& puzzle, int puzzleIndex)
         spawnParticles(spot + Vec3{0.0f, 0.5f, 0.0f}, rgb(40, 30, 60), 10, 4.0f, 0.14f, true);
     }
     puzzle.wave += 1;
-    playSound(22, 1.6f);
+    playSound(Sfx::LongRumble, 1.6f);
 }
 
 void ZentTimewheel::puzzleSolved(Puzzle& puzzle)
@@ -434,7 +434,7 @@ void ZentTimewheel::puzzleSolved(Puzzle& puzzle)
         step.dip = 1.0f;
     }
     puzzleBannerTime = puzzleBannerSeconds;
-    playSound(11, 1.0f);
+    playSound(Sfx::TriangleArpeggio, 1.0f);
     Vec3 top = level.start;
     if (validPlatform(level, puzzle.platform))
         top = level.platforms[static_cast<std::size_t>(puzzle.platform)].pos;

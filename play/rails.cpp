@@ -63,7 +63,7 @@ void snapToRail(ZentTimewheel& game, CharacterState& p)
         p.railDistance = arc;
         p.railDirection = along < 0.0f ? -1.0f : 1.0f;
         p.railSpeed = std::max(lengthXZ(p.velocity), 17.0f);
-        game.playSound(6, 1.6f);
+        game.playSound(Sfx::Whoosh, 1.6f);
         return;
     }
 }
@@ -108,7 +108,7 @@ bool ZentTimewheel::grindRail(CharacterState& p, float dt)
     if (input.jumpPressed)
     {
         leaveRail(p, t, heroRow(hero).jumpSpeed);
-        playSound(0, 1.0f);
+        playSound(Sfx::RisingBlip, 1.0f);
         return true;
     }
     p.position = rail.sample(p.railDistance) + Vec3{0.0f, 0.15f, 0.0f};

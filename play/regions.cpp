@@ -46,7 +46,7 @@ void vanishPlatform(ZentTimewheel& game, CrumblePath& path, int id)
         prop.hidden = true;
         path.hiddenProps.push_back(static_cast<int>(j));
     }
-    game.playSound(4, 0.5f);
+    game.playSound(Sfx::NoiseThud, 0.5f);
 }
 
 // One running path: it ends when the player reaches its end platform, else
@@ -57,7 +57,7 @@ void advanceCrumblePath(ZentTimewheel& game, CrumblePath& path, float g, bool ne
     if (groundedOn(p, path.endPlatform))
     {
         path.done = true;
-        game.playSound(9, 1.0f);
+        game.playSound(Sfx::Fanfare, 1.0f);
         return;
     }
     path.front += worldDt * path.speed;
@@ -98,7 +98,7 @@ void updateCrumblePath(ZentTimewheel& game, CrumblePath& path, float worldDt)
             return;
         path.started = true;
         path.front = 0.0f;
-        game.playSound(22, 0.6f);
+        game.playSound(Sfx::LongRumble, 0.6f);
     }
     advanceCrumblePath(game, path, g, near, worldDt);
 }
@@ -124,7 +124,7 @@ void ZentTimewheel::updateRegions(float dt, float worldDt)
         region = i;
         atCrossroads = false;
         regionBanner = 4.0f;
-        playSound(8, 0.8f);
+        playSound(Sfx::Arpeggio, 0.8f);
         radioRegionIntro(i);
     }
 

@@ -78,7 +78,7 @@ void ZentTimewheel::relicFound(unsigned relic, const Vec3& pos)
     }
 
     sparks += 10;
-    playSound(11, 1.1f);
+    playSound(Sfx::TriangleArpeggio, 1.1f);
     spawnParticles(pos, rgb(255, 210, 80), 34, 8.0f, 0.14f, true);
     logEvent("relic " + std::to_string(relic) + " found (" + std::to_string(before + 1) + ")");
 }

@@ -170,7 +170,7 @@ void ZentTimewheel::startSpecialStage()
     specialStage.savedPosition = standing;
     switchScreen(Screen::SpecialStage);
     playMusic("special");
-    playSound(0, 1.5f);
+    playSound(Sfx::RisingBlip, 1.5f);
 }
 
 // The stage is over: the ring is spent either way and the hero stands where
@@ -194,7 +194,7 @@ void ZentTimewheel::updateSpecialRunner(float dt)
     if (input.jumpPressed && run.height <= 0.0f)
     {
         run.verticalSpeed = jumpSpeed;
-        playSound(0, 1.0f);
+        playSound(Sfx::RisingBlip, 1.0f);
     }
     run.verticalSpeed -= stageGravity * dt;
     run.height = std::max(run.height + run.verticalSpeed * dt, 0.0f);
@@ -212,12 +212,12 @@ void ZentTimewheel::updateSpecialRunner(float dt)
             run.stunTime = stunLength;
             screenFlash = 0.25f;
             run.orbs = std::max(run.orbs - mineOrbLoss, 0);
-            playSound(2, 1.0f);
+            playSound(Sfx::FallingBuzz, 1.0f);
         }
         else
         {
             run.orbs += 1;
-            playSound(1, 1.0f);
+            playSound(Sfx::TwoToneChime, 1.0f);
         }
     }
 }
@@ -235,11 +235,11 @@ void ZentTimewheel::updateSpecialGates()
         run.exitTimer = 2.5f;
         run.message = "Not enough orbs... the gate stays shut.";
         run.messageTime = 2.5f;
-        playSound(21, 1.0f);
+        playSound(Sfx::RefusalBuzz, 1.0f);
         return;
     }
     run.gateIndex += 1;
-    playSound(8, 1.0f);
+    playSound(Sfx::Arpeggio, 1.0f);
     run.message = run.gateIndex < specialGateCount ? "Gate " + std::to_string(run.gateIndex) + " passed!" : "";
     run.messageTime = 2.0f;
     if (run.gateIndex < specialGateCount)
@@ -259,7 +259,7 @@ void ZentTimewheel::updateSpecialGates()
     {
         noSaveShards |= bit;
     }
-    playSound(11, 1.0f);
+    playSound(Sfx::TriangleArpeggio, 1.0f);
     run.message = "You got the Era Shard of " + eraTable()[static_cast<std::size_t>(run.era)].name + "!";
     run.messageTime = 4.0f;
 }

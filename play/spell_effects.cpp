@@ -94,7 +94,7 @@ void castSigilBolt(Cast& c)
     if (c.game.findTarget(c.O, c.A, 18.0f, &target, 0.3f))
         dir = normalize(target - c.O);
     c.game.bolts.push_back(makeBolt(c.O + c.A * 0.7f, dir * 20.0f, 1.3f, ClassYellow, 0.6f));
-    c.game.playSound(18, 1.7f);
+    c.game.playSound(Sfx::FallingZap, 1.7f);
 }
 
 void castLightLash(Cast& c)
@@ -109,8 +109,8 @@ void castLightLash(Cast& c)
     if (bossAround(game) && lengthXZ(game.boss->position - c.P) < game.boss->size() + 7.0f)
         game.wearBoss(1.0f, c.C);
     game.breakKnotsNear(c.O + c.A * 3.5f, 4.5f, 2);
-    game.playSound(7, 1.6f);
-    game.playSound(18, 1.3f);
+    game.playSound(Sfx::NoiseWhoosh, 1.6f);
+    game.playSound(Sfx::FallingZap, 1.3f);
 }
 
 void castUnwind(Cast& c)
@@ -137,7 +137,7 @@ void castUnwind(Cast& c)
         game.spawnParticles(c.O, sf::Color(255, 60, 90), 10, 4.0f, 0.14f, true);
     }
     game.spawnParticles(c.O, c.C, 26, 7.0f, 0.14f, false);
-    game.playSound(12, 0.6f);
+    game.playSound(Sfx::Zap, 0.6f);
     game.logEvent("unwound " + std::to_string(unwound) + " shots");
 }
 
@@ -163,7 +163,7 @@ void castAgeAway(Cast& c)
         const sf::Color colour = i % 2 == 1 ? c.C : sf::Color(190, 180, 150);
         game.spawnParticles(c.O + c.A * (1.5f + 1.3f * static_cast<float>(i)), colour, 5, 2.5f, 0.12f, false);
     }
-    game.playSound(7, 0.5f);
+    game.playSound(Sfx::NoiseWhoosh, 0.5f);
 }
 
 void castKaleidofold(Cast& c)
@@ -176,8 +176,8 @@ void castKaleidofold(Cast& c)
         game.wearBoss(2.0f, c.C);
     game.breakKnotsNear(c.O, 16.0f, 2);
     shake(game, 0.3f);
-    game.playSound(17, 0.7f);
-    game.playSound(7, 0.5f);
+    game.playSound(Sfx::Boom, 0.7f);
+    game.playSound(Sfx::NoiseWhoosh, 0.5f);
 }
 
 // The storm rings a nearby boss, else the nearest target in any direction,
@@ -200,8 +200,8 @@ void castEchoStorm(Cast& c)
         game.wearBoss(3.0f, c.C);
     game.breakKnotsNear(centre, 20.0f, 3);
     shake(game, 0.35f);
-    game.playSound(11, 0.6f);
-    game.playSound(22, 1.6f);
+    game.playSound(Sfx::TriangleArpeggio, 0.6f);
+    game.playSound(Sfx::LongRumble, 1.6f);
 }
 
 void castMulti(Cast& c)
@@ -234,9 +234,9 @@ void castMulti(Cast& c)
     game.spawnParticles(c.O, sf::Color::White, 60, 14.0f, 0.25f, false);
     for (int colourClass = ClassYellow; colourClass <= ClassBlue; ++colourClass)
         game.spawnParticles(c.O, spellClassColour(colourClass), 30, 10.0f, 0.18f, false);
-    game.playSound(9, 1.0f);
-    game.playSound(17, 0.6f);
-    game.playSound(11, 0.5f);
+    game.playSound(Sfx::Fanfare, 1.0f);
+    game.playSound(Sfx::Boom, 0.6f);
+    game.playSound(Sfx::TriangleArpeggio, 0.5f);
 }
 
 void castNova(Cast& c)
@@ -251,7 +251,7 @@ void castNova(Cast& c)
         game.whiteStrike(1);
     shake(game, 0.2f);
     game.spawnParticles(c.O, sf::Color::White, 40, 16.0f, 0.2f, false);
-    game.playSound(17, 1.2f);
+    game.playSound(Sfx::Boom, 1.2f);
 }
 
 // The beam breaks every knot along it, however many.
@@ -280,7 +280,7 @@ void castPrismLance(Cast& c)
     }
     if (bossAround(game) && inBeam(c.O, D, game.boss->bodyCentre(), game.boss->size() + 1.5f))
         game.whiteStrike(1);
-    game.playSound(18, 0.7f);
+    game.playSound(Sfx::FallingZap, 0.7f);
 }
 
 void castSimple(Cast& c, int spell)
@@ -290,18 +290,18 @@ void castSimple(Cast& c, int spell)
     {
     case SpellMandalaShield:
         c.p.mandalaTime = 3.0f;
-        game.playSound(16, 1.2f);
+        game.playSound(Sfx::ShieldChime, 1.2f);
         break;
     case SpellStillpoint:
         game.timeStopTime = 3.5f;
         shake(game, 0.15f);
         game.spawnParticles(c.O, c.C, 30, 9.0f, 0.16f, false);
-        game.playSound(19, 0.6f);
+        game.playSound(Sfx::TickTock, 0.6f);
         break;
     case SpellQuickstep:
         game.slowTime = std::max(game.slowTime, 4.5f);
         c.p.quickstepTime = 4.5f;
-        game.playSound(19, 1.4f);
+        game.playSound(Sfx::TickTock, 1.4f);
         game.spawnParticles(c.O, c.C, 20, 6.0f, 0.14f, true);
         break;
     case SpellMirrorSplit:
@@ -309,15 +309,15 @@ void castSimple(Cast& c, int spell)
         c.p.mirrorFireTimer = 0.4f;
         c.p.mirrorPos = {c.P, c.P};
         game.spawnParticles(c.O, c.C, 30, 7.0f, 0.14f, true);
-        game.playSound(12, 1.3f);
-        game.playSound(11, 1.4f);
+        game.playSound(Sfx::Zap, 1.3f);
+        game.playSound(Sfx::TriangleArpeggio, 1.4f);
         break;
     case SpellThousandSelves:
         c.p.selvesTime = c.p.surgeTime;
         c.p.selvesFireTimer = 0.3f;
         c.p.selvesPos = {c.P, c.P, c.P, c.P};
         game.spawnParticles(c.O, sf::Color::White, 40, 8.0f, 0.14f, true);
-        game.playSound(11, 1.5f);
+        game.playSound(Sfx::TriangleArpeggio, 1.5f);
         break;
     default:
         break;

@@ -218,7 +218,7 @@ void ZentTimewheel::runMagicHub()
         screen = Screen::SpellBook;
         screenTime = 0.0f;
         selectedButton = 0;
-        playSound(11, 1.1f);
+        playSound(Sfx::TriangleArpeggio, 1.1f);
         buildMenu();
         for (std::size_t i = 0; i < buttons.size(); ++i)
         {
@@ -234,7 +234,7 @@ void ZentTimewheel::runMagicHub()
         screen = spellBookReturn;
         screenTime = 0.0f;
         selectedButton = 0;
-        playSound(11, 0.9f);
+        playSound(Sfx::TriangleArpeggio, 0.9f);
         enterChapter(2, 0);
         scenarioNoHarm = true;
         setStep(scenario, 8);

@@ -14,8 +14,10 @@
 const std::vector<IntroCue>& introCues()
 {
     static const std::vector<IntroCue> cues = {
-        {9.4f, 7, 0.7f},   {12.2f, 18, 0.6f}, {13.6f, 18, 0.5f}, {15.6f, 17, 0.8f},
-        {19.4f, 19, 1.0f}, {20.0f, 19, 1.0f}, {20.6f, 11, 0.8f}, {21.2f, 19, 1.0f},
+        {9.4f, Sfx::NoiseWhoosh, 0.7f},       {12.2f, Sfx::FallingZap, 0.6f},
+        {13.6f, Sfx::FallingZap, 0.5f},       {15.6f, Sfx::Boom, 0.8f},
+        {19.4f, Sfx::TickTock, 1.0f},         {20.0f, Sfx::TickTock, 1.0f},
+        {20.6f, Sfx::TriangleArpeggio, 0.8f}, {21.2f, Sfx::TickTock, 1.0f},
     };
     return cues;
 }
@@ -113,7 +115,7 @@ void ZentTimewheel::updateIntro(float dt)
     while (introCue < static_cast<int>(cues.size()) && introTime >= cues[static_cast<std::size_t>(introCue)].time)
     {
         const IntroCue& cue = cues[static_cast<std::size_t>(introCue)];
-        playSound(cue.slot, cue.pitch);
+        playSound(cue.sound, cue.pitch);
         ++introCue;
     }
 

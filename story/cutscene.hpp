@@ -4,6 +4,7 @@
 // scene in render/cutscene_scene.cpp.
 #pragma once
 
+#include "audio/sound_names.hpp"
 #include "render/math.hpp"
 
 #include <string>
@@ -16,7 +17,7 @@ constexpr float introSkipAfter = 0.6f;   // a skip key is ignored until then
 struct IntroCue
 {
     float time = 0.0f;   // seconds into the cutscene
-    int slot = 0;        // sound-bank slot
+    Sfx sound = Sfx::RisingBlip;  // the effect
     float pitch = 1.0f;  // pitch factor
 };
 

@@ -123,8 +123,8 @@ void touchMultiStone(ZentTimewheel& game, Vec3 heart)
     game.writeProgress();
     game.multiversalBannerTime = 7.0f;
     game.shake = 0.7f;
-    game.playSound(11, 0.6f);
-    game.playSound(9, 1.0f);
+    game.playSound(Sfx::TriangleArpeggio, 0.6f);
+    game.playSound(Sfx::Fanfare, 1.0f);
     game.spawnParticles(heart, sf::Color(70, 150, 255, 255), 70, 12.0f, 0.22f, false);
     game.spawnParticles(heart, sf::Color::White, 30, 8.0f, 0.14f, true);
     game.localPlayers[0].state.magic = 100.0f;
@@ -152,7 +152,7 @@ bool useReturnPad(ZentTimewheel& game)
     game.camera.yaw = yaw;
     game.camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};
     game.shake = 0.35f;
-    game.playSound(12, 0.8f);
+    game.playSound(Sfx::Zap, 0.8f);
     game.loomGatePassed = false;
     game.hubWind = 0.0f;
     game.danger = 0.0f;
@@ -184,7 +184,7 @@ void updateDoors(ZentTimewheel& game)
     const int door = game.nearestRingPoint(hubDoorReach);
     if (door < 0 || door >= openDoors(game) || game.activeCharacter->state.respawnDelay > 0.0f)
         return;
-    game.playSound(12, 1.0f);
+    game.playSound(Sfx::Zap, 1.0f);
     game.inHourkeep = false;
     game.chapter = door;
     if (!game.isHeroAvailable(game.hero))

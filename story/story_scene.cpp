@@ -167,7 +167,7 @@ void ZentTimewheel::chooseAnswer(int answer)
 
     answerWait = 0.0f;
     typedChars = 0.0f;
-    playSound(pick == last ? 21 : 10, 1.0f);
+    playSound(pick == last ? Sfx::RefusalBuzz : Sfx::MenuBlip, 1.0f);
     if (storyLine >= static_cast<int>(storyLines.size()))
         finishStory();
 }

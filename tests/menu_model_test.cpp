@@ -47,9 +47,9 @@ PlayerInput keys(bool up, bool down, bool left, bool right)
     return input;
 }
 
-const MenuSound moveSound{10, 1.0f};
-const MenuSound pickSound{10, 1.3f};
-const MenuSound refuseSound{21, 1.0f};
+const MenuSound moveSound{Sfx::MenuBlip, 1.0f};
+const MenuSound pickSound{Sfx::MenuBlip, 1.3f};
+const MenuSound refuseSound{Sfx::RefusalBuzz, 1.0f};
 
 } // namespace
 

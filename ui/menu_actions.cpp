@@ -160,7 +160,7 @@ void onPauseAction(ZentTimewheel& game, int id)
     case 4:
         game.spellBookReturn = Screen::Pause;
         game.switchScreen(Screen::SpellBook);
-        game.playSound(11, 1.1f);
+        game.playSound(Sfx::TriangleArpeggio, 1.1f);
         break;
     case 1:
         if (!game.inHourkeep)
@@ -237,7 +237,7 @@ void onChoiceAction(ZentTimewheel& game, int id)
         game.progress().choice = choice;
     else
         game.noSaveChoice = choice;
-    game.playSound(id == 0 ? 9 : 17, 1.0f);
+    game.playSound(id == 0 ? Sfx::Fanfare : Sfx::Boom, 1.0f);
     game.shake = 0.5f;
     game.screen = Screen::StoryScene;
     game.finishStory();
@@ -246,7 +246,7 @@ void onChoiceAction(ZentTimewheel& game, int id)
 void closeSpellBook(ZentTimewheel& game)
 {
     game.switchScreen(game.spellBookReturn);
-    game.playSound(11, 0.9f);
+    game.playSound(Sfx::TriangleArpeggio, 0.9f);
 }
 
 // A spell goes into the slot under the slot cursor; a slot that already
@@ -265,7 +265,7 @@ void onSpellBookAction(ZentTimewheel& game, int id)
         save.spells[slot] = id;
         game.spellSlotCursor = (slot + 1) % 3;
         game.writeProgress();
-        game.playSound(11, 1.3f);
+        game.playSound(Sfx::TriangleArpeggio, 1.3f);
     }
     else if (id == 11)
     {
@@ -274,12 +274,12 @@ void onSpellBookAction(ZentTimewheel& game, int id)
             game.noticeText = "Multi can't be carried. Cast a yellow, a green and a blue spell in a row to charge it";
             game.noticeTime = 1.6f;
         }
-        game.playSound(21, 1.0f);
+        game.playSound(Sfx::RefusalBuzz, 1.0f);
     }
     else if (id >= 20 && id <= 22)
     {
         game.spellSlotCursor = id - 20;
-        game.playSound(10, 1.0f);
+        game.playSound(Sfx::MenuBlip, 1.0f);
     }
     else if (id == 100)
     {
@@ -515,7 +515,7 @@ void ZentTimewheel::updateMenus()
     {
         codeBoxOpen = true;
         codeText.clear();
-        playSound(10, 0.8f);
+        playSound(Sfx::MenuBlip, 0.8f);
         return;
     }
     if (screen == Screen::Credits)
@@ -557,7 +557,7 @@ void ZentTimewheel::updateMenus()
     if (screen == Screen::SettingsScreen && (input.menuLeft || input.menuRight) && selectedButton <= 1)
     {
         changeVolume(*this, selectedButton, input.menuRight ? 10 : -10, false);
-        playSound(10, 1.0f);
+        playSound(Sfx::MenuBlip, 1.0f);
     }
     if (picked >= 0)
         onMenuAction(picked);

@@ -24,9 +24,9 @@ void layoutMenu(std::vector<Button>& buttons, const std::vector<MenuRow>& rows, 
 namespace
 {
 
-const MenuSound moveSound{10, 1.0f};
-const MenuSound pickSound{10, 1.3f};
-const MenuSound refuseSound{21, 1.0f};
+const MenuSound moveSound{Sfx::MenuBlip, 1.0f};
+const MenuSound pickSound{Sfx::MenuBlip, 1.3f};
+const MenuSound refuseSound{Sfx::RefusalBuzz, 1.0f};
 
 // Moves the cursor to target when it lies in the list, with the move sound.
 void moveTo(MenuStep& step, int target, int count)
@@ -126,6 +126,6 @@ int ZentTimewheel::menuPick()
     const MenuStep step = navigateMenu(buttons, menuColumns, selectedButton, input, screenTime);
     selectedButton = step.cursor;
     for (const MenuSound& sound : step.sounds)
-        playSound(sound.slot, sound.pitch);
+        playSound(sound.sound, sound.pitch);
     return step.picked;
 }

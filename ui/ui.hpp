@@ -4,6 +4,7 @@
 // and menu pick (ui/menu_model.cpp) are thin layers over these.
 #pragma once
 
+#include "audio/sound_names.hpp"
 #include "core/input.hpp"
 #include "core/save.hpp"
 #include "ui/button.hpp"
@@ -55,10 +56,10 @@ sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color col
 void layoutMenu(std::vector<Button>& buttons, const std::vector<MenuRow>& rows, float top, float width,
                 float height, float gap);
 
-// A menu sound effect: slot and pitch.
+// A menu sound effect and its pitch.
 struct MenuSound
 {
-    int slot = 0;
+    Sfx sound = Sfx::MenuBlip;
     float pitch = 1.0f;
     bool operator==(const MenuSound&) const = default;
 };
