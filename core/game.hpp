@@ -3,17 +3,24 @@
 // Plain records live in headers of their own beside those files.
 #pragma once
 
+// The protocol, session and relay code in mp/net/ is built with ZENT_NET_LAYER
+// and stays free of the game object; reaching this header from there is an error.
+#ifdef ZENT_NET_LAYER
+#error "mp/net/ code must not include the game object (core/game.hpp)"
+#endif
+
 #include "audio/sound_names.hpp"
+
 #include "core/controls.hpp"
 #include "core/input.hpp"
 #include "core/input_events.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
-#include "mp/arenas.hpp"
-#include "mp/bots.hpp"
+#include "mp/match/arenas.hpp"
+#include "mp/match/bots.hpp"
+#include "mp/match/match_notes.hpp"
 #include "mp/match_hud.hpp"
-#include "mp/match_notes.hpp"
-#include "mp/session.hpp"
+#include "mp/net/session.hpp"
 #include "play/challenges.hpp"
 #include "play/character.hpp"
 #include "play/boss.hpp"
@@ -403,12 +410,12 @@ public:
     void drawStoryScene();
     void drawRadio();
 
-    // mp/multiplayer.cpp: the per-frame session poll and its events
+    // mp/match/multiplayer.cpp: the per-frame session poll and its events
     void updateMultiplayer(float dt);
     void updateDiscoverySocket();
     void easeRemotePlayers(float dt);
     void onSessionEvent(const mp::Event& event);
-    // mp/match.cpp, mp/bots.cpp
+    // mp/match/match.cpp, mp/match/bots.cpp
     void updateMatchClock(float dt);
     void updateMatch(float dt);
     void reportMatchFinish(float matchTime);  // a Together match finish of the local player
@@ -420,14 +427,14 @@ public:
     void addNote(const std::string& text);        // a line of the match ticker
     void takeRemoteHit(const mp::Event& event);   // another player hit the local character
     void botTakeHit(const mp::Event& event);      // host: somebody hit one of its bots
-    // mp/bots.cpp, mp/bot_ai.cpp: Battle bots on the host
+    // mp/match/bots.cpp, mp/match/bot_ai.cpp: Battle bots on the host
     void spawnBots();
     void placeBots(const std::vector<mp::LobbySeat>& seats);
     void updateBotList(float dt);          // every bot's frame, then local player 1 current again
     void updateBot(Bot& bot, float dt);
     void botTakeHit(const mp::BotHit& hit);
     void botAttacks(Bot& bot);
-    // mp/match.cpp: the bots' narrow doors to the session
+    // mp/match/match.cpp: the bots' narrow doors to the session
     std::vector<mp::LobbySeat> lobbySeats() const;
     std::vector<mp::RivalPose> lobbyPoses() const;  // every lobby player's last pose, bots too
     int myPlayerId() const;
@@ -442,7 +449,7 @@ public:
     void startTogether(const mp::Event& event, int playerIndex);
     void leaveToScreen(Screen next);              // a lobby screen set directly, menu reset, title music
     int matchHero() const;                        // playerHero clamped to the hero table
-    // mp/match_hits.cpp: local hits, knock-outs, falls, the goal, pickups and poses
+    // mp/match/match_hits.cpp: local hits, knock-outs, falls, the goal, pickups and poses
     void localAttacks();
     int spellHitKind(const Vec3& point);          // 10..17, 0 when no spell reaches the point
     int attackKind(const mp::Player& target);    // the kind of our hit on a player, 0 none

@@ -1,7 +1,7 @@
 // Helpers of the lobby and results overlays that tests and the scenarios read.
 #pragma once
 
-#include "mp/session.hpp"
+#include "mp/net/session.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 

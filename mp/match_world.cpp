@@ -2,7 +2,7 @@
 // pickups and the other players as translucent heroes with their pose
 // effects, blob shadows and the name tags queued for the match HUD.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "core/env.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "mp/arenas.hpp"
+#include "mp/match/arenas.hpp"
 #include "mp/clipboard.hpp"
 #include "mp/text_entry.hpp"
 

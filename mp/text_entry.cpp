@@ -2,7 +2,7 @@
 // name and invite-code fields, pasting, and the labels of the match options.
 #include "mp/text_entry.hpp"
 
-#include "mp/codes.hpp"
+#include "mp/net/codes.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>

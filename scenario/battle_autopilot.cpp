@@ -2,7 +2,7 @@
 // It races courses with the chapter autopilot, hunts the nearest rival in a
 // Battle and keeps to solid ground; it only writes player 1's input.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/battle_autopilot.hpp"

@@ -2,7 +2,7 @@
 // match arena and which other player it goes for. No game object, no SFML.
 #pragma once
 
-#include "mp/session.hpp"
+#include "mp/net/session.hpp"
 #include "world/level.hpp"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // and reports every player's result.
 #include "core/game.hpp"
 #include "core/env.hpp"
-#include "mp/bots.hpp"
+#include "mp/match/bots.hpp"
 #include "scenario/bot_battle.hpp"
 #include "scenario/run_log.hpp"
 #include "world/content.hpp"

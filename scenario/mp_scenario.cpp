@@ -5,7 +5,7 @@
 #include "core/env.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "mp/codes.hpp"
+#include "mp/net/codes.hpp"
 #include "scenario/mp_scenario.hpp"
 #include "scenario/run_log.hpp"
 

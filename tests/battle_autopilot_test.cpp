@@ -2,7 +2,7 @@
 // ground at the rim and over gaps, the spell cadence, the golden kit, and when
 // it leaves player 1's input alone.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 #include "scenario/battle_autopilot.hpp"
 #include "test_support.hpp"
 

@@ -1,7 +1,7 @@
 // The Battle arenas and race courses: same map, same stage (golden listing
 // hashes), spawn points on solid ground, finite numbers, the course counts
 // and a few surveyed values of two courses.
-#include "mp/arenas.hpp"
+#include "mp/match/arenas.hpp"
 
 #include <gtest/gtest.h>
 

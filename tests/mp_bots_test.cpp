@@ -3,7 +3,7 @@
 // respawns, hits taken; the match generator, the difficulty table, spawning
 // and the determinism of a whole bot run.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "play/mastery.hpp"
 #include "test_support.hpp"

@@ -2,7 +2,7 @@
 // private mosquitto broker started and stopped by the test fixture.
 #pragma once
 
-#include "mp/relay.hpp"
+#include "mp/net/relay.hpp"
 
 #include <SFML/Network/TcpListener.hpp>
 #include <SFML/Network/TcpSocket.hpp>

@@ -1,5 +1,5 @@
-#include "mp/codes.hpp"
-#include "mp/lan.hpp"
+#include "mp/net/codes.hpp"
+#include "mp/net/lan.hpp"
 
 #include <gtest/gtest.h>
 #include <chrono>

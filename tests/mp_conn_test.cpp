@@ -1,7 +1,7 @@
-#include "mp/conn.hpp"
-#include "mp/messages.hpp"
-#include "mp/mqtt.hpp"
-#include "mp/relay_lobby.hpp"
+#include "mp/net/conn.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/mqtt.hpp"
+#include "mp/net/relay_lobby.hpp"
 
 #include <SFML/Network/TcpListener.hpp>
 

@@ -1,10 +1,10 @@
 // Lobbies against peers that lie or stall, on loopback: announced sizes past
 // the cap, idle and empty-packet connections, hosts that never read, token
 // floods on the relay and values outside their tables.
-#include "mp/messages.hpp"
-#include "mp/mqtt.hpp"
-#include "mp/relay_lobby.hpp"
-#include "mp/session.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/mqtt.hpp"
+#include "mp/net/relay_lobby.hpp"
+#include "mp/net/session.hpp"
 #include "mp_broker.hpp"
 #include "world/content.hpp"
 

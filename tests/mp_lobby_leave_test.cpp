@@ -1,8 +1,8 @@
 // The lobby's note ticker, and a guest leaving a running match from Pause:
 // in a Battle it gives up every life it has left, over a real loopback lobby.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
-#include "mp/session.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/session.hpp"
 #include "mp_broker.hpp"
 #include "test_support.hpp"
 

@@ -3,8 +3,8 @@
 // guest takes from a state, a pose, a notice or a refusal.
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "mp/messages.hpp"
-#include "mp/session.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/session.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

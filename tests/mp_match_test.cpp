@@ -2,8 +2,8 @@
 // countdown freeze, the ticker, local hits, knock-outs, falls and the goal,
 // pickups, the pose cadence and the match overlay in capture mode.
 #include "core/game.hpp"
-#include "mp/match_hits.hpp"
-#include "mp/messages.hpp"
+#include "mp/match/match_hits.hpp"
+#include "mp/net/messages.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

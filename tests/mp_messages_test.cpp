@@ -1,4 +1,4 @@
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 
 #include <gtest/gtest.h>
 #include <cmath>

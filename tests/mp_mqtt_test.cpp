@@ -1,5 +1,5 @@
-#include "mp/mqtt.hpp"
-#include "mp/relay.hpp"
+#include "mp/net/mqtt.hpp"
+#include "mp/net/relay.hpp"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,10 +1,10 @@
 // Relay client over real sockets on loopback: a scripted fake broker for the
 // exact bytes and time-outs, and a local mosquitto for two clients talking.
-#include "mp/codes.hpp"
-#include "mp/messages.hpp"
-#include "mp/mqtt.hpp"
-#include "mp/relay.hpp"
-#include "mp/relay_lobby.hpp"
+#include "mp/net/codes.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/mqtt.hpp"
+#include "mp/net/relay.hpp"
+#include "mp/net/relay_lobby.hpp"
 #include "mp_broker.hpp"
 
 #include <SFML/Network/TcpListener.hpp>

@@ -1,6 +1,6 @@
 // The "mp" scenario's helpers: the instance's role from ZENTTW_MP, the mode
 // list, the mode names both ways and the invite hand-over file.
-#include "mp/session.hpp"
+#include "mp/net/session.hpp"
 #include "scenario/mp_scenario.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Lobby sessions over loopback TCP and a local relay: joining, states,
 // poses, pings, refusals, time-outs on a fake clock and the failure sentences.
-#include "mp/messages.hpp"
-#include "mp/session.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/session.hpp"
 #include "mp_broker.hpp"
 
 #include <SFML/System/Err.hpp>

@@ -4,7 +4,7 @@
 // nothing leaves the view. Each case is also saved as screen_shots/layout_<name>.png
 // in the build folder to be looked at. The CONTROLS screen has its own check.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 #include "story/hub.hpp"
 #include "test_support.hpp"
 #include "ui/ui.hpp"

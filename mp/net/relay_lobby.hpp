@@ -2,7 +2,7 @@
 // and the payloads that carry framed packets between guests and the host.
 #pragma once
 
-#include "mp/conn.hpp"
+#include "mp/net/conn.hpp"
 
 #include <cstdint>
 #include <memory>

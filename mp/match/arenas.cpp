@@ -1,6 +1,6 @@
 // The four Battle arenas and the match stage's own helpers: platforms,
-// platform props and far decorations. Race courses are in mp/courses.cpp.
-#include "mp/arenas.hpp"
+// platform props and far decorations. Race courses are in mp/match/courses.cpp.
+#include "mp/match/arenas.hpp"
 
 #include "core/random.hpp"
 

@@ -1,7 +1,7 @@
 // Writers and readers of the 14 lobby messages, side by side in kind order.
 // What a message does to the lobby (checks against the player list, replies)
 // belongs to the session's host and guest handlers.
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 
 #include <algorithm>
 

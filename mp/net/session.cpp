@@ -1,10 +1,10 @@
 // The session's life cycle: hosting, practice, joining on the local network or
 // online, leaving, the lobby's bots, events and the one failure path. The
 // per-frame traffic is in session_host.cpp, session_guest.cpp and session_relay.cpp.
-#include "mp/session.hpp"
-#include "mp/lan.hpp"
-#include "mp/messages.hpp"
-#include "mp/relay_lobby.hpp"
+#include "mp/net/session.hpp"
+#include "mp/net/lan.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/relay_lobby.hpp"
 
 #include <algorithm>
 #include <thread>

@@ -3,9 +3,9 @@
 // once a frame and drains its events; it never throws and never blocks.
 #pragma once
 
-#include "mp/codes.hpp"
-#include "mp/conn.hpp"
-#include "mp/relay.hpp"
+#include "mp/net/codes.hpp"
+#include "mp/net/conn.hpp"
+#include "mp/net/relay.hpp"
 #include "render/math.hpp"
 
 #include <SFML/Network/IpAddress.hpp>
@@ -141,7 +141,7 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opening, joining and leaving a lobby (mp/session.cpp).
+    // Opening, joining and leaving a lobby (mp/net/session.cpp).
     bool active() const;
     bool host(bool online, const std::string& name, int hero);
     bool practice(const std::string& name, int hero);
@@ -160,24 +160,24 @@ public:
     const Player* findPlayer(int id) const;
     Player* ownPlayer() { return findPlayer(myId); }
 
-    // The relay side of an online lobby (mp/session_relay.cpp).
+    // The relay side of an online lobby (mp/net/session_relay.cpp).
     std::string topic(const std::string& suffix) const;
     void startRelayHost();
     void startRelayGuest();
     void updateRelay(float dt);
     void flushRelay();
 
-    // Host update and its handlers (mp/session_host.cpp).
+    // Host update and its handlers (mp/net/session_host.cpp).
     void updateHost(float dt);
     void onGuestPacket(Conn& conn, const sf::Packet& packet);
     void sendState();
     void broadcastNotice(const std::string& text);
 
-    // Guest update and its handlers (mp/session_guest.cpp).
+    // Guest update and its handlers (mp/net/session_guest.cpp).
     void updateGuest(float dt);
     void onHostPacket(const sf::Packet& packet);
 
-    // Match rules (mp/match_rules.cpp).
+    // Match rules (mp/net/match_rules.cpp).
     void setMatch(std::uint8_t newMode, int newMap, int newPart);
     void startMatch();
     void endMatch();

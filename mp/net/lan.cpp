@@ -1,6 +1,6 @@
 // LAN discovery sockets: sending the host's beacon and hearing other hosts'.
 // Opening and closing the discovery socket is the session's business.
-#include "mp/lan.hpp"
+#include "mp/net/lan.hpp"
 
 namespace mp
 {

@@ -1,8 +1,8 @@
 // The LAN beacon on UDP: the host's broadcast and the listener's read. Thin
-// socket calls around the pure beacon text of mp/codes.hpp.
+// socket calls around the pure beacon text of mp/net/codes.hpp.
 #pragma once
 
-#include "mp/codes.hpp"
+#include "mp/net/codes.hpp"
 
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/UdpSocket.hpp>

@@ -1,6 +1,6 @@
 // MQTT packet encoding and decoding for the relay client. The socket, the
-// connect thread and the relay's state live in mp/relay.cpp.
-#include "mp/mqtt.hpp"
+// connect thread and the relay's state live in mp/net/relay.cpp.
+#include "mp/net/mqtt.hpp"
 
 namespace mp
 {

@@ -1,7 +1,7 @@
 // Invite codes (35 bits as seven symbols behind "ZENT-"), name cleaning, the
 // mode and bot-level names, and the LAN beacon text. The UDP socket work is in
-// mp/lan.cpp; the session decides when to listen.
-#include "mp/codes.hpp"
+// mp/net/lan.cpp; the session decides when to listen.
+#include "mp/net/codes.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // Field packing for lobby messages, relay frames and MQTT packets. Pure: works
 // on byte vectors so the message code is tested without sockets.
-#include "mp/wire.hpp"
+#include "mp/net/wire.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -2,9 +2,9 @@
 // others, hits reported against it, falls and the race goal, the respawning
 // hearts and shields, the respawn point and the pose sent 20 times a second.
 #include "core/game.hpp"
-#include "mp/bots.hpp"
-#include "mp/match_hits.hpp"
-#include "mp/messages.hpp"
+#include "mp/match/bots.hpp"
+#include "mp/match/match_hits.hpp"
+#include "mp/net/messages.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // Connection queues, the TCP framing (size prefix, body) in both directions,
 // and relay framing. The session decides when to flush and what a received
 // message means.
-#include "mp/conn.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/conn.hpp"
+#include "mp/net/messages.hpp"
 
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>

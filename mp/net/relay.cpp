@@ -1,7 +1,7 @@
 // The relay client's connect thread, per-frame tick, socket pump and packet
 // handling. The session turns its messages into lobby connections.
-#include "mp/relay.hpp"
-#include "mp/mqtt.hpp"
+#include "mp/net/relay.hpp"
+#include "mp/net/mqtt.hpp"
 
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/System/Clock.hpp>

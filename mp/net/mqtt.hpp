@@ -3,7 +3,7 @@
 // the packets a broker sends back. Pure byte work.
 #pragma once
 
-#include "mp/wire.hpp"
+#include "mp/net/wire.hpp"
 
 #include <cstdint>
 #include <string>

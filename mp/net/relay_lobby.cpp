@@ -1,9 +1,9 @@
 // Lobby traffic on the relay: topics, identifiers and the guest and host
 // payloads. The session calls these from its relay tick and flush.
-#include "mp/relay_lobby.hpp"
-#include "mp/codes.hpp"
-#include "mp/mqtt.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/relay_lobby.hpp"
+#include "mp/net/codes.hpp"
+#include "mp/net/mqtt.hpp"
+#include "mp/net/messages.hpp"
 
 #include <algorithm>
 #include <random>

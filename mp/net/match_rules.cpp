@@ -1,9 +1,9 @@
 // The host's match rules: options, start and end, finishes, knock-outs, hit
 // routing, the end conditions and the two ranking orders. Every game judges
 // its own character (the game side); only the host keeps score here.
-#include "mp/session.hpp"
-#include "mp/messages.hpp"
-#include "mp/relay_lobby.hpp"
+#include "mp/net/session.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/relay_lobby.hpp"
 
 #include <algorithm>
 #include <numeric>

@@ -11,9 +11,9 @@
 // host treats a token as the guest's name. What it does close: a new token
 // takes one of the 16 relay slots only with a whole hello, and those slots
 // are counted apart from the LAN's connections.
-#include "mp/session.hpp"
-#include "mp/messages.hpp"
-#include "mp/relay_lobby.hpp"
+#include "mp/net/session.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/relay_lobby.hpp"
 #include "core/files.hpp"
 
 namespace mp

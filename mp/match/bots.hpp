@@ -1,6 +1,6 @@
 // Battle bots: the Bot record with its embedded body, the difficulty table,
 // the match generator and the small records the bots read of the lobby.
-// The update is in mp/bots.cpp, the AI in mp/bot_ai.cpp.
+// The update is in mp/match/bots.cpp, the AI in mp/match/bot_ai.cpp.
 #pragma once
 
 #include "core/input.hpp"
@@ -118,7 +118,7 @@ int botKnocker(const Bot& bot, float matchClock);
 std::uint16_t bodyPoseFlags(const CharacterState& state, int heroIndex, bool eliminated);
 std::uint16_t botPoseFlags(const Bot& bot);
 
-// The AI (mp/bot_ai.cpp). The bot must be the game's current character.
+// The AI (mp/match/bot_ai.cpp). The bot must be the game's current character.
 void botThink(ZentTimewheel& game, Bot& bot, float dt);
 bool groundBelow(const ZentTimewheel& game, Vec3 point, float height);
 bool findJumpLanding(const ZentTimewheel& game, const CharacterState& body, Vec3 direction, Vec3& landing);

@@ -1,8 +1,8 @@
 // Battle bots on the host: spawning from the lobby, each bot's frame through
 // the shared controller (pickups, attacks, knock-outs, lives, poses) and the
-// hits the session hands to a bot. The decisions are in mp/bot_ai.cpp.
+// hits the session hands to a bot. The decisions are in mp/match/bot_ai.cpp.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "world/content.hpp"
 

@@ -1,4 +1,4 @@
-// Pure reach tests of versus hits (the cooldowns are in mp/bots.hpp).
+// Pure reach tests of versus hits (the cooldowns are in mp/match/bots.hpp).
 #pragma once
 
 #include "play/character.hpp"

@@ -1,9 +1,9 @@
 // The host's frame: accepting guests, reading their messages, dropping the
 // broken and the silent, the 2 s state, the LAN beacon and the TCP flush.
 // The match rules the handlers call are in match_rules.cpp.
-#include "mp/session.hpp"
-#include "mp/lan.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/session.hpp"
+#include "mp/net/lan.hpp"
+#include "mp/net/messages.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The four race courses of Race and Attack Race: a 31-platform walk from one
 // fixed generator per course, with sparks, checkpoints, rails, pads,
 // launchers and far scenery; and the listing tests hash.
-#include "mp/arenas.hpp"
+#include "mp/match/arenas.hpp"
 
 #include "core/random.hpp"
 #include "world/stages.hpp"

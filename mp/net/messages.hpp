@@ -2,7 +2,7 @@
 // Pure byte work; the session decides what a message does to the lobby.
 #pragma once
 
-#include "mp/wire.hpp"
+#include "mp/net/wire.hpp"
 
 #include <cstdint>
 #include <string>

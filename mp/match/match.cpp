@@ -2,8 +2,8 @@
 // player on it), its end, the ticker, the countdown with the control freeze,
 // and what the play step asks of a running match.
 #include "core/game.hpp"
-#include "mp/conn.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/conn.hpp"
+#include "mp/net/messages.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // ground probe, jumps across gaps, the ledge-jump machine, air steering and
 // the bot's attacks on other players. Randomness comes only from matchRng.
 #include "core/game.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "world/content.hpp"
 

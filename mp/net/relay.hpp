@@ -2,7 +2,7 @@
 // lobby's packets through a public broker. The broker table is a setting.
 #pragma once
 
-#include "mp/wire.hpp"
+#include "mp/net/wire.hpp"
 
 #include <SFML/Network/TcpSocket.hpp>
 

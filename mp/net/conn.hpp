@@ -2,7 +2,7 @@
 // the relay frames that carry queued packets inside relay messages.
 #pragma once
 
-#include "mp/wire.hpp"
+#include "mp/net/wire.hpp"
 
 #include <SFML/Network/Packet.hpp>
 #include <SFML/Network/TcpSocket.hpp>

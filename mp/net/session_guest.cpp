@@ -1,7 +1,7 @@
 // The guest's frame: reading the host's messages, the 2 s ping, the flush
 // and the time-outs that end a lobby, and what each host message does here.
-#include "mp/session.hpp"
-#include "mp/messages.hpp"
+#include "mp/net/session.hpp"
+#include "mp/net/messages.hpp"
 
 #include <algorithm>
 #include <cmath>

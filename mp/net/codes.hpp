@@ -1,5 +1,5 @@
 // Invite codes, player names, mode and bot-level names, and the LAN beacon
-// text with the list of lobbies heard. Pure: no sockets (see mp/lan.hpp).
+// text with the list of lobbies heard. Pure: no sockets (see mp/net/lan.hpp).
 #pragma once
 
 #include <cstdint>
