@@ -415,6 +415,9 @@ public:
     void updateDiscoverySocket();
     void easeRemotePlayers(float dt);
     void onSessionEvent(const mp::Event& event);
+    bool sessionHasRole() const;  // hosting or joined a lobby
+    bool isLobbyHost() const;
+    void leaveSession();
     // mp/match/match.cpp, mp/match/bots.cpp
     void updateMatchClock(float dt);
     void updateMatch(float dt);
@@ -425,7 +428,6 @@ public:
     void startMatchPlay(const mp::Event& event);  // a match-start event
     void endMatchPlay();                          // a match-over event
     void addNote(const std::string& text);        // a line of the match ticker
-    void takeRemoteHit(const mp::Event& event);   // another player hit the local character
     void botTakeHit(const mp::Event& event);      // host: somebody hit one of its bots
     // mp/match/bots.cpp, mp/match/bot_ai.cpp: Battle bots on the host
     void spawnBots();
@@ -451,6 +453,7 @@ public:
     int matchHero() const;                        // playerHero clamped to the hero table
     // mp/match/match_hits.cpp: local hits, knock-outs, falls, the goal, pickups and poses
     void localAttacks();
+    void takeRemoteHit(const mp::Event& event);   // another player hit the local character
     int spellHitKind(const Vec3& point);          // 10..17, 0 when no spell reaches the point
     int attackKind(const mp::Player& target);    // the kind of our hit on a player, 0 none
     void landHit(const mp::Player& target, int kind);
@@ -469,15 +472,12 @@ public:
     void drawOtherPlayer(const mp::Player& player, Viewport viewport);
     void drawPoseEffects(const mp::Player& player);
     void queueNameTag(const mp::Player& player, int heroIndex, Viewport viewport);
+    // mp/multiplayer_menu.cpp: the multiplayer menu's buttons, actions and text fields
     void loadPlayerName();
     void savePlayerName();
-    bool sessionHasRole() const;  // hosting or joined a lobby
-    bool isLobbyHost() const;
-    void leaveSession();
     void buildMultiplayerButtons();
     void activateMultiplayerButton(int id);
     void onPauseMatchExit();  // Pause's match row: end the match (host) or leave it
-    // mp/multiplayer_menu.cpp: the multiplayer menu's buttons, actions and text fields
     void typeChar(std::uint32_t character);
     void eraseTypedChar();  // Backspace in the field being edited
     void pasteClipboard();
