@@ -1,5 +1,5 @@
 // Key bindings: the key-name table, the 21 actions, controls.txt and the
-// CONTROLS menu's key, click and hover handling. Drawing is in controls_draw.cpp.
+// CONTROLS menu's key, click and hover handling. Drawing is in ui/controls_screen.cpp.
 #include "core/controls.hpp"
 
 #include "core/files.hpp"
@@ -240,6 +240,13 @@ void Controls::save() const
 }
 
 // ---- the menu ----
+
+void Controls::onDrawn(float width, float height)
+{
+    statusTime = std::max(statusTime - 1.0f / 60.0f, 0.0f);
+    layoutSize = {width, height};
+    scrollTop = std::clamp(scrollTop, 0, std::max(count() - visibleRows(width, height), 0));
+}
 
 float Controls::rowHeight(float, float height) const
 {

@@ -5,28 +5,12 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace sf
-{
-class RenderTarget;
-class Font;
-class RectangleShape;
-class Text;
-}
-
 namespace controls
 {
-
-// Where the CONTROLS screen goes: each box and each text, in drawing order.
-struct Canvas
-{
-    std::function<void(const sf::RectangleShape&)> box;
-    std::function<void(const sf::Text&)> text;
-};
 
 // One (key code, display name) pair of the key-name table.
 struct KeyName
@@ -76,7 +60,6 @@ public:
     bool capturing = false;                         // the selected key slot waits for a key
     std::string status;                             // the status line
     float statusTime = 0.0f;                        // seconds the status line is still shown
-    std::vector<std::string>* shownTexts = nullptr; // when set, draw() appends every text it shows
 
     int add(const std::string& name, const std::string& description, const std::vector<int>& keys);
     void load();
@@ -94,7 +77,10 @@ public:
     bool activate();
     void assign(int bindingRow, int slot, int key);
 
-    void draw(const Canvas& canvas, const sf::Font& font, float width, float height, float time);
+    // The menu is being drawn at a layout size: the status line fades by
+    // 1/60 s (per drawing, not per frame step), the size is kept for key and
+    // wheel moves and the scroll is clamped to the rows that fit.
+    void onDrawn(float width, float height);
 
     float rowHeight(float width, float height) const;
     int visibleRows(float width, float height) const;
@@ -113,14 +99,5 @@ private:
 
 // The 21 actions with their default keys and the menu's note.
 void registerActions(Controls& table);
-
-// The two drawing primitives of the menu.
-struct Rgba
-{
-    unsigned char r = 255, g = 255, b = 255, a = 255;
-};
-void drawBox(const Canvas& canvas, float x, float y, float width, float height, Rgba fill, Rgba outline);
-void drawText(const Canvas& canvas, const sf::Font& font, const std::string& text, float x, float y,
-              unsigned size, Rgba colour, bool centred);
 
 } // namespace controls

@@ -41,6 +41,7 @@
 #include "world/level.hpp"
 #include "ui/button.hpp"
 #include "ui/drawn_item.hpp"
+#include "ui/hud.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -232,8 +233,6 @@ public:
     void winArenaFight();
     void saveGuardianWin();
     void resetArenaFights();               // no fight, no boss, no waves (chapter entry)
-    // play/compass.cpp (the strip pointing to the arenas and the Crossroads)
-    void drawCompass();
     // play/boss_hits.cpp (damage to the boss and the boss's magic)
     bool hitBoss(bool knockPlayer);
     bool hitBossInPlace();
@@ -274,14 +273,12 @@ public:
     void updateSpecialStage(float dt);
     void updateSpecialRunner(float dt);
     void updateSpecialGates();
-    // play/challenges.cpp (trials, ambushes, combos), play/hazards.cpp, play/challenge_hud.cpp
+    // play/challenges.cpp (trials, ambushes, combos), play/hazards.cpp
     void updateTrial(float dt);
     void updateAmbushes(float dt);
     void spawnAmbushWave(int ambush);
     void comboPayout();
     void updateHazards(float worldDt);
-    std::vector<HudText> challengeHudTexts() const;  // what drawChallengeHud draws, in order
-    void drawChallengeHud();
     // play/puzzles.cpp (puzzle rooms; solvers in world/puzzle_solvers.cpp)
     int puzzleUnderPlayer() const;         // the first puzzle whose room the current player is in, or -1
     void updatePuzzles(float dt);
@@ -321,6 +318,12 @@ public:
     sf::FloatRect drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                            int align = 0, float outlineThickness = 0.0f,
                            sf::Color outline = sf::Color(0, 0, 0, 200));
+    // drawText without the rounding to whole pixels, for the CONTROLS screen.
+    sf::FloatRect drawTextUnrounded(const std::string& text, sf::Vector2f position, unsigned size,
+                                    sf::Color fill, int align, float outlineThickness, sf::Color outline);
+    sf::FloatRect drawTextAt(const std::string& text, sf::Vector2f position, sf::Vector2f placed,
+                             const sf::FloatRect& local, unsigned size, sf::Color fill, int align,
+                             float outlineThickness, sf::Color outline);  // the one text door of both
     std::vector<std::string> wrapText(const std::string& text, unsigned size, float maxWidth) const;
     void drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
     void drawButtons();
@@ -362,6 +365,16 @@ public:
     void drawMultiversalBanner();
     void drawPruningWave();
     void drawChallengePanels();
+    // ui/hud_challenge_lines.cpp: relic count, combo, trial, ambush, hint and relic lines
+    std::vector<HudText> challengeHudTexts() const;  // what drawChallengeHud draws, in order
+    void drawChallengeHud();
+    // ui/hud_compass.cpp: the strip pointing to the arenas and the Crossroads
+    void drawCompass();
+    // ui/controls_screen.cpp: the CONTROLS screen over the backdrop
+    void drawControlsMenu();
+    void drawControlsRow(int bindingRow, float top, bool tall);
+    void drawControlsBox(float x, float y, float width, float height, sf::Color fill, sf::Color outline);
+    void drawControlsText(const std::string& text, float x, float y, unsigned size, sf::Color colour, bool centred);
 
     // ui/title_screen.cpp, ui/save_screen.cpp, ui/settings_screen.cpp
     void drawTitleScreen();

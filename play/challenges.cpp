@@ -1,6 +1,6 @@
 // The optional challenges of a chapter: ambush rings with their enemy waves,
 // the trial stone's timed orb hunt and the combo payout. Hazards live in
-// play/hazards.cpp, the challenge HUD in play/challenge_hud.cpp.
+// play/hazards.cpp, the challenge HUD in ui/hud_challenge_lines.cpp.
 #include "core/game.hpp"
 #include "core/random.hpp"
 #include "play/controller.hpp"

@@ -48,19 +48,3 @@ int countRelics(std::int64_t mask);
 // line of a perk it unlocks.
 std::string relicFoundText(int count);
 
-// One line of the challenge HUD in the 960x540 view: a text, or a bar when
-// `width` is above 0.
-struct HudText
-{
-    std::string text;         // empty for a bar
-    float x = 0.0f;           // anchor, view units
-    float y = 0.0f;
-    unsigned size = 0;        // text size; a bar's height
-    int align = 0;            // 0 left, 1 centre, 2 right
-    float outline = 0.0f;     // outline thickness in (0, 0, 0, 200)
-    float width = 0.0f;       // a bar's width, view units; 0 a text
-    std::uint8_t r = 255;     // colour
-    std::uint8_t g = 255;
-    std::uint8_t b = 255;
-    std::uint8_t a = 255;
-};

@@ -248,12 +248,8 @@ void ZentTimewheel::render()
         drawMatchResults();
         break;
     case Screen::ControlsMenu:
-    {
-        const controls::Canvas canvas{[this](const sf::RectangleShape& box) { drawOnTarget(box); },
-                                      [this](const sf::Text& text) { drawOnTarget(text); }};
-        controls.draw(canvas, font, 960.0f, 540.0f, time);
+        drawControlsMenu();
         break;
-    }
     default:
         break;
     }

@@ -1,7 +1,7 @@
 // The compass strip: bearings, the behind-you marks, rows that keep labels
 // apart, and which places it shows, through the toolkit's draw log.
 #include "core/game.hpp"
-#include "play/compass.hpp"
+#include "ui/hud_compass.hpp"
 #include "test_support.hpp"
 #include "world/stages.hpp"
 

@@ -614,6 +614,32 @@ TEST_F(OverlayTest, TheChoiceShowsWhereEachAnswerLeads)
 
 // With the real font: every screen drawn into the off-screen image, its texts
 // inside the view, saved as screen_shots/<name>.png in the build folder.
+// The CONTROLS screen places its texts by their bounds without rounding,
+// rims only large text, and fades its status line by 1/60 s per drawing.
+TEST_F(OverlayTest, ControlsScreenPlacesTextsUnroundedAndFadesTheStatusPerDrawing)
+{
+    game.controls.status = "Cleared";
+    game.controls.statusTime = 1.5f / 60.0f;
+    game.controls.scrollTop = 99;
+
+    drawn.clear();
+    game.drawControlsMenu();
+    // "Key" at size 13 is 19.5 wide: centred on 456 it starts at 446.25, not 446.
+    const DrawnItem* key = text("Key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_FLOAT_EQ(key->area.left, 446.25f);
+    EXPECT_FLOAT_EQ(key->outlineThickness, 0.0f);
+    const DrawnItem* title = text("CONTROLS");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FLOAT_EQ(title->outlineThickness, 2.0f);
+    EXPECT_NE(text("Cleared"), nullptr);
+    EXPECT_EQ(game.controls.scrollTop, static_cast<int>(game.controls.bindings.size()) - 7) << "the scroll is clamped to the rows that fit";
+
+    drawn.clear();
+    game.drawControlsMenu();
+    EXPECT_EQ(text("Cleared"), nullptr) << "two drawings use up 1.5 sixtieths of a second";
+}
+
 TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
 {
     TempAppData appData;

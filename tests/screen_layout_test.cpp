@@ -295,11 +295,12 @@ TEST_F(ScreenLayoutTest, ControlsScreenShowsItsActions)
     ZentTimewheel& g = *game;
     g.setScreen(Screen::SettingsScreen);
     g.switchScreen(Screen::ControlsMenu);
-    std::vector<std::string> shown;
-    g.controls.shownTexts = &shown;
     renderAndSave("controls");
-    g.controls.shownTexts = nullptr;
-    const auto has = [&](const std::string& text) { return std::find(shown.begin(), shown.end(), text) != shown.end(); };
+    const auto has = [&](const std::string& text)
+    {
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [&](const DrawnItem& item) { return item.kind == 't' && item.text == text; });
+    };
     EXPECT_TRUE(has("CONTROLS"));
     for (const char* action : {"Forward", "Back", "Left", "Right", "Jump", "Spin", "Ability"})
         EXPECT_TRUE(has(action)) << action;

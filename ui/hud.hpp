@@ -9,10 +9,28 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 
+#include <cstdint>
 #include <string>
 
 // trunc(255 * fade), the fade clamped to 0..1.
 sf::Uint8 fadeAlpha(float fade);
+
+// One line of the challenge HUD in the 960x540 view: a text, or a bar when
+// `width` is above 0.
+struct HudText
+{
+    std::string text;         // empty for a bar
+    float x = 0.0f;           // anchor, view units
+    float y = 0.0f;
+    unsigned size = 0;        // text size; a bar's height
+    int align = 0;            // 0 left, 1 centre, 2 right
+    float outline = 0.0f;     // outline thickness in (0, 0, 0, 200)
+    float width = 0.0f;       // a bar's width, view units; 0 a text
+    std::uint8_t r = 255;     // colour
+    std::uint8_t g = 255;
+    std::uint8_t b = 255;
+    std::uint8_t a = 255;
+};
 
 // One local player's status panel area (player 1 takes the right half only
 // with split screen).

@@ -172,7 +172,28 @@ sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f posi
                                       int align, float outlineThickness, sf::Color outline)
 {
     const sf::FloatRect local = measureText(text, size, outlineThickness);
-    const sf::Vector2f placed = placeText(position, local, align);
+    return drawTextAt(text, position, placeText(position, local, align), local, size, fill, align, outlineThickness,
+                      outline);
+}
+
+sf::FloatRect ZentTimewheel::drawTextUnrounded(const std::string& text, sf::Vector2f position, unsigned size,
+                                               sf::Color fill, int align, float outlineThickness, sf::Color outline)
+{
+    const sf::FloatRect local = measureText(text, size, outlineThickness);
+    sf::Vector2f placed = position;
+    if (align == alignCentre)
+        placed.x = position.x - (local.width / 2.0f + local.left);
+    else if (align == alignRight)
+        placed.x = position.x - (local.left + local.width);
+    return drawTextAt(text, position, placed, local, size, fill, align, outlineThickness, outline);
+}
+
+// The text's origin goes exactly to `placed`; `position` and `align` are what
+// the caller asked for, kept in the draw log.
+sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f position, sf::Vector2f placed,
+                                        const sf::FloatRect& local, unsigned size, sf::Color fill, int align,
+                                        float outlineThickness, sf::Color outline)
+{
     if (drawLog)
         drawLog->push_back({'t', position, {local.width, local.height}, fill, outline, outlineThickness, text, size,
                             align, {placed.x + local.left, placed.y + local.top, local.width, local.height}});

@@ -1,7 +1,7 @@
 // The compass strip of the play HUD: a marker for every unbeaten arena and
 // for the Crossroads, placed by bearing from the camera, in rows that keep
 // their labels apart.
-#include "play/compass.hpp"
+#include "ui/hud_compass.hpp"
 
 #include "core/game.hpp"
 #include "render/model_drawer.hpp"
