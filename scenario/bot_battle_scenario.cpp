@@ -86,12 +86,7 @@ void ZentTimewheel::openBotBattleLobby()
 {
     playerHero = std::clamp(envInt("ZENTTW_HERO"), 0, heroCount() - 1);
     playerName = "You";
-    currentSave = -1;
-    storyMode = false;
-    noSaveProgress.hubFlags |= 1;
-    inMatch = false;
-    editField = 0;
-    setScreen(mpSession.role != mp::roleIdle ? Screen::Lobby : Screen::MultiplayerMenu);
+    multiplayerScenarioSetup();
     mpSession.practice(playerName, playerHero);
     mpSession.mode = mp::modeBattle;
     mpSession.map = envInt("ZENTTW_MAP");

@@ -5,7 +5,7 @@
 #include "mp/net/mqtt.hpp"
 #include "mp/net/relay_lobby.hpp"
 #include "mp/net/session.hpp"
-#include "mp_broker.hpp"
+#include "mp_session_support.hpp"
 #include "world/content.hpp"
 
 #include <gtest/gtest.h>
@@ -21,40 +21,6 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-
-void tick(Session& session, float dt)
-{
-    session.pollConnect();
-    session.updateRelay(dt);
-    if (session.role == roleHost)
-        session.updateHost(dt);
-    else if (session.role == roleGuest)
-        session.updateGuest(dt);
-}
-
-bool tickUntil(const std::function<bool()>& done, std::initializer_list<Session*> sessions, float dt = 0.002f)
-{
-    for (int i = 0; i < 1500; ++i)
-    {
-        for (Session* session : sessions)
-            tick(*session, dt);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-void useTestPorts(Session& session, unsigned short first)
-{
-    session.firstPort = first;
-    session.beaconTargetPort = freePort();
-}
-
-unsigned short lobbyPort(const Session& host)
-{
-    return static_cast<unsigned short>(host.firstPort + host.portIndex);
-}
 
 // Resident memory of this process in kilobytes.
 long residentKilobytes()

@@ -3,7 +3,7 @@
 #include "core/game.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
-#include "mp_broker.hpp"
+#include "mp_session_support.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -18,29 +18,6 @@ namespace
 sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float)
 {
     return {0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)};
-}
-
-void tick(mp::Session& session, float dt)
-{
-    session.pollConnect();
-    if (session.role == mp::roleHost)
-        session.updateHost(dt);
-    else if (session.role == mp::roleGuest)
-        session.updateGuest(dt);
-}
-
-// Ticks both sessions until the condition holds or about three seconds pass.
-bool tickUntil(const std::function<bool()>& done, mp::Session& host, mp::Session& guest)
-{
-    for (int i = 0; i < 1500; ++i)
-    {
-        tick(host, 0.002f);
-        tick(guest, 0.002f);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
 }
 
 struct LeaveCase
@@ -100,20 +77,18 @@ TEST(GuestLeavesMatch, ABattleGuestGivesUpExactlyTheLivesItHasLeft)
     {
         TempAppData appData;
         mp::Session host;
-        host.firstPort = freePort();
-        host.beaconTargetPort = freePort();
+        useTestPorts(host, freePort());
         ASSERT_TRUE(host.host(false, "Hanna", 3)) << c.what;
         host.beaconSocket.reset();  // a unit test sends nothing to the broadcast address
 
         ZentTimewheel game{"unit"};
         mp::Session& guest = game.mpSession;
-        guest.firstPort = host.firstPort;
-        ASSERT_TRUE(guest.joinLan(sf::IpAddress::LocalHost, static_cast<std::uint16_t>(host.firstPort + host.portIndex),
-                                  "Gus", 5));
-        ASSERT_TRUE(tickUntil([&] { return guest.joined && host.players.size() == 2; }, host, guest)) << c.what;
+        useTestPorts(guest, host.firstPort);
+        ASSERT_TRUE(guest.joinLan(sf::IpAddress::LocalHost, lobbyPort(host), "Gus", 5));
+        ASSERT_TRUE(tickUntil([&] { return guest.joined && host.players.size() == 2; }, {&host, &guest})) << c.what;
         host.setMatch(static_cast<std::uint8_t>(c.mode), 0, 0);
         host.startMatch();
-        ASSERT_TRUE(tickUntil([&] { return guest.started; }, host, guest)) << c.what;
+        ASSERT_TRUE(tickUntil([&] { return guest.started; }, {&host, &guest})) << c.what;
 
         game.inMatch = true;
         game.matchMode = c.mode;
@@ -127,9 +102,9 @@ TEST(GuestLeavesMatch, ABattleGuestGivesUpExactlyTheLivesItHasLeft)
         // Every knock-out the guest queued arrives, and no more come after.
         const int guestId = guest.myId;
         if (c.falls > 0)
-            EXPECT_TRUE(tickUntil([&] { return host.findPlayer(guestId)->falls >= c.falls; }, host, guest)) << c.what;
+            EXPECT_TRUE(tickUntil([&] { return host.findPlayer(guestId)->falls >= c.falls; }, {&host, &guest})) << c.what;
         int ticks = 0;
-        tickUntil([&] { return ++ticks > 100; }, host, guest);
+        tickUntil([&] { return ++ticks > 100; }, {&host, &guest});
         const mp::Player* gus = host.findPlayer(guestId);
         ASSERT_NE(gus, nullptr) << c.what;
         EXPECT_EQ(gus->falls, c.falls) << c.what;

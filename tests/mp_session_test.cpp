@@ -2,7 +2,7 @@
 // poses, pings, refusals, time-outs on a fake clock and the failure sentences.
 #include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
-#include "mp_broker.hpp"
+#include "mp_session_support.hpp"
 
 #include <SFML/System/Err.hpp>
 
@@ -14,38 +14,6 @@ using namespace mp;
 
 namespace
 {
-
-void tick(Session& session, float dt)
-{
-    session.pollConnect();
-    session.updateRelay(dt);
-    if (session.role == roleHost)
-        session.updateHost(dt);
-    else if (session.role == roleGuest)
-        session.updateGuest(dt);
-}
-
-// Ticks the sessions with a small frame time until the condition holds or
-// about three seconds of wall time pass.
-bool tickUntil(const std::function<bool()>& done, std::initializer_list<Session*> sessions, float dt = 0.002f)
-{
-    for (int i = 0; i < 1500; ++i)
-    {
-        for (Session* session : sessions)
-            tick(*session, dt);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-// Sessions on ports found free, with their beacons sent to a port nobody hears.
-void useTestPorts(Session& session, unsigned short first)
-{
-    session.firstPort = first;
-    session.beaconTargetPort = freePort();
-}
 
 int countEvents(const Session& session, int type)
 {
@@ -72,7 +40,7 @@ struct LanLobby
             join("Gus" + std::to_string(i + 1), 5 + i);
     }
 
-    unsigned short port() const { return static_cast<unsigned short>(host.firstPort + host.portIndex); }
+    unsigned short port() const { return lobbyPort(host); }
 
     Session& join(const std::string& name, int hero)
     {

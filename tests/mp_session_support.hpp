@@ -1,0 +1,52 @@
+// Lobby sessions driven by hand on loopback: one session frame, ticking
+// sessions until a condition holds, and the free ports a test lobby uses.
+#pragma once
+
+#include "mp/net/session.hpp"
+#include "mp_broker.hpp"
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <thread>
+
+// One frame of a session as the game runs it: the connect poll, the relay,
+// then the host's or the guest's update.
+inline void tick(mp::Session& session, float dt)
+{
+    session.pollConnect();
+    session.updateRelay(dt);
+    if (session.role == mp::roleHost)
+        session.updateHost(dt);
+    else if (session.role == mp::roleGuest)
+        session.updateGuest(dt);
+}
+
+// Ticks the sessions with a small frame time until the condition holds or
+// about three seconds of wall time pass.
+inline bool tickUntil(const std::function<bool()>& done, std::initializer_list<mp::Session*> sessions,
+                      float dt = 0.002f)
+{
+    for (int i = 0; i < 1500; ++i)
+    {
+        for (mp::Session* session : sessions)
+            tick(*session, dt);
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// A session on ports found free, with its beacons sent to a port nobody hears.
+inline void useTestPorts(mp::Session& session, unsigned short first)
+{
+    session.firstPort = first;
+    session.beaconTargetPort = freePort();
+}
+
+// The port a hosting session listens on.
+inline unsigned short lobbyPort(const mp::Session& host)
+{
+    return static_cast<unsigned short>(host.firstPort + host.portIndex);
+}
