@@ -102,8 +102,7 @@ TEST(HostilePeers, HostDropsAPeerThatAnnouncesAHugePacketBeforeKeepingItsBody)
     ASSERT_TRUE(host.host(false, "Hanna", 0));
 
     sf::TcpSocket peer;
-    ASSERT_EQ(peer.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Done);
-    ASSERT_TRUE(tickUntil([&] { return host.conns.size() == 1; }, {&host}));
+    ASSERT_TRUE(connectBarePeer(peer, host));
     const long before = residentKilobytes();
 
     // 2^31 bytes announced, then as much body as the host takes in a second.
@@ -226,8 +225,7 @@ TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)
     useTestPorts(host, freePort());
     ASSERT_TRUE(host.host(false, "Hanna", 0));
     sf::TcpSocket chatty;
-    ASSERT_EQ(chatty.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Done);
-    ASSERT_TRUE(tickUntil([&] { return host.conns.size() == 1; }, {&host}));
+    ASSERT_TRUE(connectBarePeer(chatty, host));
 
     // An empty packet every second: still dropped once its 5 s for a hello pass.
     const Bytes empty = tcpPacket(Bytes());
@@ -338,10 +336,7 @@ TEST(HostilePeers, RelayCloseReturnsQuicklyWhenTheBrokerStopsReading)
 TEST_F(LocalBroker, TokenFloodOnTheRelayDoesNotKeepOutARealGuest)
 {
     Session host;
-    useTestPorts(host, freePort());
-    host.relays = RelayTable{entry(), entry()};
-    ASSERT_TRUE(host.host(true, "Hanna", 1));
-    ASSERT_TRUE(tickUntil([&] { return !host.code.empty(); }, {&host}, 0.005f));
+    ASSERT_TRUE(hostThroughRelay(host, entry()));
 
     // Sixteen tokens that never say hello, each with one empty frame.
     Relay flooder(entry(), "ztwflood0001", {host.topic("all")});

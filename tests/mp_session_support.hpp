@@ -50,3 +50,23 @@ inline unsigned short lobbyPort(const mp::Session& host)
 {
     return static_cast<unsigned short>(host.firstPort + host.portIndex);
 }
+
+// Hosts an online lobby through the relay `entry` (listed twice, as a relay
+// file may) and ticks until its code is known; false when it never is.
+inline bool hostThroughRelay(mp::Session& host, const mp::RelayEntry& entry)
+{
+    useTestPorts(host, freePort());
+    host.relays = mp::RelayTable{entry, entry};
+    if (!host.host(true, "Hanna", 1))
+        return false;
+    return tickUntil([&] { return !host.code.empty(); }, {&host}, 0.005f);
+}
+
+// A bare TCP peer on the host's lobby port, taken in as the host's only
+// connection; false when it cannot connect or the host never takes it.
+inline bool connectBarePeer(sf::TcpSocket& peer, mp::Session& host)
+{
+    if (peer.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)) != sf::Socket::Done)
+        return false;
+    return tickUntil([&] { return host.conns.size() == 1; }, {&host});
+}

@@ -259,10 +259,7 @@ TEST(SessionLan, UnreachableRelayFallsBackToALocalCode)
 TEST_F(LocalBroker, SessionsMeetThroughTheRelay)
 {
     Session host;
-    useTestPorts(host, freePort());
-    host.relays = RelayTable{entry(), entry()};
-    ASSERT_TRUE(host.host(true, "Hanna", 1));
-    ASSERT_TRUE(tickUntil([&] { return !host.code.empty(); }, {&host}, 0.005f));
+    ASSERT_TRUE(hostThroughRelay(host, entry()));
     EXPECT_TRUE(host.online);
     EXPECT_EQ(host.status, "Friends anywhere can join with this code. It goes through the online relay, so no router setup is needed.");
 
