@@ -41,6 +41,8 @@ while [ $# -gt 0 ]; do
         *) echo "run_mp_scenario: unknown option $1"; exit 2 ;;
     esac
 done
+# A sanitizer build scales every limit (see tests/scenarios.cmake).
+limit=$(( limit * ${ZENT_LIMIT_SCALE:-1} ))
 
 # Loopback only; broadcasts are delivered on it, from 127.0.0.1.
 ip link set lo up || { echo "run_mp_scenario: cannot bring up loopback"; exit 1; }

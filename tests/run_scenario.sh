@@ -49,6 +49,8 @@ while [ $# -gt 0 ]; do
         *) echo "run_scenario: unknown option $1"; exit 2 ;;
     esac
 done
+# A sanitizer build scales every limit (see tests/scenarios.cmake).
+limit=$(( limit * ${ZENT_LIMIT_SCALE:-1} ))
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-run-XXXXXX")
 work=$(cd "$work" && pwd -P)  # ZENTTW_OUT must be absolute even with a relative TMPDIR

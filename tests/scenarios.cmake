@@ -6,23 +6,43 @@ set(ZENT_RUN_SCENARIO ${CMAKE_SOURCE_DIR}/tests/run_scenario.sh)
 set(ZENT_RUN_SCENARIO_TWICE ${CMAKE_SOURCE_DIR}/tests/run_scenario_twice.sh)
 set(ZENT_RUN_SCENARIO_EVERY_FRAME ${CMAKE_SOURCE_DIR}/tests/run_scenario_every_frame.sh)
 
+# A sanitizer build runs several times slower: each run's wall-clock limit
+# (its --limit, 300 s when none is given) is scaled by ZENT_LIMIT_SCALE, which
+# the run scripts read, and CTest's own time-out leaves every run of a test its
+# whole scaled limit.
+if(ZENT_SANITIZE)
+    set(ZENT_LIMIT_SCALE 4)
+else()
+    set(ZENT_LIMIT_SCALE 1)
+endif()
+
+function(zent_scenario_properties test_name runs default_limit labels)
+    set(limit ${default_limit})
+    list(FIND ARGN --limit at)
+    if(at GREATER -1)
+        math(EXPR at "${at} + 1")
+        list(GET ARGN ${at} limit)
+    endif()
+    math(EXPR timeout "(${limit} * ${runs} + 60) * ${ZENT_LIMIT_SCALE}")
+    set(environment "ZENT_LIMIT_SCALE=${ZENT_LIMIT_SCALE}")
+    if(ZENT_SANITIZE)
+        list(APPEND environment "${ZENT_NO_LEAK_CHECK}")
+    endif()
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT ${timeout} LABELS "${labels}"
+        ENVIRONMENT "${environment}")
+endfunction()
+
 function(zent_scenario test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
-    set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
-    if(ZENT_SANITIZE)
-        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ZENT_NO_LEAK_CHECK}")
-    endif()
+    zent_scenario_properties(${test_name} 1 300 scenario ${ARGN})
 endfunction()
 
 # The same, run twice: both runs must also write the same log byte for byte.
 function(zent_scenario_twice test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO_TWICE} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
-    set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS scenario)
-    if(ZENT_SANITIZE)
-        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ZENT_NO_LEAK_CHECK}")
-    endif()
+    zent_scenario_properties(${test_name} 2 300 scenario ${ARGN})
 endfunction()
 
 # The same, run once with only the saved frames rasterised and once with
@@ -30,10 +50,7 @@ endfunction()
 function(zent_scenario_every_frame test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO_EVERY_FRAME} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
-    set_tests_properties(${test_name} PROPERTIES TIMEOUT 900 LABELS scenario)
-    if(ZENT_SANITIZE)
-        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ZENT_NO_LEAK_CHECK}")
-    endif()
+    zent_scenario_properties(${test_name} 2 300 scenario ${ARGN})
 endfunction()
 
 # An unknown name ends the run after one frame with an empty log.
@@ -277,8 +294,8 @@ zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_
 set(ZENT_RUN_MP ${CMAKE_SOURCE_DIR}/tests/run_mp_scenario.sh)
 function(zent_mp_scenario test_name labels)
     add_test(NAME ${test_name} COMMAND ${ZENT_RUN_MP} $<TARGET_FILE:ZentTimewheel> ${ARGN})
-    set_tests_properties(${test_name} PROPERTIES TIMEOUT 1200 LABELS "${labels}" SKIP_RETURN_CODE 77
-        RUN_SERIAL TRUE)
+    zent_scenario_properties(${test_name} 1 900 "${labels}" ${ARGN})
+    set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 endfunction()
 zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)
 
