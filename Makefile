@@ -9,7 +9,7 @@ PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev libgtest-dev googlete
 XVFB = xvfb-run -a -s "-screen 0 1280x720x24"
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test bench sanitize clean
+.PHONY: all deps build run test bench sanitize clean test-sfml3
 
 all: build
 
@@ -37,6 +37,14 @@ bench: build
 
 sanitize:
 	$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA=-DZENT_SANITIZE=ON
+
+# The same tests built against SFML 3 with Debian sid's compiler and C library,
+# inside a sid root made with debootstrap (kept in SID_ROOT and reused).
+# Needs root. Not part of `make test`.
+SID_ROOT ?= .sid-root
+test-sfml3:
+	@command -v debootstrap > /dev/null || $(SUDO) apt-get install -y -qq debootstrap
+	$(SUDO) tests/run_sid_root.sh . $(SID_ROOT) $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

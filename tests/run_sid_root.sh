@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the game and runs its whole test suite inside a Debian sid root,
+# which ships SFML 3 and a newer compiler and C library than Debian 12.
+#
+#   run_sid_root.sh SOURCE ROOT [JOBS]
+#
+# The first run makes ROOT with debootstrap and installs the packages there;
+# later runs reuse it and only install what the list gained. The source is
+# copied (file times kept) to ROOT/zent/src and built in ROOT/zent/build, so
+# a second run rebuilds only what changed. Needs root: debootstrap, chroot
+# and the mounts of /proc and /dev inside the new root all do.
+set -euo pipefail
+
+source_dir=$(cd "$1" && pwd -P)
+root=$2
+jobs=${3:-3}
+mirror=${SID_MIRROR:-http://deb.debian.org/debian}
+packages="g++ cmake make pkg-config ccache libsfml-dev libgl-dev libgtest-dev googletest libbenchmark-dev
+          libgl1-mesa-dri xvfb xauth mosquitto fonts-dejavu-core util-linux procps"
+
+if [ "$(id -u)" != 0 ]; then
+    echo "run_sid_root: needs root (debootstrap, chroot and mounts); run it with sudo" >&2
+    exit 2
+fi
+for tool in debootstrap chroot mount umount tar; do
+    if ! command -v "$tool" > /dev/null; then
+        echo "run_sid_root: $tool is missing (apt-get install debootstrap)" >&2
+        exit 2
+    fi
+done
+
+mkdir -p "$root"
+root=$(cd "$root" && pwd -P)
+case "$root" in
+    /) echo "run_sid_root: refusing to use / as the root" >&2; exit 2 ;;
+esac
+
+# Step 1: the root itself, made once. A half-made root has no marker and is
+# made again from the start.
+if [ ! -f "$root/.zent-bootstrapped" ]; then
+    echo "== making a Debian sid root in $root (once)"
+    find "$root" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+    debootstrap --variant=minbase sid "$root" "$mirror"
+    touch "$root/.zent-bootstrapped"
+fi
+
+# The mounts live only while this script runs; leaving them behind would let
+# a later rm -rf of the root reach the host's /dev.
+mounted=()
+unmount_all() {
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount -l "${mounted[$i]}" 2> /dev/null || true
+    done
+}
+trap unmount_all EXIT
+mount_in_root() {
+    local target="$root/$1"
+    shift
+    mkdir -p "$target"
+    mount "$@" "$target"
+    mounted+=("$target")
+}
+mount_in_root proc -t proc proc
+mount_in_root dev --rbind /dev
+mount --make-rslave "$root/dev"
+mount_in_root tmp -t tmpfs tmpfs
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
+
+in_root() {
+    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive CCACHE_DIR=/zent/ccache "$@"
+}
+
+# Step 2: the packages; a run with the same list installs nothing.
+wanted=$(echo $packages)
+if [ "$(cat "$root/.zent-packages" 2> /dev/null)" != "$wanted" ]; then
+    echo "== installing packages in the sid root"
+    # Signatures are still checked; only the Valid-Until date is not, so a
+    # clock that runs ahead of the mirror does not stop the update.
+    in_root apt-get update -qq -o Acquire::Check-Valid-Until=false
+    in_root apt-get install -y -qq --no-install-recommends $wanted
+    echo "$wanted" > "$root/.zent-packages"
+fi
+
+# Step 3: a fresh copy of the source. tar keeps the files' times, so the build
+# folder sees only what really changed.
+echo "== copying the source"
+rm -rf "$root/zent/src"
+mkdir -p "$root/zent/src" "$root/zent/build" "$root/zent/ccache"
+tar -C "$source_dir" --exclude=./.git --exclude='./build*' --exclude=./.sid-root -cf - . |
+    tar -C "$root/zent/src" -xf -
+
+# Step 4: build and run every test, unit and scenario alike.
+echo "== building against $(in_root dpkg-query -W -f='libsfml-dev ${Version}' libsfml-dev)," \
+    "$(in_root g++ --version | head -n 1)"
+in_root cmake -S /zent/src -B /zent/build -DCMAKE_BUILD_TYPE=Release > /dev/null
+in_root nice -n 5 cmake --build /zent/build -j "$jobs"
+echo "== running the tests"
+in_root sh -c "cd /zent/build && xvfb-run -a -s '-screen 0 1280x720x24' nice -n 5 ctest --output-on-failure -j $jobs --timeout 600"
