@@ -1,6 +1,7 @@
 // The vector and matrix helpers that are not small enough to inline: lengths,
 // directions, the matrix product, the look-at view and the model placement.
 #include "render/math.hpp"
+#include "core/stable_math.hpp"
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ Vec3 dirFromYaw(float yaw)
 
 float yawOf(Vec3 v)
 {
-    return std::atan2(v.x, v.z);
+    return stableAtan2(v.x, v.z);
 }
 
 Mat4 mul(const Mat4& a, const Mat4& b)

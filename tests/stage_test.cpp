@@ -72,14 +72,14 @@ TEST(Stages, GoldenListings)
 {
     const std::uint64_t plain[20] = {
         0x60d9a90541054837ull, 0xe2f6e325e7d6ae47ull, 0x27f15f7175fff7a3ull, 0x7dd24394d2f8957eull,
-        0x3d55a14efa74faffull, 0x556608b2c87c0e80ull, 0xe0c6a9b3c2c8c6a1ull, 0x32c0d29c0dddce05ull,
+        0x3d55a14efa74faffull, 0x999dbde49eedda21ull, 0xe0c6a9b3c2c8c6a1ull, 0xf8e70b52c8bb6520ull,
         0x1d39d82176edeb18ull, 0xed380b38c1ef1324ull, 0x75337668cbb57cecull, 0x43776655d4d100aaull,
         0xb13d7b181332b47bull, 0xb5ab10a0063c9f46ull, 0x53cc2a21c4846267ull, 0x68e432c5d91a944aull,
         0x3477b922fd676e74ull, 0x087f6dcec35b4d89ull, 0xc2f4b05e42185dacull, 0x3b2c9f5cdca26a07ull,
     };
     const std::uint64_t spiced[20] = {
         0xfce8d447a0ff8c1aull, 0x9abcc5cb84071289ull, 0x324e9052b8fdb9b9ull, 0x2d8b00d8f96f2034ull,
-        0x3698369f2bec4e76ull, 0x22e603cc5e764364ull, 0x4aac45261e1d8e69ull, 0xe094f525fcca176cull,
+        0x3698369f2bec4e76ull, 0x79ea900bd7677e15ull, 0x4aac45261e1d8e69ull, 0x6b494fcce99c94f3ull,
         0xa7bf0f8f339b02bdull, 0x8e7cd24dfac45546ull, 0xbd85db3f78587155ull, 0xecc61a1a9a5670caull,
         0xfa8d54a76867255bull, 0x9fd0d54a624dcb32ull, 0x9982318863311dd4ull, 0x2855091bd5462d98ull,
         0xb6a2b5d2549fd2bdull, 0x6a7963c82cd2456eull, 0x8baf30a2eabb138bull, 0x4ff12823353333e3ull,

@@ -1,6 +1,7 @@
 // Curves of a stage: the double pendulums over bridges and Complexities,
 // horizontal polylines (pruning runs, chase walls) and grind rails.
 #include "world/level.hpp"
+#include "core/stable_math.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -159,7 +160,7 @@ Vec3 polylinePointAt(const std::vector<Vec3>& points, float distance, float* hea
         if (distance <= length || lastSegment)
         {
             if (heading)
-                *heading = std::atan2(b.x - a.x, b.z - a.z);
+                *heading = stableAtan2(b.x - a.x, b.z - a.z);
             const float t = length > 0.0f ? std::clamp(distance / length, 0.0f, 1.0f) : 0.0f;
             return a + (b - a) * t;
         }

@@ -5,6 +5,7 @@
 #include "world/stage_builder.hpp"
 
 #include "core/random.hpp"
+#include "core/stable_math.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -200,7 +201,7 @@ void SpicePass::placeRouteExtras()
                 BouncePad pad;
                 pad.pos = platform(a).pos + toMid * (0.45f * platformFootprint(platform(a)));
                 pad.target = platform(mid).pos + Vec3{0.0f, 0.3f, 0.0f};
-                pad.yaw = std::atan2(toMid.x, toMid.z);
+                pad.yaw = stableAtan2(toMid.x, toMid.z);
                 level.bouncePads.push_back(pad);
             }
         }

@@ -4,6 +4,7 @@
 #include "world/stage_builder.hpp"
 
 #include "core/random.hpp"
+#include "core/stable_math.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ void StageBuilder::bridgeGap(int from, int to)
     if (gap < 0.5f)
         return;
     const Vec3 middle{(edgeA.x + edgeB.x) * 0.5f, std::min(a.pos.y, b.pos.y) - 0.03f, (edgeA.z + edgeB.z) * 0.5f};
-    const float yaw = std::atan2(edgeB.x - edgeA.x, edgeB.z - edgeA.z);
+    const float yaw = stableAtan2(edgeB.x - edgeA.x, edgeB.z - edgeA.z);
     const int plank = level.addPlatform(middle, 0.85f * std::min(a.sizeX, b.sizeX), gap / 2.0f, yaw, false, KindStatic);
     level.platforms[static_cast<std::size_t>(plank)].halfHeight = 0.6f;
 }

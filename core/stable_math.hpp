@@ -1,0 +1,10 @@
+// atan2 computed by the game's own code from + - * / only, for stage layout:
+// C libraries round atan2f differently from version to version (newer ones
+// round it correctly, older ones do not), and a stage must come out bit for
+// bit the same with every compiler and C library.
+#pragma once
+
+// The angle of (x, y) in [-pi, pi]: the correctly rounded float in all but
+// the rarest halfway cases, with the C library's answers for zeros,
+// infinities and NaN.
+float stableAtan2(float y, float x);
