@@ -24,8 +24,9 @@ std::int64_t floatsApart(float a, float b)
 
 } // namespace
 
-// Zeros, axes, diagonals and infinities: the same bits as the C library,
-// signed zeros and all.
+// Zeros, axes, diagonals, infinities and extreme ratios: the same bits as
+// the C library's double atan2 rounded to float, signed zeros and all (its
+// float atan2 may be one off where it does not round correctly).
 TEST(StableAtan2, EdgeCasesMatchTheLibrary)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -42,7 +43,7 @@ TEST(StableAtan2, EdgeCasesMatchTheLibrary)
     for (const auto& c : cases)
     {
         const float ours = stableAtan2(c.y, c.x);
-        const float library = std::atan2(c.y, c.x);
+        const float library = static_cast<float>(std::atan2(static_cast<double>(c.y), static_cast<double>(c.x)));
         EXPECT_EQ(floatsApart(ours, library), 0) << "atan2(" << c.y << ", " << c.x << ") = " << ours
                                                  << ", the library says " << library;
     }
