@@ -120,7 +120,7 @@ TEST(HostilePeers, HostDropsAPeerThatAnnouncesAHugePacketBeforeKeepingItsBody)
         const sf::Socket::Status status = peer.send(chunk.data(), chunk.size(), sent);
         streamed += sent;
         refused = status == sf::Socket::Disconnected || status == sf::Socket::Error;
-        tick(host, 0.01f);
+        host.update(0.01f);
     }
     EXPECT_TRUE(host.conns.empty()) << "the peer is dropped at its size";
     EXPECT_LT(residentKilobytes() - before, static_cast<long>(maxTcpPacket / 1024) + 512)
@@ -203,11 +203,11 @@ TEST(HostilePeers, IdleConnectionsDoNotPileUpOrKeepAGuestOut)
         idle.push_back(std::make_unique<sf::TcpSocket>());
         ASSERT_EQ(idle.back()->connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Done);
         if (i % 10 == 9)
-            tick(host, 0.0f);
+            host.update(0.0f);
     }
     for (int i = 0; i < 20; ++i)
     {
-        tick(host, 0.0f);
+        host.update(0.0f);
         EXPECT_LE(host.conns.size(), static_cast<std::size_t>(maxWaitingConns));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -233,13 +233,13 @@ TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)
     {
         ASSERT_EQ(chatty.send(empty.data(), empty.size()), sf::Socket::Done);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        tick(host, 0.99f);
+        host.update(0.99f);
         ASSERT_EQ(host.conns.size(), 1u) << second;
     }
     chatty.send(empty.data(), empty.size());
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    tick(host, 0.1f);
-    tick(host, 0.0f);
+    host.update(0.1f);
+    host.update(0.0f);
     EXPECT_TRUE(host.conns.empty());
 }
 
@@ -343,7 +343,7 @@ TEST_F(LocalBroker, TokenFloodOnTheRelayDoesNotKeepOutARealGuest)
     for (int i = 0; i < 500 && !flooder.ready(); ++i)
     {
         flooder.update(0.0001f);
-        tick(host, 0.0001f);
+        host.update(0.0001f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(flooder.ready());
@@ -358,7 +358,7 @@ TEST_F(LocalBroker, TokenFloodOnTheRelayDoesNotKeepOutARealGuest)
     for (int i = 0; i < 100; ++i)
     {
         flooder.update(0.0001f);
-        tick(host, 0.0001f);
+        host.update(0.0001f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(host.conns.empty());

@@ -1,5 +1,5 @@
-// Lobby sessions driven by hand on loopback: one session frame, ticking
-// sessions until a condition holds, and the free ports a test lobby uses.
+// Lobby sessions driven by hand on loopback: ticking sessions until a
+// condition holds, and the free ports and peers a test lobby uses.
 #pragma once
 
 #include "mp/net/session.hpp"
@@ -10,18 +10,6 @@
 #include <initializer_list>
 #include <thread>
 
-// One frame of a session as the game runs it: the connect poll, the relay,
-// then the host's or the guest's update.
-inline void tick(mp::Session& session, float dt)
-{
-    session.pollConnect();
-    session.updateRelay(dt);
-    if (session.role == mp::roleHost)
-        session.updateHost(dt);
-    else if (session.role == mp::roleGuest)
-        session.updateGuest(dt);
-}
-
 // Ticks the sessions with a small frame time until the condition holds or
 // about three seconds of wall time pass.
 inline bool tickUntil(const std::function<bool()>& done, std::initializer_list<mp::Session*> sessions,
@@ -30,7 +18,7 @@ inline bool tickUntil(const std::function<bool()>& done, std::initializer_list<m
     for (int i = 0; i < 1500; ++i)
     {
         for (mp::Session* session : sessions)
-            tick(*session, dt);
+            session->update(dt);
         if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -55,9 +55,9 @@ struct LanLobby
 
     void tickAll(float dt)
     {
-        tick(host, dt);
+        host.update(dt);
         for (auto& guest : guests)
-            tick(*guest, dt);
+            guest->update(dt);
     }
 };
 
@@ -129,12 +129,12 @@ TEST(SessionLan, PingsAndStatesKeepALobbyAliveAndSilenceEndsIt)
     // The guest goes quiet: dropped after just over 15 s, not at 15. Its
     // last ping, still on the way, is taken first.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    tick(host, 0.0f);
+    host.update(0.0f);
     host.events.clear();
     for (int i = 0; i < 3; ++i)
-        tick(host, 5.0f);
+        host.update(5.0f);
     EXPECT_EQ(host.players.size(), 2u);
-    tick(host, 5.0f);
+    host.update(5.0f);
     EXPECT_EQ(host.players.size(), 1u);
     EXPECT_TRUE(hasNotice(host, "Gus1 left the lobby."));
 
@@ -148,9 +148,9 @@ TEST(SessionLan, SilentHostEndsTheGuestsLobby)
 {
     LanLobby lobby(1);
     Session& guest = *lobby.guests[0];
-    tick(guest, 8.0f);
+    guest.update(8.0f);
     EXPECT_EQ(guest.role, roleGuest);
-    tick(guest, 8.0f);
+    guest.update(8.0f);
     EXPECT_EQ(guest.role, roleIdle);
     EXPECT_EQ(guest.error, "The host closed the lobby (or the connection dropped).");
 }
@@ -179,8 +179,8 @@ TEST(SessionLan, ConnectFailuresAndSilentLobbiesGiveTheirSentences)
     EXPECT_TRUE(guest.error.empty());
     ASSERT_TRUE(tickUntil([&] { return guest.hostConn != nullptr; }, {&guest}));
     EXPECT_EQ(guest.status, "Saying hello to the host...");
-    tick(guest, 8.0f);
-    tick(guest, 8.0f);
+    guest.update(8.0f);
+    guest.update(8.0f);
     EXPECT_EQ(guest.role, roleIdle);
     EXPECT_EQ(guest.error, "The lobby didn't answer.");
 }
@@ -291,8 +291,8 @@ TEST(SessionRelay, GuestWithoutAnyAnswerGivesUpAfterTenSeconds)
     guest.online = true;
     guest.hostConn = std::make_unique<Conn>();
     guest.hostConn->token = "0123abcd";
-    tick(guest, 6.0f);
+    guest.update(6.0f);
     EXPECT_EQ(guest.role, roleGuest);
-    tick(guest, 6.0f);
+    guest.update(6.0f);
     EXPECT_EQ(guest.error, "No lobby answered that code. Check it with the host, and that their lobby is still open.");
 }

@@ -10,12 +10,7 @@ void ZentTimewheel::updateMultiplayer(float dt)
     updateDiscoverySocket();
 
     mpSession.pollLan(dt);
-    mpSession.pollConnect();
-    mpSession.updateRelay(dt);
-    if (mpSession.role == mp::roleHost)
-        mpSession.updateHost(dt);
-    else if (mpSession.role == mp::roleGuest)
-        mpSession.updateGuest(dt);
+    mpSession.update(dt);
 
     if (mpSession.started)
         mpSession.matchTime += dt;

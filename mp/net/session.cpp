@@ -329,6 +329,18 @@ void Session::fail(const std::string& text)
     events.push_back(event);
 }
 
+// The lobby's traffic of one frame: a finished connect first, then the
+// relay, then the host's or the guest's own update.
+void Session::update(float dt)
+{
+    pollConnect();
+    updateRelay(dt);
+    if (role == roleHost)
+        updateHost(dt);
+    else if (role == roleGuest)
+        updateGuest(dt);
+}
+
 void Session::pollLan(float dt)
 {
     updateFoundLobbies(discoverySocket.get(), foundLobbies, dt);

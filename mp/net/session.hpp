@@ -156,6 +156,7 @@ public:
     void fail(const std::string& text);
     void pollConnect();
     void pollLan(float dt);
+    void update(float dt);  // one frame of lobby traffic: connect poll, relay, host or guest
     Player* findPlayer(int id);
     const Player* findPlayer(int id) const;
     Player* ownPlayer() { return findPlayer(myId); }
