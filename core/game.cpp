@@ -7,6 +7,7 @@
 #include "core/env.hpp"
 
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ float frameStep(float elapsedSeconds, bool scenarioMode)
     if (scenarioMode)
         return 1.0f / 60.0f;
     return std::clamp(elapsedSeconds, 0.0f, 0.05f);
+}
+
+float wallClockWait(long long frames, float wallSeconds)
+{
+    const double ahead = static_cast<double>(frames) / 60.0 - static_cast<double>(wallSeconds);
+    return ahead > 0.0 ? static_cast<float>(ahead) : 0.0f;
 }
 
 std::vector<std::string> defaultFontPaths()
@@ -132,12 +139,21 @@ bool ZentTimewheel::init()
 
     switchScreen(Screen::Title);
     playMusic("title");
+    keepsToWallClock = scenarioMode && scenarioName == "mp";
     frameClock.restart();
+    wallClock.restart();
     return true;
 }
 
 void ZentTimewheel::frame()
 {
+    if (keepsToWallClock)
+    {
+        ++pacedFrames;
+        const float wait = wallClockWait(pacedFrames, wallClock.getElapsedTime().asSeconds());
+        if (wait > 0.0f)
+            sf::sleep(sf::seconds(wait));
+    }
     const float dt = frameStep(frameClock.restart().asSeconds(), scenarioMode);
     input = PlayerInput{};
     input2 = PlayerInput{};

@@ -66,6 +66,10 @@
 // the measured time clamped to at most 0.05 s.
 float frameStep(float elapsedSeconds, bool scenarioMode);
 
+// Seconds a frame waits so that `frames` steps of 1/60 s never run ahead of
+// `wallSeconds` of real time; 0 when the run is behind or on time.
+float wallClockWait(long long frames, float wallSeconds);
+
 // Font files tried at start-up, in order: bold first, then regular.
 std::vector<std::string> defaultFontPaths();
 
@@ -677,6 +681,12 @@ public:
 
     // ---- core: start-up, frame and screens ----
     sf::Clock frameClock;                        // measures the frame time step
+    // A scenario run that plays with other game processes keeps to real time:
+    // each process has only its own clock, and one that ran ahead of the
+    // others would find them silent for longer than the lobby's time-outs.
+    bool keepsToWallClock = false;               // the "mp" run
+    sf::Clock wallClock;                         // real time since the paced run began
+    long long pacedFrames = 0;                   // frames stepped since wallClock began
     std::string scenarioName;                    // ZENTTW_TEST; empty in a normal run
     bool scenarioMode = false;                   // a scenario run
     std::string outDir;                          // output folder of a scenario run, no trailing '/'

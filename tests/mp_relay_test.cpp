@@ -5,6 +5,7 @@
 #include "mp/net/mqtt.hpp"
 #include "mp/net/relay.hpp"
 #include "mp/net/relay_lobby.hpp"
+#include "mp/net/session.hpp"
 #include "mp_broker.hpp"
 
 #include <SFML/Network/TcpListener.hpp>
@@ -167,6 +168,44 @@ TEST(RelaySocket, ClosingBeforeReadySendsNoGoodbye)
     EXPECT_EQ(broker.received, handshake);
 }
 
+
+// The broker keeps real time, so the relay does too. A scenario run steps
+// 1/60 s per frame as fast as it can, many frame seconds to one real second:
+// those must not run out the relay's deadlines. And frames whose step stays
+// small while real time passes (a stall, a clamped step) still bring the
+// keep-alive closer.
+TEST(RelaySession, DeadlinesFollowRealTimeNotTheFrameStep)
+{
+    FakeBroker broker;
+    Session guest;
+    guest.relays = RelayTable{broker.entry(), broker.entry()};
+    ASSERT_TRUE(guest.joinOnline(0x1234abcdu, 0, "Gus", 2));
+    const Bytes handshake = handshakeBytes(guestClientId(guest.relayToken), {lobbyTopic(0x1234abcdu, "all")});
+    for (int i = 0; i < 1000 && broker.received.size() < handshake.size(); ++i)
+    {
+        guest.updateRelay(4.0f);
+        broker.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(broker.received, handshake);
+
+    // Twenty frame seconds in a moment: the broker has not answered yet, and
+    // the relay still waits for it.
+    for (int i = 0; i < 5; ++i)
+        guest.updateRelay(4.0f);
+    EXPECT_EQ(guest.role, roleGuest);
+    EXPECT_EQ(guest.error, "");
+    ASSERT_NE(guest.relay, nullptr);
+    EXPECT_EQ(guest.relay->state, 0);
+    EXPECT_LT(guest.relay->age, 5.0f);
+
+    // A third of a real second with no frame time at all.
+    const float before = guest.relay->age;
+    std::this_thread::sleep_for(std::chrono::milliseconds(330));
+    guest.updateRelay(0.0f);
+    EXPECT_GE(guest.relay->age - before, 0.3f);
+    EXPECT_GE(guest.relay->quietTime, 0.3f);
+}
 
 TEST_F(LocalBroker, GuestHelloAndHostWelcomeCrossTheRelay)
 {

@@ -99,10 +99,10 @@ if [ "$transport" = relay ]; then
     global=1
 fi
 
-# A scenario run plays frames as fast as it can, so the two games' clocks only
-# stay close while both get the processor alike. On a busy machine the host
-# yields to the joiner: a joiner that falls behind would see the lobby close
-# before it has shown the last results.
+# The "mp" run keeps to real time (a frame never runs ahead of the clock), so
+# the two games' clocks stay close while each keeps up. On a busy machine the
+# host yields to the joiner: a joiner that falls behind would see the lobby
+# close before it has shown the last results.
 run_side() {
     local side=$1 name=$2 hero=$3 role=$4 niceness=$5
     local start end
@@ -135,8 +135,11 @@ for side in host join; do
     fi
     ! grep -q -E '^(timeout|match took too long)' "$work/$side/out/log.txt" || fail "the $side ran out of time"
     has_shot "$side" "mp_${side}_menu"
-    has_shot "$side" "mp_${side}_lobby"
 done
+# The joiner's lobby shot waits 2 s after the join, while the host starts as
+# soon as the joiner is in and its own 2 s have passed; in real time the match
+# usually comes first, so that shot is not asked for.
+has_shot host mp_host_lobby
 
 case "$transport" in
     relay) where=global ;;

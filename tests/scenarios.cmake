@@ -286,18 +286,21 @@ zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_
     --shot ch1_z4_Complexity --shot ch1_z5_Climb --shot ch1_c_boss --shot ch1_d_tired)
 
 # "mp": a host and a joiner, two game processes, in a network namespace of
-# their own with only the loopback device (tests/run_mp_scenario.sh): over the
-# local network: the lobby port, and the beacon routed onto loopback. Exit
-# code 77 (no namespace on this machine) counts as skipped. The two games keep
-# no common clock, so the test runs alone: a joiner starved of the processor by
-# other tests would fall behind the host.
+# their own with only the loopback device (tests/run_mp_scenario.sh). Exit
+# code 77 (no namespace, or no mosquitto for the relay) counts as skipped.
+# The "mp" run keeps to real time, so a run lasts as long as its matches do
+# (about 40 s for one Together match) and mostly sleeps.
 set(ZENT_RUN_MP ${CMAKE_SOURCE_DIR}/tests/run_mp_scenario.sh)
 function(zent_mp_scenario test_name labels)
     add_test(NAME ${test_name} COMMAND ${ZENT_RUN_MP} $<TARGET_FILE:ZentTimewheel> ${ARGN})
     zent_scenario_properties(${test_name} 1 900 "${labels}" ${ARGN})
     set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 endfunction()
+# Over the local network: the lobby port, and the beacon routed onto loopback.
 zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)
+# Through the relay: a private mosquitto on a free loopback port that both
+# save folders' relays.txt name, and both games with ZENTTW_GLOBAL=1.
+zent_mp_scenario(scenario.mp_relay "scenario;mp" --transport relay --modes together)
 
 # "bot": the autopilot plays chapter 1 from its start to the boss and out
 # through the exit portal.

@@ -89,12 +89,12 @@ bool Relay::takeSocket()
     return true;
 }
 
-void Relay::update(float dt)
+void Relay::update(float seconds)
 {
     if (state == 2)
         return;
-    quietTime += dt;
-    age += dt;
+    quietTime += seconds;
+    age += seconds;
 
     if (!socket && !takeSocket())
     {

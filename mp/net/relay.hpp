@@ -67,7 +67,8 @@ public:
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
 
-    void update(float dt);
+    // `seconds`: real time since the last call (the broker keeps real time).
+    void update(float seconds);
     void publish(const std::string& topic, const Bytes& payload);
     void sendPacket(std::uint8_t first, const Bytes& body);
     void pump();

@@ -11,6 +11,7 @@
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/TcpListener.hpp>
 #include <SFML/Network/UdpSocket.hpp>
+#include <SFML/System/Clock.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -219,6 +220,7 @@ public:
     int relayIndex = 0;                          // relay table row in use
     std::string relayToken;                      // guest: 8 hex digits
     float relayFlushTimer = 0.0f;                // seconds since the last relay publish
+    sf::Clock relayClock;                        // real time since the relay was last ticked
     std::uint32_t localAddress = 0;              // host: own IPv4 as an integer
     int portIndex = 0;                           // host: listening on firstPort + index; -1 none
     int nextId = 1;                              // id of the next guest or bot

@@ -36,6 +36,7 @@ void Session::startRelayHost()
 {
     relay.reset();
     relay = std::make_unique<Relay>(relayRow(relays, relayIndex), hostClientId(), std::vector<std::string>{topic("host")});
+    relayClock.restart();
 }
 
 void Session::startRelayGuest()
@@ -43,6 +44,7 @@ void Session::startRelayGuest()
     relay.reset();
     relay = std::make_unique<Relay>(relayRow(relays, relayIndex), guestClientId(relayToken),
                                     std::vector<std::string>{topic("all")});
+    relayClock.restart();
 }
 
 namespace
@@ -116,11 +118,15 @@ bool Session::updateRelayGuest()
     return true;
 }
 
+// The relay's deadlines and its keep-alive run on real time, not on the
+// frame step: the broker drops a client that stays quiet for 45 real
+// seconds, however slowly or quickly the game's frames pass (a frame step is
+// clamped after a stall, and a scenario run steps 1/60 s as fast as it can).
 void Session::updateRelay(float dt)
 {
     if (!relay)
         return;
-    relay->update(dt);
+    relay->update(relayClock.restart().asSeconds());
     const bool goOn = (role == roleHost) ? updateRelayHost() : (role == roleGuest) ? updateRelayGuest() : true;
     if (!goOn || !relay)
         return;
