@@ -289,18 +289,22 @@ zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_
 # their own with only the loopback device (tests/run_mp_scenario.sh). Exit
 # code 77 (no namespace, or no mosquitto for the relay) counts as skipped.
 # The "mp" run keeps to real time, so a run lasts as long as its matches do
-# (about 40 s for one Together match) and mostly sleeps.
+# (about 40 s for one Together match) and mostly sleeps; it shares the machine
+# with other tests, as a game slowed down by them only lags the clock.
 set(ZENT_RUN_MP ${CMAKE_SOURCE_DIR}/tests/run_mp_scenario.sh)
 function(zent_mp_scenario test_name labels)
     add_test(NAME ${test_name} COMMAND ${ZENT_RUN_MP} $<TARGET_FILE:ZentTimewheel> ${ARGN})
     zent_scenario_properties(${test_name} 1 900 "${labels}" ${ARGN})
-    set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+    set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 # Over the local network: the lobby port, and the beacon routed onto loopback.
 zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)
 # Through the relay: a private mosquitto on a free loopback port that both
 # save folders' relays.txt name, and both games with ZENTTW_GLOBAL=1.
 zent_mp_scenario(scenario.mp_relay "scenario;mp" --transport relay --modes together)
+# Every mode in turn over the local network: a Battle, an Attack Race and a
+# Race on map 0, then Together (about 160 s).
+zent_mp_scenario(scenario.mp_lan_every_mode "scenario;mp" --transport lan --modes battle,attack,race,together)
 
 # "bot": the autopilot plays chapter 1 from its start to the boss and out
 # through the exit portal.
