@@ -2,6 +2,7 @@
 // pickups and the other players as translucent heroes with their pose
 // effects, blob shadows and the name tags queued for the match HUD.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "mp/net/messages.hpp"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 
 namespace
 {
-
-constexpr float pi = 3.14159265f;
 
 sf::Color rgba(int r, int g, int b, int a)
 {

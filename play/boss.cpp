@@ -3,6 +3,7 @@
 // guardian save, the bridge stones, the open exit portal). Damage to the boss
 // is play/boss_hits.cpp; the AI is play/boss_ai.cpp.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 
 std::string timeText(float seconds)
 {

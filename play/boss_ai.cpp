@@ -3,6 +3,7 @@
 // hazard hit test. The attack kinds live in play/boss_attacks.cpp.
 #include "play/boss.hpp"
 
+#include "core/maths.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 
 template <typename List>
 void removeSpent(List& list)

@@ -3,13 +3,13 @@
 // Each runs one frame of the current attack and says whether it has ended.
 #include "play/boss.hpp"
 
+#include "core/maths.hpp"
 #include "world/content.hpp"
 
 #include <cmath>
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 
 // The row's accent moved a fifth of the way to white, alpha included.
 sf::Color shotColour(const Boss& boss)

@@ -2,6 +2,7 @@
 // while it is worn out), magic wear, the white strikes, and the Barrage,
 // Snares and Chains it casts at the player.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 
 void wearOut(Boss& boss, float seconds)
 {

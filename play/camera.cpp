@@ -3,13 +3,13 @@
 #include "play/camera.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 
 // Turns yaw toward goal by the fraction of the wrapped difference.
 void turnToward(float& yaw, float goal, float fraction)

@@ -14,11 +14,6 @@ namespace
 // Enemies of ambush k carry this group.
 constexpr int ambushGroupBase = 1000;
 
-bool validPlatform(const Level& level, int id)
-{
-    return id >= 0 && id < static_cast<int>(level.platforms.size());
-}
-
 // Keeps a player inside the ring: on a disc back onto the inner circle, on a
 // box inside the inner rectangle of the box's own frame. Only x and z change.
 void holdOnPlatform(const Platform& platform, CharacterState& p)

@@ -22,11 +22,6 @@ bool validPendulum(const Level& level, int id)
     return id >= 0 && id < static_cast<int>(level.pendulums.size());
 }
 
-bool validPlatform(const Level& level, int id)
-{
-    return id >= 0 && id < static_cast<int>(level.platforms.size());
-}
-
 // Full within 16 of the centre, nothing beyond 42, faded while it shrinks.
 float nearness(const Complexity& complexity, Vec3 player)
 {

@@ -5,6 +5,7 @@
 #include "play/controller.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "play/camera.hpp"
 #include "render/colour.hpp"
 #include "world/content.hpp"
@@ -22,11 +23,6 @@ constexpr float noLevel = -1000.0f;     // tide or lava level of eras without on
 sf::Color toColor(Rgba c)
 {
     return sf::Color(c.r, c.g, c.b, c.a);
-}
-
-void countDown(float& timer, float dt)
-{
-    timer = std::max(timer - dt, 0.0f);
 }
 
 bool debugFlight(const ZentTimewheel& game)

@@ -4,6 +4,7 @@
 #include "play/enemies.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "play/controller.hpp"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 
 // What the behaviours know of their target this frame.
 struct Target
@@ -23,11 +23,6 @@ struct Target
     bool down = false;   // waiting to respawn
     bool grounded = false;
 };
-
-void countDown(float& timer, float dt)
-{
-    timer = std::max(timer - dt, 0.0f);
-}
 
 Vec3 horizontalOffset(const Vec3& from, const Vec3& to)
 {

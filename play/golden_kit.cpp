@@ -2,6 +2,7 @@
 // cone, the flight trail and the bridge warning, the rain meter and its Domain
 // Expansion. The controller runs the flight itself; drawing is the render's.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "core/random.hpp"
 #include "play/controller.hpp"
 #include "play/mastery.hpp"
@@ -29,11 +30,6 @@ float unit(std::mt19937& rng)
 float folded(std::mt19937& rng)
 {
     return std::fabs(2.0f * unit(rng) - 1.0f);
-}
-
-void countDown(float& timer, float dt)
-{
-    timer = std::max(timer - dt, 0.0f);
 }
 
 Particle makeParticle(Vec3 position, Vec3 velocity, float life, float size, sf::Color colour, bool gravity)

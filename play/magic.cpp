@@ -2,19 +2,13 @@
 // Multi charge and Surge upkeep, and the spell copies of Mirror Split and
 // Thousand Selves. Casting is play/casting.cpp; the effects spell_effects.cpp.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-
-constexpr float pi = 3.14159265f;
-
-void countDown(float& timer, float dt)
-{
-    timer = std::max(timer - dt, 0.0f);
-}
 
 // The touch of a spell copy or of a surging caster: every living enemy
 // strictly within reach of the point is defeated.

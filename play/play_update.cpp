@@ -2,6 +2,7 @@
 // local player swapped in for its controller, touches and camera, then the
 // particles. The subsystems it calls live in the other play/ files.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 
 #include <algorithm>
 
@@ -9,11 +10,6 @@ namespace
 {
 // Quickstep's slow time runs the world at this fraction of real time.
 constexpr float slowFactor = 0.35f;
-
-void countDown(float& timer, float dt)
-{
-    timer = std::max(timer - dt, 0.0f);
-}
 
 bool inside(float x, float y, float left, float top, float right, float bottom)
 {

@@ -31,11 +31,6 @@ bool allSet(const std::vector<bool>& flags)
     return std::all_of(flags.begin(), flags.end(), [](bool on) { return on; });
 }
 
-bool validPlatform(const Level& level, int id)
-{
-    return id >= 0 && id < static_cast<int>(level.platforms.size());
-}
-
 // What the current player does to one room this frame.
 struct RoomVisit
 {

@@ -3,6 +3,7 @@
 #include "play/controller.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace
 constexpr float railLeaveCooldown = 0.35f;  // no rail, pad or launcher after leaving a rail
 constexpr float railSteerLock = 0.45f;      // no steering after leaving a rail
 constexpr float snapDistance = 0.9f;        // how near a rail the body must come
-
-void countDown(float& timer, float dt)
-{
-    timer = std::max(timer - dt, 0.0f);
-}
 
 // The arc length of the rail point nearest to p (3D), and that distance.
 float nearestOnRail(const Rail& rail, const Vec3& p, float& nearest)

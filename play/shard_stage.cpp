@@ -4,6 +4,7 @@
 #include "play/shard_stage.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ constexpr float stageGravity = 30.0f;
 constexpr float steerSpeed = 9.0f;         // lateral units per second at full stick
 constexpr float stunLength = 0.8f;
 constexpr int mineOrbLoss = 8;
-constexpr float pi = 3.14159265358979f;
 
 float lanePosition(int lane)
 {
@@ -103,11 +103,6 @@ void addSection(SpecialStageRun& run, std::mt19937& rng, float f, float mineChan
         break;
     }
     }
-}
-
-void countDown(float& timer, float dt)
-{
-    timer = std::max(timer - dt, 0.0f);
 }
 
 }  // namespace

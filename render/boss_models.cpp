@@ -3,6 +3,7 @@
 // falling circles and eruptions it leaves on the arena floor.
 #include "render/model_drawer.hpp"
 
+#include "core/maths.hpp"
 #include "play/boss.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
@@ -14,7 +15,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 
 sf::Color withAlpha(sf::Color colour, int alpha)
 {

@@ -5,17 +5,16 @@
 #include "render/challenge_props.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
 #include "render/renderer.hpp"
 #include "world/level.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 const sf::Color white(255, 255, 255, 255);
 
 bool within(Vec3 eye, Vec3 point, float distance)

@@ -3,6 +3,7 @@
 // play/complexities.cpp.
 #include "render/challenge_props.hpp"
 
+#include "core/maths.hpp"
 #include "play/puzzles.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
@@ -11,11 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 const sf::Color white(255, 255, 255, 255);
 const sf::Color black(0, 0, 0, 255);
 const sf::Color pressedGreen(90, 255, 140);

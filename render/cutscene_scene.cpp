@@ -3,7 +3,7 @@
 // Hourkeep's door opening in the dark. Timing comes from story/cutscene.hpp;
 // the captions and flashes are the overlay's (story/cutscene.cpp).
 #include "core/game.hpp"
-
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 #include "story/cutscene.hpp"
 #include "world/content.hpp"
@@ -13,12 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
 
-const float pi = std::numbers::pi_v<float>;
 const float halfTurn = pi / 2.0f;
 
 // A colour channel or alpha computed in floats, truncated into a byte.

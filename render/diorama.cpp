@@ -3,7 +3,7 @@
 // chosen hero, the chapter's boss, the speaker of the story line), plus the
 // drawing of a story character by name.
 #include "core/game.hpp"
-
+#include "core/maths.hpp"
 #include "play/boss.hpp"
 #include "render/colour.hpp"
 #include "story/relations.hpp"
@@ -13,12 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-
-const float pi = std::numbers::pi_v<float>;
 
 // Where the diorama's camera looks from, by screen.
 struct DioramaCamera

@@ -3,13 +3,13 @@
 // them draw through drawMesh, drawLate and the batches; none touches GL.
 #include "render/renderer.hpp"
 
+#include "core/maths.hpp"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 const sf::Color pupilColour(20, 20, 40);
 const sf::Color white(255, 255, 255, 255);
 

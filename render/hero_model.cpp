@@ -3,6 +3,7 @@
 // segment count, colour and ability; the pose adds squash, spin and effects.
 #include "render/model_drawer.hpp"
 
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
 #include "render/renderer.hpp"
@@ -10,11 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 const sf::Color buttonEye(60, 40, 10);
 
 sf::Uint8 byteOf(float value)

@@ -2,17 +2,15 @@
 // the great watcher and the presence above it, and the Loom landmark out past
 // the unfinished balcony (its sign, pillar ring, lamps, gate and Multi-Stone).
 #include "core/game.hpp"
-
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
 
-const float pi = std::numbers::pi_v<float>;
 const sf::Color loomBlue(70, 150, 255);
 const sf::Color paleLight(200, 230, 255);
 const sf::Color gateWood(150, 120, 80);

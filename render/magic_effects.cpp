@@ -3,17 +3,15 @@
 // the big spells centred on the viewport's own player. Nearly everything is
 // magic circles and line lists; the copies of the player are hero models.
 #include "core/game.hpp"
-
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
 
-const float pi = std::numbers::pi_v<float>;
 const Vec3 up{0.0f, 1.0f, 0.0f};
 const sf::Color gold(255, 215, 50);
 const sf::Color green(80, 255, 130);

@@ -3,6 +3,8 @@
 // every machine and the tests can check them.
 #include "render/mesh.hpp"
 
+#include "core/maths.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -96,7 +98,6 @@ Mesh makeCube()
 
 Mesh makeSphere(int slices, int stacks)
 {
-    const float pi = std::numbers::pi_v<float>;
     auto point = [&](int i, int j)
     {
         const float theta = static_cast<float>(i) * pi / static_cast<float>(stacks);

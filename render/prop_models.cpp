@@ -3,6 +3,7 @@
 // the Lost Second, the warp and the crystal orb.
 #include "render/model_drawer.hpp"
 
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
 #include "render/renderer.hpp"
@@ -10,11 +11,9 @@
 #include "world/level.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 const sf::Color black(0, 0, 0, 255);
 
 Vec3 uniform(float s)

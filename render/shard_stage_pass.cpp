@@ -2,18 +2,15 @@
 // slabs and rainbow rails ahead, the orbs and mines, the gates still to pass,
 // and the hero with its shadow. The run itself is play/shard_stage.cpp.
 #include "core/game.hpp"
-
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 #include "render/shard_stage_draw.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-
-const float pi = std::numbers::pi_v<float>;
 
 sf::Uint8 rainbowChannel(float a)
 {

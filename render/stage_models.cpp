@@ -3,6 +3,7 @@
 // of the stage's era.
 #include "render/model_drawer.hpp"
 
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
 #include "render/renderer.hpp"
@@ -10,11 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 const sf::Color black(0, 0, 0, 255);
 
 sf::Uint8 alphaByte(float value)

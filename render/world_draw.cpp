@@ -4,6 +4,7 @@
 // Puzzle rooms and Complexities come from render/challenge_rooms.cpp.
 #include "render/world_draw.hpp"
 
+#include "core/maths.hpp"
 #include "render/challenge_props.hpp"
 #include "render/colour.hpp"
 #include "render/mesh.hpp"
@@ -13,11 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 const sf::Color white(255, 255, 255, 255);
 const sf::Color black(0, 0, 0, 255);
 

@@ -3,7 +3,7 @@
 // hazards, enemies, characters, particles, ground, sea and lava), and the
 // hero pose of the current character. Models come from the ModelDrawer.
 #include "core/game.hpp"
-
+#include "core/maths.hpp"
 #include "play/controller.hpp"
 #include "render/frame_layout.hpp"
 #include "render/world_draw.hpp"
@@ -11,11 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 
 bool within(Vec3 eye, Vec3 point, float distance)
 {

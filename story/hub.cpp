@@ -58,11 +58,6 @@ namespace
 constexpr float loomTint = 0.85f;       // sky tint while standing in the Loom
 constexpr float windParticleGap = 0.025f;  // seconds between wind particles
 
-bool validPlatform(const Level& level, int id)
-{
-    return id >= 0 && id < static_cast<int>(level.platforms.size());
-}
-
 // The Loom's three platforms are hidden until the Gateway opens them.
 void hideLoom(Level& level)
 {

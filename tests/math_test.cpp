@@ -1,14 +1,13 @@
+#include "core/maths.hpp"
 #include "render/colour.hpp"
 #include "render/math.hpp"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
-const float pi = std::numbers::pi_v<float>;
 
 void expectNear(Vec3 actual, Vec3 expected)
 {

@@ -2,6 +2,7 @@
 // warning, the puzzle panel and its banner, the Complexity meter, the knot
 // counter and the Complexity banner. They read the level and change nothing.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "play/puzzles.hpp"
 #include "render/colour.hpp"
 #include "ui/hud.hpp"
@@ -14,7 +15,6 @@ namespace
 {
 const sf::Color outline(0, 0, 0, 200);
 const sf::Color clear = sf::Color::Transparent;
-const float pi = 3.14159265358979f;
 
 int countTrue(const std::vector<bool>& flags)
 {

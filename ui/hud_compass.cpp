@@ -4,6 +4,7 @@
 #include "ui/hud_compass.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "render/model_drawer.hpp"
 #include "ui/ui.hpp"
 
@@ -12,7 +13,6 @@
 
 namespace
 {
-const float pi = 3.14159265358979f;
 const float compassSpan = 1.75f;  // radians from the heading to the strip's end
 
 // Into [-pi, pi].

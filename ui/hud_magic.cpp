@@ -2,6 +2,7 @@
 // Multi box and spell notes; and the screen-wide magic effects (Kaleidofold
 // rays, the time-stop tint, the magic notice, the awakening banner).
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui.hpp"
 
@@ -12,7 +13,6 @@ namespace
 {
 const sf::Color outline(0, 0, 0, 200);
 const sf::Color clear = sf::Color::Transparent;
-const float pi = 3.14159265358979f;
 } // namespace
 
 MagicLayout magicLayout(int player, bool splitScreen)

@@ -2,6 +2,7 @@
 // headings, hearts, magic glyphs and the button list. Everything is drawn at
 // once with default render states into the game's target; nothing is kept.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "ui/ui.hpp"
 
 #include <SFML/Graphics/CircleShape.hpp>
@@ -98,7 +99,6 @@ void addSegment(sf::VertexArray& lines, sf::Vector2f a, sf::Vector2f b, sf::Colo
 
 sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
 {
-    const float pi = 3.14159265358979f;
     const sf::Color dim = scaleAlpha(0.6f, colour);
     sf::VertexArray lines(sf::Lines);
 

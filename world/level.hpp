@@ -390,6 +390,12 @@ struct Level
     void spice();
 };
 
+// True when id names a platform of the level (ids count from 0).
+inline bool validPlatform(const Level& level, int id)
+{
+    return id >= 0 && id < static_cast<int>(level.platforms.size());
+}
+
 // One undamped RK4 step of a double pendulum held outside a Pendulum.
 void stepDoublePendulum(double& theta1, double& theta2, double& omega1, double& omega2,
                         double length1, double length2, double dt, double gravity);

@@ -2,6 +2,7 @@
 // platform props and far decorations. Race courses are in mp/match/courses.cpp.
 #include "mp/match/arenas.hpp"
 
+#include "core/maths.hpp"
 #include "core/random.hpp"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace mp
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 constexpr float twoPi = 2.0f * pi;
 
 // One unit number in [0, 1) from a fresh draw.

@@ -2,6 +2,7 @@
 // ground probe, jumps across gaps, the ledge-jump machine, air steering and
 // the bot's attacks on other players. Randomness comes only from matchRng.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "world/content.hpp"
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 constexpr std::uint16_t attackingFlags = mp::PoseSpinning | mp::PoseDashing;
 // How far ahead the ground must go before a bot starts a Spin Dash.
 constexpr float spinDashReach = 10.0f;

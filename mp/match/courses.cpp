@@ -3,6 +3,7 @@
 // launchers and far scenery; and the listing tests hash.
 #include "mp/match/arenas.hpp"
 
+#include "core/maths.hpp"
 #include "core/random.hpp"
 #include "world/stages.hpp"
 
@@ -16,7 +17,6 @@ namespace mp
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
 constexpr int lastPlatform = 30;  // the goal platform; the course has 31
 
 float unit(std::mt19937& rng)
