@@ -177,8 +177,7 @@ void ZentTimewheel::queueNameTag(const mp::Player& player, int heroIndex, Viewpo
     tag.screenX = (nx * 0.5f + 0.5f) * static_cast<float>(viewport.width) + static_cast<float>(viewport.left);
     tag.screenY = (0.5f - ny * 0.5f) * static_cast<float>(viewport.height) + static_cast<float>(viewport.top);
     tag.name = player.name;
-    const Rgba colour = heroTable()[static_cast<std::size_t>(heroIndex)].colour;
-    tag.color = sf::Color(colour.r, colour.g, colour.b, colour.a);
+    tag.color = toColour(heroTable()[static_cast<std::size_t>(heroIndex)].colour);
     tag.hearts = player.hearts;
     nameTags.push_back(tag);
 }

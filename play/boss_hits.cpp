@@ -45,8 +45,7 @@ const char* magicName(int kind)
 
 sf::Color bossAccent(const Boss& boss)
 {
-    const Rgba accent = boss.info().accent;
-    return sf::Color(accent.r, accent.g, accent.b, accent.a);
+    return toColour(boss.info().accent);
 }
 
 sf::Color bossMagicColour(const Boss& boss, float alpha)

@@ -20,11 +20,6 @@ constexpr float coyoteWindow = 0.12f;   // seconds a jump still works after leav
 constexpr float bufferWindow = 0.13f;   // seconds a jump press waits for the ground
 constexpr float noLevel = -1000.0f;     // tide or lava level of eras without one
 
-sf::Color toColor(Rgba c)
-{
-    return sf::Color(c.r, c.g, c.b, c.a);
-}
-
 bool debugFlight(const ZentTimewheel& game)
 {
     return game.flying && game.settings.debug && game.currentSave < 0;
@@ -453,7 +448,7 @@ void onLanding(ZentTimewheel& game, CharacterState& p, const PlayerWish& wish, f
     if (fallSpeed < -6.0f)
     {
         p.squash = 0.3f;
-        const sf::Color ground = toColor(eraTable()[std::clamp(game.level.era, 0, 9)].colours[3]);
+        const sf::Color ground = eraColour(game.level.era, 3);
         game.spawnParticles(p.position, lerpColor(ground, sf::Color::White, 0.3f), 6, 2.5f, 0.1f, true);
     }
     if (p.dashFree)

@@ -84,8 +84,7 @@ void ZentTimewheel::hurtPlayer(const Vec3& from)
     // would be lost to the ride.
     p.rail = -1;
     playSound(Sfx::FallingBuzz, 1.0f);
-    const Rgba colour = heroRow(hero).colour;
-    spawnParticles(body, sf::Color(colour.r, colour.g, colour.b, colour.a), 12, 5.0f, 0.14f, true);
+    spawnParticles(body, toColour(heroRow(hero).colour), 12, 5.0f, 0.14f, true);
     if (p.hearts < 1)
     {
         p.respawnDelay = 1.1f;

@@ -16,12 +16,6 @@ namespace
 {
 constexpr int allRelics = 60;
 
-sf::Color eraAccent(int era)
-{
-    const Rgba c = eraTable()[static_cast<std::size_t>(std::clamp(era, 0, 9))].colours[5];
-    return sf::Color(c.r, c.g, c.b, c.a);
-}
-
 // Whether the current character's move defeats what it touches.
 bool attacking(const CharacterState& p)
 {
@@ -173,7 +167,7 @@ void ZentTimewheel::defeatEnemy(int enemyIndex)
     enemiesBeaten += 1;
     addMastery(e.kind == EnemyArenaLeaper ? 30 : 12);
     playSound(Sfx::NoiseThud, 1.0f);
-    spawnParticles(e.pos + Vec3{0.0f, 0.5f, 0.0f}, eraAccent(level.era), 14, 6.0f, 0.14f, true);
+    spawnParticles(e.pos + Vec3{0.0f, 0.5f, 0.0f}, eraColour(level.era, 5), 14, 6.0f, 0.14f, true);
 }
 
 void ZentTimewheel::shieldBlock(Enemy& e)

@@ -23,12 +23,6 @@ bool nearFeet(const CharacterState& p, const Vec3& point, float across, float up
     return lengthXZ(offset) < across && std::abs(offset.y) < up;
 }
 
-sf::Color eraAccent(int era)
-{
-    const Rgba colour = eraTable()[static_cast<std::size_t>(std::clamp(era, 0, eraCount - 1))].colours[5];
-    return sf::Color(colour.r, colour.g, colour.b, colour.a);
-}
-
 bool eraShardWon(const ZentTimewheel& game)
 {
     const int shards = game.currentSave >= 0 ? game.saves[game.currentSave].eraShards : game.noSaveShards;
@@ -88,7 +82,7 @@ void warpHome(ZentTimewheel& game, const CharacterState& p)
 {
     Level& level = game.level;
     game.playSound(Sfx::Zap, 1.0f);
-    game.spawnParticles(bodyPoint(p), eraAccent(level.era), 30, 7.0f, 0.14f, true);
+    game.spawnParticles(bodyPoint(p), eraColour(level.era, 5), 30, 7.0f, 0.14f, true);
     for (int i = 0; i < game.localPlayerCount(); ++i)
     {
         Character& character = game.localPlayers[i];
@@ -139,7 +133,7 @@ void touchCheckpoints(ZentTimewheel& game, const CharacterState& p)
         touched.flag = true;
         game.checkpoint = touched.pos;
         game.playSound(Sfx::Arpeggio, 1.0f);
-        game.spawnParticles(touched.pos + Vec3{0.0f, 1.8f, 0.0f}, eraAccent(game.level.era), 14, 4.0f, 0.14f,
+        game.spawnParticles(touched.pos + Vec3{0.0f, 1.8f, 0.0f}, eraColour(game.level.era, 5), 14, 4.0f, 0.14f,
                             true);
     }
 }

@@ -16,12 +16,6 @@
 namespace
 {
 
-sf::Color withAlpha(sf::Color colour, int alpha)
-{
-    colour.a = static_cast<sf::Uint8>(std::clamp(alpha, 0, 255));
-    return colour;
-}
-
 // How far the boss has grown in: it appears over 1.6 s and shrinks away once down.
 float growthOf(const Boss& boss, float time)
 {
@@ -233,7 +227,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
         const float k = ring.radius + 0.5f;
         const float fade = std::clamp(0.9f * std::min(ring.life, 1.0f), 0.0f, 1.0f);
         part(meshes->ring, {ring.centre.x, ring.centre.y + 0.08f, ring.centre.z}, {k, 1.0f, k},
-             withAlpha(accent, static_cast<int>(static_cast<float>(a) * fade)), false);
+             withAlpha(accent, static_cast<float>(a) * fade), false);
     }
     for (const Beam& beam : boss.beams)
     {
@@ -247,7 +241,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
         const sf::Color light = towardsColor(accent, sf::Color::White, 0.4f);
         const auto lightAlpha = static_cast<sf::Uint8>(0.4f * static_cast<float>(255 - a) + static_cast<float>(a));
         part(meshes->cube, {m.x, floorY + 0.6f, m.z}, {0.35f, 0.35f, beam.length},
-             withAlpha(light, static_cast<int>(static_cast<float>(lightAlpha) * 0.85f)), false, beam.yaw);
+             withAlpha(light, static_cast<float>(lightAlpha) * 0.85f), false, beam.yaw);
     }
     for (const SlamCircle& slam : boss.slams)
     {
@@ -265,7 +259,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
         else
         {
             part(meshes->cylinder, {slam.centre.x, slam.centre.y + 4.0f, slam.centre.z}, {0.4f, 8.0f, 0.4f},
-                 withAlpha(accent, static_cast<int>(0.7f * static_cast<float>(a))), false);
+                 withAlpha(accent, 0.7f * static_cast<float>(a)), false);
         }
     }
     for (const Orb& orb : boss.orbs)
@@ -274,12 +268,12 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
         {
             const float blink = std::clamp(0.5f + 0.15f * std::sin(20.0f * time), 0.0f, 1.0f);
             part(meshes->disc, {orb.centre.x, orb.centre.y + 0.06f, orb.centre.z}, {orb.radius, 1.0f, orb.radius},
-                 withAlpha(accent, static_cast<int>(static_cast<float>(a) * blink)), false);
+                 withAlpha(accent, static_cast<float>(a) * blink), false);
         }
         else
         {
             part(meshes->cylinder, {orb.centre.x, orb.centre.y + 1.5f, orb.centre.z}, {orb.radius, 3.0f, orb.radius},
-                 withAlpha(accent, static_cast<int>(0.75f * static_cast<float>(a))), false);
+                 withAlpha(accent, 0.75f * static_cast<float>(a)), false);
         }
     }
 }

@@ -159,12 +159,6 @@ sf::Color strandColour(int i, int n)
     return sf::Color(channel(0), channel(1), channel(2));
 }
 
-sf::Color withAlpha(sf::Color c, float alpha)
-{
-    c.a = static_cast<sf::Uint8>(std::clamp(alpha, 0.0f, 255.0f));
-    return c;
-}
-
 // Trails fade from the newest position backwards.
 void drawTrail(const ModelDrawer& d, const Complexity& complexity, const Knot& knot, sf::Color colour, float c)
 {

@@ -2,6 +2,9 @@
 // pure code that needs only vectors does not pull in SFML.
 #include "render/colour.hpp"
 
+#include "world/content.hpp"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -45,6 +48,17 @@ sf::Color fadeColor(sf::Color c, float t)
 {
     c.a = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(c.a) * clamp01(t)));
     return c;
+}
+
+sf::Color toColour(const Rgba& colour)
+{
+    return sf::Color(colour.r, colour.g, colour.b, colour.a);
+}
+
+sf::Color withAlpha(sf::Color colour, float alpha)
+{
+    colour.a = static_cast<sf::Uint8>(static_cast<int>(std::clamp(alpha, 0.0f, 255.0f)));
+    return colour;
 }
 
 sf::Color alphaTimes(sf::Color c, float k)

@@ -25,12 +25,6 @@ sf::Uint8 byteOf(float value)
     return static_cast<sf::Uint8>(static_cast<int>(std::clamp(value, 0.0f, 255.0f)));
 }
 
-sf::Color withAlpha(sf::Color colour, float alpha)
-{
-    colour.a = byteOf(alpha);
-    return colour;
-}
-
 float angleOf(int i)
 {
     return 2.0f * pi * introHash(i);

@@ -18,12 +18,6 @@ Mat4 placeUniform(Vec3 position, float scale)
     return modelMatrix(position, {scale, scale, scale}, 0.0f, 0.0f, 0.0f);
 }
 
-// A colour's alpha times a factor clamped to [0, 1].
-sf::Color withAlphaOf(sf::Color c, float alpha)
-{
-    return alphaTimes(c, clamp01(alpha));
-}
-
 sf::Uint8 alphaByte(float value)
 {
     return static_cast<sf::Uint8>(static_cast<int>(255.0f * clamp01(value)));
@@ -121,7 +115,7 @@ sf::Color ringDepthColour(const RingGroup& group, float w)
     const float t = clamp01((w + 1.0f) / 2.0f);
     const sf::Color base = lerpColor(group.colour, ringDeep, 0.6f);
     const sf::Color light = towardsColor(group.colour, ringBright, 0.55f);
-    return withAlphaOf(lerpColor(base, light, t), 0.55f * t + 0.45f);
+    return fadeColor(lerpColor(base, light, t), 0.55f * t + 0.45f);
 }
 
 // One point of a ring after the 4D turns: position, perspective factor, w.
@@ -246,7 +240,7 @@ void Renderer::drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size,
     }
 
     // 32 edges: a wide dark line with a glowing one over it, near ends bright.
-    const sf::Color edgeColour = withAlphaOf(colours.edge, alpha);
+    const sf::Color edgeColour = fadeColor(colours.edge, alpha);
     for (int v = 0; v < 16; ++v)
     {
         for (int step : {1, 2, 4, 8})
@@ -259,7 +253,7 @@ void Renderer::drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size,
             drawThickLine(from.position, to.position, edgeColour, edgeColour, 1.6f * e, false);
             const sf::Color glowFrom = lerpColor(colours.deep, colours.glow, clamp01((from.w + 1.6f) / 3.2f));
             const sf::Color glowTo = lerpColor(colours.deep, colours.glow, clamp01((to.w + 1.6f) / 3.2f));
-            drawThickLine(from.position, to.position, withAlphaOf(glowFrom, alpha), withAlphaOf(glowTo, alpha),
+            drawThickLine(from.position, to.position, fadeColor(glowFrom, alpha), fadeColor(glowTo, alpha),
                           e, true);
         }
     }
@@ -268,7 +262,7 @@ void Renderer::drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size,
     {
         const sf::Color colour = lerpColor(colours.deep, colours.vertex, clamp01((v.w + 1.0f) / 2.0f));
         drawMesh(meshes.smallSphere, placeUniform(v.position, 0.06f * size * v.scale),
-                 withAlphaOf(colour, alpha), false);
+                 fadeColor(colour, alpha), false);
     }
     if (alpha > 0.5f)
         drawEyes(meshes, centre, 0.6f * size, 0.24f * size, 0.17f * size, open, pupilColour);
@@ -293,8 +287,8 @@ void Renderer::drawSimplex(const MeshLibrary& meshes, Vec3 centre, float size, f
                     addTriangle(vertex[i].position, vertex[j].position, vertex[m].position, colour);
             }
 
-    const sf::Color edgeColour = withAlphaOf(edge, alpha);
-    const sf::Color glowColour = withAlphaOf(main, alpha);
+    const sf::Color edgeColour = fadeColor(edge, alpha);
+    const sf::Color glowColour = fadeColor(main, alpha);
     for (int i = 0; i < 5; ++i)
         for (int j = i + 1; j < 5; ++j)
         {
@@ -303,7 +297,7 @@ void Renderer::drawSimplex(const MeshLibrary& meshes, Vec3 centre, float size, f
             drawThickLine(vertex[i].position, vertex[j].position, glowColour, glowColour, e, true);
         }
 
-    const sf::Color ball = withAlphaOf(towardsColor(main, white, 0.5f), alpha);
+    const sf::Color ball = fadeColor(towardsColor(main, white, 0.5f), alpha);
     for (const SimplexVertex& v : vertex)
         drawMesh(meshes.smallSphere, placeUniform(v.position, 0.08f * size * v.scale), ball, false);
     if (alpha > 0.5f)
@@ -332,8 +326,8 @@ void Renderer::drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size
                 const float s = (previous.scale + point.scale) * lineScale / 2.0f;
                 drawThickLine(previous.position, point.position, wide, wide, 1.5f * s, false);
                 drawThickLine(previous.position, point.position,
-                              withAlphaOf(ringDepthColour(group, previous.w), alpha),
-                              withAlphaOf(ringDepthColour(group, point.w), alpha), s, true);
+                              fadeColor(ringDepthColour(group, previous.w), alpha),
+                              fadeColor(ringDepthColour(group, point.w), alpha), s, true);
                 previous = point;
             }
         }
@@ -356,9 +350,9 @@ void Renderer::drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color
     const Vec3 v = cross(u, n);
     auto at = [&](float angle, float r) { return centre + u * (r * std::cos(angle)) + v * (r * std::sin(angle)); };
 
-    const sf::Color main = withAlphaOf(colour, 0.95f * alpha);
-    const sf::Color dim = withAlphaOf(colour, 0.55f * alpha);
-    const sf::Color light = withAlphaOf(towardsColor(colour, white, 0.25f), alpha);
+    const sf::Color main = fadeColor(colour, 0.95f * alpha);
+    const sf::Color dim = fadeColor(colour, 0.55f * alpha);
+    const sf::Color light = fadeColor(towardsColor(colour, white, 0.25f), alpha);
     const float big = radius;
     const float step = 2.0f * pi / 40.0f;
 

@@ -12,12 +12,6 @@
 namespace
 {
 
-sf::Color withAlpha(sf::Color c, float alpha)
-{
-    c.a = static_cast<sf::Uint8>(static_cast<int>(std::clamp(alpha, 0.0f, 255.0f)));
-    return c;
-}
-
 // Ten puffs along the breath cone, growing and reddening away from the mouth.
 void drawBreath(const ZentTimewheel& game, const CharacterState& p)
 {

@@ -29,12 +29,6 @@ sf::Color rainbowAt(float phase, sf::Uint8 alpha)
                      byteOf(80.0f + 175.0f * (0.5f + 0.5f * std::sin(phase + 4.2f))), alpha);
 }
 
-sf::Color withAlpha(sf::Color colour, float alpha)
-{
-    colour.a = byteOf(255.0f * std::clamp(alpha, 0.0f, 1.0f));
-    return colour;
-}
-
 // The hero colour darkened to 55 % for lids, fins, axles and feet.
 sf::Color darkOf(const Rgba& colour, float alpha)
 {
@@ -87,7 +81,7 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
     if (hero.ability == 2 || hero.ability == 3)
     {
         const sf::Color wing = withAlpha(hero.ability == 3 ? sf::Color(255, 215, 0) : sf::Color(245, 250, 255),
-                                         alpha);
+                                         255.0f * alpha);
         const float roll = 0.4f - (0.2f * std::sin(8.0f * t) + 0.9f * pose.flap);
         for (int side = -1; side <= 1; side += 2)
             partOn(body, meshes->smallSphere, {0.62f * static_cast<float>(side), 0.75f, -0.2f},
@@ -96,7 +90,7 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
     if (pose.glide)
         for (int side = -1; side <= 1; side += 2)
             partOn(body, meshes->cube, {0.55f * static_cast<float>(side), 0.9f, -0.1f}, {0.6f, 0.04f, 0.35f},
-                   withAlpha(sf::Color(255, 255, 255), 0.8f * pose.alpha), true, 0.0f, 0.0f,
+                   withAlpha(sf::Color(255, 255, 255), 255.0f * (0.8f * pose.alpha)), true, 0.0f, 0.0f,
                    0.15f * static_cast<float>(side));
 
     const bool round = hero.bodySegments >= 40;
@@ -125,22 +119,22 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
 
         if (hero.bodyKind == 0)
             partOn(body, shape, {0.0f, centre + 0.5f * h + 0.02f, 0.0f}, {0.8f * w, 0.04f, 0.8f * w},
-                   gilded ? withAlpha(sf::Color(255, 236, 150), alpha) : dark, true, turn);
+                   gilded ? withAlpha(sf::Color(255, 236, 150), 255.0f * alpha) : dark, true, turn);
         if (gilded)
         {
             const float band = std::fmod(0.6f * t, 1.8f);
             if (band < 1.0f)
                 partOn(body, shape, {0.0f, centre + (band - 0.5f) * h * 0.95f, 0.0f}, {1.03f * w, 0.06f, 1.03f * w},
-                       withAlpha(sf::Color(255, 250, 215), 0.8f * pose.alpha), false, turn);
+                       withAlpha(sf::Color(255, 250, 215), 255.0f * (0.8f * pose.alpha)), false, turn);
             partOn(body, meshes->smallSphere, {0.22f, centre + 0.45f * h, 0.3f},
                    Vec3{1, 1, 1} * (0.04f + 0.06f * (0.5f + 0.5f * std::sin(4.0f * t))),
-                   withAlpha(sf::Color(255, 255, 230), alpha), false);
+                   withAlpha(sf::Color(255, 255, 230), 255.0f * alpha), false);
         }
         if (hero.bodyKind == 3)
             partOn(body, meshes->cylinder, {0.0f, centre, 0.0f}, {0.2f, h + 0.06f, 0.2f}, dark, true);
         if (hero.bodyKind == 2)
             partOn(body, meshes->cone, {0.0f, centre + 0.5f * h + 0.18f, 0.0f}, {0.08f, 0.35f, 0.08f},
-                   withAlpha(sf::Color(255, 250, 160), alpha), true);
+                   withAlpha(sf::Color(255, 250, 160), 255.0f * alpha), true);
         if (hero.bodyKind == 1)
             partOn(body, meshes->cone, {0.0f, centre + 0.3f, -0.42f}, {0.18f, 0.35f, 0.06f}, dark, true, 0.0f,
                    -0.7f);

@@ -24,12 +24,6 @@ sf::Color multiColour(int i)
     return spellClassColour(i);
 }
 
-sf::Color withAlpha(sf::Color c, float alpha)
-{
-    c.a = static_cast<sf::Uint8>(static_cast<int>(std::clamp(alpha, 0.0f, 255.0f)));
-    return c;
-}
-
 // Each channel halfway to white.
 sf::Color halfToWhite(sf::Color c)
 {

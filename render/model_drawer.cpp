@@ -1,4 +1,4 @@
-// The model drawer's shared pieces: colour conversion, placing one part in
+// The model drawer's shared pieces: era colours, placing one part in
 // world space or on a parent matrix, the blob shadow and a pair of eyes.
 // Heroes, stage models and props live in their own files.
 #include "render/model_drawer.hpp"
@@ -8,11 +8,6 @@
 #include "world/content.hpp"
 
 #include <algorithm>
-
-sf::Color toColour(const Rgba& colour)
-{
-    return sf::Color(colour.r, colour.g, colour.b, colour.a);
-}
 
 sf::Color eraColour(int era, int n)
 {

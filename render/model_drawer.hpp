@@ -4,6 +4,7 @@
 // records, the era's colours and the drawer's clock.
 #pragma once
 
+#include "render/colour.hpp"
 #include "render/math.hpp"
 
 #include <SFML/Graphics/Color.hpp>
@@ -22,8 +23,6 @@ struct Prop;
 struct Shot;
 struct Boss;
 
-// The game's byte colour as the renderer's colour.
-sf::Color toColour(const Rgba& colour);
 // Era colour n (0 sky top .. 5 accent) of era row `era`, clamped to 0..9.
 sf::Color eraColour(int era, int n);
 

@@ -21,12 +21,6 @@ sf::Uint8 alphaByte(float value)
     return static_cast<sf::Uint8>(static_cast<int>(255.0f * clamp01(value)));
 }
 
-sf::Color withAlpha(sf::Color colour, sf::Uint8 alpha)
-{
-    colour.a = alpha;
-    return colour;
-}
-
 // The leaper's warning flicker and dash spin come from its leap timer.
 HeroPose leaperPose(const Enemy& enemy, float time, float fade)
 {

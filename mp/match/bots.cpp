@@ -317,8 +317,7 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
     p.hearts -= std::max(1, hit.amount);
     p.hurtTime = 1.4f;
     p.velocity = Vec3{9.0f * push.x, 9.0f, 9.0f * push.z};
-    const Rgba colour = heroRow(bot.character.hero).colour;
-    spawnParticles(body, sf::Color(colour.r, colour.g, colour.b, colour.a), 14, 5.0f, 0.14f, true);
+    spawnParticles(body, toColour(heroRow(bot.character.hero).colour), 14, 5.0f, 0.14f, true);
     if (p.hearts <= 0)
     {
         p.hearts = 0;

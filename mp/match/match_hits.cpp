@@ -19,11 +19,6 @@ constexpr float heartReturn = 12.0f;      // seconds a taken Battle heart stays 
 constexpr float shieldReturn = 15.0f;     // seconds a taken shield stays away
 constexpr float noHeight = 1000000000.0f; // lowest course point of an empty course
 
-sf::Color rgbaColour(const Rgba& c)
-{
-    return sf::Color(c.r, c.g, c.b, c.a);
-}
-
 // The horizontal unit vector of (x, z), zero when it is too short to tell.
 Vec3 flatUnit(float x, float z)
 {
@@ -263,7 +258,7 @@ void ZentTimewheel::takeBattleHit(const mp::Event& event, Vec3 push)
     me.hurtTime = 1.4f;
     me.velocity = {9.0f * push.x, 9.0f, 9.0f * push.z};
     playSound(Sfx::FallingBuzz, 1.0f);
-    spawnParticles(chest, rgbaColour(heroRow(hero).colour), 14, 5.0f, 0.14f, true);
+    spawnParticles(chest, toColour(heroRow(hero).colour), 14, 5.0f, 0.14f, true);
     if (me.hearts <= 0)
     {
         me.hearts = 0;
