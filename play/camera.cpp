@@ -42,8 +42,7 @@ void ZentTimewheel::updateCamera(float dt)
     const bool holdApplies = activeIndex == 0 && cameraHoldTime > 0.0f;
     c.yaw += turn * 2.6f * dt;
 
-    const bool validPlatform = p.lastPlatform >= 0 && p.lastPlatform < static_cast<int>(level.platforms.size());
-    const bool onTowerStep = validPlatform && level.platforms[p.lastPlatform].role == RoleTowerStep;
+    const bool onTowerStep = validPlatform(level, p.lastPlatform) && level.platforms[p.lastPlatform].role == RoleTowerStep;
 
     // On a tower the camera swings to look across the tower's axis.
     if (onTowerStep && !turning && !holdApplies)

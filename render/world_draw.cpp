@@ -61,8 +61,7 @@ void drawRegionGates(const ModelDrawer& d, const Level& level, const StageView& 
         const Region& region = level.regions[i];
         if (!within(v.eye, region.gatePos, 120.0f))
             continue;
-        const bool validPlatform = region.platform >= 0 && region.platform < static_cast<int>(level.platforms.size());
-        const float k = validPlatform ? level.platforms[static_cast<std::size_t>(region.platform)].pos.y : region.gatePos.y;
+        const float k = validPlatform(level, region.platform) ? level.platforms[static_cast<std::size_t>(region.platform)].pos.y : region.gatePos.y;
         const Vec3 across{std::cos(region.yaw), 0.0f, -std::sin(region.yaw)};
         for (int side = -1; side <= 1; side += 2)
         {
