@@ -14,7 +14,7 @@ static void playChapterZero(benchmark::State& state)
         game.level = stage;
         game.localPlayers[0] = Character{};
         game.localPlayers[0].state.position = stage.start;
-        game.checkpoint = stage.start;
+        game.chapterPlay.checkpoint = stage.start;
         game.screen = Screen::Play;
         for (int frame = 0; frame < 600; ++frame)
         {
@@ -41,7 +41,7 @@ static void enemiesChapterZero(benchmark::State& state)
     for (auto _ : state)
     {
         game.level = stage;
-        game.shots.clear();
+        game.chapterPlay.shots.clear();
         game.localPlayers[0] = Character{};
         game.localPlayers[0].state.position = stage.start;
         for (int frame = 0; frame < 600; ++frame)

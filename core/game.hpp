@@ -22,6 +22,7 @@
 #include "mp/match_hud.hpp"
 #include "mp/net/session.hpp"
 #include "play/challenges.hpp"
+#include "play/chapter_play.hpp"
 #include "play/character.hpp"
 #include "play/boss.hpp"
 #include "play/magic.hpp"
@@ -758,87 +759,27 @@ public:
     int activeIndex = 0;                         // 0 or 1 a local player, 9 a bot
     FollowCamera camera;                         // camera of the current character
     Level level;                                 // the stage being played
-    std::vector<Particle> particles;             // live particles, oldest first
-    std::vector<Enemy> pendingEnemies;           // spawned during a step, joined at its end
-    std::vector<Shot> shots;                     // enemy and boss shots in flight
-    bool shieldHintShown = false;                // the shield-bearer hint was shown this chapter
-    Vec3 checkpoint;                             // respawn point
+    ChapterPlay chapterPlay;                     // counts, timers and spawns of the run
+    ArenaFights arenaFights;                     // the arena and boss fights
+    HudTimers hudTimers;                         // seconds left of the play HUD's texts
+    SpellEffects spellEffects;                   // the spells' running effects
+    HubState hubState;                           // the hub while it is played
     Vec3 cameraEye;                              // last eye position placed
     Mat4 cameraView;                             // last view matrix placed
-    float playTime = 0.0f;                       // seconds played in this chapter
-    float slowTime = 0.0f;                       // seconds of Quickstep slow time left
-    float timeStopTime = 0.0f;                   // seconds of time stop left
     float screenFlash = 0.0f;                    // seconds of white flash left
-    int sparks = 0;                              // sparks carried
-    int sparksPlaced = 0;                        // sparks the stage started with
-    int falls = 0;                               // falls and knock-outs this chapter
-    int enemiesBeaten = 0;                       // enemies defeated this chapter
     int noSaveShards = 0;                        // Era Shard bits of the No Save game
     int sideContactPlatform = -1;                // platform that last pushed a character out sideways
-    bool arenaFight = false;                     // an arena or boss fight is on
-    std::optional<Boss> boss;                    // the running boss fight
-    bool bossBeaten = false;                     // the chapter boss is beaten, the exit portal open
-    int arenaIndex = -1;                         // arena being fought, -1 none
-    int bossesBeaten = 0;                        // arena fights won this chapter
-    int beatenArenaNumber = 0;                   // arena index + 1 of the fight just won
-    int finalWave = 0;                           // waves of the final boss arena sent, 0..3
-    int finalWaveBoss = -1;                      // boss row waiting behind the waves, -1 none
-    float finalWaveTimer = 0.0f;                 // seconds to the next wave
-    bool finalWavesDone = false;                 // the three waves were beaten this chapter
-    bool inHourkeep = false;                     // play is in the hub
-    bool loomGatePassed = false;                 // the Gateway into the Loom was cast
-    float hubWind = 0.0f;                        // balcony head-wind 0..1
-    float danger = 0.0f;                         // danger tint 0..0.85
     Screen spellBookReturn = Screen::Play;       // where the Spell Book returns to
-    float comboTimer = 0.0f;                     // seconds until the combo pays out
-    float comboTextTime = 0.0f;                  // HUD text timers, seconds left
-    float relicTextTime = 0.0f;
-    float hintTextTime = 0.0f;
-    float bridgeMessageTime = 0.0f;
     std::string bridgeMessage;                   // the golden kit's bridge warning
-    float bossBannerTime = 0.0f;
-    float puzzleBannerTime = 0.0f;               // seconds left of the solved-puzzle banner
-    float complexityBanner = 0.0f;               // seconds left of "Complexity destroyed!"
-    float complexityNear = 0.0f;                 // 0..1 nearness of player 1 to a discovered Complexity, eased
-    float portalHintTime = 0.0f;
-    float savedNoteTime = 0.0f;
-    float multiversalBannerTime = 0.0f;
-    float masteryToastTime = 0.0f;
     MasteryTable masteryXp{};                    // mastery XP per hero, in hero-table order
     bool masteryLoaded = false;                  // the mastery file was read this run
     std::string masteryToast;                    // last level-up line, "<hero> MASTERY  Lv <n>"
     std::string perkText;                        // "NEW: <perk> - <description>", or empty
     SpecialStageRun specialStage;                // the special stage's run
-    bool atCrossroads = true;                    // the player is at the start platform
-    int region = 0;                              // 0-based region the player is in
-    float shake = 0.0f;                          // screen shake amount
-    std::string noticeText;                      // the magic notice
-    float noticeTime = 0.0f;                     // seconds left of noticeText
-    std::vector<Bolt> bolts;                     // magic bolts of every player, in firing order
-    float kaleidoTime = 0.0f;                    // Kaleidofold effect left (1.2)
-    float echoTime = 0.0f;                       // Echo Storm effect left (1.6)
-    Vec3 echoCentre;                             // where the Echo Storm struck
-    float gateTime = 0.0f;                       // Gateway effect left (0.7)
-    Vec3 gateFrom;                               // Gateway ends and direction
-    Vec3 gateTo;
-    Vec3 gateDir;
-    float surgeFlashTime = 0.0f;                 // Multi release burst left (3)
-    Vec3 surgeCentre;                            // where Multi was released
-    float novaTime = 0.0f;                       // Nova rings left (0.9)
-    Vec3 novaCentre;
-    float lanceTime = 0.0f;                      // Prism Lance beam left (0.4)
-    Vec3 lanceStart;                             // the beam's ends
-    Vec3 lanceEnd;
-    bool lostSecondTaken = false;                // the chapter's Lost Second was taken
-    float warpCooldown = 0.0f;                   // seconds before an arena warp may fire again
-    float portalFade = 0.0f;                     // 0..1 fade-in of the exit portal
     std::int64_t noSaveRelics = 0;               // relic bits of the No Save game, never written
     std::string relicText;                       // the last "RELIC FOUND!" message
-    int comboCount = 0;                          // enemies defeated in the running combo
     std::string comboText;                       // the last combo payout line
     std::string hintText;                        // the last challenge hint
-    float hazardTimer = 3.0f;                    // seconds until the next era-3 rock drop
-    std::vector<FallingRock> fallingRocks;       // live falling rocks
 
     // ---- screens and HUD ----
     int selectedButton = 0;                      // cursor of the current menu
@@ -877,9 +818,6 @@ public:
     Mesh introLens;                              // the cutscene eye's lens shape, built once
     bool introLensBuilt = false;                 // introLens has been built
     bool balconyLineShown = false;               // the hub's balcony line came this run
-    int startRegion = 0;                         // region the run started in; 0 the Crossroads
-    int sparksBanked = 0;                        // sparks of this case already banked in the slot
-    float regionBanner = 0.0f;                   // seconds left of the region banner (play HUD)
 
     // ---- multiplayer ----
     int editField = 0;                           // multiplayer text field being edited (0 none)

@@ -244,7 +244,7 @@ void ZentTimewheel::updateAbility(CharacterState& p, const PlayerWish& wish, flo
     case AbilityTimeSlow:
         if (ready)
         {
-            slowTime = 4.5f;
+            spellEffects.slowTime = 4.5f;
             p.abilityCooldown = 9.0f;
             playSound(Sfx::TickTock, 1.0f);
         }

@@ -29,9 +29,9 @@ void steerBolt(const ZentTimewheel& game, Bolt& bolt, float dt)
 // that dies on contact still lands; the boss and knots need a live bolt.
 void ZentTimewheel::updatePlayerBolts(float dt)
 {
-    for (std::size_t i = 0; i < bolts.size(); ++i)
+    for (std::size_t i = 0; i < spellEffects.bolts.size(); ++i)
     {
-        Bolt& bolt = bolts[i];
+        Bolt& bolt = spellEffects.bolts[i];
         bolt.life -= dt;
         bolt.spin += 12.0f * dt;
         steerBolt(*this, bolt, dt);
@@ -45,17 +45,17 @@ void ZentTimewheel::updatePlayerBolts(float dt)
             if (enemy.alive && length(enemy.pos + Vec3{0.0f, 0.5f, 0.0f} - bolt.position) < enemy.size + 0.45f)
             {
                 defeatEnemy(e);
-                bolts[i].life = 0.0f;
+                spellEffects.bolts[i].life = 0.0f;
                 break;
             }
         }
         // defeatEnemy may fire bolts of its own; take the reference again.
-        Bolt& live = bolts[i];
+        Bolt& live = spellEffects.bolts[i];
         if (live.life <= 0.0f)
             continue;
 
-        if (boss && boss->state != BossDown && boss->state != BossGone && !boss->intangible &&
-            length(boss->bodyCentre() - live.position) < boss->size() + 0.5f)
+        if (arenaFights.boss && arenaFights.boss->state != BossDown && arenaFights.boss->state != BossGone && !arenaFights.boss->intangible &&
+            length(arenaFights.boss->bodyCentre() - live.position) < arenaFights.boss->size() + 0.5f)
         {
             const float power = live.power;
             const int colour = live.colour;
@@ -65,8 +65,8 @@ void ZentTimewheel::updatePlayerBolts(float dt)
         }
         const Vec3 position = live.position;
         if (breakKnotsNear(position, 1.3f, 1) > 0)
-            bolts[i].life = 0.0f;
+            spellEffects.bolts[i].life = 0.0f;
     }
-    bolts.erase(std::remove_if(bolts.begin(), bolts.end(), [](const Bolt& bolt) { return bolt.life <= 0.0f; }),
-                bolts.end());
+    spellEffects.bolts.erase(std::remove_if(spellEffects.bolts.begin(), spellEffects.bolts.end(), [](const Bolt& bolt) { return bolt.life <= 0.0f; }),
+                spellEffects.bolts.end());
 }

@@ -77,67 +77,56 @@ void playBossEvent(ZentTimewheel& game, int event)
 
 bool ZentTimewheel::bossPresent() const
 {
-    return boss.has_value() && boss->state != BossGone;
+    return arenaFights.boss.has_value() && arenaFights.boss->state != BossGone;
 }
 
 bool ZentTimewheel::bossWornOut() const
 {
-    return boss.has_value() && boss->state == BossWornOut;
+    return arenaFights.boss.has_value() && arenaFights.boss->state == BossWornOut;
 }
 
 Vec3 ZentTimewheel::bossPosition() const
 {
-    return boss ? boss->position : Vec3{};
+    return arenaFights.boss ? arenaFights.boss->position : Vec3{};
 }
 
 Vec3 ZentTimewheel::bossAimPoint() const
 {
-    return boss ? boss->bodyCentre() : Vec3{};
+    return arenaFights.boss ? arenaFights.boss->bodyCentre() : Vec3{};
 }
 
 float ZentTimewheel::bossSize() const
 {
-    return boss ? boss->size() : 0.0f;
+    return arenaFights.boss ? arenaFights.boss->size() : 0.0f;
 }
 
 void ZentTimewheel::resetArenaFights()
 {
-    arenaFight = false;
-    boss.reset();
-    bossBeaten = false;
-    arenaIndex = -1;
-    bossesBeaten = 0;
-    beatenArenaNumber = 0;
-    finalWave = 0;
-    finalWaveBoss = -1;
-    finalWaveTimer = 0.0f;
-    finalWavesDone = false;
-    bossBannerTime = 0.0f;
-    portalHintTime = 0.0f;
+    arenaFights = ArenaFights{};
 }
 
 void ZentTimewheel::updateArenaFight(float dt, bool firstPlayer)
 {
     const CharacterState& p = activeCharacter->state;
-    if (!arenaFight && !bossBeaten && p.grounded && !level.arenas.empty())
+    if (!arenaFights.arenaFight && !arenaFights.bossBeaten && p.grounded && !level.arenas.empty())
     {
         const int found = arenaUnderFoot(level, p);
         if (found >= 0)
             startArenaFight(found);
     }
-    if (arenaFight && !boss)
+    if (arenaFights.arenaFight && !arenaFights.boss)
     {
-        if (finalWaveBoss >= 0 && firstPlayer)
+        if (arenaFights.finalWaveBoss >= 0 && firstPlayer)
             updateArenaWaves(dt);
         return;
     }
-    if (!boss)
+    if (!arenaFights.boss)
         return;
     if (firstPlayer)
         updateBossFrame(dt);
-    if (!boss || activeCharacter->state.respawnDelay > 0.0f)
+    if (!arenaFights.boss || activeCharacter->state.respawnDelay > 0.0f)
         return;
-    if (timeStopTime <= 0.0f)
+    if (spellEffects.timeStopTime <= 0.0f)
         hurtByBoss();
     checkPlayerHitsOnBoss();
 }
@@ -148,36 +137,36 @@ void ZentTimewheel::startArenaFight(int arenaNumber)
     const BossInfo& row = bossTable()[static_cast<std::size_t>(std::clamp(arena.boss, 0, bossRowCount - 1))];
     const bool guardian = isGuardianRow(arena.boss);
     const bool lastChapter = level.chapter == caseCount - 1;
-    arenaIndex = arenaNumber;
+    arenaFights.arenaIndex = arenaNumber;
     level.arenaCentre = arena.centre;
     level.arenaEntry = arena.entry;
     level.arenaRadius = arena.radius;
     level.arenaPlatform = arena.platform;
-    arenaFight = true;
+    arenaFights.arenaFight = true;
 
-    if (lastChapter && !guardian && !finalWavesDone)
+    if (lastChapter && !guardian && !arenaFights.finalWavesDone)
     {
-        finalWaveBoss = arena.boss;
-        finalWave = 0;
-        finalWaveTimer = 1.2f;
+        arenaFights.finalWaveBoss = arena.boss;
+        arenaFights.finalWave = 0;
+        arenaFights.finalWaveTimer = 1.2f;
     }
     else
     {
-        boss = makeBoss(fightRow(*this, arena.boss), level);
+        arenaFights.boss = makeBoss(fightRow(*this, arena.boss), level);
         if (guardian && progress().relations[1] >= 3)
         {
-            boss->hp = std::max(boss->hp - 1, 2);
-            boss->maxHp = boss->hp;
+            arenaFights.boss->hp = std::max(arenaFights.boss->hp - 1, 2);
+            arenaFights.boss->maxHp = arenaFights.boss->hp;
             pushRadio("Hunter Vex", "I've tracked this " + row.name + " before. Hit it hard and it folds fast.");
         }
     }
-    logEvent("fight starts: arena " + std::to_string(arenaNumber) + " " + row.name + " t " + timeText(playTime));
-    checkpoint = arena.entry;
-    bossBannerTime = 3.0f;
+    logEvent("fight starts: arena " + std::to_string(arenaNumber) + " " + row.name + " t " + timeText(chapterPlay.playTime));
+    chapterPlay.checkpoint = arena.entry;
+    arenaFights.bossBannerTime = 3.0f;
 
     if (!guardian && !lastChapter)
     {
-        const std::string name = boss ? boss->info().name : row.name;
+        const std::string name = arenaFights.boss ? arenaFights.boss->info().name : row.name;
         pushRadio(heroTable()[static_cast<std::size_t>(std::clamp(hero, 0, heroRowCount - 1))].name,
                   "That's " + name + ". Here we go!");
     }
@@ -211,20 +200,20 @@ const Enemy* ZentTimewheel::updateArenaWaves(float dt)
     for (const Enemy& enemy : level.enemies)
         if (enemy.alive && enemy.arenaWave)
             return &enemy;
-    finalWaveTimer -= dt;
-    if (finalWaveTimer > 0.0f)
+    arenaFights.finalWaveTimer -= dt;
+    if (arenaFights.finalWaveTimer > 0.0f)
         return nullptr;
-    if (finalWave >= 3)
+    if (arenaFights.finalWave >= 3)
     {
-        finalWavesDone = true;
-        boss = makeBoss(fightRow(*this, finalWaveBoss), level);
-        finalWaveBoss = -1;
-        bossBannerTime = 3.0f;
+        arenaFights.finalWavesDone = true;
+        arenaFights.boss = makeBoss(fightRow(*this, arenaFights.finalWaveBoss), level);
+        arenaFights.finalWaveBoss = -1;
+        arenaFights.bossBannerTime = 3.0f;
         playSound(Sfx::LongRumble, 1.0f);
         return nullptr;
     }
-    const int wave = finalWave + 1;
-    finalWave = wave;
+    const int wave = arenaFights.finalWave + 1;
+    arenaFights.finalWave = wave;
     const int count = wave == 1 ? 5 : 6;
     for (int i = 0; i < count; ++i)
     {
@@ -248,7 +237,7 @@ const Enemy* ZentTimewheel::updateArenaWaves(float dt)
         level.enemies.push_back(enemy);
     }
     playSound(Sfx::RisingTriangle, 0.6f);
-    finalWaveTimer = 1.6f;
+    arenaFights.finalWaveTimer = 1.6f;
     return nullptr;
 }
 
@@ -256,19 +245,19 @@ const Enemy* ZentTimewheel::updateArenaWaves(float dt)
 // nearest player, its events as sounds, the sparks of its fall, the win.
 void ZentTimewheel::updateBossFrame(float dt)
 {
-    if (timeStopTime <= 0.0f)
+    if (spellEffects.timeStopTime <= 0.0f)
     {
-        const Vec3 aim = localPlayers[static_cast<std::size_t>(nearestPlayer(boss->position))].state.position;
-        boss->update(dt, aim, level, shots, level.enemies, rng);
-        if (timeStopTime <= 0.0f)
-            updateBossMagic(*boss, dt, aim);
+        const Vec3 aim = localPlayers[static_cast<std::size_t>(nearestPlayer(arenaFights.boss->position))].state.position;
+        arenaFights.boss->update(dt, aim, level, chapterPlay.shots, level.enemies, rng);
+        if (spellEffects.timeStopTime <= 0.0f)
+            updateBossMagic(*arenaFights.boss, dt, aim);
     }
-    for (int event : boss->events)
+    for (int event : arenaFights.boss->events)
         playBossEvent(*this, event);
-    boss->events.clear();
-    if (boss->state == BossDown && dt > std::fmod(boss->stateTime, 0.15f))
-        spawnParticles(boss->bodyCentre(), bossAccent(*boss), 6, 9.0f, 0.25f, true);
-    if (boss->state == BossGone && !bossBeaten)
+    arenaFights.boss->events.clear();
+    if (arenaFights.boss->state == BossDown && dt > std::fmod(arenaFights.boss->stateTime, 0.15f))
+        spawnParticles(arenaFights.boss->bodyCentre(), bossAccent(*arenaFights.boss), 6, 9.0f, 0.25f, true);
+    if (arenaFights.boss->state == BossGone && !arenaFights.bossBeaten)
         winArenaFight();
 }
 
@@ -276,22 +265,22 @@ void ZentTimewheel::hurtByBoss()
 {
     const CharacterState& p = activeCharacter->state;
     const Vec3 body = p.position + Vec3{0.0f, 0.55f, 0.0f};
-    const bool active = boss->state == BossMove || boss->state == BossAttack;
-    if (active && !boss->intangible && boss->visibility > 0.5f &&
-        length(body - boss->bodyCentre()) < boss->size() + 0.45f)
-        hurtPlayer(boss->position);
-    if (boss->hazardHits(p.position, level.arenaCentre.y))
+    const bool active = arenaFights.boss->state == BossMove || arenaFights.boss->state == BossAttack;
+    if (active && !arenaFights.boss->intangible && arenaFights.boss->visibility > 0.5f &&
+        length(body - arenaFights.boss->bodyCentre()) < arenaFights.boss->size() + 0.45f)
+        hurtPlayer(arenaFights.boss->position);
+    if (arenaFights.boss->hazardHits(p.position, level.arenaCentre.y))
         hurtPlayer(p.position - Vec3{std::sin(p.facing), 0.0f, std::cos(p.facing)});
 }
 
 void ZentTimewheel::winArenaFight()
 {
-    const int row = boss->index;
+    const int row = arenaFights.boss->index;
     const bool guardian = isGuardianRow(row);
     playSound(Sfx::Fanfare, 1.0f);
-    spawnParticles(boss->bodyCentre(), sf::Color::White, 40, 10.0f, 0.2f, true);
+    spawnParticles(arenaFights.boss->bodyCentre(), sf::Color::White, 40, 10.0f, 0.2f, true);
     playMusic("verse" + std::to_string(level.era));
-    bossesBeaten += 1;
+    arenaFights.bossesBeaten += 1;
 
     const int xp = guardian ? 150 : level.chapter == caseCount - 1 ? 600 : 250;
     storePlayerView();
@@ -303,16 +292,16 @@ void ZentTimewheel::winArenaFight()
     }
     selectPlayerView(0);
 
-    Arena& arena = level.arenas[static_cast<std::size_t>(arenaIndex)];
+    Arena& arena = level.arenas[static_cast<std::size_t>(arenaFights.arenaIndex)];
     arena.beaten = true;
-    beatenArenaNumber = arenaIndex + 1;
-    portalHintTime = 4.0f;
+    arenaFights.beatenArenaNumber = arenaFights.arenaIndex + 1;
+    arenaFights.portalHintTime = 4.0f;
     if (guardian)
         saveGuardianWin();
-    logEvent("beaten: arena " + std::to_string(arenaIndex) + " t " + timeText(playTime));
+    logEvent("beaten: arena " + std::to_string(arenaFights.arenaIndex) + " t " + timeText(chapterPlay.playTime));
     if (!guardian)
     {
-        bossBeaten = true;
+        arenaFights.bossBeaten = true;
         return;
     }
 
@@ -320,7 +309,7 @@ void ZentTimewheel::winArenaFight()
     for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
         left += level.arenas[i].beaten ? 0 : 1;
     if (left > 0)
-        pushRadio("Warden Ozz", boss->info().name + " is down. " + std::to_string(left) + " guardian" +
+        pushRadio("Warden Ozz", arenaFights.boss->info().name + " is down. " + std::to_string(left) + " guardian" +
                                     (left == 1 ? "" : "s") + " to go.");
     else
         pushRadio("Warden Ozz",
@@ -335,9 +324,9 @@ void ZentTimewheel::winArenaFight()
             level.platforms[static_cast<std::size_t>(id)].dip = 1.0f;
         }
     }
-    checkpoint = arena.centre;
-    arenaFight = false;
-    boss.reset();
+    chapterPlay.checkpoint = arena.centre;
+    arenaFights.arenaFight = false;
+    arenaFights.boss.reset();
 }
 
 // A guardian win is written to the save slot at once; the No Save game keeps
@@ -354,14 +343,14 @@ void ZentTimewheel::saveGuardianWin()
         if (slot.inProgress != chapterIndex)
             slot.guardianBits = 0;
         slot.inProgress = chapterIndex;
-        if (arenaIndex >= 0 && arenaIndex < 4)
-            slot.guardianBits |= 1 << arenaIndex;
+        if (arenaFights.arenaIndex >= 0 && arenaFights.arenaIndex < 4)
+            slot.guardianBits |= 1 << arenaFights.arenaIndex;
     }
     if (level.lostSecondTaken)
         slot.lostSeconds |= 1 << chapterIndex;
-    slot.bankedSparks += sparks - sparksBanked;
-    sparksBanked = sparks;
+    slot.bankedSparks += chapterPlay.sparks - chapterPlay.sparksBanked;
+    chapterPlay.sparksBanked = chapterPlay.sparks;
     slot.hero = hero;
     writeSlot(currentSave, slot);
-    savedNoteTime = 3.0f;
+    hudTimers.savedNoteTime = 3.0f;
 }

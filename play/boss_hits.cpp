@@ -56,35 +56,35 @@ sf::Color bossMagicColour(const Boss& boss, float alpha)
 
 bool ZentTimewheel::hitBoss(bool knockPlayer)
 {
-    if (!boss || boss->state != BossWornOut || boss->hitCooldown > 0.0f)
+    if (!arenaFights.boss || arenaFights.boss->state != BossWornOut || arenaFights.boss->hitCooldown > 0.0f)
         return false;
     CharacterState& p = activeCharacter->state;
-    boss->hitCooldown = 0.9f;
-    boss->hp -= p.superForm ? 2 : 1;
-    boss->pace += boss->index == 19 ? 0.2f : 0.15f;
-    boss->magicWear = 0.0f;
+    arenaFights.boss->hitCooldown = 0.9f;
+    arenaFights.boss->hp -= p.superForm ? 2 : 1;
+    arenaFights.boss->pace += arenaFights.boss->index == 19 ? 0.2f : 0.15f;
+    arenaFights.boss->magicWear = 0.0f;
 
     playSound(Sfx::HeavyHit, 1.0f);
-    spawnParticles(boss->bodyCentre(), bossAccent(*boss), 24, 8.0f, 0.2f, true);
+    spawnParticles(arenaFights.boss->bodyCentre(), bossAccent(*arenaFights.boss), 24, 8.0f, 0.2f, true);
     screenFlash = 0.15f;
     if (knockPlayer)
-        knockBack(p, *boss);
+        knockBack(p, *arenaFights.boss);
 
-    if (boss->hp > 0)
+    if (arenaFights.boss->hp > 0)
     {
-        boss->roundAttacks = 0;
-        boss->state = BossMove;
-        boss->stateTime = 1.2f;
+        arenaFights.boss->roundAttacks = 0;
+        arenaFights.boss->state = BossMove;
+        arenaFights.boss->stateTime = 1.2f;
         return true;
     }
-    boss->hp = 0;
-    boss->state = BossDown;
-    boss->stateTime = 2.5f;
-    boss->rings.clear();
-    boss->beams.clear();
-    boss->slams.clear();
-    boss->orbs.clear();
-    shots.clear();
+    arenaFights.boss->hp = 0;
+    arenaFights.boss->state = BossDown;
+    arenaFights.boss->stateTime = 2.5f;
+    arenaFights.boss->rings.clear();
+    arenaFights.boss->beams.clear();
+    arenaFights.boss->slams.clear();
+    arenaFights.boss->orbs.clear();
+    chapterPlay.shots.clear();
     playSound(Sfx::Boom, 1.0f);
     return true;
 }
@@ -101,68 +101,68 @@ bool ZentTimewheel::hitBossInPlace()
     p.velocity = velocity;
     p.grounded = grounded;
     p.platform = platform;
-    spawnParticles(boss->bodyCentre(), sf::Color(255, 205, 60, 255), 26, 9.0f, 0.2f, false);
+    spawnParticles(arenaFights.boss->bodyCentre(), sf::Color(255, 205, 60, 255), 26, 9.0f, 0.2f, false);
     return true;
 }
 
 void ZentTimewheel::wearBoss(float amount, sf::Color colour)
 {
-    if (!boss)
+    if (!arenaFights.boss)
         return;
-    if (boss->state == BossWornOut)
+    if (arenaFights.boss->state == BossWornOut)
     {
         hitBoss(false);
         return;
     }
-    if ((boss->state != BossMove && boss->state != BossAttack) || boss->intangible)
+    if ((arenaFights.boss->state != BossMove && arenaFights.boss->state != BossAttack) || arenaFights.boss->intangible)
         return;
-    boss->magicWear += amount;
-    spawnParticles(boss->bodyCentre(), colour, 12, 6.0f, 0.14f, true);
+    arenaFights.boss->magicWear += amount;
+    spawnParticles(arenaFights.boss->bodyCentre(), colour, 12, 6.0f, 0.14f, true);
     playSound(Sfx::HeavyHit, 1.5f);
-    if (boss->magicWear < 3.0f)
+    if (arenaFights.boss->magicWear < 3.0f)
         return;
-    boss->magicWear = 0.0f;
-    wearOut(*boss, wornOutTime(*boss));
-    boss->beams.clear();
-    spawnParticles(boss->bodyCentre(), sf::Color::White, 20, 8.0f, 0.14f, true);
+    arenaFights.boss->magicWear = 0.0f;
+    wearOut(*arenaFights.boss, wornOutTime(*arenaFights.boss));
+    arenaFights.boss->beams.clear();
+    spawnParticles(arenaFights.boss->bodyCentre(), sf::Color::White, 20, 8.0f, 0.14f, true);
     logEvent("magic wore the boss out");
 }
 
 void ZentTimewheel::whiteStrike(int count)
 {
-    if (!boss || boss->state == BossAppear || boss->state == BossDown || boss->state == BossGone)
+    if (!arenaFights.boss || arenaFights.boss->state == BossAppear || arenaFights.boss->state == BossDown || arenaFights.boss->state == BossGone)
         return;
-    boss->intangible = false;
-    for (int i = 0; i < count && boss->hp > 0; ++i)
+    arenaFights.boss->intangible = false;
+    for (int i = 0; i < count && arenaFights.boss->hp > 0; ++i)
     {
-        if (boss->state != BossWornOut)
-            wearOut(*boss, 3.0f);
-        boss->hitCooldown = 0.0f;
+        if (arenaFights.boss->state != BossWornOut)
+            wearOut(*arenaFights.boss, 3.0f);
+        arenaFights.boss->hitCooldown = 0.0f;
         hitBoss(false);
     }
-    if (boss->hp > 0)
+    if (arenaFights.boss->hp > 0)
     {
-        wearOut(*boss, 5.0f);
-        boss->hitCooldown = 0.0f;
+        wearOut(*arenaFights.boss, 5.0f);
+        arenaFights.boss->hitCooldown = 0.0f;
     }
-    logEvent("white strike: boss hp " + std::to_string(boss->hp));
+    logEvent("white strike: boss hp " + std::to_string(arenaFights.boss->hp));
 }
 
 // Player attacks on a worn-out boss: a stomp from above, a spin beside it or
 // an attacking dash into it. The hit cooldown makes two in a frame count once.
 void ZentTimewheel::checkPlayerHitsOnBoss()
 {
-    if (!boss || boss->state != BossWornOut)
+    if (!arenaFights.boss || arenaFights.boss->state != BossWornOut)
         return;
     const CharacterState& p = activeCharacter->state;
-    const float size = boss->size();
-    const float base = boss->position.y + boss->lift;
-    const float distance = lengthXZ(p.position - boss->position);
+    const float size = arenaFights.boss->size();
+    const float base = arenaFights.boss->position.y + arenaFights.boss->lift;
+    const float distance = lengthXZ(p.position - arenaFights.boss->position);
     const bool stomp = p.velocity.y < 0.0f && distance < 1.1f * size + 0.5f &&
                        p.position.y > base + std::min(1.6f, 0.8f * size) && p.position.y < base + 4.0f * size;
     const bool spin = p.spinTime > 0.0f && distance < size + 1.6f && std::fabs(p.position.y - base) < 2.6f * size;
     const bool dash = p.dashTime > 0.0f && p.dashHurts &&
-                      length(p.position + Vec3{0.0f, 0.55f, 0.0f} - boss->bodyCentre()) < size + 1.2f;
+                      length(p.position + Vec3{0.0f, 0.55f, 0.0f} - arenaFights.boss->bodyCentre()) < size + 1.2f;
     if (stomp || spin || dash)
         hitBoss(true);
 }
@@ -203,7 +203,7 @@ void ZentTimewheel::updateBossMagic(Boss& caster, float dt, const Vec3& aim)
             shot.colour = crimson ? sf::Color(255, 40, 50, 255) : sf::Color(255, 210, 40, 255);
             shot.homing = true;
             shot.magic = true;
-            shots.push_back(shot);
+            chapterPlay.shots.push_back(shot);
         }
         playSound(Sfx::FallingZap, 0.6f);
     }

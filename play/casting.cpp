@@ -40,8 +40,8 @@ void ZentTimewheel::showNotice(const std::string& text)
 {
     if (activeIndex != 0)
         return;
-    noticeText = text;
-    noticeTime = noticeLength;
+    spellEffects.noticeText = text;
+    spellEffects.noticeTime = noticeLength;
 }
 
 // Candidates in a fixed order (enemies, boss, knots, rival players), so of
@@ -55,8 +55,8 @@ bool ZentTimewheel::findTarget(const Vec3& from, const Vec3& dir, float range, V
         if (enemy.alive)
             considerTarget(from, dir, minCos, enemy.pos + Vec3{0.0f, 0.5f, 0.0f}, best, out, found);
     }
-    if (boss && !boss->intangible && boss->state >= BossMove && boss->state <= BossWornOut)
-        considerTarget(from, dir, minCos, boss->bodyCentre(), best, out, found);
+    if (arenaFights.boss && !arenaFights.boss->intangible && arenaFights.boss->state >= BossMove && arenaFights.boss->state <= BossWornOut)
+        considerTarget(from, dir, minCos, arenaFights.boss->bodyCentre(), best, out, found);
     for (const Complexity& complexity : level.complexities)
     {
         if (!complexity.discovered || complexity.destroyed)

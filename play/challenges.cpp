@@ -45,7 +45,7 @@ int ambushEnemiesLeft(const ZentTimewheel& game, int ambush)
     int left = 0;
     for (const Enemy& enemy : game.level.enemies)
         left += enemy.alive && enemy.group == group ? 1 : 0;
-    for (const Enemy& enemy : game.pendingEnemies)
+    for (const Enemy& enemy : game.chapterPlay.pendingEnemies)
         left += enemy.group == group ? 1 : 0;
     return left;
 }
@@ -62,7 +62,7 @@ bool anotherAmbushRunning(const Level& level)
 
 void tryTriggerAmbush(ZentTimewheel& game, Ambush& ambush)
 {
-    if (game.arenaFight || anotherAmbushRunning(game.level))
+    if (game.arenaFights.arenaFight || anotherAmbushRunning(game.level))
         return;
     for (int i = 0; i < game.localPlayerCount(); ++i)
     {
@@ -73,7 +73,7 @@ void tryTriggerAmbush(ZentTimewheel& game, Ambush& ambush)
         ambush.wave = 0;
         ambush.timer = 0.9f;
         game.hintText = "AMBUSH!  Beat every wave to get out";
-        game.hintTextTime = 3.0f;
+        game.hudTimers.hintTextTime = 3.0f;
         game.playSound(Sfx::LongRumble, 1.0f);
         game.logEvent("ambush on platform " + std::to_string(ambush.platform));
         return;
@@ -85,9 +85,9 @@ void beatAmbush(ZentTimewheel& game, Ambush& ambush)
     ambush.beaten = true;
     const Vec3 heart = game.level.platforms[static_cast<std::size_t>(ambush.platform)].pos + Vec3{0.0f, 1.0f, 0.0f};
     game.level.hearts.push_back(Pickup{heart, false});
-    game.sparks += 15;
+    game.chapterPlay.sparks += 15;
     game.hintText = "Ambush beaten!  +15 sparks";
-    game.hintTextTime = 3.0f;
+    game.hudTimers.hintTextTime = 3.0f;
     game.playSound(Sfx::Fanfare, 1.0f);
     game.spawnParticles(heart, rgb(255, 220, 120), 30, 7.0f, 0.14f, true);
     for (int i = 0; i < game.localPlayerCount(); ++i)
@@ -126,7 +126,7 @@ void runAmbush(ZentTimewheel& game, int index, float dt)
     if (ambush.wave >= 2)
     {
         game.hintText = "Wave " + std::to_string(ambush.wave) + " / " + std::to_string(ambush.waves);
-        game.hintTextTime = 1.5f;
+        game.hudTimers.hintTextTime = 1.5f;
     }
 }
 
@@ -138,7 +138,7 @@ void startTrial(ZentTimewheel& game)
     level.trialOrbTaken.assign(level.trialOrbs.size(), false);
     game.hintText = "TRIAL!  Grab all " + std::to_string(level.trialOrbs.size()) + " orbs in " +
                     std::to_string(static_cast<int>(level.trialLimit)) + " seconds";
-    game.hintTextTime = 3.0f;
+    game.hudTimers.hintTextTime = 3.0f;
     game.playSound(Sfx::TickTock, 1.2f);
     game.logEvent("trial started");
 }
@@ -167,10 +167,10 @@ void winTrial(ZentTimewheel& game)
     level.trialActive = false;
     level.trialDone = true;
     level.trialCooldown = 3.0f;
-    game.sparks += 20;
+    game.chapterPlay.sparks += 20;
     game.hintText = "Trial beaten with " + std::to_string(static_cast<int>(level.trialTime)) +
                     "s to spare!  +20 sparks";
-    game.hintTextTime = 3.0f;
+    game.hudTimers.hintTextTime = 3.0f;
     game.playSound(Sfx::Fanfare, 1.0f);
     game.relicFound(static_cast<unsigned>(level.chapter * 3 + 2), level.trialStone + Vec3{0.0f, 1.5f, 0.0f});
     game.logEvent("trial beaten");
@@ -181,7 +181,7 @@ void loseTrial(ZentTimewheel& game)
     game.level.trialActive = false;
     game.level.trialCooldown = 3.0f;
     game.hintText = "Out of time!  Touch the stone to try again";
-    game.hintTextTime = 3.0f;
+    game.hudTimers.hintTextTime = 3.0f;
     game.playSound(Sfx::RefusalBuzz, 1.0f);
 }
 }
@@ -278,7 +278,7 @@ void ZentTimewheel::updateTrial(float dt)
         return;
     level.trialCooldown = std::max(level.trialCooldown - dt, 0.0f);
     const Vec3 offset = level.trialStone - localPlayers[0].state.position;
-    if (!level.trialActive && level.trialCooldown <= 0.0f && !arenaFight && playTime > 4.0f &&
+    if (!level.trialActive && level.trialCooldown <= 0.0f && !arenaFights.arenaFight && chapterPlay.playTime > 4.0f &&
         lengthXZ(offset) < 1.6f && std::abs(offset.y) < 2.0f)
         startTrial(*this);
     if (!level.trialActive)
@@ -294,13 +294,13 @@ void ZentTimewheel::updateTrial(float dt)
 
 void ZentTimewheel::comboPayout()
 {
-    const int n = comboCount;
-    comboCount = 0;
+    const int n = chapterPlay.comboCount;
+    chapterPlay.comboCount = 0;
     if (n < 3)
         return;
     const int payout = comboSparks(n, relicCount() >= 30);
-    sparks += payout;
+    chapterPlay.sparks += payout;
     comboText = comboRating(n) + "!   " + std::to_string(n) + " in a row   +" + std::to_string(payout) + " sparks";
-    comboTextTime = 2.5f;
+    hudTimers.comboTextTime = 2.5f;
     playSound(Sfx::TwoToneChime, 0.8f);
 }

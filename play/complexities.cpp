@@ -66,13 +66,13 @@ int knotAttack(const CharacterState& p, float knotHeight)
 
 void ZentTimewheel::updateComplexities(float worldDt)
 {
-    complexityBanner = std::max(complexityBanner - worldDt, 0.0f);
+    hudTimers.complexityBanner = std::max(hudTimers.complexityBanner - worldDt, 0.0f);
 
     const Vec3 first = localPlayers[0].state.position;
     float goal = 0.0f;
     for (const Complexity& complexity : level.complexities)
         goal = std::max(goal, nearness(complexity, first));
-    complexityNear += (goal - complexityNear) * std::min(2.0f * worldDt, 1.0f);
+    chapterPlay.complexityNear += (goal - chapterPlay.complexityNear) * std::min(2.0f * worldDt, 1.0f);
 
     for (Complexity& complexity : level.complexities)
         discoverComplexity(complexity, worldDt);
@@ -276,7 +276,7 @@ void ZentTimewheel::destroyComplexity(Complexity& complexity)
 {
     complexity.destroyed = true;
     complexity.fade = fadeSeconds;
-    complexityBanner = 4.0f;
+    hudTimers.complexityBanner = 4.0f;
     playSound(Sfx::Fanfare, 1.0f);
     playSound(Sfx::Boom, 1.0f);
     screenFlash = 0.6f;

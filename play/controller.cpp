@@ -29,7 +29,7 @@ bool debugFlight(const ZentTimewheel& game)
 void updateTimers(ZentTimewheel& game, CharacterState& p, float dt)
 {
     if (game.activeIndex == 0)
-        countDown(game.masteryToastTime, dt);
+        countDown(game.hudTimers.masteryToastTime, dt);
     countDown(p.hurtTime, dt);
     countDown(p.spinTime, dt);
     countDown(p.spinCooldown, dt);
@@ -237,7 +237,7 @@ void updateSuperForm(ZentTimewheel& game, CharacterState& p, float dt)
         {
             p.superForm = false;
         }
-        else if (std::popcount(static_cast<unsigned>(shards) & 0xFFFFFu) >= 10 && game.sparks >= 50)
+        else if (std::popcount(static_cast<unsigned>(shards) & 0xFFFFFu) >= 10 && game.chapterPlay.sparks >= 50)
         {
             p.superForm = true;
             p.superDrain = 0.0f;
@@ -252,11 +252,11 @@ void updateSuperForm(ZentTimewheel& game, CharacterState& p, float dt)
     while (p.superDrain >= 1.0f)
     {
         p.superDrain -= 1.0f;
-        game.sparks -= 1;
+        game.chapterPlay.sparks -= 1;
     }
-    if (game.sparks < 1)
+    if (game.chapterPlay.sparks < 1)
     {
-        game.sparks = 0;
+        game.chapterPlay.sparks = 0;
         p.superForm = false;
         return;
     }
@@ -530,7 +530,7 @@ void updateLava(ZentTimewheel& game, CharacterState& p, int kind)
     if (p.lavaBounces > 2 && p.respawnDelay <= 0.0f)
     {
         p.hearts -= 1;
-        game.falls += 1;
+        game.chapterPlay.falls += 1;
         p.respawnDelay = 0.8f;
         p.lavaBounces = 0;
     }
@@ -542,7 +542,7 @@ void updateFallOut(ZentTimewheel& game, CharacterState& p)
     if (p.position.y >= game.level.killHeight || p.respawnDelay > 0.0f || debugFlight(game))
         return;
     p.hearts -= 1;
-    game.falls += 1;
+    game.chapterPlay.falls += 1;
     p.respawnDelay = 0.8f;
     game.playSound(Sfx::FallingBuzz, 0.8f);
 }

@@ -17,9 +17,9 @@ bool hubFlagSet(const ZentTimewheel& game)
 // Leaving the Loom before multiversal magic awoke closes it behind the player.
 void closeLoom(ZentTimewheel& game)
 {
-    game.loomGatePassed = false;
-    game.hubWind = 0.0f;
-    game.danger = 0.0f;
+    game.hubState.loomGatePassed = false;
+    game.hubState.hubWind = 0.0f;
+    game.hubState.danger = 0.0f;
     for (int id : {game.level.loomChamberPlatform, game.level.loomStepPlatform, game.level.loomBridgePlatform})
     {
         if (id >= 0 && id < static_cast<int>(game.level.platforms.size()))
@@ -88,17 +88,17 @@ void ZentTimewheel::hurtPlayer(const Vec3& from)
     if (p.hearts < 1)
     {
         p.respawnDelay = 1.1f;
-        falls += 1;
+        chapterPlay.falls += 1;
     }
 }
 
 void ZentTimewheel::respawnAtCheckpoint()
 {
     CharacterState& p = activeCharacter->state;
-    if (inHourkeep && loomGatePassed && !hubFlagSet(*this))
+    if (hubState.inHourkeep && hubState.loomGatePassed && !hubFlagSet(*this))
         closeLoom(*this);
 
-    p.position = checkpoint + Vec3{0.0f, 0.3f, 0.0f};
+    p.position = chapterPlay.checkpoint + Vec3{0.0f, 0.3f, 0.0f};
     p.velocity = Vec3{};
     p.magnetTime = 0.0f;
     p.stallTime = 0.0f;
@@ -117,7 +117,7 @@ void ZentTimewheel::respawnAtCheckpoint()
 
     resetCrumblePaths(level);
     camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};
-    if (arenaFight && bossPresent())
+    if (arenaFights.arenaFight && bossPresent())
     {
         const Vec3 boss = bossPosition();
         camera.yaw = std::atan2(boss.x - p.position.x, boss.z - p.position.z);

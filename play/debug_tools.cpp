@@ -26,10 +26,10 @@ void goToArena(ZentTimewheel& game, const Arena& arena)
 // unbeaten arena, else nothing (the previous message shows again).
 void beatBossOrGoToArena(ZentTimewheel& game)
 {
-    std::optional<Boss>& boss = game.boss;
-    const int region = game.region;
+    std::optional<Boss>& boss = game.arenaFights.boss;
+    const int region = game.chapterPlay.region;
     Level& level = game.level;
-    if (game.arenaFight && boss && boss->state != BossDown && boss->state != BossGone)
+    if (game.arenaFights.arenaFight && boss && boss->state != BossDown && boss->state != BossGone)
     {
         boss->hp = 0;
         boss->state = BossDown;
@@ -47,9 +47,9 @@ void beatBossOrGoToArena(ZentTimewheel& game)
 // Tool 5: restart the chapter at the next region's gate.
 void skipToNextRegion(ZentTimewheel& game)
 {
-    if (game.region + 1 < static_cast<int>(game.level.regions.size()))
+    if (game.chapterPlay.region + 1 < static_cast<int>(game.level.regions.size()))
     {
-        const int next = game.region + 2;
+        const int next = game.chapterPlay.region + 2;
         game.enterChapter(game.chapter, next);
         game.debugMessage = "Region " + std::to_string(next);
     }
@@ -65,7 +65,7 @@ void ZentTimewheel::debugPlayAction(int tool)
 {
     if (tool == 3)
     {
-        sparks += 50;
+        chapterPlay.sparks += 50;
         debugMessage = "+50 sparks";
     }
     else if (tool == 4)
@@ -76,7 +76,7 @@ void ZentTimewheel::debugPlayAction(int tool)
     {
         skipToNextRegion(*this);
     }
-    else if (tool == 7 && !arenaFight)
+    else if (tool == 7 && !arenaFights.arenaFight)
     {
         debugPanel = false;
         startSpecialStage();

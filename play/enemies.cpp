@@ -286,7 +286,7 @@ void updateBomber(ZentTimewheel& game, Enemy& e, const Target& t, float dt)
     e.stateTime -= dt;
     if (e.stateTime <= 0.0f && t.distance < 9.0f && !t.down && t.grounded)
     {
-        game.fallingRocks.push_back(FallingRock{t.position, 1.1f, 0.0f});
+        game.chapterPlay.fallingRocks.push_back(FallingRock{t.position, 1.1f, 0.0f});
         e.stateTime = 2.6f;
         game.playSound(Sfx::NoiseThud, 0.7f);
     }

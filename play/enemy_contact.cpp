@@ -95,7 +95,7 @@ void ZentTimewheel::touchEnemy(int enemyIndex)
             defeatEnemy(enemyIndex);
             bounceOffEnemy(p);
         }
-        else if (timeStopTime > 0.0f)
+        else if (spellEffects.timeStopTime > 0.0f)
         {
             // A frozen enemy shatters at a touch.
             defeatEnemy(enemyIndex);
@@ -156,15 +156,15 @@ void ZentTimewheel::defeatEnemy(int enemyIndex)
         return;
     }
 
-    comboCount += 1;
-    comboTimer = 2.5f;
+    chapterPlay.comboCount += 1;
+    chapterPlay.comboTimer = 2.5f;
     if (e.kind == EnemySplitter && !e.splitChild)
-        queueSplitterHalves(pendingEnemies, e);
+        queueSplitterHalves(chapterPlay.pendingEnemies, e);
     if (e.elite && heartDropDraw(rng))
         level.hearts.push_back(Pickup{e.pos + Vec3{0.0f, 1.0f, 0.0f}, false});
     e.alive = false;
     e.deathTimer = 0.4f;
-    enemiesBeaten += 1;
+    chapterPlay.enemiesBeaten += 1;
     addMastery(e.kind == EnemyArenaLeaper ? 30 : 12);
     playSound(Sfx::NoiseThud, 1.0f);
     spawnParticles(e.pos + Vec3{0.0f, 0.5f, 0.0f}, eraColour(level.era, 5), 14, 6.0f, 0.14f, true);
@@ -187,10 +187,10 @@ void ZentTimewheel::shieldBlock(Enemy& e)
     spawnParticles(shield, sf::Color(255, 255, 255), 10, 5.0f, 0.14f, true);
 
     // The first block of a chapter or match explains itself to player 1.
-    if (!shieldHintShown && activeIndex == 0)
+    if (!chapterPlay.shieldHintShown && activeIndex == 0)
     {
-        shieldHintShown = true;
+        chapterPlay.shieldHintShown = true;
         hintText = "Its shield blocks you from the front. Get behind it, or jump on it!";
-        hintTextTime = 3.0f;
+        hudTimers.hintTextTime = 3.0f;
     }
 }

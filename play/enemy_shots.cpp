@@ -29,12 +29,12 @@ void ZentTimewheel::fireEnemyShot(const Vec3& from, const Vec3& toward, float sp
     shot.life = 4.0f;
     shot.radius = radius;
     shot.colour = colour;
-    shots.push_back(shot);
+    chapterPlay.shots.push_back(shot);
 }
 
 void ZentTimewheel::updateEnemyShots(float dt)
 {
-    for (Shot& shot : shots)
+    for (Shot& shot : chapterPlay.shots)
     {
         selectPlayerView(nearestPlayer(shot.position));
         CharacterState& p = activeCharacter->state;
@@ -55,7 +55,7 @@ void ZentTimewheel::updateEnemyShots(float dt)
         // The Mandala Shield sends it back as a homing yellow bolt.
         if (p.mandalaTime > 0.0f && distance < 2.3f)
         {
-            bolts.push_back(Bolt{shot.position, shot.velocity * -1.3f, 1.8f, 0.0f, ClassYellow, 0.75f, true});
+            spellEffects.bolts.push_back(Bolt{shot.position, shot.velocity * -1.3f, 1.8f, 0.0f, ClassYellow, 0.75f, true});
             shot.life = 0.0f;
             spawnParticles(shot.position, sf::Color(255, 215, 50), 8, 4.0f, 0.14f, true);
             playSound(Sfx::ShieldChime, 1.5f);
@@ -65,19 +65,19 @@ void ZentTimewheel::updateEnemyShots(float dt)
         {
             shot.life = 0.0f;
             // Under a time stop a touched shot only bursts; a Flame Dash burns through.
-            if (timeStopTime > 0.0f)
+            if (spellEffects.timeStopTime > 0.0f)
                 spawnParticles(shot.position, shot.colour, 6, 3.0f, 0.14f, true);
             else if (!(heroRow(hero).ability == AbilityFlameDash && p.lunging))
                 hurtPlayer(shot.position);
         }
     }
     selectPlayerView(0);
-    std::erase_if(shots, [](const Shot& shot) { return shot.life <= 0.0f; });
+    std::erase_if(chapterPlay.shots, [](const Shot& shot) { return shot.life <= 0.0f; });
 }
 
 int ZentTimewheel::clearShotsNear(const CharacterState& p, float radius)
 {
     const Vec3 body = bodyPoint(p);
     return static_cast<int>(
-        std::erase_if(shots, [&](const Shot& shot) { return length(shot.position - body) < radius; }));
+        std::erase_if(chapterPlay.shots, [&](const Shot& shot) { return length(shot.position - body) < radius; }));
 }

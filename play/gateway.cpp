@@ -26,7 +26,7 @@ bool platformIndexValid(const Level& level, int id)
 bool atLoomThreshold(const ZentTimewheel& game, const Vec3& P, const Vec3& A)
 {
     const Level& level = game.level;
-    if (!game.inHourkeep || !platformIndexValid(level, level.balconyPlatform))
+    if (!game.hubState.inHourkeep || !platformIndexValid(level, level.balconyPlatform))
         return false;
     if (!level.platforms[static_cast<std::size_t>(level.balconyPlatform)].overlapsXZ(P, 0.4f))
         return false;
@@ -96,11 +96,11 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
     if (atLoomThreshold(*this, P, A))
     {
         target = {level.loomEntryPos + Vec3{0.0f, 0.05f, 0.0f}, true, true};
-        loomGatePassed = true;
-        hubWind = 0.0f;
+        hubState.loomGatePassed = true;
+        hubState.hubWind = 0.0f;
         revealLoom(level);
     }
-    else if (loomGatePassed && onPlatform(P))
+    else if (hubState.loomGatePassed && onPlatform(P))
     {
         if (!hasMultiversalMagic() || dot(A, level.balconyDir) >= -0.45f)
             return refuse("The Loom won't let a Gateway through");
@@ -110,7 +110,7 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
     {
         target.ground = true;
     }
-    else if (arenaFight)
+    else if (arenaFights.arenaFight)
     {
         return refuse("No ground there to open a Gateway onto");
     }
@@ -119,10 +119,10 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
         target.point = P + A * 9.0f + Vec3{0.0f, 0.4f, 0.0f};
     }
 
-    gateFrom = P;
-    gateTo = target.point;
-    gateDir = A;
-    gateTime = 0.7f;
+    spellEffects.gateFrom = P;
+    spellEffects.gateTo = target.point;
+    spellEffects.gateDir = A;
+    spellEffects.gateTime = 0.7f;
     spawnParticles(O, C, 18, 5.0f, 0.14f, true);
     p.position = target.point;
     p.velocity = target.ground ? Vec3{} : Vec3{0.0f, 5.0f, 0.0f};

@@ -86,8 +86,8 @@ void ZentTimewheel::updateRainMeter(CharacterState& p)
 {
     if (p.domainTime > 0.0f || !p.rainCounting)
         return;
-    const int defeats = std::max(enemiesBeaten - p.rainKills, 0);
-    const int gained = std::max(sparks - p.rainSparks, 0);
+    const int defeats = std::max(chapterPlay.enemiesBeaten - p.rainKills, 0);
+    const int gained = std::max(chapterPlay.sparks - p.rainSparks, 0);
     p.rainMeter = std::min(p.rainMeter + 15.0f * static_cast<float>(defeats) + 2.0f * static_cast<float>(gained),
                            rainFull);
 }
@@ -111,7 +111,7 @@ void ZentTimewheel::updateBreath(CharacterState& p, float dt)
     const float f = p.facing;
     const Vec3 origin = p.position + Vec3{0.45f * std::sin(f), 0.65f, 0.45f * std::cos(f)};
     const Vec3 direction{std::sin(f), 0.0f, std::cos(f)};
-    addBreathFire(particles, rng, origin, f);
+    addBreathFire(chapterPlay.particles, rng, origin, f);
 
     for (std::size_t i = 0; i < level.enemies.size(); ++i)
     {
@@ -119,7 +119,7 @@ void ZentTimewheel::updateBreath(CharacterState& p, float dt)
         if (enemy.alive && breathConeContains(origin, direction, enemy.pos + Vec3{0.0f, 0.5f, 0.0f}, enemy.size))
             defeatEnemy(static_cast<int>(i));
     }
-    std::erase_if(shots, [&](const Shot& shot) { return breathConeContains(origin, direction, shot.position, 0.3f); });
+    std::erase_if(chapterPlay.shots, [&](const Shot& shot) { return breathConeContains(origin, direction, shot.position, 0.3f); });
     if (bossPresent() && !p.breathHitBoss && breathConeContains(origin, direction, bossAimPoint(), bossSize()))
     {
         if (hitBossInPlace())
@@ -133,7 +133,7 @@ void ZentTimewheel::updateFlightTrail(CharacterState& p)
 {
     if (!p.flying || p.grounded)
         return;
-    addFlightTrail(particles, rng, bodyPoint(p));
+    addFlightTrail(chapterPlay.particles, rng, bodyPoint(p));
     for (const Arena& arena : level.arenas)
     {
         for (const int index : arena.walls)
@@ -146,7 +146,7 @@ void ZentTimewheel::updateFlightTrail(CharacterState& p)
             p.flightMeter = 0.0f;
             p.flying = false;
             bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
-            bridgeMessageTime = 2.5f;
+            hudTimers.bridgeMessageTime = 2.5f;
             return;
         }
     }
@@ -181,7 +181,7 @@ void ZentTimewheel::updateDomain(CharacterState& p, float dt)
         defeatEnemy(static_cast<int>(i));
         spawnParticles(at + Vec3{0.0f, 0.8f, 0.0f}, rgb(255, 215, 80), 8, 5.0f, 0.14f, true);
     }
-    std::erase_if(shots, [&](const Shot& shot) { return length(shot.position - centre) <= radius; });
+    std::erase_if(chapterPlay.shots, [&](const Shot& shot) { return length(shot.position - centre) <= radius; });
     if (bossPresent() && !p.domainHitBoss && length(bossAimPoint() - centre) <= radius + bossSize())
     {
         if (hitBossInPlace())
@@ -194,7 +194,7 @@ void ZentTimewheel::updateDomain(CharacterState& p, float dt)
         const float angle = twoPi * folded(rng);
         const float reach = radius * folded(rng);
         const Vec3 start{centre.x + reach * std::cos(angle), centre.y + 0.2f, centre.z + reach * std::sin(angle)};
-        particles.push_back(makeParticle(start, Vec3{0.0f, 3.0f, 0.0f}, 0.35f, 0.18f, rgb(255, 230, 120), true));
+        chapterPlay.particles.push_back(makeParticle(start, Vec3{0.0f, 3.0f, 0.0f}, 0.35f, 0.18f, rgb(255, 230, 120), true));
     }
 }
 
@@ -208,7 +208,7 @@ void ZentTimewheel::updateGoldenKit(CharacterState& p, float dt)
     updateDomain(p, dt);
 
     // Step 7: the baseline for the next step's meter gain.
-    p.rainKills = enemiesBeaten;
-    p.rainSparks = sparks;
+    p.rainKills = chapterPlay.enemiesBeaten;
+    p.rainSparks = chapterPlay.sparks;
     p.rainCounting = true;
 }

@@ -36,14 +36,14 @@ void updateFlameVent(ZentTimewheel& game, FlameVent& vent, float worldDt)
 // delays the drop until it lands.
 void dropRocks(ZentTimewheel& game, float worldDt)
 {
-    if (game.level.era != 3 || game.arenaFight)
+    if (game.level.era != 3 || game.arenaFights.arenaFight)
         return;
-    game.hazardTimer -= worldDt;
+    game.chapterPlay.hazardTimer -= worldDt;
     const CharacterState& p = game.activeCharacter->state;
-    if (worldDt <= 0.0f || game.hazardTimer > 0.0f || !p.grounded)
+    if (worldDt <= 0.0f || game.chapterPlay.hazardTimer > 0.0f || !p.grounded)
         return;
-    game.fallingRocks.push_back(FallingRock{p.position, 1.2f, 0.0f});
-    game.hazardTimer = 3.2f;
+    game.chapterPlay.fallingRocks.push_back(FallingRock{p.position, 1.2f, 0.0f});
+    game.chapterPlay.hazardTimer = 3.2f;
 }
 
 // A rock warns, lands with a flash and hurts during its first 0.08 s down.
@@ -75,7 +75,7 @@ void ZentTimewheel::updateHazards(float worldDt)
     for (FlameVent& vent : level.flameVents)
         updateFlameVent(*this, vent, worldDt);
     dropRocks(*this, worldDt);
-    for (FallingRock& rock : fallingRocks)
+    for (FallingRock& rock : chapterPlay.fallingRocks)
         updateRock(*this, rock, worldDt);
-    std::erase_if(fallingRocks, [](const FallingRock& rock) { return rock.warning <= 0.0f && rock.impact <= 0.0f; });
+    std::erase_if(chapterPlay.fallingRocks, [](const FallingRock& rock) { return rock.warning <= 0.0f && rock.impact <= 0.0f; });
 }

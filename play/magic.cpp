@@ -49,7 +49,7 @@ void fireCopies(ZentTimewheel& game, const Vec3* copies, int count, float facing
         bolt.colour = volley.colour;
         bolt.power = volley.power;
         bolt.homing = true;
-        game.bolts.push_back(bolt);
+        game.spellEffects.bolts.push_back(bolt);
     }
 }
 
@@ -182,25 +182,16 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
 // by the play step itself.
 void ZentTimewheel::updateMagicTimers(float dt)
 {
-    countDown(noticeTime, dt);
-    countDown(kaleidoTime, dt);
-    countDown(echoTime, dt);
-    countDown(gateTime, dt);
-    countDown(surgeFlashTime, dt);
-    countDown(novaTime, dt);
-    countDown(lanceTime, dt);
+    countDown(spellEffects.noticeTime, dt);
+    countDown(spellEffects.kaleidoTime, dt);
+    countDown(spellEffects.echoTime, dt);
+    countDown(spellEffects.gateTime, dt);
+    countDown(spellEffects.surgeFlashTime, dt);
+    countDown(spellEffects.novaTime, dt);
+    countDown(spellEffects.lanceTime, dt);
 }
 
 void ZentTimewheel::resetMagicEffects()
 {
-    bolts.clear();
-    timeStopTime = 0.0f;
-    slowTime = 0.0f;
-    noticeTime = 0.0f;
-    kaleidoTime = 0.0f;
-    echoTime = 0.0f;
-    gateTime = 0.0f;
-    surgeFlashTime = 0.0f;
-    novaTime = 0.0f;
-    lanceTime = 0.0f;
+    spellEffects = SpellEffects{};
 }

@@ -176,7 +176,7 @@ void ZentTimewheel::onMasteryLevelUp(int oldLevel, int newLevel)
         p.maxHearts += 1;
         p.hearts = std::min(p.hearts + 1, p.maxHearts);
     }
-    masteryToastTime = 4.0f;
+    hudTimers.masteryToastTime = 4.0f;
     masteryToast = heroRow(hero).name + " MASTERY  Lv " + std::to_string(newLevel);
 
     perkText.clear();

@@ -55,5 +55,5 @@ void updateParticles(std::vector<Particle>& particles, float dt)
 void ZentTimewheel::spawnParticles(const Vec3& position, sf::Color colour, int count, float speed,
                                    float size, bool gravity)
 {
-    addParticleBurst(particles, rng, position, colour, count, speed, size, gravity);
+    addParticleBurst(chapterPlay.particles, rng, position, colour, count, speed, size, gravity);
 }

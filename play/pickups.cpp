@@ -36,7 +36,7 @@ void takeSparks(ZentTimewheel& game, const CharacterState& p)
         if (spark.flag || !nearBody(p, spark.pos, 1.1f))
             continue;
         spark.flag = true;
-        game.sparks += 1;
+        game.chapterPlay.sparks += 1;
         game.playSound(Sfx::TwoToneChime, 1.0f);
     }
 }
@@ -59,7 +59,7 @@ bool touchRing(ZentTimewheel& game, const CharacterState& p)
 {
     const Level& level = game.level;
     if (!level.hasRing || level.ringUsed || eraShardWon(game) || !nearBody(p, level.ringPos, 1.9f) ||
-        game.activeIndex != 0 || game.arenaFight)
+        game.activeIndex != 0 || game.arenaFights.arenaFight)
         return false;
     game.startSpecialStage();
     return true;
@@ -71,7 +71,7 @@ void takeLostSecond(ZentTimewheel& game, const CharacterState& p)
     if (level.lostSecondTaken || !nearBody(p, level.lostSecondPos, 1.3f))
         return;
     level.lostSecondTaken = true;
-    game.lostSecondTaken = true;
+    game.chapterPlay.lostSecondTaken = true;
     game.playSound(Sfx::TriangleArpeggio, 1.0f);
     game.spawnParticles(level.lostSecondPos, rgb(255, 240, 190), 30, 6.0f, 0.14f, true);
 }
@@ -96,10 +96,10 @@ void warpHome(ZentTimewheel& game, const CharacterState& p)
         checkpoint.flag = false;
     if (!level.checkpoints.empty())
         level.checkpoints.front().flag = true;
-    game.checkpoint = level.start;
-    game.atCrossroads = true;
-    game.regionBanner = 3.0f;
-    game.warpCooldown = 2.0f;
+    game.chapterPlay.checkpoint = level.start;
+    game.chapterPlay.atCrossroads = true;
+    game.hudTimers.regionBanner = 3.0f;
+    game.chapterPlay.warpCooldown = 2.0f;
     game.screenFlash = std::max(game.screenFlash, 0.25f);
 }
 
@@ -107,7 +107,7 @@ void warpHome(ZentTimewheel& game, const CharacterState& p)
 bool touchArenaWarp(ZentTimewheel& game, const CharacterState& p)
 {
     const std::vector<Arena>& arenas = game.level.arenas;
-    if (game.warpCooldown > 0.0f)
+    if (game.chapterPlay.warpCooldown > 0.0f)
         return false;
     for (std::size_t i = 0; i + 1 < arenas.size(); ++i)
     {
@@ -131,7 +131,7 @@ void touchCheckpoints(ZentTimewheel& game, const CharacterState& p)
         for (Pickup& other : checkpoints)
             other.flag = false;
         touched.flag = true;
-        game.checkpoint = touched.pos;
+        game.chapterPlay.checkpoint = touched.pos;
         game.playSound(Sfx::Arpeggio, 1.0f);
         game.spawnParticles(touched.pos + Vec3{0.0f, 1.8f, 0.0f}, eraColour(game.level.era, 5), 14, 4.0f, 0.14f,
                             true);
@@ -142,16 +142,16 @@ void touchCheckpoints(ZentTimewheel& game, const CharacterState& p)
 // chapter, or reports the finish of a Together match.
 void touchExitPortal(ZentTimewheel& game, const CharacterState& p, float dt)
 {
-    if (!game.bossBeaten)
+    if (!game.arenaFights.bossBeaten)
         return;
-    game.portalFade = std::min(game.portalFade + 0.8f * dt, 1.0f);
-    if (game.portalFade <= 0.6f || !nearFeet(p, game.level.arenaCentre, 1.7f, 3.0f))
+    game.chapterPlay.portalFade = std::min(game.chapterPlay.portalFade + 0.8f * dt, 1.0f);
+    if (game.chapterPlay.portalFade <= 0.6f || !nearFeet(p, game.level.arenaCentre, 1.7f, 3.0f))
         return;
     if (game.inMatch && game.matchMode == 0)
     {
-        game.reportMatchFinish(game.playTime);
-        game.bossBeaten = false;
-        game.portalFade = 0.0f;
+        game.reportMatchFinish(game.chapterPlay.playTime);
+        game.arenaFights.bossBeaten = false;
+        game.chapterPlay.portalFade = 0.0f;
         return;
     }
     game.playSound(Sfx::Fanfare, 1.0f);
@@ -161,7 +161,7 @@ void touchExitPortal(ZentTimewheel& game, const CharacterState& p, float dt)
 
 void ZentTimewheel::touchPickups(float dt)
 {
-    if (inHourkeep)
+    if (hubState.inHourkeep)
     {
         updateHourkeep(dt);
         return;
@@ -176,7 +176,7 @@ void ZentTimewheel::touchPickups(float dt)
     if (touchRing(*this, p))
         return;
     takeLostSecond(*this, p);
-    if (!arenaFight)
+    if (!arenaFights.arenaFight)
     {
         if (touchArenaWarp(*this, p))
             return;

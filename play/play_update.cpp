@@ -69,16 +69,16 @@ bool ZentTimewheel::updatePlayKeys()
 // The clocks of play and the HUD before the world moves (steps 6 to 10).
 void ZentTimewheel::updatePlayTimers(float dt)
 {
-    playTime += dt;
-    if (comboTimer > 0.0f)
+    chapterPlay.playTime += dt;
+    if (chapterPlay.comboTimer > 0.0f)
     {
-        comboTimer -= dt;
-        if (comboTimer <= 0.0f)
+        chapterPlay.comboTimer -= dt;
+        if (chapterPlay.comboTimer <= 0.0f)
             comboPayout();
     }
-    countDown(comboTextTime, dt);
-    countDown(relicTextTime, dt);
-    countDown(hintTextTime, dt);
+    countDown(hudTimers.comboTextTime, dt);
+    countDown(hudTimers.relicTextTime, dt);
+    countDown(hudTimers.hintTextTime, dt);
     for (Launcher& launcher : level.launchers)
         countDown(launcher.flash, dt);
 
@@ -86,9 +86,9 @@ void ZentTimewheel::updatePlayTimers(float dt)
     updateAmbushes(dt);
 
     countDown(screenFlash, dt);
-    countDown(bridgeMessageTime, dt);
-    countDown(bossBannerTime, dt);
-    countDown(slowTime, dt);
+    countDown(hudTimers.bridgeMessageTime, dt);
+    countDown(arenaFights.bossBannerTime, dt);
+    countDown(spellEffects.slowTime, dt);
 }
 
 // Each local player in turn: down players wait out their delay and respawn,
@@ -146,31 +146,31 @@ void ZentTimewheel::updatePlay(float dt)
 
     // Three time steps: players, particles and the HUD take the real step;
     // the world slows under Quickstep; enemies also stop under a time stop.
-    const float worldDt = slowTime > 0.0f ? dt * slowFactor : dt;
+    const float worldDt = spellEffects.slowTime > 0.0f ? dt * slowFactor : dt;
     level.time += worldDt;
     for (Platform& platform : level.platforms)
         platform.update(level.time, worldDt);
     updateComplexities(worldDt);
     updateCrates(worldDt);
-    countDown(puzzleBannerTime, dt);
-    countDown(portalHintTime, dt);
-    countDown(savedNoteTime, dt);
+    countDown(hudTimers.puzzleBannerTime, dt);
+    countDown(arenaFights.portalHintTime, dt);
+    countDown(hudTimers.savedNoteTime, dt);
 
     updateLocalPlayers(dt);
     updateBots(dt);
 
-    countDown(timeStopTime, dt);
+    countDown(spellEffects.timeStopTime, dt);
     updateMagicTimers(dt);
-    countDown(multiversalBannerTime, dt);
-    const float enemyDt = timeStopTime > 0.0f ? 0.0f : worldDt;
+    countDown(hudTimers.multiversalBannerTime, dt);
+    const float enemyDt = spellEffects.timeStopTime > 0.0f ? 0.0f : worldDt;
     updateEnemies(enemyDt);
     updateEnemyShots(enemyDt);
     updatePlayerBolts(worldDt);
 
     updateWorldTouches(dt, worldDt, enemyDt);
-    updateParticles(particles, dt);
-    level.enemies.insert(level.enemies.end(), pendingEnemies.begin(), pendingEnemies.end());
-    pendingEnemies.clear();
+    updateParticles(chapterPlay.particles, dt);
+    level.enemies.insert(level.enemies.end(), chapterPlay.pendingEnemies.begin(), chapterPlay.pendingEnemies.end());
+    chapterPlay.pendingEnemies.clear();
 
     for (int i = 0; i < localPlayerCount(); ++i)
     {

@@ -419,7 +419,7 @@ void ZentTimewheel::puzzleSolved(Puzzle& puzzle)
     if (puzzle.solved)
         return;
     puzzle.solved = true;
-    puzzle.solvedTime = playTime;
+    puzzle.solvedTime = chapterPlay.playTime;
     for (int id : puzzle.exitSteps)
     {
         if (!validPlatform(level, id))
@@ -428,7 +428,7 @@ void ZentTimewheel::puzzleSolved(Puzzle& puzzle)
         step.dormant = false;
         step.dip = 1.0f;
     }
-    puzzleBannerTime = puzzleBannerSeconds;
+    hudTimers.puzzleBannerTime = puzzleBannerSeconds;
     playSound(Sfx::TriangleArpeggio, 1.0f);
     Vec3 top = level.start;
     if (validPlatform(level, puzzle.platform))

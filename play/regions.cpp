@@ -106,24 +106,24 @@ void updateCrumblePath(ZentTimewheel& game, CrumblePath& path, float worldDt)
 
 void ZentTimewheel::updateRegions(float dt, float worldDt)
 {
-    regionBanner = std::max(regionBanner - dt, 0.0f);
-    warpCooldown = std::max(warpCooldown - dt, 0.0f);
+    hudTimers.regionBanner = std::max(hudTimers.regionBanner - dt, 0.0f);
+    chapterPlay.warpCooldown = std::max(chapterPlay.warpCooldown - dt, 0.0f);
     const CharacterState& p = activeCharacter->state;
 
-    if (groundedOn(p, level.startPlatform) && !atCrossroads)
+    if (groundedOn(p, level.startPlatform) && !chapterPlay.atCrossroads)
     {
-        atCrossroads = true;
-        regionBanner = 3.0f;
+        chapterPlay.atCrossroads = true;
+        hudTimers.regionBanner = 3.0f;
     }
 
     // A region is announced when it is new, or again after the crossroads.
     for (int i = 0; i < static_cast<int>(level.regions.size()); ++i)
     {
-        if (!groundedOn(p, level.regions[static_cast<std::size_t>(i)].platform) || (i == region && !atCrossroads))
+        if (!groundedOn(p, level.regions[static_cast<std::size_t>(i)].platform) || (i == chapterPlay.region && !chapterPlay.atCrossroads))
             continue;
-        region = i;
-        atCrossroads = false;
-        regionBanner = 4.0f;
+        chapterPlay.region = i;
+        chapterPlay.atCrossroads = false;
+        hudTimers.regionBanner = 4.0f;
         playSound(Sfx::Arpeggio, 0.8f);
         radioRegionIntro(i);
     }

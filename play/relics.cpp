@@ -64,7 +64,7 @@ void ZentTimewheel::relicFound(unsigned relic, const Vec3& pos)
     if (slotInUse)
         writeRelicMask(currentSave, mask);
 
-    relicTextTime = 4.5f;
+    hudTimers.relicTextTime = 4.5f;
     relicText = relicFoundText(before + 1);
 
     // The 15th relic brings the Stout Heart perk's heart at once.
@@ -77,7 +77,7 @@ void ZentTimewheel::relicFound(unsigned relic, const Vec3& pos)
         }
     }
 
-    sparks += 10;
+    chapterPlay.sparks += 10;
     playSound(Sfx::TriangleArpeggio, 1.1f);
     spawnParticles(pos, rgb(255, 210, 80), 34, 8.0f, 0.14f, true);
     logEvent("relic " + std::to_string(relic) + " found (" + std::to_string(before + 1) + ")");

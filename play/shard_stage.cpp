@@ -178,7 +178,7 @@ void ZentTimewheel::endSpecialStage()
     p.position = specialStage.savedPosition + Vec3{0.0f, 0.3f, 0.0f};
     p.velocity = Vec3{};
     p.hurtTime = 1.5f;
-    playMusic(arenaFight ? "boss" : "verse" + std::to_string(level.era));
+    playMusic(arenaFights.arenaFight ? "boss" : "verse" + std::to_string(level.era));
 }
 
 // Steering, jumping and the orbs and mines the hero touches (steps 5 to 7).

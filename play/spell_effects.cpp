@@ -36,7 +36,7 @@ void defeatEnemiesWhere(ZentTimewheel& game, const std::function<bool(const Vec3
 // Removes the shots the test picks, keeping the order of the rest.
 void removeShotsWhere(ZentTimewheel& game, const std::function<bool(const Shot& shot)>& hit)
 {
-    game.shots.erase(std::remove_if(game.shots.begin(), game.shots.end(), hit), game.shots.end());
+    game.chapterPlay.shots.erase(std::remove_if(game.chapterPlay.shots.begin(), game.chapterPlay.shots.end(), hit), game.chapterPlay.shots.end());
 }
 
 void defeatEnemiesWithin(ZentTimewheel& game, const Vec3& centre, float radius)
@@ -62,12 +62,12 @@ void pullSparks(ZentTimewheel& game, const Vec3& origin, float radius)
 // A boss in any state, Gone included: the strikes and wear apply their own rules.
 bool bossAround(const ZentTimewheel& game)
 {
-    return game.boss.has_value();
+    return game.arenaFights.boss.has_value();
 }
 
 bool bossNotGone(const ZentTimewheel& game)
 {
-    return game.boss && game.boss->state != BossGone;
+    return game.arenaFights.boss && game.arenaFights.boss->state != BossGone;
 }
 
 void shake(ZentTimewheel& game, float amount)
@@ -93,7 +93,7 @@ void castSigilBolt(Cast& c)
     Vec3 target;
     if (c.game.findTarget(c.O, c.A, 18.0f, &target, 0.3f))
         dir = normalize(target - c.O);
-    c.game.bolts.push_back(makeBolt(c.O + c.A * 0.7f, dir * 20.0f, 1.3f, ClassYellow, 0.6f));
+    c.game.spellEffects.bolts.push_back(makeBolt(c.O + c.A * 0.7f, dir * 20.0f, 1.3f, ClassYellow, 0.6f));
     c.game.playSound(Sfx::FallingZap, 1.7f);
 }
 
@@ -106,7 +106,7 @@ void castLightLash(Cast& c)
     pullSparks(game, c.O, 9.0f);
     removeShotsWhere(game, [&](const Shot& shot) { return inArc(c.O, c.A, shot.position, 6.0f, 0.1f); });
     // The lash reaches a boss by horizontal distance alone.
-    if (bossAround(game) && lengthXZ(game.boss->position - c.P) < game.boss->size() + 7.0f)
+    if (bossAround(game) && lengthXZ(game.arenaFights.boss->position - c.P) < game.arenaFights.boss->size() + 7.0f)
         game.wearBoss(1.0f, c.C);
     game.breakKnotsNear(c.O + c.A * 3.5f, 4.5f, 2);
     game.playSound(Sfx::NoiseWhoosh, 1.6f);
@@ -118,11 +118,11 @@ void castUnwind(Cast& c)
     ZentTimewheel& game = c.game;
     int unwound = 0;
     std::vector<Shot> kept;
-    for (const Shot& shot : game.shots)
+    for (const Shot& shot : game.chapterPlay.shots)
     {
         if (length(shot.position - c.O) < 15.0f)
         {
-            game.bolts.push_back(makeBolt(shot.position, shot.velocity * -1.4f, 2.0f, ClassGreen, 0.75f));
+            game.spellEffects.bolts.push_back(makeBolt(shot.position, shot.velocity * -1.4f, 2.0f, ClassGreen, 0.75f));
             ++unwound;
         }
         else
@@ -130,7 +130,7 @@ void castUnwind(Cast& c)
             kept.push_back(shot);
         }
     }
-    game.shots = std::move(kept);
+    game.chapterPlay.shots = std::move(kept);
     if (c.p.hearts < c.p.maxHearts)
     {
         c.p.hearts += 1;
@@ -155,7 +155,7 @@ void castAgeAway(Cast& c)
         game.spawnParticles(point, sf::Color(170, 160, 130), 16, 3.0f, 0.14f, true);
     }
     removeShotsWhere(game, [&](const Shot& shot) { return inArc(c.O, c.A, shot.position, 9.0f, 0.45f); });
-    if (bossNotGone(game) && length(game.boss->bodyCentre() - c.O) < game.boss->size() + 9.0f)
+    if (bossNotGone(game) && length(game.arenaFights.boss->bodyCentre() - c.O) < game.arenaFights.boss->size() + 9.0f)
         game.wearBoss(1.5f, c.C);
     game.breakKnotsNear(c.O + c.A * 4.5f, 5.0f, 2);
     for (int i = 0; i <= 5; ++i)
@@ -169,10 +169,10 @@ void castAgeAway(Cast& c)
 void castKaleidofold(Cast& c)
 {
     ZentTimewheel& game = c.game;
-    game.kaleidoTime = 1.2f;
+    game.spellEffects.kaleidoTime = 1.2f;
     defeatEnemiesWithin(game, c.P, 16.0f);
     removeShotsWithin(game, c.O, 16.0f);
-    if (bossNotGone(game) && length(game.boss->bodyCentre() - c.O) < game.boss->size() + 18.0f)
+    if (bossNotGone(game) && length(game.arenaFights.boss->bodyCentre() - c.O) < game.arenaFights.boss->size() + 18.0f)
         game.wearBoss(2.0f, c.C);
     game.breakKnotsNear(c.O, 16.0f, 2);
     shake(game, 0.3f);
@@ -185,17 +185,17 @@ void castKaleidofold(Cast& c)
 void castEchoStorm(Cast& c)
 {
     ZentTimewheel& game = c.game;
-    const bool bossInReach = bossNotGone(game) && length(game.boss->bodyCentre() - c.O) < 32.0f;
+    const bool bossInReach = bossNotGone(game) && length(game.arenaFights.boss->bodyCentre() - c.O) < 32.0f;
     Vec3 centre = c.O;
     Vec3 target;
-    if (bossInReach && !game.boss->intangible)
-        centre = game.boss->bodyCentre();
+    if (bossInReach && !game.arenaFights.boss->intangible)
+        centre = game.arenaFights.boss->bodyCentre();
     else if (game.findTarget(c.O, c.A, 22.0f, &target, -2.0f))
         centre = target;
-    game.echoCentre = centre;
-    game.echoTime = 1.6f;
+    game.spellEffects.echoCentre = centre;
+    game.spellEffects.echoTime = 1.6f;
     defeatEnemiesWithin(game, centre, 20.0f);
-    game.shots.clear();
+    game.chapterPlay.shots.clear();
     if (bossInReach)
         game.wearBoss(3.0f, c.C);
     game.breakKnotsNear(centre, 20.0f, 3);
@@ -208,27 +208,27 @@ void castMulti(Cast& c)
 {
     ZentTimewheel& game = c.game;
     c.p.multiCharged = 0.0f;
-    game.surgeFlashTime = 3.0f;
-    game.surgeCentre = c.O;
-    game.timeStopTime = std::max(game.timeStopTime, 6.0f);
+    game.spellEffects.surgeFlashTime = 3.0f;
+    game.spellEffects.surgeCentre = c.O;
+    game.spellEffects.timeStopTime = std::max(game.spellEffects.timeStopTime, 6.0f);
 
     defeatEnemiesWithin(game, c.P, 70.0f);
-    game.shots.clear();
+    game.chapterPlay.shots.clear();
     game.breakKnotsNear(c.O, 70.0f, 8);
     pullSparks(game, c.O, 30.0f);
-    if (game.boss && game.boss->state >= BossMove && game.boss->state <= BossWornOut &&
-        length(game.boss->bodyCentre() - c.O) < 60.0f)
+    if (game.arenaFights.boss && game.arenaFights.boss->state >= BossMove && game.arenaFights.boss->state <= BossWornOut &&
+        length(game.arenaFights.boss->bodyCentre() - c.O) < 60.0f)
     {
         game.whiteStrike(4);
-        if (game.boss)
-            game.logEvent("Multi struck the boss: hp " + std::to_string(game.boss->hp));
+        if (game.arenaFights.boss)
+            game.logEvent("Multi struck the boss: hp " + std::to_string(game.arenaFights.boss->hp));
     }
     if (!game.inVersusMatch())
         c.p.hearts = c.p.maxHearts;
     c.p.magic = magicMax;
     c.p.surgeTime = surgeLength;
     c.p.spellCooldowns = {};
-    game.noticeTime = 0.0f;
+    game.spellEffects.noticeTime = 0.0f;
 
     game.screenFlash = 0.4f;
     game.spawnParticles(c.O, sf::Color::White, 60, 14.0f, 0.25f, false);
@@ -242,12 +242,12 @@ void castMulti(Cast& c)
 void castNova(Cast& c)
 {
     ZentTimewheel& game = c.game;
-    game.novaTime = 0.9f;
-    game.novaCentre = c.O;
+    game.spellEffects.novaTime = 0.9f;
+    game.spellEffects.novaCentre = c.O;
     defeatEnemiesWithin(game, c.P, 30.0f);
     removeShotsWithin(game, c.O, 30.0f);
     game.breakKnotsNear(c.O, 30.0f, 8);
-    if (bossAround(game) && length(game.boss->bodyCentre() - c.O) < game.boss->size() + 30.0f)
+    if (bossAround(game) && length(game.arenaFights.boss->bodyCentre() - c.O) < game.arenaFights.boss->size() + 30.0f)
         game.whiteStrike(1);
     shake(game, 0.2f);
     game.spawnParticles(c.O, sf::Color::White, 40, 16.0f, 0.2f, false);
@@ -262,9 +262,9 @@ void castPrismLance(Cast& c)
     Vec3 target;
     if (game.findTarget(c.O, c.A, 40.0f, &target, 0.6f))
         D = normalize(target - c.O);
-    game.lanceTime = 0.4f;
-    game.lanceStart = c.O + D * 0.6f;
-    game.lanceEnd = c.O + D * 40.0f;
+    game.spellEffects.lanceTime = 0.4f;
+    game.spellEffects.lanceStart = c.O + D * 0.6f;
+    game.spellEffects.lanceEnd = c.O + D * 40.0f;
     defeatEnemiesWhere(game, [&](const Vec3& position)
                        { return inBeam(c.O, D, position + Vec3{0.0f, 0.5f, 0.0f}, 1.8f); });
     removeShotsWhere(game, [&](const Shot& shot) { return inBeam(c.O, D, shot.position, 1.5f); });
@@ -278,7 +278,7 @@ void castPrismLance(Cast& c)
                 game.breakKnot(complexity, knot, game.hero);
         }
     }
-    if (bossAround(game) && inBeam(c.O, D, game.boss->bodyCentre(), game.boss->size() + 1.5f))
+    if (bossAround(game) && inBeam(c.O, D, game.arenaFights.boss->bodyCentre(), game.arenaFights.boss->size() + 1.5f))
         game.whiteStrike(1);
     game.playSound(Sfx::FallingZap, 0.7f);
 }
@@ -293,13 +293,13 @@ void castSimple(Cast& c, int spell)
         game.playSound(Sfx::ShieldChime, 1.2f);
         break;
     case SpellStillpoint:
-        game.timeStopTime = 3.5f;
+        game.spellEffects.timeStopTime = 3.5f;
         shake(game, 0.15f);
         game.spawnParticles(c.O, c.C, 30, 9.0f, 0.16f, false);
         game.playSound(Sfx::TickTock, 0.6f);
         break;
     case SpellQuickstep:
-        game.slowTime = std::max(game.slowTime, 4.5f);
+        game.spellEffects.slowTime = std::max(game.spellEffects.slowTime, 4.5f);
         c.p.quickstepTime = 4.5f;
         game.playSound(Sfx::TickTock, 1.4f);
         game.spawnParticles(c.O, c.C, 20, 6.0f, 0.14f, true);

@@ -14,5 +14,5 @@ void ZentTimewheel::drawBossEffects(const Boss& fighter)
                          fighter.position.z};
         spawnParticles(above, bossMagicColour(fighter, 1.0f), 1, 2.0f, 0.12f, false);
     }
-    drawBossMagicEffects(renderer, fighter, shots, time);
+    drawBossMagicEffects(renderer, fighter, chapterPlay.shots, time);
 }

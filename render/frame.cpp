@@ -131,7 +131,7 @@ void ZentTimewheel::render()
     // The screen's era palette, darkened by danger while playing.
     const int era = frameEra();
     const bool darkening = screen == Screen::Play || screen == Screen::Pause || screen == Screen::SpellBook;
-    const float danger = darkening ? std::max({this->danger, 0.95f * complexityNear, 0.0f}) : 0.0f;
+    const float danger = darkening ? std::max({hubState.danger, 0.95f * chapterPlay.complexityNear, 0.0f}) : 0.0f;
     const std::array<sf::Color, 6> palette = framePalette(era, danger);
     // An opaque sky covers every pixel, so only a see-through one needs the
     // clear beneath it.

@@ -165,7 +165,7 @@ void ZentTimewheel::drawHubLandmark()
         return;
     const float t = time;
     const Vec3 d = level.balconyDir;
-    if (!loomGatePassed)
+    if (!hubState.loomGatePassed)
     {
         const float k = std::pow(std::max(std::sin(0.7f * t), 0.0f), 6.0f);
         if (k > 0.05f)
@@ -200,15 +200,15 @@ void ZentTimewheel::drawHubLandmark()
         }
     }
     drawMultiStone(modelDrawer, renderer, meshes, level.multiStonePos, t, awake);
-    if (!awake && hubWind > 0.0f)
+    if (!awake && hubState.hubWind > 0.0f)
     {
         const Vec3 p = activeCharacter->state.position;
         for (int i = 1; i <= 3; ++i)
         {
             HeroPose echo = makePose();
-            echo.position = p - d * ((1.2f * hubWind + 0.5f) * static_cast<float>(i)) +
-                            side * (0.25f * hubWind * std::sin(7.0f * t + static_cast<float>(i)));
-            echo.alpha = 0.4f * hubWind / static_cast<float>(i);
+            echo.position = p - d * ((1.2f * hubState.hubWind + 0.5f) * static_cast<float>(i)) +
+                            side * (0.25f * hubState.hubWind * std::sin(7.0f * t + static_cast<float>(i)));
+            echo.alpha = 0.4f * hubState.hubWind / static_cast<float>(i);
             modelDrawer.drawHero(echo);
         }
     }

@@ -148,7 +148,7 @@ void ZentTimewheel::drawMagicEffects()
     const int entryPlayer = activeIndex;
 
     // Bolts of every player.
-    for (const Bolt& bolt : bolts)
+    for (const Bolt& bolt : spellEffects.bolts)
     {
         const sf::Color colour = spellClassColour(bolt.colour);
         renderer.drawMagicCircle(bolt.position, bolt.velocity, 0.4f, colour, bolt.spin, 1.0f);
@@ -192,37 +192,37 @@ void ZentTimewheel::drawOwnSpells(const CharacterState& p)
 
 void ZentTimewheel::drawWorldSpells()
 {
-    if (timeStopTime > 0.0f)
+    if (spellEffects.timeStopTime > 0.0f)
         drawStillpoint();
-    if (kaleidoTime > 0.0f)
+    if (spellEffects.kaleidoTime > 0.0f)
         drawKaleidofold();
-    if (gateTime > 0.0f)
+    if (spellEffects.gateTime > 0.0f)
     {
-        const float a = gateTime / 0.7f;
+        const float a = spellEffects.gateTime / 0.7f;
         const float radius = 1.3f * (a + 0.4f);
-        renderer.drawMagicCircle(gateFrom + up, gateDir, radius, gold, 6.0f * time, a);
-        renderer.drawMagicCircle(gateTo + up, gateDir, radius, gold, -6.0f * time, a);
+        renderer.drawMagicCircle(spellEffects.gateFrom + up, spellEffects.gateDir, radius, gold, 6.0f * time, a);
+        renderer.drawMagicCircle(spellEffects.gateTo + up, spellEffects.gateDir, radius, gold, -6.0f * time, a);
     }
-    if (novaTime > 0.0f)
+    if (spellEffects.novaTime > 0.0f)
     {
         // Two rings racing outwards.
-        const float w = novaTime / 0.9f;
-        renderer.drawMagicCircle(novaCentre - Vec3{0, 0.3f, 0}, up, 30.0f * (1.0f - w) + 1.0f, white, 2.0f * time, w);
-        renderer.drawMagicCircle(novaCentre + Vec3{0, 0.6f, 0}, up, 24.0f * (1.0f - w) + 0.5f, sf::Color(230, 240, 255),
+        const float w = spellEffects.novaTime / 0.9f;
+        renderer.drawMagicCircle(spellEffects.novaCentre - Vec3{0, 0.3f, 0}, up, 30.0f * (1.0f - w) + 1.0f, white, 2.0f * time, w);
+        renderer.drawMagicCircle(spellEffects.novaCentre + Vec3{0, 0.6f, 0}, up, 24.0f * (1.0f - w) + 0.5f, sf::Color(230, 240, 255),
                                  -3.0f * time, 0.8f * w);
     }
-    if (lanceTime > 0.0f)
+    if (spellEffects.lanceTime > 0.0f)
         drawPrismLance();
-    if (surgeFlashTime > 0.0f)
+    if (spellEffects.surgeFlashTime > 0.0f)
         drawMultiBurst();
-    if (echoTime > 0.0f)
+    if (spellEffects.echoTime > 0.0f)
         drawEchoStorm();
 }
 
 void ZentTimewheel::drawStillpoint()
 {
     const Vec3 p = activeCharacter->state.position;
-    const float o = std::min(timeStopTime, 1.0f);
+    const float o = std::min(spellEffects.timeStopTime, 1.0f);
     renderer.drawMagicCircle(p + Vec3{0, 0.08f, 0}, up, 9.0f, green, 0.15f * time, 0.8f * o);
     for (const Enemy& enemy : level.enemies)
     {
@@ -243,7 +243,7 @@ void ZentTimewheel::drawKaleidofold()
 {
     const Vec3 p = activeCharacter->state.position;
     const float chestY = p.y + 0.55f;
-    const float v = kaleidoTime / 1.2f;
+    const float v = spellEffects.kaleidoTime / 1.2f;
     const float reach = 16.0f * v;
     for (int i = 0; i < 24; ++i)
     {
@@ -261,30 +261,30 @@ void ZentTimewheel::drawKaleidofold()
 // A spinning tube of light from start to end with rings running down it.
 void ZentTimewheel::drawPrismLance()
 {
-    const float A = lanceTime / 0.4f;
-    const Vec3 d = normalize(lanceEnd - lanceStart);
+    const float A = spellEffects.lanceTime / 0.4f;
+    const Vec3 d = normalize(spellEffects.lanceEnd - spellEffects.lanceStart);
     const Vec3 side = normalize({-d.z, 0.0f, d.x});
     for (int i = 0; i < 10; ++i)
     {
         const float theta = static_cast<float>(i) * pi / 5.0f + 20.0f * time;
         const Vec3 o = (side * std::cos(theta) + up * std::sin(theta)) * (0.25f * A + 0.12f);
-        renderer.addLine(lanceStart + o, lanceEnd + o, withAlpha(white, 230.0f * A),
+        renderer.addLine(spellEffects.lanceStart + o, spellEffects.lanceEnd + o, withAlpha(white, 230.0f * A),
                          withAlpha(sf::Color(220, 235, 255), 120.0f * A));
-        renderer.addGlowLine(lanceStart + 2.0f * o, lanceEnd + 2.0f * o, withAlpha(white, 150.0f * A),
+        renderer.addGlowLine(spellEffects.lanceStart + 2.0f * o, spellEffects.lanceEnd + 2.0f * o, withAlpha(white, 150.0f * A),
                              withAlpha(white, 0.0f));
     }
     for (int i = 0; i < 6; ++i)
     {
         const float e = std::fmod(40.0f * time, 7.0f) + 7.0f * static_cast<float>(i);
-        renderer.drawMagicCircle(lanceStart + d * e, d, 0.7f, white, 8.0f * time, A);
+        renderer.drawMagicCircle(spellEffects.lanceStart + d * e, d, 0.7f, white, 8.0f * time, A);
     }
 }
 
 // The release of a Multi: wide white rings, the three colours and 36 rays.
 void ZentTimewheel::drawMultiBurst()
 {
-    const Vec3 m = surgeCentre;
-    const float b = surgeFlashTime / 3.0f;
+    const Vec3 m = spellEffects.surgeCentre;
+    const float b = spellEffects.surgeFlashTime / 3.0f;
     const float F = 1.0f - b;
     renderer.drawMagicCircle(m - Vec3{0, 0.4f, 0}, up, 40.0f * F + 4.0f, white, 1.5f * time, b);
     renderer.drawMagicCircle(m + Vec3{0, 6.0f, 0}, up, 18.0f * F + 3.0f, white, -2.0f * time, 0.8f * b);
@@ -309,8 +309,8 @@ void ZentTimewheel::drawMultiBurst()
 // Twelve heroes in a ring around the strike, each sending a ray into it.
 void ZentTimewheel::drawEchoStorm()
 {
-    const Vec3 q = echoCentre;
-    const float E = echoTime / 1.6f;
+    const Vec3 q = spellEffects.echoCentre;
+    const float E = spellEffects.echoTime / 1.6f;
     const int heroes = std::max(heroCount(), 1);
     for (int i = 0; i < 12; ++i)
     {

@@ -48,7 +48,7 @@ HeroPose ZentTimewheel::makePose() const
     pose.glide = row.ability == AbilityGlide && !p.grounded && (input.jumpHeld || input.abilityHeld) &&
                  p.velocity.y < 0.0f;
     pose.rainbow = p.superForm;
-    pose.scale = slowTime > 0.0f ? 1.0f + 0.02f * std::sin(10.0f * time) : 1.0f;
+    pose.scale = spellEffects.slowTime > 0.0f ? 1.0f + 0.02f * std::sin(10.0f * time) : 1.0f;
     return pose;
 }
 
@@ -59,7 +59,7 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     // Camera: the follow target, pulled back and up over an unsolved puzzle
     // room; boss framing turns the room view off.
     Vec3 aim = camera.target;
-    const bool bossFraming = arenaFight && bossPresent();
+    const bool bossFraming = arenaFights.arenaFight && bossPresent();
     const int room = puzzleUnderPlayer();
     const bool overRoom = !bossFraming && room >= 0 && !level.puzzles[static_cast<std::size_t>(room)].solved;
     camera.zoom = easeZoom(camera.zoom, overRoom ? 1.0f : 0.0f);
@@ -90,20 +90,20 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     modelDrawer.groundY = level.killHeight - 5.0f;
     const StageView stage = stageView();
     drawStage(modelDrawer, level, stage);
-    if (inHourkeep)
+    if (hubState.inHourkeep)
         drawHubFigures();
     for (const Enemy& enemy : level.enemies)
         if (within(cameraEye, enemy.pos, 80.0f))
             modelDrawer.drawEnemy(enemy, level.era);
     drawProps();
-    for (const Shot& shot : shots)
+    for (const Shot& shot : chapterPlay.shots)
         modelDrawer.drawShot(shot);
     // The boss, its floor hazards and its magic during a fight.
-    if (arenaFight && boss)
+    if (arenaFights.arenaFight && arenaFights.boss)
     {
-        modelDrawer.drawBoss(*boss, level.arenaCentre.y);
-        modelDrawer.drawBossHazards(*boss, level.arenaCentre.y);
-        drawBossEffects(*boss);
+        modelDrawer.drawBoss(*arenaFights.boss, level.arenaCentre.y);
+        modelDrawer.drawBossHazards(*arenaFights.boss, level.arenaCentre.y);
+        drawBossEffects(*arenaFights.boss);
     }
     // Beaten arenas other than the boss arena show their warp home.
     for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
@@ -117,11 +117,11 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     }
     selectPlayerView(player);
     drawMagicEffects();
-    if (inHourkeep)
+    if (hubState.inHourkeep)
         drawHubLandmark();
     drawMatchWorld(viewport);
 
-    for (const Particle& particle : particles)
+    for (const Particle& particle : chapterPlay.particles)
     {
         const float f = particle.maxLife > 0.0f ? particle.life / particle.maxLife : 0.0f;
         const float size = std::max(f, 0.2f) * particle.size;
@@ -139,8 +139,8 @@ StageView ZentTimewheel::stageView() const
     stage.time = time;
     stage.darken = renderer.darken;
     stage.palette = framePalette(level.era, renderer.darken / 0.7f);
-    stage.region = region;
-    stage.inHub = inHourkeep;
+    stage.region = chapterPlay.region;
+    stage.inHub = hubState.inHourkeep;
     const bool saved = currentSave >= 0;
     stage.doneDoors = saved ? saves[static_cast<std::size_t>(currentSave)].casesDone : 0;
     stage.openDoors = saved ? std::min(stage.doneDoors + 1, 20) : 20;

@@ -47,9 +47,9 @@ void ZentTimewheel::knockBossDown(float stateTime)
 {
     if (!bossPresent())
         return;
-    boss->state = BossDown;
-    boss->stateTime = stateTime;
-    boss->hp = 0;
+    arenaFights.boss->state = BossDown;
+    arenaFights.boss->stateTime = stateTime;
+    arenaFights.boss->hp = 0;
 }
 
 // Player 1 at an arena's entry, the camera behind it and facing the centre.
@@ -100,8 +100,8 @@ void ZentTimewheel::runScenarioGuardians()
         saveScreenshot(name);
         if (bossPresent())
         {
-            logLine(name + ": " + bossTable()[static_cast<std::size_t>(boss->index)].name + " (" +
-                    std::to_string(boss->index) + ")");
+            logLine(name + ": " + bossTable()[static_cast<std::size_t>(arenaFights.boss->index)].name + " (" +
+                    std::to_string(arenaFights.boss->index) + ")");
             knockBossDown(0.5f);
             setStep(scenario, 4);
         }
@@ -142,7 +142,7 @@ void ZentTimewheel::logGuardianOutcome(int arenaNumber)
 {
     if (arenaNumber + 1 >= static_cast<int>(level.arenas.size()))
     {
-        logLine(std::string("  chapter boss ") + (bossBeaten ? "beaten, portal open" : "NOT beaten"));
+        logLine(std::string("  chapter boss ") + (arenaFights.bossBeaten ? "beaten, portal open" : "NOT beaten"));
         return;
     }
     bool raised = !level.bridgeSteps.empty();
@@ -152,7 +152,7 @@ void ZentTimewheel::logGuardianOutcome(int arenaNumber)
             level.platforms[static_cast<std::size_t>(id)].dormant)
             raised = false;
     }
-    logLine(std::string("  bridge ") + (raised ? "raised" : "NOT raised") + (arenaFight ? " (fight still on!)" : ""));
+    logLine(std::string("  bridge ") + (raised ? "raised" : "NOT raised") + (arenaFights.arenaFight ? " (fight still on!)" : ""));
 }
 
 // "finalguard": the last chapter's guard waves, the boss's arrival and its fall.
@@ -185,7 +185,7 @@ void ZentTimewheel::runScenarioFinalGuard()
     case 3:
         if (scenario.stepTime < 3.0f)
             break;
-        logLine("boss " + std::string(bossBeaten ? "beaten" : "NOT beaten") + ", mastery lv " +
+        logLine("boss " + std::string(arenaFights.bossBeaten ? "beaten" : "NOT beaten") + ", mastery lv " +
                 std::to_string(p.masteryLevel) + " xp " + std::to_string(masteryOf(hero)));
         running = false;
         break;
@@ -202,7 +202,7 @@ void ZentTimewheel::watchFinalWaves()
     const float t = scenario.stepTime;
     p.hurtTime = 1.0f;
     p.hearts = p.maxHearts;
-    if (finalWave != scenario.lastWave)
+    if (arenaFights.finalWave != scenario.lastWave)
     {
         int guards = 0;
         int copies = 0;
@@ -213,16 +213,16 @@ void ZentTimewheel::watchFinalWaves()
             guards += 1;
             copies += enemy.kind == copyKind ? 1 : 0;
         }
-        logLine("wave " + std::to_string(finalWave) + " guards " + std::to_string(guards) + " Sr copies " +
+        logLine("wave " + std::to_string(arenaFights.finalWave) + " guards " + std::to_string(guards) + " Sr copies " +
                 std::to_string(copies) + " t " + std::to_string(static_cast<int>(t)));
-        scenario.lastWave = finalWave;
+        scenario.lastWave = arenaFights.finalWave;
     }
-    if (finalWave == 2 && t >= 1.0f && scenario.puzzleCursor == 0)
+    if (arenaFights.finalWave == 2 && t >= 1.0f && scenario.puzzleCursor == 0)
     {
         saveScreenshot("final_guards");
         scenario.puzzleCursor = 1;
     }
-    if (arenaFight && !bossPresent() && (finalWave != 2 || scenario.puzzleCursor == 1) &&
+    if (arenaFights.arenaFight && !bossPresent() && (arenaFights.finalWave != 2 || scenario.puzzleCursor == 1) &&
         std::fmod(t, guardDropPeriod) < 1.0f / 60.0f)
     {
         for (const Enemy& enemy : level.enemies)
@@ -238,14 +238,14 @@ void ZentTimewheel::watchFinalWaves()
     }
     if (bossPresent())
     {
-        logLine("boss arrived: " + boss->info().name + " t " + std::to_string(static_cast<int>(t)) + " mastery lv " +
+        logLine("boss arrived: " + arenaFights.boss->info().name + " t " + std::to_string(static_cast<int>(t)) + " mastery lv " +
                 std::to_string(p.masteryLevel) + " xp " + std::to_string(masteryOf(hero)));
         setStep(scenario, 2);
         return;
     }
     if (t >= finalGuardLimit)
     {
-        logLine("TIMEOUT wave " + std::to_string(finalWave) + " fight " + (arenaFight ? "1" : "0"));
+        logLine("TIMEOUT wave " + std::to_string(arenaFights.finalWave) + " fight " + (arenaFights.arenaFight ? "1" : "0"));
         running = false;
     }
 }

@@ -87,7 +87,7 @@ void ZentTimewheel::autopilotInput()
     if (steerAmbush())
         return;
     updateRouteProgress();
-    if (arenaFight)
+    if (arenaFights.arenaFight)
     {
         steerArenaFight();
         return;
@@ -114,8 +114,8 @@ void ZentTimewheel::reportFall()
                                   ? level.route[static_cast<std::size_t>(scenario.routeTarget)]
                                   : -1;
     logLine("  fell: target " + std::to_string(scenario.routeTarget) + " (plat " + std::to_string(routePlatform) +
-            ") lastLand " + std::to_string(p.lastPlatform) + " respawn " + vecText(checkpoint) + " t " +
-            formatNumber(playTime));
+            ") lastLand " + std::to_string(p.lastPlatform) + " respawn " + vecText(chapterPlay.checkpoint) + " t " +
+            formatNumber(chapterPlay.playTime));
     if (!envFlag("ZENTTW_VERBOSE"))
         return;
     std::string dump;
@@ -139,7 +139,7 @@ void ZentTimewheel::recoverFromFall()
         if (!validIndex(id, level.platforms.size()))
             continue;
         const Platform& platform = level.platforms[static_cast<std::size_t>(id)];
-        const bool under = platform.overlapsXZ(checkpoint, 0.5f) && std::fabs(platform.pos.y - checkpoint.y) <= 1.0f;
+        const bool under = platform.overlapsXZ(chapterPlay.checkpoint, 0.5f) && std::fabs(platform.pos.y - chapterPlay.checkpoint.y) <= 1.0f;
         if (under && (i > 0 || scenario.routeTarget <= 1))
             scenario.routeTarget = std::min(count - 1, i + 1);
     }
@@ -258,7 +258,7 @@ void ZentTimewheel::steerArenaFight()
 {
     // A beaten boss is still there (gone): its steering then walks to the
     // arena centre, where the exit portal opens.
-    if (boss)
+    if (arenaFights.boss)
     {
         steerBossFight();
         return;
@@ -296,7 +296,7 @@ void ZentTimewheel::steerBossFight()
     const float beyond = flatDistance(p.position, centre) - (level.arenaRadius - 3.5f);
     if (beyond > 0.0f)
         dir = normalize(dir - outward * (beyond + 1.0f));
-    if (bossBeaten)
+    if (arenaFights.bossBeaten)
         dir = flatDirection(p.position, centre);
     if (p.inWater)
     {

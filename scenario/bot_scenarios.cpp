@@ -114,15 +114,15 @@ bool ZentTimewheel::watchBotChapter()
     }
     const int frames = static_cast<int>(t * 60.0f);
     if (envFlag("ZENTTW_VERBOSE") && frames % 120 == 0)
-        logLine("  tick: clock " + formatFixed(t) + " play " + formatFixed(playTime) + " screen " +
+        logLine("  tick: clock " + formatFixed(t) + " play " + formatFixed(chapterPlay.playTime) + " screen " +
                 std::to_string(static_cast<int>(screen)) + " dead " +
-                formatFixed(localPlayers[0].state.respawnDelay) + " boss " + bit(arenaFight) + " slow " +
-                formatFixed(slowTime));
+                formatFixed(localPlayers[0].state.respawnDelay) + " boss " + bit(arenaFights.arenaFight) + " slow " +
+                formatFixed(spellEffects.slowTime));
     if (frames % 600 == 0)
         saveScreenshot("bot_ch" + std::to_string(number) + "_" + std::to_string(static_cast<int>(t)));
-    if (arenaFight)
+    if (arenaFights.arenaFight)
         scenario.lastProgressTime = t;
-    if ((t - scenario.lastProgressTime > botStallLimit && !arenaFight) || t > botChapterLimit)
+    if ((t - scenario.lastProgressTime > botStallLimit && !arenaFights.arenaFight) || t > botChapterLimit)
     {
         logBotStuck(number);
         return true;
@@ -136,9 +136,9 @@ void ZentTimewheel::logBotCleared(int number)
         logLine("  puzzle " + std::string(puzzleKindName(puzzle.type)) +
                 (puzzle.solved ? " solved at " + std::to_string(static_cast<int>(puzzle.solvedTime)) + "s"
                                : std::string(" NOT solved")));
-    logLine("chapter " + std::to_string(number) + " CLEARED in " + std::to_string(static_cast<int>(playTime)) +
-            "s, falls " + std::to_string(falls) + ", sparks " + std::to_string(sparks) + "/" +
-            std::to_string(sparksPlaced));
+    logLine("chapter " + std::to_string(number) + " CLEARED in " + std::to_string(static_cast<int>(chapterPlay.playTime)) +
+            "s, falls " + std::to_string(chapterPlay.falls) + ", sparks " + std::to_string(chapterPlay.sparks) + "/" +
+            std::to_string(chapterPlay.sparksPlaced));
     saveScreenshot("bot_ch" + std::to_string(number) + "_clear");
 }
 
@@ -156,7 +156,7 @@ void ZentTimewheel::logBotStuck(int number)
     const Platform goal = validIndex(target, level.platforms.size()) ? level.platforms[static_cast<std::size_t>(target)]
                                                                      : Platform{};
     std::ostringstream line;
-    line << "  screen " << static_cast<int>(screen) << " note " << bossBannerTime << " target plat " << target
+    line << "  screen " << static_cast<int>(screen) << " note " << arenaFights.bossBannerTime << " target plat " << target
          << " solid " << bit(reportSolid(goal)) << " hidden " << bit(goal.dormant) << " rise " << goal.dip
          << " erased " << bit(goal.hidden) << " gpos " << goal.pos.x << "," << goal.pos.y << "," << goal.pos.z
          << " me " << p.position.x << "," << p.position.y << "," << p.position.z << " g " << bit(p.grounded)
@@ -164,13 +164,13 @@ void ZentTimewheel::logBotStuck(int number)
     logLine(line.str());
     for (const std::string& tick : scenario.tickLog)
         logLine("    " + tick);
-    const int kind = validIndex(region, level.regions.size()) ? level.regions[static_cast<std::size_t>(region)].kind : 0;
-    logLine("  stuck in zone " + std::to_string(region + 1) + " (" + regionKindName(kind) + ")");
+    const int kind = validIndex(chapterPlay.region, level.regions.size()) ? level.regions[static_cast<std::size_t>(chapterPlay.region)].kind : 0;
+    logLine("  stuck in zone " + std::to_string(chapterPlay.region + 1) + " (" + regionKindName(kind) + ")");
     std::string verdict = "chapter " + std::to_string(number) + " STUCK at path " +
                           std::to_string(scenario.routeTarget) + "/" + std::to_string(level.route.size()) +
-                          " falls " + std::to_string(falls);
-    if (arenaFight)
-        verdict += " (in boss fight, boss hp " + std::to_string(boss ? boss->hp : -1) + ")";
+                          " falls " + std::to_string(chapterPlay.falls);
+    if (arenaFights.arenaFight)
+        verdict += " (in boss fight, boss hp " + std::to_string(arenaFights.boss ? arenaFights.boss->hp : -1) + ")";
     logLine(verdict);
     saveScreenshot("bot_ch" + std::to_string(number) + "_stuck");
 }
@@ -217,9 +217,9 @@ void ZentTimewheel::runScenarioDuo()
         if (t >= 150.0f)
         {
             saveScreenshot("duo_d_150s");
-            logLine("after 150s: zone " + std::to_string(region + 1) + ", path " +
+            logLine("after 150s: zone " + std::to_string(chapterPlay.region + 1) + ", path " +
                     std::to_string(scenario.routeTarget) + "/" + std::to_string(level.route.size()) + ", falls " +
-                    std::to_string(falls) + ", P2 caught up " + std::to_string(scenario.duoCatchUps) + " times");
+                    std::to_string(chapterPlay.falls) + ", P2 caught up " + std::to_string(scenario.duoCatchUps) + " times");
             placeDuoAtPuzzle();
             setStep(scenario, 5);
         }
@@ -236,15 +236,15 @@ void ZentTimewheel::runScenarioDuo()
         if (t >= 8.0f)
         {
             saveScreenshot("duo_f_boss");
-            logLine(std::string("boss fight: ") + (arenaFight ? "started" : "NOT started") +
-                    (boss ? ", boss hp " + std::to_string(boss->hp) : std::string()));
+            logLine(std::string("boss fight: ") + (arenaFights.arenaFight ? "started" : "NOT started") +
+                    (arenaFights.boss ? ", boss hp " + std::to_string(arenaFights.boss->hp) : std::string()));
             setStep(scenario, 7);
         }
         break;
     case 7:
-        if (bossBeaten || t >= duoBossLimit)
+        if (arenaFights.bossBeaten || t >= duoBossLimit)
         {
-            logLine(std::string("boss ") + (bossBeaten ? "beaten" : "still standing") + " after " +
+            logLine(std::string("boss ") + (arenaFights.bossBeaten ? "beaten" : "still standing") + " after " +
                     std::to_string(static_cast<int>(t)) + "s");
             saveScreenshot("duo_g_end");
             running = false;

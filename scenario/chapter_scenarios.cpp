@@ -165,7 +165,7 @@ void ZentTimewheel::runScenarioActSave()
         saveScreenshot("actsave_act2");
         noSaveShards = 1023;
         saves[0].eraShards = 1023;
-        sparks = 60;
+        chapterPlay.sparks = 60;
         scenarioNoHarm = false;
         scenario.pressTransform = true;
         setStep(scenario, 5);
@@ -173,7 +173,7 @@ void ZentTimewheel::runScenarioActSave()
     case 5:
         if (t >= 0.1f && !scenario.actSaveFlag)
         {
-            logLine("form: " + std::string(p.superForm ? "on" : "OFF") + ", sparks " + std::to_string(sparks));
+            logLine("form: " + std::string(p.superForm ? "on" : "OFF") + ", sparks " + std::to_string(chapterPlay.sparks));
             const int before = p.hearts;
             hurtPlayer(p.position + Vec3{1.0f, 0.0f, 0.0f});
             logLine("hit while in form: hearts " + std::to_string(before) + " -> " + std::to_string(p.hearts));
@@ -182,7 +182,7 @@ void ZentTimewheel::runScenarioActSave()
         else if (scenario.actSaveFlag && t >= 3.0f)
         {
             saveScreenshot("actsave_form");
-            logLine("after 3s in form: sparks " + std::to_string(sparks) + ", form " + (p.superForm ? "on" : "off"));
+            logLine("after 3s in form: sparks " + std::to_string(chapterPlay.sparks) + ", form " + (p.superForm ? "on" : "off"));
             running = false;
         }
         break;
@@ -216,7 +216,7 @@ void ZentTimewheel::logActStart()
     int left = 0;
     for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
         left += level.arenas[i].beaten ? 0 : 1;
-    logLine("started at act " + std::to_string(region + 1) + ", standing " + formatFixed(distance) +
+    logLine("started at act " + std::to_string(chapterPlay.region + 1) + ", standing " + formatFixed(distance) +
             " from its start, guardians left " + std::to_string(left));
 }
 

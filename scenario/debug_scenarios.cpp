@@ -56,7 +56,7 @@ void ZentTimewheel::finishDebugTools()
     const bool beaten = !level.arenas.empty() && level.arenas.front().beaten;
     logLine(std::string("beat the boss: arena ") + (beaten ? "beaten" : "NOT beaten"));
     debugAction(5);
-    logLine("skip act: now in act " + std::to_string(region + 1));
+    logLine("skip act: now in act " + std::to_string(chapterPlay.region + 1));
     debugAction(6);
     debugAction(10);
     debugAction(8);
@@ -120,7 +120,7 @@ void ZentTimewheel::runScenarioDebug()
         const int before = p.hearts;
         hurtPlayer(p.position + Vec3{1.0f, 0.0f, 0.0f});
         logLine("invincible: hearts " + std::to_string(before) + " -> " + std::to_string(p.hearts) + ", sparks " +
-                std::to_string(sparks));
+                std::to_string(chapterPlay.sparks));
         debugAction(2);
         scenario.jumpHoldTime = 1.0f;
         setStep(scenario, 5);
@@ -132,15 +132,15 @@ void ZentTimewheel::runScenarioDebug()
         logLine("fly: rose to " + formatFixed(p.position.y) + " above the start");
         debugAction(2);
         debugAction(4);
-        if (region >= 0 && region < static_cast<int>(level.arenas.size()))
+        if (chapterPlay.region >= 0 && chapterPlay.region < static_cast<int>(level.arenas.size()))
         {
-            const Vec3 entry = level.arenas[static_cast<std::size_t>(region)].entry;
-            logLine("to the act's boss: act " + std::to_string(region + 1) + ", " +
+            const Vec3 entry = level.arenas[static_cast<std::size_t>(chapterPlay.region)].entry;
+            logLine("to the act's boss: act " + std::to_string(chapterPlay.region + 1) + ", " +
                     formatFixed(lengthXZ(p.position - entry)) + " from its arena entry");
         }
         else
         {
-            logLine("to the act's boss: act " + std::to_string(region + 1) + ", no arena");
+            logLine("to the act's boss: act " + std::to_string(chapterPlay.region + 1) + ", no arena");
         }
         setStep(scenario, 6);
         break;
@@ -205,18 +205,18 @@ void ZentTimewheel::faceKtrGuardian()
         running = false;
         return;
     }
-    const Vec3 toBoss = flatDirection(p.position, boss->position);
-    const float size = boss->size();
-    p.position = boss->position - toBoss * (size + 4.0f);
-    p.position.y = boss->position.y + 0.3f;
+    const Vec3 toBoss = flatDirection(p.position, arenaFights.boss->position);
+    const float size = arenaFights.boss->size();
+    p.position = arenaFights.boss->position - toBoss * (size + 4.0f);
+    p.position.y = arenaFights.boss->position.y + 0.3f;
     p.velocity = Vec3{};
     p.facing = std::atan2(toBoss.x, toBoss.z);
     camera.yaw = p.facing + 0.5f;
     cameraBehindPlayer();
-    boss->state = BossWornOut;
-    boss->stateTime = 5.0f;
-    scenario.ktrCount = boss->hp;
-    logLine("guardian " + boss->info().name + " hp " + std::to_string(boss->hp) + ", charge filled");
+    arenaFights.boss->state = BossWornOut;
+    arenaFights.boss->stateTime = 5.0f;
+    scenario.ktrCount = arenaFights.boss->hp;
+    logLine("guardian " + arenaFights.boss->info().name + " hp " + std::to_string(arenaFights.boss->hp) + ", charge filled");
     p.rainMeter = 100.0f;
 }
 
@@ -226,7 +226,7 @@ void ZentTimewheel::runScenarioKtr()
 {
     const float t = scenario.stepTime;
     CharacterState& p = activeCharacter->state;
-    const int bossHp = bossPresent() ? boss->hp : -1;
+    const int bossHp = bossPresent() ? arenaFights.boss->hp : -1;
     switch (scenario.step)
     {
     case 0:
@@ -338,11 +338,11 @@ void ZentTimewheel::runScenarioKtr()
         logLine("guardian hp after the rain " + std::to_string(bossHp) + " (was " + std::to_string(scenario.ktrCount) +
                 "), rain left " + formatFixed(p.domainTime));
         // Tired again, so that a second hit from the same rain would count.
-        if (bossPresent() && boss->state != BossDown)
+        if (bossPresent() && arenaFights.boss->state != BossDown)
         {
-            boss->state = BossWornOut;
-            boss->stateTime = 5.0f;
-            boss->hitCooldown = 0.0f;
+            arenaFights.boss->state = BossWornOut;
+            arenaFights.boss->stateTime = 5.0f;
+            arenaFights.boss->hitCooldown = 0.0f;
         }
         setStep(scenario, 13);
         break;

@@ -128,12 +128,12 @@ void ZentTimewheel::runScenarioVariantBoss()
         setStep(scenario, 1);
         return;
     }
-    if (bossPresent() && boss->magicFlash > 0.9f && boss->magicFlash < 1.0f)
+    if (bossPresent() && arenaFights.boss->magicFlash > 0.9f && arenaFights.boss->magicFlash < 1.0f)
     {
-        const int bit = 1 << boss->magicKind;
+        const int bit = 1 << arenaFights.boss->magicKind;
         if ((scenarioScratch & bit) == 0)
         {
-            saveScreenshot("variant_" + std::to_string(boss->magicKind));
+            saveScreenshot("variant_" + std::to_string(arenaFights.boss->magicKind));
             scenarioScratch |= bit;
         }
     }

@@ -135,8 +135,8 @@ void ZentTimewheel::watchStoneWalk()
 // the stone, so that the rest of the scenario still runs.
 void ZentTimewheel::openLoomBesideStone()
 {
-    loomGatePassed = true;
-    hubWind = 0.0f;
+    hubState.loomGatePassed = true;
+    hubState.hubWind = 0.0f;
     for (const int id : {level.loomStepPlatform, level.loomBridgePlatform, level.loomChamberPlatform})
     {
         if (platformValid(level, id))
@@ -167,7 +167,7 @@ void ZentTimewheel::runMagicHub()
         placePlayer(level.balconyDir * 38.8f + Vec3{0.0f, 0.05f, 0.0f});
         const bool islandHidden = platformValid(level, level.loomStepPlatform) &&
                                   level.platforms[static_cast<std::size_t>(level.loomStepPlatform)].hidden;
-        logLine(std::string("  Loom open before the Gateway: ") + (loomGatePassed ? "1" : "0") +
+        logLine(std::string("  Loom open before the Gateway: ") + (hubState.loomGatePassed ? "1" : "0") +
                 ", island hidden: " + (islandHidden ? "1" : "0"));
         facePoint(level.multiStonePos);
         cameraBehindPlayer();
@@ -290,14 +290,14 @@ void ZentTimewheel::runMagicSpells()
 // True while the boss is moving or attacking: the states it can be cast at.
 bool ZentTimewheel::bossActive() const
 {
-    return bossPresent() && (boss->state == BossMove || boss->state == BossAttack);
+    return bossPresent() && (arenaFights.boss->state == BossMove || arenaFights.boss->state == BossAttack);
 }
 
 // "magic" steps 20 to 35: guardians worn out by magic, Multi and the Surge.
 void ZentTimewheel::runMagicGuardians()
 {
     const float t = scenario.stepTime;
-    const int bossHp = bossPresent() ? boss->hp : -1;
+    const int bossHp = bossPresent() ? arenaFights.boss->hp : -1;
     switch (scenario.step)
     {
     case 20:
@@ -309,14 +309,14 @@ void ZentTimewheel::runMagicGuardians()
     case 21:
         if (bossActive() && std::fmod(t, 0.45f) < 1.0f / 60.0f)
         {
-            facePoint(boss->position);
+            facePoint(arenaFights.boss->position);
             equipScenarioSpells(0, 7, 5);
             scenarioSpell = 0;
         }
-        if (bossPresent() && boss->state == BossWornOut)
+        if (bossPresent() && arenaFights.boss->state == BossWornOut)
         {
             saveScreenshot("magic_k_worn");
-            logLine("  guardian worn out by magic at t " + formatFixed(t) + " hp " + std::to_string(boss->hp));
+            logLine("  guardian worn out by magic at t " + formatFixed(t) + " hp " + std::to_string(arenaFights.boss->hp));
             setStep(scenario, 22);
         }
         else if (t > 25.0f)
@@ -327,10 +327,10 @@ void ZentTimewheel::runMagicGuardians()
         }
         break;
     case 22:
-        if (bossPresent() && boss->state == BossWornOut && t < 0.1f)
+        if (bossPresent() && arenaFights.boss->state == BossWornOut && t < 0.1f)
         {
             equipScenarioSpells(0, 7, 5);
-            facePoint(boss->position);
+            facePoint(arenaFights.boss->position);
             scenarioSpell = 0;
         }
         if (t <= 1.0f)
@@ -346,7 +346,7 @@ void ZentTimewheel::runMagicGuardians()
         setStep(scenario, 24);
         equipScenarioSpells(0, 6, 8);
         if (bossPresent())
-            facePoint(boss->position);
+            facePoint(arenaFights.boss->position);
         scenarioSpell = 0;
         break;
     case 24:
@@ -366,7 +366,7 @@ void ZentTimewheel::runMagicGuardians()
     case 27:
         if (bossActive())
         {
-            facePoint(boss->position);
+            facePoint(arenaFights.boss->position);
             scenarioSpell = castMulti;
             setStep(scenario, 28);
         }
@@ -389,10 +389,10 @@ void ZentTimewheel::runMagicGuardians()
         setStep(scenario, 30);
         break;
     case 30:
-        if (bossActive() && arenaIndex == 1)
+        if (bossActive() && arenaFights.arenaIndex == 1)
         {
             logLine("  surge left: " + formatFixed(activeCharacter->state.surgeTime));
-            facePoint(boss->position);
+            facePoint(arenaFights.boss->position);
             scenarioSpell = 0;
             setStep(scenario, 31);
         }
@@ -407,14 +407,14 @@ void ZentTimewheel::runMagicGuardians()
             break;
         saveScreenshot("magic_o_nova");
         if (bossPresent())
-            facePoint(boss->position);
+            facePoint(arenaFights.boss->position);
         setStep(scenario, 32);
         break;
     case 32:
         if (t <= 1.3f)
             break;
         if (bossPresent())
-            facePoint(boss->position);
+            facePoint(arenaFights.boss->position);
         scenarioSpell = 1;
         setStep(scenario, 33);
         break;

@@ -91,27 +91,27 @@ void ZentTimewheel::playFlowChapter()
         advanceFlow(7);
         break;
     case 7:
-        if (!bossPresent() || boss->state != BossMove)
+        if (!bossPresent() || arenaFights.boss->state != BossMove)
             return;
-        boss->state = BossWornOut;
-        boss->stateTime = 5.0f;
-        boss->hp = 1;
+        arenaFights.boss->state = BossWornOut;
+        arenaFights.boss->stateTime = 5.0f;
+        arenaFights.boss->hp = 1;
         advanceFlow(8);
         break;
     case 8:
-        if (bossPresent() && boss->state == BossWornOut)
+        if (bossPresent() && arenaFights.boss->state == BossWornOut)
         {
-            p.position = boss->position + Vec3{0.6f, 0.0f, 0.6f};
+            p.position = arenaFights.boss->position + Vec3{0.6f, 0.0f, 0.6f};
             input.spinPressed = true;
         }
-        if (bossBeaten)
+        if (arenaFights.bossBeaten)
         {
             logLine("boss beaten");
             advanceFlow(9);
         }
         break;
     case 9:
-        if (portalFade < 1.0f)
+        if (chapterPlay.portalFade < 1.0f)
             return;
         p.position = level.arenaCentre + Vec3{0.0f, 0.2f, 0.0f};
         advanceFlow(10);

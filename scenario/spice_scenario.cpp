@@ -363,9 +363,9 @@ void ZentTimewheel::startSpiceAmbush()
 // per kind of magic attack; after 20 s the guardian's hit points end the run.
 void ZentTimewheel::watchSpiceGuardian(float t)
 {
-    if (boss)
+    if (arenaFights.boss)
     {
-        if (boss->state != 0)
+        if (arenaFights.boss->state != 0)
         {
             const Vec3 p = activeCharacter->state.position;
             const Vec3 b = bossPosition();
@@ -379,17 +379,17 @@ void ZentTimewheel::watchSpiceGuardian(float t)
             scenario.spiceMoveX = dot(d, side);
             scenario.spiceMoveY = dot(d, forward);
         }
-        const int shotBit = 1 << boss->magicKind;
-        if (boss->magicFlash > 0.9f && boss->magicFlash < 1.0f && (scenario.spiceShots & shotBit) == 0)
+        const int shotBit = 1 << arenaFights.boss->magicKind;
+        if (arenaFights.boss->magicFlash > 0.9f && arenaFights.boss->magicFlash < 1.0f && (scenario.spiceShots & shotBit) == 0)
         {
-            saveScreenshot("spice_h_red" + std::to_string(boss->magicKind));
+            saveScreenshot("spice_h_red" + std::to_string(arenaFights.boss->magicKind));
             scenario.spiceShots |= shotBit;
         }
     }
     if (t >= 20.0f)
     {
         nextSpicePhase(spiceGuardianPhase + 1);
-        logLine("  guardian hp " + std::to_string(boss ? boss->hp : -1));
+        logLine("  guardian hp " + std::to_string(arenaFights.boss ? arenaFights.boss->hp : -1));
         running = false;
     }
 }

@@ -97,7 +97,7 @@ std::string ZentTimewheel::fightBossName() const
     int row = -1;
     if (bossPresent())
     {
-        row = boss->index;
+        row = arenaFights.boss->index;
     }
     else
     {
@@ -118,7 +118,7 @@ std::string ZentTimewheel::fightBossName() const
 void ZentTimewheel::shootTiredBoss(const std::string& chapterTag)
 {
     const float t = scenario.stepTime;
-    const bool tired = bossPresent() && boss->state == BossWornOut;
+    const bool tired = bossPresent() && arenaFights.boss->state == BossWornOut;
     if (t < 0.6f || (!tired && t < tiredWait))
         return;
     saveScreenshot(chapterTag + "_d_tired");

@@ -67,7 +67,7 @@ void restoreGuardians(Level& level, const SaveSlot* slot, int chapterIndex)
 
 void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
 {
-    inHourkeep = false;
+    hubState.inHourkeep = false;
     chapter = std::clamp(chapterIndex, 0, caseCount - 1);
     level = buildLevel(chapter);
     if (!(scenarioMode && getEnv("ZENTTW_NOSPICE") == "1"))
@@ -76,13 +76,13 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
 
     resetChapterPlay();
     const int r = std::clamp(startRegionIndex, 0, static_cast<int>(level.regions.size()));
-    startRegion = r;
+    chapterPlay.startRegion = r;
 
     Vec3 start = level.start;
     Vec3 facingTarget = start + Vec3{0.0f, 0.0f, 1.0f};
     if (level.route.size() > 1 && platformExists(level, level.route[1]))
         facingTarget = level.platforms[level.route[1]].pos;
-    atCrossroads = true;
+    chapterPlay.atCrossroads = true;
     restoreGuardians(level, currentSave >= 0 ? &saves[currentSave] : nullptr, chapter);
 
     if (r > 0 && r - 1 < static_cast<int>(level.regionStarts.size()))
@@ -93,10 +93,10 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
             start = level.platforms[pad].pos + Vec3{0.0f, 0.05f, 0.0f};
         if (platformExists(level, level.regions[r - 1].platform))
             facingTarget = level.platforms[level.regions[r - 1].platform].pos;
-        region = r - 1;
-        regionBanner = regionBannerTime;
+        chapterPlay.region = r - 1;
+        hudTimers.regionBanner = regionBannerTime;
     }
-    checkpoint = start;
+    chapterPlay.checkpoint = start;
     placeLocalPlayers(start, std::atan2(facingTarget.x - start.x, facingTarget.z - start.z));
     selectPlayerView(0);
 
@@ -140,43 +140,21 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
         pushRadio(line.speaker, line.text);
 }
 
-// Everything chapter play counts or times starts again from nothing.
+// Everything chapter play counts or times starts again from nothing. The
+// mastery toast and the golden kit's bridge warning are no chapter's: they
+// run on across chapter entry.
 void ZentTimewheel::resetChapterPlay()
 {
-    comboCount = 0;
-    comboTimer = 0.0f;
-    comboTextTime = 0.0f;
-    shieldHintShown = false;
-    pendingEnemies.clear();
-    sparksBanked = 0;
-    puzzleBannerTime = 0.0f;
-    complexityBanner = 0.0f;
-    complexityNear = 0.0f;
-    savedNoteTime = 0.0f;
-    particles.clear();
-    shots.clear();
-    fallingRocks.clear();
-    resetMagicEffects();  // bolts, time stop, slow time and the spell effect timers
-    multiversalBannerTime = 0.0f;
-    hubWind = 0.0f;
-    danger = 0.0f;
+    chapterPlay = ChapterPlay{};
+    chapterPlay.sparksPlaced = static_cast<int>(level.sparks.size());
     resetArenaFights();
-    region = 0;
-    regionBanner = 0.0f;
-    shake = 0.0f;
-    bossBannerTime = 0.0f;
-    playTime = 0.0f;
-    slowTime = 0.0f;
-    portalFade = 0.0f;
-    warpCooldown = 0.0f;
-    lostSecondTaken = false;
-    relicTextTime = 0.0f;
-    hintTextTime = 0.0f;
-    hazardTimer = 4.0f;
-    falls = 0;
-    enemiesBeaten = 0;
-    sparks = 0;
-    sparksPlaced = static_cast<int>(level.sparks.size());
+    resetMagicEffects();
+    hubState = HubState{};
+
+    const HudTimers running = hudTimers;
+    hudTimers = HudTimers{};
+    hudTimers.masteryToastTime = running.masteryToastTime;
+    hudTimers.bridgeMessageTime = running.bridgeMessageTime;
 }
 
 // Both local players start fresh at the start point (split either side of

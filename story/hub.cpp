@@ -73,41 +73,36 @@ int openDoors(const ZentTimewheel& game)
     return hubOpenDoors(game.currentSave >= 0, game.progress().casesDone);
 }
 
-// Hub entry starts play afresh; the hazard timer, the combo, the shield hint,
-// pending enemies, banked sparks and the HUD's banners are left as they are.
+// Hub entry starts play afresh. The hazard timer, the combo, the shield
+// hint, pending enemies, banked sparks and the play HUD's text timers are
+// left as they are, and so are the arena warp's cooldown and the eased
+// Complexity nearness, which no hub step reads.
 void resetHubPlay(ZentTimewheel& game)
 {
-    game.shots.clear();
-    game.particles.clear();
-    game.fallingRocks.clear();
-    game.resetMagicEffects();  // bolts, time stop, slow time and the spell effect timers
-    game.multiversalBannerTime = 0.0f;
-    game.hubWind = 0.0f;
-    game.danger = 0.0f;
-    game.boss.reset();
-    game.bossBeaten = false;
-    game.lostSecondTaken = false;
-    game.arenaFight = false;
-    game.finalWave = 0;
-    game.finalWaveBoss = -1;
-    game.finalWaveTimer = 0.0f;
-    game.finalWavesDone = false;
-    game.region = 0;
-    game.regionBanner = 0.0f;
-    game.arenaIndex = -1;
-    game.bossesBeaten = 0;
-    game.atCrossroads = true;
-    game.shake = 0.0f;
-    game.bossBannerTime = 0.0f;
-    game.playTime = 0.0f;
-    game.slowTime = 0.0f;
-    game.portalFade = 0.0f;
-    game.falls = 0;
-    game.enemiesBeaten = 0;
-    game.sparks = 0;
-    game.sparksPlaced = 0;
-    game.startRegion = 1;
-    game.checkpoint = game.level.start;
+    ChapterPlay fresh;
+    fresh.hazardTimer = game.chapterPlay.hazardTimer;
+    fresh.comboTimer = game.chapterPlay.comboTimer;
+    fresh.comboCount = game.chapterPlay.comboCount;
+    fresh.shieldHintShown = game.chapterPlay.shieldHintShown;
+    fresh.pendingEnemies = std::move(game.chapterPlay.pendingEnemies);
+    fresh.sparksBanked = game.chapterPlay.sparksBanked;
+    fresh.warpCooldown = game.chapterPlay.warpCooldown;
+    fresh.complexityNear = game.chapterPlay.complexityNear;
+    fresh.startRegion = 1;
+    fresh.checkpoint = game.level.start;
+    game.chapterPlay = std::move(fresh);
+
+    // The beaten-arena banner is a HUD text timer too.
+    const ArenaFights before = game.arenaFights;
+    game.resetArenaFights();
+    game.arenaFights.beatenArenaNumber = before.beatenArenaNumber;
+    game.arenaFights.portalHintTime = before.portalHintTime;
+
+    game.resetMagicEffects();
+    game.hudTimers.multiversalBannerTime = 0.0f;
+    game.hudTimers.regionBanner = 0.0f;
+    game.hubState = HubState{};
+    game.hubState.inHourkeep = true;
 }
 
 // Touching the Multi-Stone awakens multiversal magic for the save: the flag
@@ -116,8 +111,8 @@ void touchMultiStone(ZentTimewheel& game, Vec3 heart)
 {
     game.progress().hubFlags |= 1;
     game.writeProgress();
-    game.multiversalBannerTime = 7.0f;
-    game.shake = 0.7f;
+    game.hudTimers.multiversalBannerTime = 7.0f;
+    game.chapterPlay.shake = 0.7f;
     game.playSound(Sfx::TriangleArpeggio, 0.6f);
     game.playSound(Sfx::Fanfare, 1.0f);
     game.spawnParticles(heart, sf::Color(70, 150, 255, 255), 70, 12.0f, 0.22f, false);
@@ -146,11 +141,11 @@ bool useReturnPad(ZentTimewheel& game)
     p.facing = yaw;
     game.camera.yaw = yaw;
     game.camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};
-    game.shake = 0.35f;
+    game.chapterPlay.shake = 0.35f;
     game.playSound(Sfx::Zap, 0.8f);
-    game.loomGatePassed = false;
-    game.hubWind = 0.0f;
-    game.danger = 0.0f;
+    game.hubState.loomGatePassed = false;
+    game.hubState.hubWind = 0.0f;
+    game.hubState.danger = 0.0f;
     hideLoom(game.level);
     return true;
 }
@@ -160,7 +155,7 @@ bool useReturnPad(ZentTimewheel& game)
 bool updateLoom(ZentTimewheel& game, float dt)
 {
     const CharacterState& p = game.activeCharacter->state;
-    if (!validPlatform(game.level, game.level.loomChamberPlatform) || !game.loomGatePassed || p.respawnDelay > 0.0f)
+    if (!validPlatform(game.level, game.level.loomChamberPlatform) || !game.hubState.loomGatePassed || p.respawnDelay > 0.0f)
         return false;
     if ((game.progress().hubFlags & 1) != 0)
         return useReturnPad(game);
@@ -180,7 +175,7 @@ void updateDoors(ZentTimewheel& game)
     if (door < 0 || door >= openDoors(game) || game.activeCharacter->state.respawnDelay > 0.0f)
         return;
     game.playSound(Sfx::Zap, 1.0f);
-    game.inHourkeep = false;
+    game.hubState.inHourkeep = false;
     game.chapter = door;
     if (!game.isHeroAvailable(game.hero))
         game.hero = 0;
@@ -192,7 +187,6 @@ void updateDoors(ZentTimewheel& game)
 void ZentTimewheel::enterHourkeep()
 {
     level = buildHubStage();
-    inHourkeep = true;
     radio.clear();
     radioTime = 0.0f;
     resetHubPlay(*this);
@@ -205,9 +199,6 @@ void ZentTimewheel::enterHourkeep()
     switchScreen(Screen::Play);
     playMusic("verse4");
 
-    loomGatePassed = false;
-    hubWind = 0.0f;
-    danger = 0.0f;
     hideLoom(level);
 
     const bool stoneUntouched = (progress().hubFlags & 1) == 0;
@@ -223,9 +214,9 @@ void ZentTimewheel::updateHourkeep(float dt)
     // The sky reddens while player 1 stands in the Loom.
     if (activeIndex == 0)
     {
-        const bool inLoom = loomGatePassed && onPlatform(activeCharacter->state.position);
+        const bool inLoom = hubState.loomGatePassed && onPlatform(activeCharacter->state.position);
         const float goal = inLoom ? loomTint : 0.0f;
-        danger += (goal - danger) * std::min(2.5f * dt, 1.0f);
+        hubState.danger += (goal - hubState.danger) * std::min(2.5f * dt, 1.0f);
     }
     if (updateLoom(*this, dt))
         return;
@@ -259,7 +250,7 @@ void ZentTimewheel::loomHeadWind(float dt)
     if (!onPlatform(p.position))
     {
         if (activeIndex == 0)
-            hubWind = 0.0f;
+            hubState.hubWind = 0.0f;
         return;
     }
     const Vec3 d = level.balconyDir;
@@ -269,7 +260,7 @@ void ZentTimewheel::loomHeadWind(float dt)
     const float span = level.windEnd - level.windStart;
     const float t = std::clamp(span > 0.0f ? (along - level.windStart) / span : 1.0f, 0.0f, 1.0f);
     if (activeIndex == 0)
-        hubWind = t;
+        hubState.hubWind = t;
     const float airborne = p.grounded ? 1.0f : 1.6f;
     const float push = (0.2f * t + 0.74f) * heroRow(hero).runSpeed * airborne * dt;
     p.position = p.position - d * push;
@@ -290,7 +281,7 @@ void ZentTimewheel::loomHeadWind(float dt)
         streak.size = 0.05f * t + 0.07f;
         streak.colour = randInt(rng, 0, 2) == 0 ? sf::Color::White : sf::Color(150, 200, 255, 255);
         streak.gravity = false;
-        particles.push_back(streak);
+        chapterPlay.particles.push_back(streak);
     }
 
     const float b = 0.12f * t * t + 0.04f;

@@ -190,8 +190,8 @@ void ZentTimewheel::finishStory()
     joinedNames.clear();
     if (currentSave >= 0)
     {
-        const ClearedCase cleared{chapter, level.lostSecondTaken, sparks, hero};
-        joinedNames = recordCase(saves[currentSave], cleared, sparksBanked);
+        const ClearedCase cleared{chapter, level.lostSecondTaken, chapterPlay.sparks, hero};
+        joinedNames = recordCase(saves[currentSave], cleared, chapterPlay.sparksBanked);
         writeSlot(currentSave, saves[currentSave]);
     }
 

@@ -186,7 +186,7 @@ TEST_F(AutopilotTest, LandingMovesTheTargetOnAndAFallPutsItAfterTheCheckpoint)
     EXPECT_FLOAT_EQ(game.scenario.lastProgressTime, 7.0f);
 
     // Down after a fall: reported once, then back at the third platform's checkpoint.
-    game.checkpoint = {0.5f, 0.2f, 30.0f};
+    game.chapterPlay.checkpoint = {0.5f, 0.2f, 30.0f};
     game.scenario.routeTarget = 4;
     game.scenario.puzzleIndex = 2;
     body().respawnDelay = 1.0f;
@@ -305,7 +305,7 @@ TEST(AutopilotPlay, CrossesTwoGapsAlongTheRoute)
     for (int i = 0; i < 3; ++i)
         level.route.push_back(level.addPlatform({0.0f, 0.0f, 7.0f * i}, 2.0f, 2.0f, 0.0f, false, KindStatic));
     level.killHeight = -30.0f;
-    game.checkpoint = {0.0f, 0.0f, 0.0f};
+    game.chapterPlay.checkpoint = {0.0f, 0.0f, 0.0f};
     CharacterState& body = game.localPlayers[0].state;
     body.grounded = true;
     body.platform = level.route[0];

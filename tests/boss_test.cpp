@@ -272,7 +272,7 @@ protected:
         for (int i = 0; i < frames; ++i)
         {
             game.updateArenaFight(frameDt, true);
-            updateParticles(game.particles, frameDt);
+            updateParticles(game.chapterPlay.particles, frameDt);
         }
     }
 };
@@ -281,48 +281,48 @@ TEST_F(BossFightTest, ChapterBossFightFromEntryToTheOpenPortal)
 {
     standOn(1, {0.0f, 0.0f, -8.0f});
     step();
-    ASSERT_TRUE(game.boss.has_value());
-    EXPECT_TRUE(game.arenaFight);
-    EXPECT_EQ(game.arenaIndex, 1);
-    EXPECT_EQ(game.boss->index, 0);
+    ASSERT_TRUE(game.arenaFights.boss.has_value());
+    EXPECT_TRUE(game.arenaFights.arenaFight);
+    EXPECT_EQ(game.arenaFights.arenaIndex, 1);
+    EXPECT_EQ(game.arenaFights.boss->index, 0);
     EXPECT_EQ(game.level.arenaCentre, game.level.arenas[1].centre);
-    EXPECT_FLOAT_EQ(game.bossBannerTime, 3.0f);
+    EXPECT_FLOAT_EQ(game.arenaFights.bossBannerTime, 3.0f);
 
     // Nothing lands before the boss tires; it tires after a round of two attacks.
     int hits = 0;
     int wornOutRounds = 0;
     bool wasWorn = false;
-    for (int frame = 0; frame < 60 * 120 && game.boss->state != BossGone; ++frame)
+    for (int frame = 0; frame < 60 * 120 && game.arenaFights.boss->state != BossGone; ++frame)
     {
-        const bool worn = game.boss->state == BossWornOut;
+        const bool worn = game.arenaFights.boss->state == BossWornOut;
         if (worn && !wasWorn)
             ++wornOutRounds;
         wasWorn = worn;
-        if (!worn && game.boss->state != BossDown)
+        if (!worn && game.arenaFights.boss->state != BossDown)
             EXPECT_FALSE(game.hitBoss(false));
         else if (worn && game.hitBoss(false))
             ++hits;
         standOn(1, {0.0f, 0.0f, -8.0f});
         step();
     }
-    ASSERT_TRUE(game.boss.has_value());
-    EXPECT_EQ(game.boss->state, BossGone);
+    ASSERT_TRUE(game.arenaFights.boss.has_value());
+    EXPECT_EQ(game.arenaFights.boss->state, BossGone);
     EXPECT_EQ(hits, 3);
     EXPECT_EQ(wornOutRounds, 3);
-    EXPECT_EQ(game.boss->attackCount, 6);
-    EXPECT_TRUE(game.bossBeaten);
-    EXPECT_TRUE(game.arenaFight);  // the fight flag stays with the open portal
+    EXPECT_EQ(game.arenaFights.boss->attackCount, 6);
+    EXPECT_TRUE(game.arenaFights.bossBeaten);
+    EXPECT_TRUE(game.arenaFights.arenaFight);  // the fight flag stays with the open portal
     EXPECT_TRUE(game.level.arenas[1].beaten);
-    EXPECT_EQ(game.beatenArenaNumber, 2);
-    EXPECT_EQ(game.bossesBeaten, 1);
-    EXPECT_TRUE(game.shots.empty());
+    EXPECT_EQ(game.arenaFights.beatenArenaNumber, 2);
+    EXPECT_EQ(game.arenaFights.bossesBeaten, 1);
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
 }
 
 TEST_F(BossFightTest, HitRulesSuperFormCooldownWearAndWhiteStrikes)
 {
     standOn(1, {0.0f, 0.0f, -8.0f});
     step();
-    Boss& boss = *game.boss;
+    Boss& boss = *game.arenaFights.boss;
     game.wearBoss(1.0f, sf::Color::Green);  // entering: no wear
     EXPECT_EQ(boss.magicWear, 0.0f);
     boss.state = BossMove;
@@ -345,16 +345,16 @@ TEST_F(BossFightTest, HitRulesSuperFormCooldownWearAndWhiteStrikes)
     Boss guardian = makeBoss(20, game.level);
     guardian.hp = 5;
     guardian.state = BossAttack;
-    game.boss = guardian;
+    game.arenaFights.boss = guardian;
     game.localPlayers[0].state.superForm = false;
     game.whiteStrike(4);
-    EXPECT_EQ(game.boss->hp, 1);
-    EXPECT_EQ(game.boss->state, BossWornOut);
-    EXPECT_FLOAT_EQ(game.boss->stateTime, 5.0f);
-    game.boss->hp = 3;
+    EXPECT_EQ(game.arenaFights.boss->hp, 1);
+    EXPECT_EQ(game.arenaFights.boss->state, BossWornOut);
+    EXPECT_FLOAT_EQ(game.arenaFights.boss->stateTime, 5.0f);
+    game.arenaFights.boss->hp = 3;
     game.whiteStrike(4);
-    EXPECT_EQ(game.boss->hp, 0);
-    EXPECT_EQ(game.boss->state, BossDown);
+    EXPECT_EQ(game.arenaFights.boss->hp, 0);
+    EXPECT_EQ(game.arenaFights.boss->state, BossDown);
 }
 
 TEST_F(BossFightTest, GuardianWinIsSavedOnlyForASavedGame)
@@ -369,16 +369,16 @@ TEST_F(BossFightTest, GuardianWinIsSavedOnlyForASavedGame)
         game.noSaveProgress = SaveSlot{};
         game.resetArenaFights();
         game.level.arenas[0].beaten = false;
-        game.sparks = 12;
-        game.sparksBanked = 0;
+        game.chapterPlay.sparks = 12;
+        game.chapterPlay.sparksBanked = 0;
         standOn(0, {0.0f, 0.0f, -8.0f});
         step();
-        ASSERT_TRUE(game.boss.has_value());
-        game.boss->state = BossGone;
+        ASSERT_TRUE(game.arenaFights.boss.has_value());
+        game.arenaFights.boss->state = BossGone;
         step();
-        EXPECT_FALSE(game.boss.has_value());
-        EXPECT_FALSE(game.arenaFight);
-        EXPECT_EQ(game.checkpoint, game.level.arenas[0].centre);
+        EXPECT_FALSE(game.arenaFights.boss.has_value());
+        EXPECT_FALSE(game.arenaFights.arenaFight);
+        EXPECT_EQ(game.chapterPlay.checkpoint, game.level.arenas[0].centre);
         // The last guardian before the boss arena raises the bridge stones.
         EXPECT_FALSE(game.level.platforms[2].dormant);
         EXPECT_EQ(game.level.platforms[2].dip, 1.0f);
@@ -389,7 +389,7 @@ TEST_F(BossFightTest, GuardianWinIsSavedOnlyForASavedGame)
             EXPECT_EQ(game.saves[0].inProgress, 0);
             EXPECT_EQ(game.saves[0].bankedSparks, 12);
             EXPECT_EQ(onDisk.guardianBits, 1);
-            EXPECT_FLOAT_EQ(game.savedNoteTime, 3.0f);
+            EXPECT_FLOAT_EQ(game.hudTimers.savedNoteTime, 3.0f);
         }
         else
         {
@@ -398,7 +398,7 @@ TEST_F(BossFightTest, GuardianWinIsSavedOnlyForASavedGame)
         }
         std::filesystem::remove(slotPath(0));
         game.level.platforms[2].dormant = true;
-        game.savedNoteTime = 0.0f;
+        game.hudTimers.savedNoteTime = 0.0f;
     }
 }
 
@@ -408,15 +408,15 @@ TEST_F(BossFightTest, RespectShortensAGuardianAndTimeStopFreezesIt)
     game.saves[0].relations[1] = 3;
     standOn(0, {0.0f, 0.0f, -8.0f});
     step();
-    ASSERT_TRUE(game.boss.has_value());
+    ASSERT_TRUE(game.arenaFights.boss.has_value());
     const int hits = bossTable()[20].hits;
-    EXPECT_EQ(game.boss->hp, std::max(hits - 1, 2));
-    EXPECT_EQ(game.boss->maxHp, game.boss->hp);
-    game.timeStopTime = 1.0f;
-    const Boss before = *game.boss;
+    EXPECT_EQ(game.arenaFights.boss->hp, std::max(hits - 1, 2));
+    EXPECT_EQ(game.arenaFights.boss->maxHp, game.arenaFights.boss->hp);
+    game.spellEffects.timeStopTime = 1.0f;
+    const Boss before = *game.arenaFights.boss;
     step(30);
-    EXPECT_EQ(game.boss->stateTime, before.stateTime);
-    EXPECT_EQ(game.boss->position, before.position);
+    EXPECT_EQ(game.arenaFights.boss->stateTime, before.stateTime);
+    EXPECT_EQ(game.arenaFights.boss->position, before.position);
 }
 
 TEST_F(BossFightTest, FinalChapterSendsThreeWavesBeforeTheBoss)
@@ -424,7 +424,7 @@ TEST_F(BossFightTest, FinalChapterSendsThreeWavesBeforeTheBoss)
     game.level.chapter = caseCount - 1;
     standOn(1, {0.0f, 0.0f, -8.0f});
     std::vector<int> waveSizes;
-    for (int frame = 0; frame < 60 * 20 && !game.boss; ++frame)
+    for (int frame = 0; frame < 60 * 20 && !game.arenaFights.boss; ++frame)
     {
         const std::size_t before = game.level.enemies.size();
         step();
@@ -434,9 +434,9 @@ TEST_F(BossFightTest, FinalChapterSendsThreeWavesBeforeTheBoss)
             enemy.alive = false;  // every wave is cleared at once
     }
     EXPECT_EQ(waveSizes, (std::vector<int>{5, 6, 6}));
-    ASSERT_TRUE(game.boss.has_value());
-    EXPECT_EQ(game.boss->index, 0);
-    EXPECT_TRUE(game.finalWavesDone);
+    ASSERT_TRUE(game.arenaFights.boss.has_value());
+    EXPECT_EQ(game.arenaFights.boss->index, 0);
+    EXPECT_TRUE(game.arenaFights.finalWavesDone);
 }
 
 // A wave's enemies start their leap cycles staggered, 1.5 s plus 0.4 s per

@@ -87,16 +87,16 @@ TEST_F(BotScenarioTest, PlaysTheListedChaptersAndReportsEachClearedOne)
     EXPECT_TRUE(game.scenarioNoHarm);
     EXPECT_EQ(game.currentSave, -1);
 
-    game.playTime = 75.9f;
-    game.falls = 2;
-    game.sparks = 4;
+    game.chapterPlay.playTime = 75.9f;
+    game.chapterPlay.falls = 2;
+    game.chapterPlay.sparks = 4;
     game.screen = Screen::ChapterClear;
     frame();
     EXPECT_EQ(game.scenario.step, 1);
     const std::vector<std::string> lines = logLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(),
-              "chapter 3 CLEARED in 75s, falls 2, sparks 4/" + std::to_string(game.sparksPlaced));
+              "chapter 3 CLEARED in 75s, falls 2, sparks 4/" + std::to_string(game.chapterPlay.sparksPlaced));
     EXPECT_EQ(lines.size(), game.level.puzzles.size() + 1);
 
     frame();  // chapter 1 next
@@ -117,13 +117,13 @@ TEST_F(BotScenarioTest, NoProgressForSeventySecondsIsStuckButAFightNeverIs)
     game.screen = Screen::Pause;  // the autopilot stays out of it; only the report runs
     game.scenario.lastProgressTime = 0.0f;
 
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     game.scenario.stepTime = 80.0f;
     frame();
     EXPECT_EQ(game.scenario.step, 2);
     EXPECT_GT(game.scenario.lastProgressTime, 79.9f);
 
-    game.arenaFight = false;
+    game.arenaFights.arenaFight = false;
     game.scenario.stepTime = game.scenario.lastProgressTime + 70.0f;
     frame();
     EXPECT_EQ(game.scenario.step, 1);
@@ -141,7 +141,7 @@ TEST_F(BotScenarioTest, AChapterPastFifteenMinutesIsStuckEvenInAFight)
     frame();
     frame();
     game.screen = Screen::Pause;
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     game.scenario.stepTime = 900.0f;
     frame();
     EXPECT_EQ(game.scenario.step, 1);

@@ -96,10 +96,10 @@ TEST_F(ChallengesTest, AmbushRingStartsAndClears)
     beatAmbushEnemies();
     Enemy pending;
     pending.group = 1000;
-    game.pendingEnemies.push_back(pending);
+    game.chapterPlay.pendingEnemies.push_back(pending);
     game.updateAmbushes(2.0f);
     EXPECT_EQ(ambush.wave, 1);
-    game.pendingEnemies.clear();
+    game.chapterPlay.pendingEnemies.clear();
 
     game.updateAmbushes(1.1f);
     EXPECT_EQ(ambush.wave, 1);
@@ -107,7 +107,7 @@ TEST_F(ChallengesTest, AmbushRingStartsAndClears)
     EXPECT_EQ(ambush.wave, 2);
     EXPECT_EQ(ambushEnemies(), 4);
     EXPECT_EQ(game.hintText, "Wave 2 / 2");
-    EXPECT_FLOAT_EQ(game.hintTextTime, 1.5f);
+    EXPECT_FLOAT_EQ(game.hudTimers.hintTextTime, 1.5f);
 
     beatAmbushEnemies();
     game.updateAmbushes(1.3f);
@@ -115,7 +115,7 @@ TEST_F(ChallengesTest, AmbushRingStartsAndClears)
     ASSERT_EQ(game.level.hearts.size(), 1u);
     EXPECT_EQ(game.level.hearts[0].pos, (Vec3{0.0f, 1.0f, 0.0f}));
     EXPECT_FALSE(game.level.hearts[0].flag);
-    EXPECT_EQ(game.sparks, 15);
+    EXPECT_EQ(game.chapterPlay.sparks, 15);
     EXPECT_EQ(game.hintText, "Ambush beaten!  +15 sparks");
     EXPECT_EQ(game.activeIndex, 0);
 }
@@ -131,11 +131,11 @@ TEST_F(ChallengesTest, AmbushWaitsForFightsAndOtherAmbushes)
     EXPECT_FALSE(game.level.ambushes[0].active);
 
     game.level.ambushes[1].beaten = true;
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     game.updateAmbushes(frameDt);
     EXPECT_FALSE(game.level.ambushes[0].active);
 
-    game.arenaFight = false;
+    game.arenaFights.arenaFight = false;
     body().respawnDelay = 0.5f;
     game.updateAmbushes(frameDt);
     EXPECT_FALSE(game.level.ambushes[0].active);
@@ -202,7 +202,7 @@ protected:
         level.trialOrbs = {{10.0f, 0.55f, 0.0f}, {20.0f, 0.55f, 0.0f}};
         level.trialOrbTaken = {false, false};
         level.trialLimit = 30.0f;
-        game.playTime = 5.0f;
+        game.chapterPlay.playTime = 5.0f;
     }
 };
 
@@ -214,14 +214,14 @@ TEST_F(TrialTest, StartsOnlyForPlayerOneAfterFourSecondsOutsideFights)
     EXPECT_FALSE(game.level.trialActive) << "player 2 at the stone";
 
     standOn(floor, {1.5f, 1.9f, 0.0f});
-    game.playTime = 4.0f;
+    game.chapterPlay.playTime = 4.0f;
     game.updateTrial(frameDt);
     EXPECT_FALSE(game.level.trialActive) << "first 4 s";
-    game.playTime = 5.0f;
-    game.arenaFight = true;
+    game.chapterPlay.playTime = 5.0f;
+    game.arenaFights.arenaFight = true;
     game.updateTrial(frameDt);
     EXPECT_FALSE(game.level.trialActive) << "arena fight";
-    game.arenaFight = false;
+    game.arenaFights.arenaFight = false;
     game.updateTrial(0.5f);
     EXPECT_TRUE(game.level.trialActive);
     EXPECT_FLOAT_EQ(game.level.trialTime, 29.5f);
@@ -244,7 +244,7 @@ TEST_F(TrialTest, WinPaysSparksAndTheChaptersThirdRelic)
     EXPECT_EQ(game.hintText, "Trial beaten with 29s to spare!  +20 sparks");
     EXPECT_EQ(game.relicMasks[0], 1LL << 14);
     EXPECT_EQ(loadRelicMask(0), 1LL << 14);
-    EXPECT_EQ(game.sparks, 30);
+    EXPECT_EQ(game.chapterPlay.sparks, 30);
 
     standOn(floor, {0.0f, 0.0f, 0.0f});
     game.updateTrial(2.9f);
@@ -255,7 +255,7 @@ TEST_F(TrialTest, WinPaysSparksAndTheChaptersThirdRelic)
     standOn(floor, {10.0f, 0.0f, 0.0f});
     game.updateTrial(frameDt);
     EXPECT_FALSE(game.level.trialActive);
-    EXPECT_EQ(game.sparks, 50);
+    EXPECT_EQ(game.chapterPlay.sparks, 50);
 }
 
 TEST_F(TrialTest, RunsOutOfTime)
@@ -291,24 +291,24 @@ TEST(Combo, RatingTable)
 
 TEST_F(ChallengesTest, ComboPayoutPaysAndResets)
 {
-    game.comboCount = 2;
+    game.chapterPlay.comboCount = 2;
     game.comboPayout();
-    EXPECT_EQ(game.sparks, 0);
-    EXPECT_EQ(game.comboCount, 0);
-    EXPECT_EQ(game.comboTextTime, 0.0f);
+    EXPECT_EQ(game.chapterPlay.sparks, 0);
+    EXPECT_EQ(game.chapterPlay.comboCount, 0);
+    EXPECT_EQ(game.hudTimers.comboTextTime, 0.0f);
 
-    game.comboCount = 5;
+    game.chapterPlay.comboCount = 5;
     game.comboPayout();
-    EXPECT_EQ(game.sparks, 10);
+    EXPECT_EQ(game.chapterPlay.sparks, 10);
     EXPECT_EQ(game.comboText, "GREAT!   5 in a row   +10 sparks");
-    EXPECT_FLOAT_EQ(game.comboTextTime, 2.5f);
+    EXPECT_FLOAT_EQ(game.hudTimers.comboTextTime, 2.5f);
 
     // Showboat: thirty relics double every payout.
     game.currentSave = 1;
     game.relicMasks[1] = (1LL << 30) - 1;
-    game.comboCount = 3;
+    game.chapterPlay.comboCount = 3;
     game.comboPayout();
-    EXPECT_EQ(game.sparks, 16);
+    EXPECT_EQ(game.chapterPlay.sparks, 16);
 }
 
 // A vent fires in the last 0.9 s of its cycle and reaches 1.2 across, 3.5 up
@@ -352,24 +352,24 @@ TEST_F(ChallengesTest, FlameVentTimingAndReach)
 TEST_F(ChallengesTest, Era3DropsRocksOnTheGroundedPlayer)
 {
     game.level.era = 3;
-    game.hazardTimer = 0.01f;
+    game.chapterPlay.hazardTimer = 0.01f;
     body().grounded = false;
     game.updateHazards(frameDt);
-    EXPECT_TRUE(game.fallingRocks.empty());
+    EXPECT_TRUE(game.chapterPlay.fallingRocks.empty());
     body().grounded = true;
     game.updateHazards(0.0f);
-    EXPECT_TRUE(game.fallingRocks.empty()) << "player 2's call";
+    EXPECT_TRUE(game.chapterPlay.fallingRocks.empty()) << "player 2's call";
     game.updateHazards(frameDt);
-    ASSERT_EQ(game.fallingRocks.size(), 1u);
-    EXPECT_EQ(game.fallingRocks[0].pos, body().position);
-    EXPECT_FLOAT_EQ(game.fallingRocks[0].warning, 1.2f - frameDt) << "stepped in the frame it drops";
-    EXPECT_FLOAT_EQ(game.hazardTimer, 3.2f);
+    ASSERT_EQ(game.chapterPlay.fallingRocks.size(), 1u);
+    EXPECT_EQ(game.chapterPlay.fallingRocks[0].pos, body().position);
+    EXPECT_FLOAT_EQ(game.chapterPlay.fallingRocks[0].warning, 1.2f - frameDt) << "stepped in the frame it drops";
+    EXPECT_FLOAT_EQ(game.chapterPlay.hazardTimer, 3.2f);
 
     game.level.era = 2;
-    game.hazardTimer = 0.0f;
-    game.fallingRocks.clear();
+    game.chapterPlay.hazardTimer = 0.0f;
+    game.chapterPlay.fallingRocks.clear();
     game.updateHazards(frameDt);
-    EXPECT_TRUE(game.fallingRocks.empty());
+    EXPECT_TRUE(game.chapterPlay.fallingRocks.empty());
 }
 
 // A rock hurts only while its impact time is above 0.22 (its first 0.08 s
@@ -390,21 +390,21 @@ TEST_F(ChallengesTest, RockHurtsOnlyRightAfterImpact)
         body().hearts = 3;
         body().hurtTime = 0.0f;
         body().position = {};
-        game.fallingRocks = {c.rock};
+        game.chapterPlay.fallingRocks = {c.rock};
         game.updateHazards(c.step);
         EXPECT_EQ(body().hearts, c.hurt ? 2 : 3) << c.rock.warning << " " << c.rock.impact;
     }
 
     game.screenFlash = 0.0f;
     body().position = {50.0f, 0.0f, 0.0f};
-    game.fallingRocks = {{{1.0f, 0.0f, 0.0f}, 0.0f, 0.01f}, {{2.0f, 0.0f, 0.0f}, 0.01f, 0.0f},
+    game.chapterPlay.fallingRocks = {{{1.0f, 0.0f, 0.0f}, 0.0f, 0.01f}, {{2.0f, 0.0f, 0.0f}, 0.01f, 0.0f},
                          {{3.0f, 0.0f, 0.0f}, 1.0f, 0.0f}};
     game.updateHazards(0.02f);
-    ASSERT_EQ(game.fallingRocks.size(), 2u);
-    EXPECT_EQ(game.fallingRocks[0].pos.x, 2.0f);
-    EXPECT_FLOAT_EQ(game.fallingRocks[0].impact, 0.3f);
+    ASSERT_EQ(game.chapterPlay.fallingRocks.size(), 2u);
+    EXPECT_EQ(game.chapterPlay.fallingRocks[0].pos.x, 2.0f);
+    EXPECT_FLOAT_EQ(game.chapterPlay.fallingRocks[0].impact, 0.3f);
     EXPECT_FLOAT_EQ(game.screenFlash, 0.08f);
-    EXPECT_EQ(game.fallingRocks[1].pos.x, 3.0f);
+    EXPECT_EQ(game.chapterPlay.fallingRocks[1].pos.x, 3.0f);
 }
 
 TEST_F(ChallengesTest, HudLinesFollowThePlayState)
@@ -428,13 +428,13 @@ TEST_F(ChallengesTest, HudLinesFollowThePlayState)
     EXPECT_NE(find("Relics"), nullptr);
 
     game.hintText = "Wave 2 / 3";
-    game.hintTextTime = 0.25f;
+    game.hudTimers.hintTextTime = 0.25f;
     ASSERT_NE(find("Wave"), nullptr);
     EXPECT_EQ(find("Wave")->y, 236.0f);
     EXPECT_EQ(find("Wave")->a, 127);
 
     game.relicText = relicFoundText(5);
-    game.relicTextTime = 3.0f;
+    game.hudTimers.relicTextTime = 3.0f;
     EXPECT_EQ(find("Wave")->y, 300.0f);
     ASSERT_NE(find("RELIC FOUND!"), nullptr);
     EXPECT_EQ(find("RELIC FOUND!")->y, 176.0f);
@@ -451,8 +451,8 @@ TEST_F(ChallengesTest, HudLinesFollowThePlayState)
     ASSERT_NE(find("TRIAL   5s   1 / 3 orbs"), nullptr);
     EXPECT_EQ(find("TRIAL")->g, 110);
 
-    game.comboCount = 4;
-    game.comboTimer = 1.25f;
+    game.chapterPlay.comboCount = 4;
+    game.chapterPlay.comboTimer = 1.25f;
     ASSERT_NE(find("4 in a row!"), nullptr);
     const std::vector<HudText> lines = game.challengeHudTexts();
     const auto bar = std::find_if(lines.begin(), lines.end(), [](const HudText& line) { return line.width > 0.0f; });

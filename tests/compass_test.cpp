@@ -76,7 +76,7 @@ protected:
         game.level = buildLevel(3);
         game.screen = Screen::Play;
         game.selectPlayerView(0);
-        game.atCrossroads = false;
+        game.chapterPlay.atCrossroads = false;
         game.activeCharacter->state.position = game.level.start + Vec3{0.0f, 0.0f, 30.0f};
     }
 
@@ -133,12 +133,12 @@ TEST_F(CompassTest, ShowsGuardiansThenTheBossAndNothingInAFight)
     EXPECT_FALSE(has(shown, "BOSS"));
     EXPECT_TRUE(has(shown, "Guardian 4"));
     game.level.arenas[3].beaten = true;
-    game.atCrossroads = true;
+    game.chapterPlay.atCrossroads = true;
     shown = labels();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(has(shown, "BOSS"));
 
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     shown = labels();
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(stripDrawn());

@@ -178,7 +178,7 @@ TEST_F(ComplexityTest, SpellsBreakUpToTheirCountAndTheLastDestroys)
     EXPECT_EQ(game.breakKnotsNear(tangle().centre, 100.0f, 99), 5);
     EXPECT_TRUE(tangle().destroyed);
     EXPECT_FLOAT_EQ(tangle().fade, 1.6f);
-    EXPECT_FLOAT_EQ(game.complexityBanner, 4.0f);
+    EXPECT_FLOAT_EQ(game.hudTimers.complexityBanner, 4.0f);
     EXPECT_FALSE(game.level.platforms[static_cast<std::size_t>(exitStep)].dormant);
     EXPECT_EQ(game.masteryOf(2), xpOne + 100);
     EXPECT_EQ(game.masteryOf(4), xpTwo + 100);
@@ -244,9 +244,9 @@ TEST_F(ComplexityTest, NearnessEasesTowardTheClosestDiscovered)
     tangle().discovered = true;
     standOn(-1, {0.0f, 5.0f, 30.0f});
     game.updateComplexities(0.1f);
-    EXPECT_NEAR(game.complexityNear, 0.2f, 1e-5f);
+    EXPECT_NEAR(game.chapterPlay.complexityNear, 0.2f, 1e-5f);
     tangle().destroyed = true;
     tangle().fade = 0.8f;
     game.updateComplexities(0.1f);  // fade falls after the nearness is taken
-    EXPECT_NEAR(game.complexityNear, 0.2f + (0.5f - 0.2f) * 0.2f, 1e-5f);
+    EXPECT_NEAR(game.chapterPlay.complexityNear, 0.2f + (0.5f - 0.2f) * 0.2f, 1e-5f);
 }

@@ -302,7 +302,7 @@ TEST_F(RailTest, HitAndRespawnLeaveTheRail)
 
     dropOntoRail(0.0f);
     ASSERT_EQ(body().rail, 0);
-    game.checkpoint = {5.0f, 0.0f, 5.0f};
+    game.chapterPlay.checkpoint = {5.0f, 0.0f, 5.0f};
     game.respawnAtCheckpoint();
     EXPECT_EQ(body().rail, -1);
 }
@@ -399,13 +399,13 @@ TEST_F(ControllerTest, KnockOutRespawnsAtTheCheckpointWithFullHearts)
 {
     addFloor();
     game.screen = Screen::Play;
-    game.checkpoint = {3.0f, 0.0f, 4.0f};
+    game.chapterPlay.checkpoint = {3.0f, 0.0f, 4.0f};
     standAt({0.0f, 0.0f, 0.0f}, 0);
     body().hearts = 1;
     body().maxHearts = 4;
     game.hurtPlayer({0.0f, 0.0f, -1.0f});
     EXPECT_FLOAT_EQ(body().respawnDelay, 1.1f);
-    EXPECT_EQ(game.falls, 1);
+    EXPECT_EQ(game.chapterPlay.falls, 1);
     body().hurtTime = 0.0f;
     game.hurtPlayer({0.0f, 0.0f, -1.0f});
     EXPECT_EQ(body().hearts, 0);
@@ -431,11 +431,11 @@ TEST_F(ControllerTest, FallingOutCostsAHeartAndRespawns)
     game.updatePlay(frameDt);
     EXPECT_EQ(body().hearts, 2);
     EXPECT_FLOAT_EQ(body().respawnDelay, 0.8f);
-    EXPECT_EQ(game.falls, 1);
+    EXPECT_EQ(game.chapterPlay.falls, 1);
     for (int i = 0; i < 50; ++i)
         game.updatePlay(frameDt);
     EXPECT_EQ(body().hearts, 2);
-    EXPECT_NEAR(body().position.y, game.checkpoint.y + 0.3f, 0.2f);
+    EXPECT_NEAR(body().position.y, game.chapterPlay.checkpoint.y + 0.3f, 0.2f);
 }
 
 // Lava throws every hero up at 16 even after the hurt's knock-back; the third

@@ -138,18 +138,18 @@ TEST_F(EnemiesTest, TurretFiresOncePerCycleWithinRange)
     addEnemy(EnemyTurret, {0.0f, 0.0f, 0.0f});
     body().position = {0.0f, 9.0f, 10.0f};
     stepEnemies(400);  // 6.67 s: shots at 2.4 and 4.8
-    ASSERT_EQ(game.shots.size(), 2u);
-    const Shot& shot = game.shots[0];
+    ASSERT_EQ(game.chapterPlay.shots.size(), 2u);
+    const Shot& shot = game.chapterPlay.shots[0];
     EXPECT_NEAR(length(shot.velocity), 8.0f, 1e-4f);
     EXPECT_EQ(shot.radius, 0.35f);
     EXPECT_EQ(shot.colour, sf::Color(255, 90, 60));
     EXPECT_FLOAT_EQ(shot.life, 4.0f);
     EXPECT_GT(shot.velocity.y, 0.0f);
 
-    game.shots.clear();
+    game.chapterPlay.shots.clear();
     body().position = {0.0f, 0.0f, 15.5f};
     stepEnemies(300);
-    EXPECT_TRUE(game.shots.empty());
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
 }
 
 // The aim freezes 0.3 s before the shot: stepping aside then dodges it.
@@ -161,10 +161,10 @@ TEST_F(EnemiesTest, SniperAimFreezesBeforeTheShot)
     EXPECT_EQ(game.level.enemies[0].state, 1);
     stepEnemies(48);  // 0.8 s: 0.3 s of aim left
     body().position = {4.0f, 0.0f, 12.0f};
-    for (int i = 0; i < 30 && game.shots.empty(); ++i)
+    for (int i = 0; i < 30 && game.chapterPlay.shots.empty(); ++i)
         game.updateEnemies(frameDt);
-    ASSERT_EQ(game.shots.size(), 1u);
-    const Shot& shot = game.shots[0];
+    ASSERT_EQ(game.chapterPlay.shots.size(), 1u);
+    const Shot& shot = game.chapterPlay.shots[0];
     EXPECT_NEAR(length(shot.velocity), 21.0f, 1e-3f);
     EXPECT_NEAR(shot.velocity.x, 0.0f, 0.2f);
     EXPECT_EQ(game.level.enemies[0].state, 0);
@@ -192,14 +192,14 @@ TEST_F(EnemiesTest, BomberDropsRocksOnAGroundedPlayer)
     addEnemy(EnemyBomber, {0.0f, 0.0f, 3.0f}, -1);
     body().grounded = false;
     stepEnemies(10);
-    EXPECT_TRUE(game.fallingRocks.empty());
+    EXPECT_TRUE(game.chapterPlay.fallingRocks.empty());
     body().grounded = true;
     game.updateEnemies(frameDt);
-    ASSERT_EQ(game.fallingRocks.size(), 1u);
-    EXPECT_EQ(game.fallingRocks[0].pos, body().position);
-    EXPECT_FLOAT_EQ(game.fallingRocks[0].warning, 1.1f);
+    ASSERT_EQ(game.chapterPlay.fallingRocks.size(), 1u);
+    EXPECT_EQ(game.chapterPlay.fallingRocks[0].pos, body().position);
+    EXPECT_FLOAT_EQ(game.chapterPlay.fallingRocks[0].warning, 1.1f);
     stepEnemies(150);  // 2.5 s: not yet the next
-    EXPECT_EQ(game.fallingRocks.size(), 1u);
+    EXPECT_EQ(game.chapterPlay.fallingRocks.size(), 1u);
     EXPECT_GT(game.level.enemies[0].pos.y, 2.0f);
 }
 
@@ -211,8 +211,8 @@ TEST_F(EnemiesTest, EnemyFallsWithAVanishedPlatformWithoutReward)
     game.level.platforms[ledge].hidden = true;
     stepEnemies(120);
     EXPECT_FALSE(game.level.enemies[0].alive);
-    EXPECT_EQ(game.enemiesBeaten, 0);
-    EXPECT_EQ(game.comboCount, 0);
+    EXPECT_EQ(game.chapterPlay.enemiesBeaten, 0);
+    EXPECT_EQ(game.chapterPlay.comboCount, 0);
 }
 
 // A stomp defeats, bounces the player at 11 and gives back the air moves.
@@ -233,10 +233,10 @@ TEST_F(EnemiesTest, StompDefeatsAndBounces)
     EXPECT_FALSE(body().airAbilityUsed);
     EXPECT_EQ(body().dashTime, 0.0f);
     EXPECT_EQ(body().hearts, 3);
-    EXPECT_EQ(game.enemiesBeaten, 1);
-    EXPECT_EQ(game.comboCount, 1);
-    EXPECT_FLOAT_EQ(game.comboTimer, 2.5f);
-    EXPECT_EQ(game.particles.size(), 14u);
+    EXPECT_EQ(game.chapterPlay.enemiesBeaten, 1);
+    EXPECT_EQ(game.chapterPlay.comboCount, 1);
+    EXPECT_FLOAT_EQ(game.chapterPlay.comboTimer, 2.5f);
+    EXPECT_EQ(game.chapterPlay.particles.size(), 14u);
 }
 
 // Feet too low or a fall too slow is no stomp: the player is hurt.
@@ -266,7 +266,7 @@ TEST_F(EnemiesTest, EliteTakesTwoHitsSpacedByTheCooldown)
     stepEnemies(18);
     game.defeatEnemy(0);
     EXPECT_FALSE(game.level.enemies[0].alive);
-    EXPECT_EQ(game.enemiesBeaten, 1);
+    EXPECT_EQ(game.chapterPlay.enemiesBeaten, 1);
 }
 
 // Over many elite defeats about one in three leaves a heart one unit up.
@@ -320,8 +320,8 @@ TEST_P(ShieldTest, BlocksOnlyFromTheFront)
         EXPECT_NEAR(body().velocity.z, 10.0f, 1e-4f);
         EXPECT_EQ(body().velocity.y, 5.0f);
         EXPECT_FALSE(body().grounded);
-        EXPECT_TRUE(game.shieldHintShown);
-        EXPECT_FLOAT_EQ(game.hintTextTime, 3.0f);
+        EXPECT_TRUE(game.chapterPlay.shieldHintShown);
+        EXPECT_FLOAT_EQ(game.hudTimers.hintTextTime, 3.0f);
     }
 }
 
@@ -349,11 +349,11 @@ TEST_F(EnemiesTest, TimeStopFreezesAndShatters)
 {
     addEnemy(EnemyWalker, {0.0f, 0.0f, 3.0f});
     game.fireEnemyShot({0.0f, 0.55f, 0.5f}, {0.0f, 0.55f, 0.0f}, 8.0f, 0.35f, sf::Color::Red);
-    game.timeStopTime = 2.0f;
+    game.spellEffects.timeStopTime = 2.0f;
     game.input = PlayerInput{};
     game.updatePlay(frameDt);
     EXPECT_EQ(game.level.enemies[0].pos.z, 3.0f);
-    EXPECT_TRUE(game.shots.empty());
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
     EXPECT_EQ(body().hearts, 3);
 
     game.level.enemies[0].pos = {0.0f, 0.0f, 0.5f};
@@ -367,10 +367,10 @@ TEST_F(EnemiesTest, SplitterSplitsOnceIntoTwoHalves)
     Enemy& parent = addEnemy(EnemySplitter, {0.0f, 0.0f, 0.0f});
     parent.anim = 1.0f;
     game.defeatEnemy(0);
-    ASSERT_EQ(game.pendingEnemies.size(), 2u);
-    EXPECT_NEAR(game.pendingEnemies[0].pos.x, 0.8f, 1e-5f);
-    EXPECT_NEAR(game.pendingEnemies[1].pos.x, -0.8f, 1e-5f);
-    EXPECT_FLOAT_EQ(game.pendingEnemies[0].anim, 0.7f);
+    ASSERT_EQ(game.chapterPlay.pendingEnemies.size(), 2u);
+    EXPECT_NEAR(game.chapterPlay.pendingEnemies[0].pos.x, 0.8f, 1e-5f);
+    EXPECT_NEAR(game.chapterPlay.pendingEnemies[1].pos.x, -0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(game.chapterPlay.pendingEnemies[0].anim, 0.7f);
     body().position = {0.0f, 0.0f, -30.0f};
     game.updatePlay(frameDt);
     ASSERT_EQ(game.level.enemies.size(), 3u);
@@ -387,8 +387,8 @@ TEST_F(EnemiesTest, SplitterSplitsOnceIntoTwoHalves)
         game.defeatEnemy(i);
         EXPECT_FALSE(half.alive);
     }
-    EXPECT_TRUE(game.pendingEnemies.empty());
-    EXPECT_EQ(game.enemiesBeaten, 3);
+    EXPECT_TRUE(game.chapterPlay.pendingEnemies.empty());
+    EXPECT_EQ(game.chapterPlay.enemiesBeaten, 3);
 }
 
 // Faded arena enemies leave the list; other kinds stay.
@@ -413,25 +413,25 @@ TEST_F(EnemiesTest, ShotsLiveFourSecondsAndHurtOnContact)
     game.fireEnemyShot({0.0f, 20.0f, 0.0f}, {0.0f, 20.0f, 10.0f}, 1.0f, 0.35f, sf::Color::Red);
     for (int i = 0; i < 239; ++i)
         game.updateEnemyShots(frameDt);
-    EXPECT_EQ(game.shots.size(), 1u);
+    EXPECT_EQ(game.chapterPlay.shots.size(), 1u);
     game.updateEnemyShots(frameDt);
     game.updateEnemyShots(frameDt);
-    EXPECT_TRUE(game.shots.empty());
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
 
     game.fireEnemyShot({0.0f, 0.55f, 2.0f}, {0.0f, 0.55f, 0.0f}, 8.0f, 0.35f, sf::Color::Red);
-    for (int i = 0; i < 12 && !game.shots.empty(); ++i)
+    for (int i = 0; i < 12 && !game.chapterPlay.shots.empty(); ++i)
         game.updateEnemyShots(frameDt);
-    EXPECT_TRUE(game.shots.empty());
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
     EXPECT_EQ(body().hearts, 2);
 
     body().hurtTime = 0.0f;
     body().spinTime = 0.3f;
-    const std::size_t particlesBefore = game.particles.size();
+    const std::size_t particlesBefore = game.chapterPlay.particles.size();
     game.fireEnemyShot({0.0f, 0.55f, 1.9f}, {0.0f, 0.55f, 0.0f}, 8.0f, 0.35f, sf::Color::Red);
     game.updateEnemyShots(frameDt);
-    EXPECT_TRUE(game.shots.empty());
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
     EXPECT_EQ(body().hearts, 2);
-    EXPECT_EQ(game.particles.size(), particlesBefore + 6);
+    EXPECT_EQ(game.chapterPlay.particles.size(), particlesBefore + 6);
 }
 
 TEST_F(EnemiesTest, HomingShotTurnsTowardThePlayerAtItsSpeed)
@@ -441,9 +441,9 @@ TEST_F(EnemiesTest, HomingShotTurnsTowardThePlayerAtItsSpeed)
     shot.velocity = {0.0f, 0.0f, 6.0f};
     shot.life = 4.0f;
     shot.homing = true;
-    game.shots.push_back(shot);
+    game.chapterPlay.shots.push_back(shot);
     game.updateEnemyShots(0.1f);
-    const Vec3 v = game.shots[0].velocity;
+    const Vec3 v = game.chapterPlay.shots[0].velocity;
     EXPECT_NEAR(length(v), 6.0f, 1e-4f);
     EXPECT_LT(v.x, 0.0f);
     EXPECT_NEAR(v.x, -6.0f * 1.32f / length(Vec3{-1.32f, 0.0f, 4.68f}), 1e-3f);
@@ -455,8 +455,8 @@ TEST_F(EnemiesTest, ClearShotsNearRemovesOnlyThoseInside)
     for (const float z : {1.0f, 3.4f, 3.5f, 8.0f})
         game.fireEnemyShot({0.0f, 0.55f, z}, {0.0f, 0.55f, z + 1.0f}, 1.0f, 0.35f, sf::Color::Red);
     EXPECT_EQ(game.clearShotsNear(body(), 3.5f), 2);
-    ASSERT_EQ(game.shots.size(), 2u);
-    EXPECT_EQ(game.shots[0].position.z, 3.5f);
+    ASSERT_EQ(game.chapterPlay.shots.size(), 2u);
+    EXPECT_EQ(game.chapterPlay.shots[0].position.z, 3.5f);
 }
 
 // Two runs of a spiced chapter with the same input end in the same world.
@@ -470,7 +470,7 @@ TEST(EnemyDeterminism, TwoRunsMatch)
         game.screen = Screen::Play;
         game.level = stage;
         game.localPlayers[0].state.position = stage.start;
-        game.checkpoint = stage.start;
+        game.chapterPlay.checkpoint = stage.start;
         for (int frame = 0; frame < 900; ++frame)
         {
             game.input = PlayerInput{};
@@ -481,8 +481,8 @@ TEST(EnemyDeterminism, TwoRunsMatch)
             game.updatePlay(frameDt);
         }
         enemies = game.level.enemies;
-        shots = game.shots;
-        beaten = game.enemiesBeaten;
+        shots = game.chapterPlay.shots;
+        beaten = game.chapterPlay.enemiesBeaten;
     };
     std::vector<Enemy> enemiesA, enemiesB;
     std::vector<Shot> shotsA, shotsB;

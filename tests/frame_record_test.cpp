@@ -49,7 +49,7 @@ std::vector<FrameCase> frameCases()
          {
              game.enterChapter(firstChapterOfEra(3), 0);
              game.splitScreen = true;
-             game.danger = 0.5f;
+             game.hubState.danger = 0.5f;
              game.screenFlash = 0.1f;
              game.update(1.0f / 60.0f);
          }},

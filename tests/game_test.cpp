@@ -304,11 +304,11 @@ TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)
     game.settings.debug = true;
     game.enterChapter(1, 0);
     game.debugAction(3);
-    EXPECT_EQ(game.sparks, 50);
+    EXPECT_EQ(game.chapterPlay.sparks, 50);
     EXPECT_EQ(game.debugMessage, "+50 sparks");
 
     game.splitScreen = true;
-    game.region = 2;
+    game.chapterPlay.region = 2;
     game.selectPlayerView(1);
     game.localPlayers[0].state.velocity = Vec3{3.0f, 1.0f, 0.0f};
     game.debugAction(4);
@@ -331,13 +331,13 @@ TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)
     EXPECT_EQ(length(game.localPlayers[0].state.position), 0.0f);
     EXPECT_EQ(game.debugMessage, "+50 sparks");
 
-    game.arenaFight = true;
-    game.boss = Boss{};
-    game.boss->state = BossAttack;
+    game.arenaFights.arenaFight = true;
+    game.arenaFights.boss = Boss{};
+    game.arenaFights.boss->state = BossAttack;
     game.debugAction(4);
-    EXPECT_EQ(game.boss->hp, 0);
-    EXPECT_EQ(game.boss->state, BossDown);
-    EXPECT_EQ(game.boss->stateTime, 1.5f);
+    EXPECT_EQ(game.arenaFights.boss->hp, 0);
+    EXPECT_EQ(game.arenaFights.boss->state, BossDown);
+    EXPECT_EQ(game.arenaFights.boss->stateTime, 1.5f);
     EXPECT_EQ(game.debugMessage, "Boss beaten");
 }
 
@@ -347,20 +347,20 @@ TEST_F(GameTest, DebugToolFiveSkipsToTheNextRegion)
 {
     game.settings.debug = true;
     game.enterChapter(2, 0);
-    game.sparks = 30;
+    game.chapterPlay.sparks = 30;
     game.debugAction(5);
-    EXPECT_EQ(game.region, 1);
-    EXPECT_EQ(game.sparks, 0);
+    EXPECT_EQ(game.chapterPlay.region, 1);
+    EXPECT_EQ(game.chapterPlay.sparks, 0);
     EXPECT_EQ(game.debugMessage, "Region 2");
     EXPECT_EQ(game.debugMessageTime, 2.5f);
 
     const int last = static_cast<int>(game.level.regions.size()) - 1;
     game.enterChapter(2, last + 1);
-    ASSERT_EQ(game.region, last);
-    game.sparks = 30;
+    ASSERT_EQ(game.chapterPlay.region, last);
+    game.chapterPlay.sparks = 30;
     game.debugAction(5);
-    EXPECT_EQ(game.region, last);
-    EXPECT_EQ(game.sparks, 30);
+    EXPECT_EQ(game.chapterPlay.region, last);
+    EXPECT_EQ(game.chapterPlay.sparks, 30);
     EXPECT_EQ(game.debugMessage, "This is the last region");
 }
 

@@ -33,7 +33,7 @@ protected:
     // Opens the Loom as the Gateway would and stands player 1 at `position`.
     void openLoomAt(Vec3 position)
     {
-        game.loomGatePassed = true;
+        game.hubState.loomGatePassed = true;
         for (int id : {game.level.loomStepPlatform, game.level.loomBridgePlatform, game.level.loomChamberPlatform})
             game.level.platforms[id].hidden = false;
         player().position = position;
@@ -75,10 +75,10 @@ TEST_F(HubTest, EntryFacesTheNewestOpenDoorAndClosesTheLoom)
         const Vec3 door = hubDoorPoint(c.newestDoor);
         EXPECT_NEAR(player().facing, std::atan2(door.x, door.z), 1e-5f) << c.casesDone;
         EXPECT_EQ(game.screen, Screen::Play);
-        EXPECT_TRUE(game.inHourkeep);
-        EXPECT_FALSE(game.loomGatePassed);
+        EXPECT_TRUE(game.hubState.inHourkeep);
+        EXPECT_FALSE(game.hubState.loomGatePassed);
         EXPECT_TRUE(game.level.platforms[game.level.loomChamberPlatform].hidden);
-        EXPECT_EQ(game.startRegion, 1);
+        EXPECT_EQ(game.chapterPlay.startRegion, 1);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(HubTest, OnlyOpenDoorsLeadToTheHubMap)
     step();
     EXPECT_EQ(game.screen, Screen::HubMap);
     EXPECT_EQ(game.chapter, 2);
-    EXPECT_FALSE(game.inHourkeep);
+    EXPECT_FALSE(game.hubState.inHourkeep);
 }
 
 TEST_F(HubTest, LeavingWithAnUnavailableHeroFallsBackToHeroZero)
@@ -147,14 +147,14 @@ TEST_F(HubTest, HeadWindPushesBackOnlyPastTheSpanStart)
                          Case{game.level.windEnd + 1.0f, false, 1.6f * full, 1.0f}})
     {
         openLoomAt(alongWalkway(c.distance));
-        game.hubWind = 0.0f;
+        game.hubState.hubWind = 0.0f;
         player().grounded = c.grounded;
         game.selectPlayerView(0);
         game.loomHeadWind(frame);
         const Vec3 d = game.level.balconyDir;
         const float moved = c.distance - (player().position.x * d.x + player().position.z * d.z);
         EXPECT_NEAR(moved, c.push, 1e-4f) << c.distance;
-        EXPECT_NEAR(game.hubWind, c.wind, 1e-5f) << c.distance;
+        EXPECT_NEAR(game.hubState.hubWind, c.wind, 1e-5f) << c.distance;
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(HubTest, TouchingTheStoneWritesTheSlotOnce)
     EXPECT_EQ(game.saves[1].hubFlags & 1, 1);
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(loadSlot(1).hubFlags & 1, 1);
-    EXPECT_FLOAT_EQ(game.multiversalBannerTime, 7.0f);
+    EXPECT_FLOAT_EQ(game.hudTimers.multiversalBannerTime, 7.0f);
     EXPECT_FLOAT_EQ(player().magic, 100.0f);
     ASSERT_FALSE(game.radio.empty());
     EXPECT_EQ(game.radio.back().text, multiStoneLine);
@@ -201,7 +201,7 @@ TEST_F(HubTest, ThePadWorksOnlyAfterTheStoneAndClosesTheLoom)
     const Vec3 pad = game.level.loomExitPos + Vec3{0.0f, 0.2f, 0.0f};
     openLoomAt(pad);
     step();
-    EXPECT_TRUE(game.loomGatePassed);  // the stone is untouched: the pad is still
+    EXPECT_TRUE(game.hubState.loomGatePassed);  // the stone is untouched: the pad is still
 
     game.noSaveProgress.hubFlags |= 1;
     player().position = pad;
@@ -210,9 +210,9 @@ TEST_F(HubTest, ThePadWorksOnlyAfterTheStoneAndClosesTheLoom)
     EXPECT_NEAR(player().position.x, 37.0f * d.x, 1e-4f);
     EXPECT_NEAR(player().position.z, 37.0f * d.z, 1e-4f);
     EXPECT_NEAR(player().facing, std::atan2(-d.x, -d.z), 1e-5f);
-    EXPECT_FALSE(game.loomGatePassed);
+    EXPECT_FALSE(game.hubState.loomGatePassed);
     EXPECT_TRUE(game.level.platforms[game.level.loomChamberPlatform].hidden);
-    EXPECT_FLOAT_EQ(game.danger, 0.0f);
+    EXPECT_FLOAT_EQ(game.hubState.danger, 0.0f);
 }
 
 TEST_F(HubTest, TheSkyReddensInsideTheLoom)
@@ -221,7 +221,7 @@ TEST_F(HubTest, TheSkyReddensInsideTheLoom)
     game.enterHourkeep();
     openLoomAt(alongWalkway(66.0f));
     step(120);
-    EXPECT_NEAR(game.danger, 0.85f, 0.01f);
+    EXPECT_NEAR(game.hubState.danger, 0.85f, 0.01f);
 }
 
 TEST_F(HubTest, BalconyLineComesOncePerRunWithTenCasesAndAnUntouchedStone)
@@ -280,23 +280,23 @@ TEST_F(HubTest, EntryClearsTheChapterButKeepsHintAndBanners)
     game.masteryLoaded = true;
     game.masteryXp[game.hero] = 100000;
     game.enterChapter(2, 0);
-    ASSERT_GT(game.sparksPlaced, 0);
-    game.bolts.push_back(Bolt{});
-    game.lanceTime = 1.0f;
-    game.timeStopTime = 2.0f;
-    game.noticeTime = 1.5f;
+    ASSERT_GT(game.chapterPlay.sparksPlaced, 0);
+    game.spellEffects.bolts.push_back(Bolt{});
+    game.spellEffects.lanceTime = 1.0f;
+    game.spellEffects.timeStopTime = 2.0f;
+    game.spellEffects.noticeTime = 1.5f;
     game.localPlayers[0].state.mirrorTime = 3.0f;
-    game.shieldHintShown = true;
-    game.puzzleBannerTime = 2.0f;
+    game.chapterPlay.shieldHintShown = true;
+    game.hudTimers.puzzleBannerTime = 2.0f;
 
     game.enterHourkeep();
-    EXPECT_EQ(game.sparksPlaced, 0);
-    EXPECT_TRUE(game.bolts.empty());
-    EXPECT_EQ(game.lanceTime, 0.0f);
-    EXPECT_EQ(game.timeStopTime, 0.0f);
-    EXPECT_EQ(game.noticeTime, 0.0f);
+    EXPECT_EQ(game.chapterPlay.sparksPlaced, 0);
+    EXPECT_TRUE(game.spellEffects.bolts.empty());
+    EXPECT_EQ(game.spellEffects.lanceTime, 0.0f);
+    EXPECT_EQ(game.spellEffects.timeStopTime, 0.0f);
+    EXPECT_EQ(game.spellEffects.noticeTime, 0.0f);
     EXPECT_EQ(game.localPlayers[0].state.mirrorTime, 0.0f);
     EXPECT_EQ(game.localPlayers[0].state.masteryLevel, 30);
-    EXPECT_TRUE(game.shieldHintShown);
-    EXPECT_EQ(game.puzzleBannerTime, 2.0f);
+    EXPECT_TRUE(game.chapterPlay.shieldHintShown);
+    EXPECT_EQ(game.hudTimers.puzzleBannerTime, 2.0f);
 }

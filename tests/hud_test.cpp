@@ -229,7 +229,7 @@ protected:
         game.drawLog = &drawn;
         game.level = buildLevel(0);
         game.screen = Screen::Play;
-        game.playTime = 30.0f;
+        game.chapterPlay.playTime = 30.0f;
         game.selectPlayerView(0);
     }
 
@@ -262,8 +262,8 @@ protected:
 
 TEST_F(HudTest, HubDrawsOnlyTheHubOverlay)
 {
-    game.inHourkeep = true;
-    game.sparks = 7;
+    game.hubState.inHourkeep = true;
+    game.chapterPlay.sparks = 7;
     drawHud();
     EXPECT_NE(text("The Hourkeep"), nullptr);
     EXPECT_EQ(text("7"), nullptr);               // no spark counter
@@ -292,7 +292,7 @@ TEST_F(HudTest, HubDrawsOnlyTheHubOverlay)
 TEST_F(HudTest, SplitScreenDrawsTwoPanelsAndOneSetOfBanners)
 {
     game.splitScreen = true;
-    game.regionBanner = 2.0f;
+    game.hudTimers.regionBanner = 2.0f;
     game.localPlayers[1].state.respawnDelay = 0.3f;
     drawHud();
     std::vector<float> heartXs;
@@ -320,7 +320,7 @@ TEST_F(HudTest, SplitScreenDrawsTwoPanelsAndOneSetOfBanners)
 
 TEST_F(HudTest, ChapterTitleAndHintsFadeByPlayTime)
 {
-    game.playTime = 3.5f;
+    game.chapterPlay.playTime = 3.5f;
     drawHud();
     ASSERT_NE(text("Chapter 1"), nullptr);
     EXPECT_EQ(text("Chapter 1")->fill.a, 191);  // min(0.5 * 1.5, 1)
@@ -328,16 +328,16 @@ TEST_F(HudTest, ChapterTitleAndHintsFadeByPlayTime)
     EXPECT_EQ(text("WASD move")->textSize, 13u);
     EXPECT_EQ(text(eraHint(game.level.era))->fill.a, 255);
 
-    game.playTime = 8.5f;
+    game.chapterPlay.playTime = 8.5f;
     drawHud();
     EXPECT_EQ(text("Chapter 1"), nullptr);
     EXPECT_EQ(text(eraHint(game.level.era))->fill.a, 127);
 
-    game.playTime = 2.0f;
-    game.startRegion = 2;
+    game.chapterPlay.playTime = 2.0f;
+    game.chapterPlay.startRegion = 2;
     drawHud();
     EXPECT_EQ(text("Chapter 1"), nullptr);
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     drawHud();
     EXPECT_EQ(text(eraHint(game.level.era)), nullptr);
 }
@@ -348,7 +348,7 @@ TEST_F(HudTest, BossBarPipsFollowHitPoints)
     const int hits = boss.info().hits;
     boss.hp = 2;
     boss.state = BossMove;
-    game.boss = boss;
+    game.arenaFights.boss = boss;
     drawHud();
     std::vector<DrawnItem> pips;
     for (const DrawnItem& rect : ofKind('r'))
@@ -365,7 +365,7 @@ TEST_F(HudTest, BossBarPipsFollowHitPoints)
     EXPECT_NE(text(boss.info().name), nullptr);
 
     // Worn out: the weak-spot line blinks by thirds of a second.
-    game.boss->state = BossWornOut;
+    game.arenaFights.boss->state = BossWornOut;
     game.time = 0.2f;
     drawHud();
     EXPECT_NE(text("Weak spot open!"), nullptr);
@@ -419,7 +419,7 @@ TEST_F(HudTest, DebugPanelGreysOutOutsideTheNoSaveGame)
 
 TEST_F(HudTest, RegionLineMovesDownUnderAShield)
 {
-    game.atCrossroads = true;
+    game.chapterPlay.atCrossroads = true;
     drawHud();
     ASSERT_NE(text("The Crossroads   Guardians"), nullptr);
     EXPECT_EQ(text("The Crossroads   Guardians")->position.y, 60.0f);
@@ -431,9 +431,9 @@ TEST_F(HudTest, RegionLineMovesDownUnderAShield)
 
 TEST_F(HudTest, MasteryToastFadesAndGrowsForAPerk)
 {
-    game.masteryToastTime = 0.25f;
+    game.hudTimers.masteryToastTime = 0.25f;
     game.masteryToast = "Sl MASTERY  Lv 3";
-    game.lostSecondTaken = true;
+    game.chapterPlay.lostSecondTaken = true;
     drawHud();
     ASSERT_NE(text("MASTERY UP!  Sl MASTERY  Lv 3"), nullptr);
     EXPECT_EQ(text("MASTERY UP!")->fill.a, 127);
@@ -470,15 +470,15 @@ TEST_F(HudTest, ChapterZeroScreenshot)
         character.state.position = game.level.start;
         character.camera.target = game.level.start + Vec3{0, 1.4f, 0};
     }
-    game.playTime = 2.0f;
+    game.chapterPlay.playTime = 2.0f;
     game.time = 2.0f;
-    game.sparks = 12;
-    game.regionBanner = 0.0f;
+    game.chapterPlay.sparks = 12;
+    game.hudTimers.regionBanner = 0.0f;
     game.localPlayers[0].state.hearts = 2;
     Boss boss = makeBoss(game.level.arenas.back().boss, game.level);
     boss.state = BossMove;
     boss.magicWear = 1.5f;
-    game.boss = boss;
+    game.arenaFights.boss = boss;
     game.radio.push_back(RadioLine{"Warden Ozz", "Welcome to the wheel. Find the guardians and keep moving."});
     game.radioTime = 1.0f;
     game.target = &texture;
@@ -579,10 +579,10 @@ TEST_F(HudTest, ComplexityMeterShowsTheNearRunningCrossing)
     ASSERT_EQ(meters(), 1);
     EXPECT_EQ(text("COMPLEXITY  ")->text, "COMPLEXITY  0%   The timelines are in step");
 
-    game.complexityNear = 0.05f;
+    game.chapterPlay.complexityNear = 0.05f;
     drawHud();
     EXPECT_EQ(meters(), 0);
-    game.complexityNear = 0.0f;
+    game.chapterPlay.complexityNear = 0.0f;
     level.complexities[2].clock = 0.0f;  // not running yet
     drawHud();
     EXPECT_EQ(meters(), 0);

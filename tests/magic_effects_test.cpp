@@ -108,14 +108,14 @@ TEST_F(MagicDrawing, EveryEffectDrawsWhileItsTimerRunsAndNothingAtZero)
         {"age away", [](ZentTimewheel&, CharacterState& p) { p.ageAwayTime = 0.3f; }},
         {"selves", [](ZentTimewheel&, CharacterState& p) { p.selvesTime = 2.0f; }},
         {"mirror", [](ZentTimewheel&, CharacterState& p) { p.mirrorTime = 3.0f; }},
-        {"stillpoint", [](ZentTimewheel& g, CharacterState&) { g.timeStopTime = 2.0f; }},
-        {"kaleidofold", [](ZentTimewheel& g, CharacterState&) { g.kaleidoTime = 0.6f; }},
-        {"gateway", [](ZentTimewheel& g, CharacterState&) { g.gateTime = 0.4f; g.gateDir = {0, 0, 1}; }},
-        {"nova", [](ZentTimewheel& g, CharacterState&) { g.novaTime = 0.5f; }},
-        {"lance", [](ZentTimewheel& g, CharacterState&) { g.lanceTime = 0.2f; g.lanceEnd = {0, 1, 30}; }},
-        {"multi burst", [](ZentTimewheel& g, CharacterState&) { g.surgeFlashTime = 1.5f; }},
-        {"echo storm", [](ZentTimewheel& g, CharacterState&) { g.echoTime = 1.0f; }},
-        {"bolt", [](ZentTimewheel& g, CharacterState&) { g.bolts.push_back({{1, 1, 1}, {0, 0, 20}, 1.0f}); }},
+        {"stillpoint", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.timeStopTime = 2.0f; }},
+        {"kaleidofold", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.kaleidoTime = 0.6f; }},
+        {"gateway", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.gateTime = 0.4f; g.spellEffects.gateDir = {0, 0, 1}; }},
+        {"nova", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.novaTime = 0.5f; }},
+        {"lance", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.lanceTime = 0.2f; g.spellEffects.lanceEnd = {0, 1, 30}; }},
+        {"multi burst", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.surgeFlashTime = 1.5f; }},
+        {"echo storm", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.echoTime = 1.0f; }},
+        {"bolt", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.bolts.push_back({{1, 1, 1}, {0, 0, 20}, 1.0f}); }},
     };
     for (const Case& c : cases)
     {
@@ -128,9 +128,9 @@ TEST_F(MagicDrawing, EveryEffectDrawsWhileItsTimerRunsAndNothingAtZero)
         // Back to rest: the same call draws nothing again.
         player() = CharacterState{};
         player().position = {3.0f, 1.0f, -2.0f};
-        game.timeStopTime = game.kaleidoTime = game.gateTime = game.novaTime = 0.0f;
-        game.lanceTime = game.surgeFlashTime = game.echoTime = 0.0f;
-        game.bolts.clear();
+        game.spellEffects.timeStopTime = game.spellEffects.kaleidoTime = game.spellEffects.gateTime = game.spellEffects.novaTime = 0.0f;
+        game.spellEffects.lanceTime = game.spellEffects.surgeFlashTime = game.spellEffects.echoTime = 0.0f;
+        game.spellEffects.bolts.clear();
         EXPECT_EQ(magic().total(), 0u) << c.name << " after its timer";
     }
 }
@@ -155,7 +155,7 @@ TEST_F(MagicDrawing, LightLashWhipStartsAtTheChestAndSweepsFromTheLeft)
 
 TEST_F(MagicDrawing, BoltCoreIsItsClassColourHalfwayToWhite)
 {
-    game.bolts.push_back({{1, 2, 3}, {0, 0, 20}, 1.0f, 0.0f, ClassBlue});
+    game.spellEffects.bolts.push_back({{1, 2, 3}, {0, 0, 20}, 1.0f, 0.0f, ClassBlue});
     const Drawn drawn = magic();
     ASSERT_EQ(drawn.draws.size(), 1u);
     EXPECT_EQ(drawn.draws[0].mesh, &game.meshes.smallSphere);
@@ -168,7 +168,7 @@ TEST_F(MagicDrawing, BoltCoreIsItsClassColourHalfwayToWhite)
 // effects still show.
 TEST_F(MagicDrawing, RespawningPlayerHidesOnlyItsOwnSpells)
 {
-    game.novaTime = 0.5f;
+    game.spellEffects.novaTime = 0.5f;
     const Drawn novaOnly = magic();
     player().castFlash = 0.3f;
     player().mirrorTime = 4.0f;
@@ -193,7 +193,7 @@ TEST_F(MagicDrawing, SplitScreenCentresWorldSpellsOnTheViewportsPlayer)
     EXPECT_GT(bothCasts, magic().lines.size());
     game.localPlayers[0].state.castFlash = 0.0f;
 
-    game.kaleidoTime = 1.2f;  // reach 16; at time 0 the first ray points along +x
+    game.spellEffects.kaleidoTime = 1.2f;  // reach 16; at time 0 the first ray points along +x
     for (int viewport = 0; viewport < 2; ++viewport)
     {
         game.selectPlayerView(viewport);
@@ -222,8 +222,8 @@ TEST_F(MagicDrawing, WorldPassDrawsTheMagic)
         return capture([this] { game.drawWorld({0, 0, 1280, 720}, 0); }).glowLines.size();
     };
     const std::size_t calm = glowOfPass();
-    game.novaCentre = game.level.start;
-    game.novaTime = 0.5f;
+    game.spellEffects.novaCentre = game.level.start;
+    game.spellEffects.novaTime = 0.5f;
     EXPECT_GT(glowOfPass(), calm);
 }
 

@@ -73,7 +73,7 @@ protected:
         shot.position = position;
         shot.velocity = velocity;
         shot.life = 4.0f;
-        game.shots.push_back(shot);
+        game.chapterPlay.shots.push_back(shot);
     }
 
     // A discovered Complexity whose one breakable knot hangs at the point.
@@ -121,18 +121,18 @@ TEST_F(MagicTest, RefusalsShowTheirNoticeAndChangeNothingElse)
         SCOPED_TRACE(c.notice);
         game.saves[0].casesDone = c.casesDone;
         game.saves[0].hubFlags = c.hubFlags;
-        game.noticeText.clear();
-        game.noticeTime = 0.0f;
+        game.spellEffects.noticeText.clear();
+        game.spellEffects.noticeTime = 0.0f;
         p().magic = c.magic;
         p().castFlash = 0.0f;
         p().spellCooldowns = {};
         game.castSpell(c.spell, ahead);
-        EXPECT_EQ(game.noticeText, c.notice);
-        EXPECT_FLOAT_EQ(game.noticeTime, 1.6f);
+        EXPECT_EQ(game.spellEffects.noticeText, c.notice);
+        EXPECT_FLOAT_EQ(game.spellEffects.noticeTime, 1.6f);
         EXPECT_EQ(p().magic, c.magic);
         EXPECT_EQ(p().castFlash, 0.0f);
-        EXPECT_EQ(game.timeStopTime, 0.0f);
-        EXPECT_TRUE(game.bolts.empty());
+        EXPECT_EQ(game.spellEffects.timeStopTime, 0.0f);
+        EXPECT_TRUE(game.spellEffects.bolts.empty());
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(MagicTest, ExactMagicCastsAndChargesCostAndCooldown)
     game.castSpell(SpellStillpoint, Vec3{3.0f, 2.0f, 0.0f});
     EXPECT_EQ(p().magic, 0.0f);
     EXPECT_FLOAT_EQ(p().spellCooldowns[SpellStillpoint], 10.0f);
-    EXPECT_FLOAT_EQ(game.timeStopTime, 3.5f);
+    EXPECT_FLOAT_EQ(game.spellEffects.timeStopTime, 3.5f);
     EXPECT_FLOAT_EQ(p().castFlash, 0.45f);
     EXPECT_EQ(p().castColour, ClassGreen);
     EXPECT_EQ(p().castDir, (Vec3{1.0f, 0.0f, 0.0f}));  // flattened and normalised
@@ -151,11 +151,11 @@ TEST_F(MagicTest, ExactMagicCastsAndChargesCostAndCooldown)
 TEST_F(MagicTest, RunningCooldownRefusesSilentlyWithoutNotice)
 {
     castNow(SpellSigilBolt);
-    ASSERT_EQ(game.bolts.size(), 1u);
-    game.noticeTime = 0.0f;
+    ASSERT_EQ(game.spellEffects.bolts.size(), 1u);
+    game.spellEffects.noticeTime = 0.0f;
     castNow(SpellSigilBolt);
-    EXPECT_EQ(game.bolts.size(), 1u);
-    EXPECT_EQ(game.noticeTime, 0.0f);
+    EXPECT_EQ(game.spellEffects.bolts.size(), 1u);
+    EXPECT_EQ(game.spellEffects.noticeTime, 0.0f);
     EXPECT_EQ(p().magic, 100.0f);
 }
 
@@ -172,7 +172,7 @@ TEST_F(MagicTest, PlayerTwoRefusalsAreHeardNotShown)
     game.localPlayers[1].state = CharacterState{};
     game.selectPlayerView(1);
     game.castSpell(-1, ahead);
-    EXPECT_EQ(game.noticeTime, 0.0f);
+    EXPECT_EQ(game.spellEffects.noticeTime, 0.0f);
 }
 
 // ---- slot keys ----
@@ -180,10 +180,10 @@ TEST_F(MagicTest, PlayerTwoRefusalsAreHeardNotShown)
 TEST_F(MagicTest, SlotKeysCastTheirSlotAndPickIt)
 {
     step(1);  // slot 1 carries Stillpoint
-    EXPECT_GT(game.timeStopTime, 0.0f);
+    EXPECT_GT(game.spellEffects.timeStopTime, 0.0f);
     EXPECT_EQ(p().spellSlot, 1);
     step(0);  // slot 0 carries Sigil Bolt
-    EXPECT_EQ(game.bolts.size(), 1u);
+    EXPECT_EQ(game.spellEffects.bolts.size(), 1u);
     EXPECT_EQ(p().spellSlot, 0);
     p().magic = 100.0f;
     step(2);  // slot 2 carries Mirror Split
@@ -198,7 +198,7 @@ TEST_F(MagicTest, CastKeyUsesThePickedSlotAndNextSpellCycles)
     game.updatePlayerMagic(p(), frameDt, ahead);
     EXPECT_EQ(p().spellSlot, 1);
     step(3);
-    EXPECT_GT(game.timeStopTime, 0.0f);
+    EXPECT_GT(game.spellEffects.timeStopTime, 0.0f);
     EXPECT_EQ(p().spellSlot, 1);
     p().spellSlot = 2;
     game.input = PlayerInput{};
@@ -211,7 +211,7 @@ TEST_F(MagicTest, NoCastWhileWaitingToRespawn)
 {
     p().respawnDelay = 0.5f;
     step(0);
-    EXPECT_TRUE(game.bolts.empty());
+    EXPECT_TRUE(game.spellEffects.bolts.empty());
     EXPECT_EQ(p().magic, 100.0f);
 }
 
@@ -236,7 +236,7 @@ TEST_F(MagicTest, YellowYellowGreenBlueChargesMulti)
     castNow(SpellKaleidofold);
     EXPECT_FLOAT_EQ(p().multiCharged, 15.0f);
     EXPECT_EQ(p().colourCharge, (std::array<float, 3>{}));
-    EXPECT_EQ(game.noticeText, "MULTI is charged! Press R (or 4)");
+    EXPECT_EQ(game.spellEffects.noticeText, "MULTI is charged! Press R (or 4)");
 }
 
 TEST_F(MagicTest, ColoursCountForTenSecondsEach)
@@ -277,11 +277,11 @@ TEST_F(MagicTest, MultiReleaseStartsTheSurge)
     EXPECT_EQ(p().magic, 100.0f);
     EXPECT_EQ(p().hearts, 3);
     EXPECT_EQ(p().spellCooldowns[SpellStillpoint], 0.0f);
-    EXPECT_FLOAT_EQ(game.timeStopTime, 6.0f);
-    EXPECT_FLOAT_EQ(game.surgeFlashTime, 3.0f);
+    EXPECT_FLOAT_EQ(game.spellEffects.timeStopTime, 6.0f);
+    EXPECT_FLOAT_EQ(game.spellEffects.surgeFlashTime, 3.0f);
     EXPECT_FALSE(enemyAlive(near));
-    EXPECT_TRUE(game.shots.empty());
-    EXPECT_EQ(game.noticeTime, 0.0f);
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
+    EXPECT_EQ(game.spellEffects.noticeTime, 0.0f);
 }
 
 TEST_F(MagicTest, CastKeyReleasesAChargedMultiAndKeepsThePick)
@@ -298,19 +298,19 @@ TEST_F(MagicTest, SurgeSlotsCastTheWhiteSpellsAndHoldMagicFull)
     p().surgeTime = 15.0f;
     game.saves[0].spells = {-1, -1, -1};
     step(0);
-    EXPECT_GT(game.novaTime, 0.0f);
+    EXPECT_GT(game.spellEffects.novaTime, 0.0f);
     EXPECT_FLOAT_EQ(p().spellCooldowns[SpellNova], 1.2f);
     step(1);
-    EXPECT_GT(game.lanceTime, 0.0f);
+    EXPECT_GT(game.spellEffects.lanceTime, 0.0f);
     EXPECT_EQ(p().spellSlot, 1);
     step(2);
     EXPECT_GT(p().selvesTime, 0.0f);
     EXPECT_EQ(p().magic, 100.0f);
 
     // The white spells keep their cooldowns.
-    game.novaTime = 0.0f;
+    game.spellEffects.novaTime = 0.0f;
     step(0);
-    EXPECT_EQ(game.novaTime, 0.0f);
+    EXPECT_EQ(game.spellEffects.novaTime, 0.0f);
 
     // Magic stays full and the copies end with the Surge.
     p().magic = 5.0f;
@@ -326,7 +326,7 @@ TEST_F(MagicTest, SurgeCastsCarriedSpellsForFree)
     p().surgeTime = 10.0f;
     p().magic = 0.0f;
     game.castSpell(SpellEchoStorm, ahead);
-    EXPECT_GT(game.echoTime, 0.0f);
+    EXPECT_GT(game.spellEffects.echoTime, 0.0f);
     EXPECT_EQ(p().spellCooldowns[SpellEchoStorm], 0.0f);
 }
 
@@ -355,49 +355,49 @@ Bolt makeTestBolt(Vec3 position, Vec3 velocity, float life, bool homing)
 
 TEST_F(MagicTest, BoltsFlyUntilTheirLifeRunsOut)
 {
-    game.bolts.push_back(makeTestBolt(Vec3{0.0f, 5.0f, 0.0f}, Vec3{0.0f, 0.0f, 10.0f}, 0.1f, false));
+    game.spellEffects.bolts.push_back(makeTestBolt(Vec3{0.0f, 5.0f, 0.0f}, Vec3{0.0f, 0.0f, 10.0f}, 0.1f, false));
     game.updatePlayerBolts(0.05f);
-    ASSERT_EQ(game.bolts.size(), 1u);
-    EXPECT_FLOAT_EQ(game.bolts[0].position.z, 0.5f);
-    EXPECT_FLOAT_EQ(game.bolts[0].spin, 0.6f);
+    ASSERT_EQ(game.spellEffects.bolts.size(), 1u);
+    EXPECT_FLOAT_EQ(game.spellEffects.bolts[0].position.z, 0.5f);
+    EXPECT_FLOAT_EQ(game.spellEffects.bolts[0].spin, 0.6f);
     game.updatePlayerBolts(0.06f);
-    EXPECT_TRUE(game.bolts.empty());
+    EXPECT_TRUE(game.spellEffects.bolts.empty());
 }
 
 TEST_F(MagicTest, HomingBoltTurnsTowardTargetAndKeepsItsSpeed)
 {
     addEnemy(Vec3{3.0f, -0.5f, 10.0f});
-    game.bolts.push_back(makeTestBolt(Vec3{}, Vec3{0.0f, 0.0f, 20.0f}, 1.0f, true));
-    game.bolts.push_back(makeTestBolt(Vec3{}, Vec3{0.0f, 0.0f, 20.0f}, 1.0f, false));
-    game.bolts.push_back(makeTestBolt(Vec3{}, Vec3{0.0f, 0.0f, 0.05f}, 1.0f, true));
+    game.spellEffects.bolts.push_back(makeTestBolt(Vec3{}, Vec3{0.0f, 0.0f, 20.0f}, 1.0f, true));
+    game.spellEffects.bolts.push_back(makeTestBolt(Vec3{}, Vec3{0.0f, 0.0f, 20.0f}, 1.0f, false));
+    game.spellEffects.bolts.push_back(makeTestBolt(Vec3{}, Vec3{0.0f, 0.0f, 0.05f}, 1.0f, true));
     game.updatePlayerBolts(frameDt);
-    EXPECT_GT(game.bolts[0].velocity.x, 0.0f);
-    EXPECT_NEAR(length(game.bolts[0].velocity), 20.0f, 1e-3f);
-    EXPECT_EQ(game.bolts[1].velocity.x, 0.0f);
-    EXPECT_EQ(game.bolts[2].velocity.x, 0.0f);  // too slow to steer
+    EXPECT_GT(game.spellEffects.bolts[0].velocity.x, 0.0f);
+    EXPECT_NEAR(length(game.spellEffects.bolts[0].velocity), 20.0f, 1e-3f);
+    EXPECT_EQ(game.spellEffects.bolts[1].velocity.x, 0.0f);
+    EXPECT_EQ(game.spellEffects.bolts[2].velocity.x, 0.0f);  // too slow to steer
 }
 
 TEST_F(MagicTest, BoltDefeatsTheFirstEnemyItTouchesEvenAsItExpires)
 {
     const int first = addEnemy(Vec3{0.0f, -0.5f, 0.3f});
     const int second = addEnemy(Vec3{0.0f, -0.5f, -0.3f});
-    game.bolts.push_back(makeTestBolt(Vec3{}, Vec3{}, 0.01f, false));
+    game.spellEffects.bolts.push_back(makeTestBolt(Vec3{}, Vec3{}, 0.01f, false));
     game.updatePlayerBolts(frameDt);
     EXPECT_FALSE(enemyAlive(first));
     EXPECT_TRUE(enemyAlive(second));
-    EXPECT_TRUE(game.bolts.empty());
+    EXPECT_TRUE(game.spellEffects.bolts.empty());
 }
 
 TEST_F(MagicTest, ExpiredBoltNeverBreaksAKnotButALiveOneDoes)
 {
     addKnotAt(Vec3{0.0f, 5.0f, 0.0f});
-    game.bolts.push_back(makeTestBolt(Vec3{0.0f, 5.0f, 0.0f}, Vec3{}, 0.01f, false));
+    game.spellEffects.bolts.push_back(makeTestBolt(Vec3{0.0f, 5.0f, 0.0f}, Vec3{}, 0.01f, false));
     game.updatePlayerBolts(frameDt);
     EXPECT_FALSE(knotBroken());
-    game.bolts.push_back(makeTestBolt(Vec3{0.0f, 5.0f, 1.0f}, Vec3{}, 1.0f, false));
+    game.spellEffects.bolts.push_back(makeTestBolt(Vec3{0.0f, 5.0f, 1.0f}, Vec3{}, 1.0f, false));
     game.updatePlayerBolts(frameDt);
     EXPECT_TRUE(knotBroken());
-    EXPECT_TRUE(game.bolts.empty());
+    EXPECT_TRUE(game.spellEffects.bolts.empty());
 }
 
 TEST_F(MagicTest, BoltWearsABossInReach)
@@ -406,11 +406,11 @@ TEST_F(MagicTest, BoltWearsABossInReach)
     boss.index = 0;
     boss.state = BossMove;
     boss.position = Vec3{0.0f, 0.0f, 5.0f};
-    game.boss = boss;
-    game.bolts.push_back(makeTestBolt(game.boss->bodyCentre(), Vec3{}, 1.0f, false));
+    game.arenaFights.boss = boss;
+    game.spellEffects.bolts.push_back(makeTestBolt(game.arenaFights.boss->bodyCentre(), Vec3{}, 1.0f, false));
     game.updatePlayerBolts(frameDt);
-    EXPECT_FLOAT_EQ(game.boss->magicWear, 0.6f);
-    EXPECT_TRUE(game.bolts.empty());
+    EXPECT_FLOAT_EQ(game.arenaFights.boss->magicWear, 0.6f);
+    EXPECT_TRUE(game.spellEffects.bolts.empty());
 }
 
 TEST_F(MagicTest, TargetSearchTakesTheNearestInsideTheCone)
@@ -432,16 +432,16 @@ TEST_F(MagicTest, SigilBoltAimsAtATargetInItsConeElseStraight)
 {
     addEnemy(Vec3{-20.0f, -0.05f, 0.0f});  // outside the cone
     castNow(SpellSigilBolt);
-    ASSERT_EQ(game.bolts.size(), 1u);
-    EXPECT_EQ(game.bolts[0].velocity, (Vec3{0.0f, 0.0f, 20.0f}));
-    EXPECT_EQ(game.bolts[0].position, (Vec3{0.0f, 0.55f, 0.7f}));
+    ASSERT_EQ(game.spellEffects.bolts.size(), 1u);
+    EXPECT_EQ(game.spellEffects.bolts[0].velocity, (Vec3{0.0f, 0.0f, 20.0f}));
+    EXPECT_EQ(game.spellEffects.bolts[0].position, (Vec3{0.0f, 0.55f, 0.7f}));
 
-    game.bolts.clear();
+    game.spellEffects.bolts.clear();
     p().spellCooldowns = {};
     addEnemy(Vec3{10.0f, 0.05f, 10.0f});
     castNow(SpellSigilBolt);
-    ASSERT_EQ(game.bolts.size(), 1u);
-    EXPECT_NEAR(game.bolts[0].velocity.x, game.bolts[0].velocity.z, 1e-4f);
+    ASSERT_EQ(game.spellEffects.bolts.size(), 1u);
+    EXPECT_NEAR(game.spellEffects.bolts[0].velocity.x, game.spellEffects.bolts[0].velocity.z, 1e-4f);
 }
 
 // ---- spell effects on a small stage ----
@@ -493,14 +493,14 @@ TEST_F(MagicTest, EachSpellReachesWhatItShould)
         SCOPED_TRACE(c.offset.z);
         game.level.enemies.clear();
         game.level.complexities.clear();
-        game.shots.clear();
+        game.chapterPlay.shots.clear();
         p().spellCooldowns = {};
         const int enemy = addEnemy(c.offset + Vec3{0.0f, 0.05f, 0.0f});
         addShot(c.offset + Vec3{0.0f, 0.55f, 0.0f});
         addKnotAt(c.offset + Vec3{0.0f, 0.55f, 0.0f});
         castNow(c.spell);
         EXPECT_EQ(!enemyAlive(enemy), c.enemyHit);
-        EXPECT_EQ(game.shots.empty(), c.shotHit);
+        EXPECT_EQ(game.chapterPlay.shots.empty(), c.shotHit);
         EXPECT_EQ(knotBroken(), c.knotHit);
     }
 }
@@ -528,12 +528,12 @@ TEST_F(MagicTest, UnwindTurnsNearShotsIntoGreenBoltsAndHeals)
     addShot(Vec3{0.0f, 0.55f, 10.0f}, Vec3{0.0f, 0.0f, -5.0f});
     addShot(Vec3{0.0f, 0.55f, 16.0f}, Vec3{0.0f, 0.0f, -5.0f});
     castNow(SpellUnwind);
-    ASSERT_EQ(game.bolts.size(), 1u);
-    EXPECT_EQ(game.bolts[0].velocity, (Vec3{0.0f, 0.0f, 7.0f}));
-    EXPECT_EQ(game.bolts[0].colour, ClassGreen);
-    EXPECT_FLOAT_EQ(game.bolts[0].power, 0.75f);
-    ASSERT_EQ(game.shots.size(), 1u);
-    EXPECT_EQ(game.shots[0].position.z, 16.0f);
+    ASSERT_EQ(game.spellEffects.bolts.size(), 1u);
+    EXPECT_EQ(game.spellEffects.bolts[0].velocity, (Vec3{0.0f, 0.0f, 7.0f}));
+    EXPECT_EQ(game.spellEffects.bolts[0].colour, ClassGreen);
+    EXPECT_FLOAT_EQ(game.spellEffects.bolts[0].power, 0.75f);
+    ASSERT_EQ(game.chapterPlay.shots.size(), 1u);
+    EXPECT_EQ(game.chapterPlay.shots[0].position.z, 16.0f);
     EXPECT_EQ(p().hearts, 3);
 }
 
@@ -554,10 +554,10 @@ TEST_F(MagicTest, MirrorCopiesFireAfterTheirDelayAtTargetsInRange)
     castNow(SpellMirrorSplit);
     addEnemy(Vec3{0.0f, 0.0f, 12.0f});
     wait(0.35f);
-    EXPECT_TRUE(game.bolts.empty());
+    EXPECT_TRUE(game.spellEffects.bolts.empty());
     wait(0.1f);
-    EXPECT_EQ(game.bolts.size(), 2u);
-    EXPECT_EQ(game.bolts[0].colour, ClassBlue);
+    EXPECT_EQ(game.spellEffects.bolts.size(), 2u);
+    EXPECT_EQ(game.spellEffects.bolts[0].colour, ClassBlue);
 }
 
 // ---- Gateway ----
@@ -571,20 +571,20 @@ TEST_F(MagicTest, GatewayLandsOnTheFarthestGroundAhead)
     EXPECT_NEAR(p().position.z, 10.0f, 1e-5f);
     EXPECT_NEAR(p().position.y, 1.05f, 1e-5f);
     EXPECT_EQ(p().velocity, (Vec3{}));
-    EXPECT_FLOAT_EQ(game.gateTime, 0.7f);
+    EXPECT_FLOAT_EQ(game.spellEffects.gateTime, 0.7f);
     EXPECT_EQ(p().magic, 70.0f);
 }
 
 TEST_F(MagicTest, GatewayOverOpenAirRisesOrIsRefusedInAFight)
 {
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     castNow(SpellGateway);
-    EXPECT_EQ(game.noticeText, "No ground there to open a Gateway onto");
+    EXPECT_EQ(game.spellEffects.noticeText, "No ground there to open a Gateway onto");
     EXPECT_EQ(p().position, (Vec3{}));
     EXPECT_EQ(p().magic, 100.0f);
     EXPECT_EQ(p().spellCooldowns[SpellGateway], 0.0f);
 
-    game.arenaFight = false;
+    game.arenaFights.arenaFight = false;
     castNow(SpellGateway);
     EXPECT_NEAR(p().position.z, 9.0f, 1e-5f);
     EXPECT_NEAR(p().position.y, 0.4f, 1e-5f);
@@ -616,7 +616,7 @@ std::vector<float> runScript()
         game.updatePlayerMagic(p, frameDt, ahead);
         game.updatePlayerBolts(frameDt);
     }
-    for (const Particle& particle : game.particles)
+    for (const Particle& particle : game.chapterPlay.particles)
         trace.push_back(particle.velocity.x + particle.life);
     trace.push_back(static_cast<float>(game.rng() % 1000u));
     return trace;

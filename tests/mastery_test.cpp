@@ -237,7 +237,7 @@ TEST_F(MasteryTest, LevelUpShowsTheHighestNewPerkAndAddsTheToughHeart)
     EXPECT_EQ(body().masteryLevel, 20);
     EXPECT_EQ(body().maxHearts, 4);
     EXPECT_EQ(body().hearts, 3);
-    EXPECT_EQ(game.masteryToastTime, 4.0f);
+    EXPECT_EQ(game.hudTimers.masteryToastTime, 4.0f);
     EXPECT_EQ(game.masteryToast, heroTable()[static_cast<std::size_t>(game.hero)].name + " MASTERY  Lv 20");
     EXPECT_EQ(game.perkText, "NEW: Double Jump - Press Jump again in the air");
 
@@ -289,18 +289,18 @@ protected:
 // The first step only takes a baseline; then 15 a defeat, 2 a spark, capped.
 TEST_F(GoldenKitTest, RainMeterFillsFromDefeatsAndSparks)
 {
-    game.enemiesBeaten = 5;
-    game.sparks = 40;
+    game.chapterPlay.enemiesBeaten = 5;
+    game.chapterPlay.sparks = 40;
     kitStep();
     EXPECT_EQ(body().rainMeter, 0.0f);
-    game.enemiesBeaten += 2;
-    game.sparks += 3;
+    game.chapterPlay.enemiesBeaten += 2;
+    game.chapterPlay.sparks += 3;
     kitStep();
     EXPECT_EQ(body().rainMeter, 36.0f);
-    game.sparks -= 10;  // spending sparks takes nothing away
+    game.chapterPlay.sparks -= 10;  // spending sparks takes nothing away
     kitStep();
     EXPECT_EQ(body().rainMeter, 36.0f);
-    game.enemiesBeaten += 10;
+    game.chapterPlay.enemiesBeaten += 10;
     kitStep();
     EXPECT_EQ(body().rainMeter, 100.0f);
 }
@@ -312,7 +312,7 @@ TEST_F(GoldenKitTest, BreathLastsHalfASecondAndRechargesInTwoAndAHalf)
     kitStep(breath);
     EXPECT_GT(body().breathTime, 0.45f);
     EXPECT_NEAR(body().breathCooldown, 2.5f, 1e-6f);
-    const std::size_t fire = game.particles.size();
+    const std::size_t fire = game.chapterPlay.particles.size();
     EXPECT_EQ(fire, 6u);
 
     int frames = 1;
@@ -349,7 +349,7 @@ TEST_F(GoldenKitTest, DomainExpansionNeedsAFullMeterAndRunsSixSeconds)
     EXPECT_GT(game.screenFlash, 0.0f);
 
     // The meter stands still while the dome is up.
-    game.enemiesBeaten += 3;
+    game.chapterPlay.enemiesBeaten += 3;
     for (int i = 0; i < 60; ++i)
         kitStep();
     EXPECT_EQ(body().rainMeter, 0.0f);
@@ -372,14 +372,14 @@ TEST_F(GoldenKitTest, FlyingOverASunkenBridgeEmptiesTheMeter)
     body().position = {0.0f, 4.0f, 5.0f};  // 3 short of the footprint: outside the 2.5 margin
     kitStep();
     EXPECT_TRUE(body().flying);
-    EXPECT_EQ(game.particles.size(), 1u);
+    EXPECT_EQ(game.chapterPlay.particles.size(), 1u);
 
     body().position = {0.0f, 4.0f, 6.0f};
     kitStep();
     EXPECT_FALSE(body().flying);
     EXPECT_EQ(body().flightMeter, 0.0f);
     EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the guardian first!");
-    EXPECT_EQ(game.bridgeMessageTime, 2.5f);
+    EXPECT_EQ(game.hudTimers.bridgeMessageTime, 2.5f);
 }
 
 TEST_F(GoldenKitTest, OtherHeroesHaveNoKit)
@@ -399,22 +399,22 @@ TEST_F(GoldenKitTest, BreathAndDomainClearShots)
         shot.position = position;
         return shot;
     };
-    game.shots = {shotAt({0.0f, 0.65f, 4.0f}), shotAt({0.0f, 0.65f, -3.0f}), shotAt({0.0f, 0.65f, 7.3f})};
+    game.chapterPlay.shots = {shotAt({0.0f, 0.65f, 4.0f}), shotAt({0.0f, 0.65f, -3.0f}), shotAt({0.0f, 0.65f, 7.3f})};
     PlayerInput breath;
     breath.breathPressed = true;
     kitStep(breath);
-    ASSERT_EQ(game.shots.size(), 2u);  // behind, and just past the reach of 6.5 + 0.3
-    EXPECT_EQ(game.shots[0].position.z, -3.0f);
+    ASSERT_EQ(game.chapterPlay.shots.size(), 2u);  // behind, and just past the reach of 6.5 + 0.3
+    EXPECT_EQ(game.chapterPlay.shots[0].position.z, -3.0f);
 
-    game.shots.push_back(shotAt({14.0f, 0.0f, 0.0f}));
-    game.shots.push_back(shotAt({40.0f, 0.0f, 0.0f}));
+    game.chapterPlay.shots.push_back(shotAt({14.0f, 0.0f, 0.0f}));
+    game.chapterPlay.shots.push_back(shotAt({40.0f, 0.0f, 0.0f}));
     body().rainMeter = 100.0f;
     PlayerInput rain;
     rain.rainPressed = true;
     kitStep(rain);
-    EXPECT_EQ(game.shots.size(), 4u);  // the dome starts small
+    EXPECT_EQ(game.chapterPlay.shots.size(), 4u);  // the dome starts small
     for (int i = 0; i < 60; ++i)
         kitStep();
-    ASSERT_EQ(game.shots.size(), 1u);
-    EXPECT_EQ(game.shots[0].position.x, 40.0f);
+    ASSERT_EQ(game.chapterPlay.shots.size(), 1u);
+    EXPECT_EQ(game.chapterPlay.shots[0].position.x, 40.0f);
 }

@@ -445,7 +445,7 @@ TEST_F(OverlayTest, PauseLineNamesTheChapterTheHubOrTheMatch)
     EXPECT_EQ(textAt(480.0f, 148.0f).rfind("Battle", 0), 0u);
 
     game.inMatch = false;
-    game.inHourkeep = true;
+    game.hubState.inHourkeep = true;
     show(Screen::Pause);
     EXPECT_EQ(textAt(480.0f, 148.0f), "The Hourkeep");
 }
@@ -516,8 +516,8 @@ TEST_F(OverlayTest, SpellDetailFactsLocksAndEmptySlots)
 TEST_F(OverlayTest, SpellBookCountsTheNoticeDown)
 {
     game.currentSave = -1;
-    game.noticeText = "Locked";
-    game.noticeTime = 2.5f / 60.0f;
+    game.spellEffects.noticeText = "Locked";
+    game.spellEffects.noticeTime = 2.5f / 60.0f;
     show(Screen::SpellBook);
     EXPECT_NE(text("Locked"), nullptr);
     show(Screen::SpellBook);
@@ -527,7 +527,7 @@ TEST_F(OverlayTest, SpellBookCountsTheNoticeDown)
     show(Screen::SpellBook);
     EXPECT_EQ(text("Locked"), nullptr);
     EXPECT_NE(text("Carried spells"), nullptr);
-    EXPECT_EQ(game.noticeTime, 0.0f);
+    EXPECT_EQ(game.spellEffects.noticeTime, 0.0f);
 
     // In the No Save game the green spells are unlocked: flavour, not a lock line.
     show(Screen::SpellBook, SpellAgeAway);
@@ -537,11 +537,11 @@ TEST_F(OverlayTest, SpellBookCountsTheNoticeDown)
 TEST_F(OverlayTest, ChapterResultsLinesAndJoinedHeroes)
 {
     game.chapter = 3;
-    game.playTime = 61.4f;
-    game.sparks = 12;
-    game.sparksPlaced = 150;
-    game.falls = 2;
-    game.bossesBeaten = 5;
+    game.chapterPlay.playTime = 61.4f;
+    game.chapterPlay.sparks = 12;
+    game.chapterPlay.sparksPlaced = 150;
+    game.chapterPlay.falls = 2;
+    game.arenaFights.bossesBeaten = 5;
     game.joinedNames = {"Wr", "Nk", "Zt"};
     game.currentSave = -1;
     show(Screen::ChapterClear);
@@ -666,10 +666,10 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
     game.chapter = 7;
     game.hero = 3;
     game.joinedNames = {"Zt", "Gst", "Vlt"};
-    game.playTime = 754.0f;
-    game.sparks = 140;
-    game.enemiesBeaten = 37;
-    game.noticeText = "Multi can't be carried. Cast a yellow, a green and a blue spell in a row to charge it";
+    game.chapterPlay.playTime = 754.0f;
+    game.chapterPlay.sparks = 140;
+    game.chapterPlay.enemiesBeaten = 37;
+    game.spellEffects.noticeText = "Multi can't be carried. Cast a yellow, a green and a blue spell in a row to charge it";
 
     struct Shot
     {
@@ -698,7 +698,7 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
         game.buildMenu();
         game.selectedButton = shot.cursor;
         game.screenTime = shot.screenTime;
-        game.noticeTime = shot.screen == Screen::SpellBook ? 1.0f : 0.0f;
+        game.spellEffects.noticeTime = shot.screen == Screen::SpellBook ? 1.0f : 0.0f;
         game.storyLine = 1;
         game.typedChars = 999.0f;
         game.masteryHero = 12;

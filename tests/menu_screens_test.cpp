@@ -127,7 +127,7 @@ TEST_F(MenuTest, PauseAndSettingsListsFollowTheState)
 {
     game.screen = Screen::Pause;
     EXPECT_EQ(labels().size(), 5u);
-    game.inHourkeep = true;
+    game.hubState.inHourkeep = true;
     EXPECT_EQ(labels().back(), "Leave the Hourkeep");
     game.inMatch = true;
     EXPECT_EQ(labels().back(), "Leave the match");
@@ -219,7 +219,7 @@ TEST_F(MenuTest, ActionsLeadToTheirScreens)
     for (const Case& c : cases)
     {
         game.switchScreen(c.from);
-        game.inHourkeep = false;
+        game.hubState.inHourkeep = false;
         pick(c.id);
         EXPECT_EQ(game.screen, c.to) << "screen " << static_cast<int>(c.from) << " id " << c.id;
     }
@@ -271,7 +271,7 @@ TEST_F(MenuTest, SavePickSetsTheGameUp)
     game.switchScreen(Screen::SaveSelect);
     pick(10);
     EXPECT_EQ(game.currentSave, -1);
-    EXPECT_TRUE(game.inHourkeep);
+    EXPECT_TRUE(game.hubState.inHourkeep);
 }
 
 TEST_F(MenuTest, EraseTakesTwoPicksOfTheSameSlot)

@@ -82,7 +82,7 @@ TEST_F(MatchTest, BattleStartBuildsArenaAndPlacesPlayerBySpawnIndex)
     EXPECT_EQ(game.lives, 3);
     EXPECT_EQ(game.level.platforms.size(), game.matchLevel.platforms.size());
     EXPECT_EQ(me().position, spawn);
-    EXPECT_EQ(game.checkpoint, spawn);
+    EXPECT_EQ(game.chapterPlay.checkpoint, spawn);
     EXPECT_NEAR(me().facing, std::atan2(-spawn.x, -spawn.z), 1e-5f);
     EXPECT_EQ(game.shieldTaken.size(), game.matchLevel.shieldSpots.size());
     EXPECT_EQ(game.heartRespawn.size(), game.level.hearts.size());
@@ -214,12 +214,12 @@ TEST_F(MatchTest, CooldownStopsRepeatHitsButBoltIsSpentOnce)
     Bolt bolt;
     bolt.life = 1.0f;
     bolt.position = Vec3{5.0f, me().position.y + 0.55f, 0.0f};
-    game.bolts = {bolt};
+    game.spellEffects.bolts = {bolt};
     game.mpSession.players.push_back(rival(10, {5.0f, me().position.y, 0.0f}, game.matchRound));
     game.mpSession.players.push_back(rival(11, {5.0f, me().position.y, 0.3f}, game.matchRound));
     game.localAttacks();
     EXPECT_EQ(game.hitsDealt, 2);
-    EXPECT_FLOAT_EQ(game.bolts[0].life, 0.0f);
+    EXPECT_FLOAT_EQ(game.spellEffects.bolts[0].life, 0.0f);
 }
 
 TEST_F(MatchTest, HitTakenShieldAbsorbsThenHeartsThenKnockOutCostsLife)
@@ -283,13 +283,13 @@ TEST_F(MatchTest, AttackRaceHitDropsFiveSparksAndKeepsHearts)
 {
     game.startMatchPlay(startEvent(mp::modeAttackRace, 0, 0, 0));
     game.countdown = 0.0f;
-    game.sparks = 7;
+    game.chapterPlay.sparks = 7;
     const std::size_t before = game.level.sparks.size();
     mp::Event hit;
     hit.type = mp::EventHitMe;
     hit.fromId = 77;
     game.takeRemoteHit(hit);
-    EXPECT_EQ(game.sparks, 2);
+    EXPECT_EQ(game.chapterPlay.sparks, 2);
     EXPECT_EQ(game.level.sparks.size(), before + 5);
     EXPECT_EQ(me().hearts, 3);
     EXPECT_FLOAT_EQ(me().spunOutTime, 1.1f);
@@ -313,7 +313,7 @@ TEST_F(MatchTest, RaceGoalFinishesOnceAndFallsBelowCourse)
     me().position.y = lowest - 3.0f;
     game.updateMatch(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(me().respawnDelay, 0.8f);
-    EXPECT_EQ(game.falls, 1);
+    EXPECT_EQ(game.chapterPlay.falls, 1);
 }
 
 TEST_F(MatchTest, ShieldAndHeartPickupsRespawn)

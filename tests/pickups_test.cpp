@@ -90,7 +90,7 @@ TEST_P(PickupReachTest, TouchesOnlyWithinItsReach)
     {
     case Thing::Spark:
         EXPECT_EQ(level.sparks[0].flag, c.touched);
-        EXPECT_EQ(game.sparks, c.touched ? 1 : 0);
+        EXPECT_EQ(game.chapterPlay.sparks, c.touched ? 1 : 0);
         break;
     case Thing::Heart:
         EXPECT_EQ(level.hearts[0].flag, c.touched);
@@ -98,7 +98,7 @@ TEST_P(PickupReachTest, TouchesOnlyWithinItsReach)
         break;
     case Thing::LostSecond:
         EXPECT_EQ(level.lostSecondTaken, c.touched);
-        EXPECT_EQ(game.lostSecondTaken, c.touched);
+        EXPECT_EQ(game.chapterPlay.lostSecondTaken, c.touched);
         break;
     case Thing::Relic:
         EXPECT_EQ(level.relics[0].found, c.touched);
@@ -155,8 +155,8 @@ TEST_F(PickupsTest, RelicMaskIsWrittenOnlyForASavedGame)
     EXPECT_EQ(game.relicMasks[1], (1LL << 7) | 1);
     EXPECT_EQ(loadRelicMask(1), (1LL << 7) | 1);
     EXPECT_EQ(game.relicText, "RELIC FOUND!   2 / 60");
-    EXPECT_FLOAT_EQ(game.relicTextTime, 4.5f);
-    EXPECT_EQ(game.sparks, 10);
+    EXPECT_FLOAT_EQ(game.hudTimers.relicTextTime, 4.5f);
+    EXPECT_EQ(game.chapterPlay.sparks, 10);
 
     game.currentSave = -1;
     game.relicFound(8, {});
@@ -173,8 +173,8 @@ TEST_F(PickupsTest, KnownOrOutOfRangeRelicGivesNothing)
     game.relicMasks[0] = 1LL << 5;
     for (unsigned relic : {5u, 60u, 63u, 4000000000u})
         game.relicFound(relic, {});
-    EXPECT_EQ(game.sparks, 0);
-    EXPECT_EQ(game.relicTextTime, 0.0f);
+    EXPECT_EQ(game.chapterPlay.sparks, 0);
+    EXPECT_EQ(game.hudTimers.relicTextTime, 0.0f);
     EXPECT_EQ(game.relicMasks[0], 1LL << 5);
     EXPECT_FALSE(std::filesystem::exists(relicsPath(0)));
 
@@ -182,7 +182,7 @@ TEST_F(PickupsTest, KnownOrOutOfRangeRelicGivesNothing)
     game.level.relics.push_back({{0.0f, 0.55f, 0.0f}, 5, false});
     touch();
     EXPECT_TRUE(game.level.relics[0].found);
-    EXPECT_EQ(game.sparks, 0);
+    EXPECT_EQ(game.chapterPlay.sparks, 0);
 }
 
 TEST_F(PickupsTest, FifteenthRelicGivesEveryLocalPlayerAHeart)
@@ -219,7 +219,7 @@ TEST_F(PickupsTest, CheckpointActivationAndRespawnPoint)
     EXPECT_FALSE(game.level.checkpoints[0].flag);
     EXPECT_FALSE(game.level.checkpoints[1].flag);
     EXPECT_TRUE(game.level.checkpoints[2].flag);
-    EXPECT_EQ(game.checkpoint, (Vec3{-0.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(game.chapterPlay.checkpoint, (Vec3{-0.5f, 0.0f, 0.0f}));
 
     body().position = {10.0f, -30.0f, 10.0f};
     body().hearts = 0;
@@ -231,7 +231,7 @@ TEST_F(PickupsTest, CheckpointActivationAndRespawnPoint)
 TEST_F(PickupsTest, CheckpointsWaitWhileAnArenaFightIsOn)
 {
     game.level.checkpoints = {{{0.0f, 0.0f, 20.0f}, true}, {{0.5f, 0.0f, 0.0f}, false}};
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     touch();
     EXPECT_FALSE(game.level.checkpoints[1].flag);
 }
@@ -249,7 +249,7 @@ TEST_F(PickupsTest, ArenaWarpTakesEveryoneHome)
     level.arenas[1].centre = {0.5f, 0.0f, 0.0f};
     level.arenas[2].centre = {0.0f, 0.0f, 0.5f};
     level.arenas[2].beaten = true;
-    game.atCrossroads = false;
+    game.chapterPlay.atCrossroads = false;
 
     touch();
     EXPECT_EQ(body().position, (Vec3{0.0f, 0.0f, 0.0f})) << "unbeaten arena and boss arena";
@@ -264,10 +264,10 @@ TEST_F(PickupsTest, ArenaWarpTakesEveryoneHome)
     EXPECT_EQ(game.localPlayers[1].camera.target.x, 4.5f);
     EXPECT_TRUE(level.checkpoints[0].flag);
     EXPECT_FALSE(level.checkpoints[1].flag);
-    EXPECT_EQ(game.checkpoint, level.start);
-    EXPECT_TRUE(game.atCrossroads);
-    EXPECT_FLOAT_EQ(game.warpCooldown, 2.0f);
-    EXPECT_FLOAT_EQ(game.regionBanner, 3.0f);
+    EXPECT_EQ(game.chapterPlay.checkpoint, level.start);
+    EXPECT_TRUE(game.chapterPlay.atCrossroads);
+    EXPECT_FLOAT_EQ(game.chapterPlay.warpCooldown, 2.0f);
+    EXPECT_FLOAT_EQ(game.hudTimers.regionBanner, 3.0f);
 
     standOn(floor, level.arenas[1].centre);
     touch();
@@ -320,7 +320,7 @@ TEST_F(PickupsTest, RingStartsTheSpecialStageOnlyWhenItMay)
         game.level.lostSecondPos = {0.0f, 0.55f, 0.0f};
         game.level.lostSecondTaken = false;
         game.noSaveShards = c.shardWon ? 1 << 4 : 1 << 3;
-        game.arenaFight = c.fight;
+        game.arenaFights.arenaFight = c.fight;
         game.splitScreen = c.playerTwo;
         standOn(floor, {}, c.playerTwo ? 1 : 0);
         game.selectPlayerView(c.playerTwo ? 1 : 0);
@@ -332,21 +332,21 @@ TEST_F(PickupsTest, RingStartsTheSpecialStageOnlyWhenItMay)
 TEST_F(PickupsTest, ExitPortalFadesInThenEndsTheChapter)
 {
     game.level.arenaCentre = {0.5f, 0.0f, 0.0f};
-    game.bossBeaten = true;
+    game.arenaFights.bossBeaten = true;
     touch(0.5f);
-    EXPECT_FLOAT_EQ(game.portalFade, 0.4f);
+    EXPECT_FLOAT_EQ(game.chapterPlay.portalFade, 0.4f);
     touch(0.1f);
     EXPECT_EQ(game.screen, Screen::Play);
     touch(0.25f);
-    EXPECT_FLOAT_EQ(game.portalFade, 0.68f);
+    EXPECT_FLOAT_EQ(game.chapterPlay.portalFade, 0.68f);
     EXPECT_EQ(game.screen, Screen::StoryScene);
 }
 
 TEST_F(PickupsTest, ExitPortalReportsATogetherFinish)
 {
     game.level.arenaCentre = {0.5f, 0.0f, 0.0f};
-    game.bossBeaten = true;
-    game.portalFade = 1.0f;
+    game.arenaFights.bossBeaten = true;
+    game.chapterPlay.portalFade = 1.0f;
     game.inMatch = true;
     game.matchMode = 1;
     touch();
@@ -356,8 +356,8 @@ TEST_F(PickupsTest, ExitPortalReportsATogetherFinish)
     game.matchMode = 0;
     touch();
     EXPECT_EQ(game.screen, Screen::Play);
-    EXPECT_FALSE(game.bossBeaten);
-    EXPECT_EQ(game.portalFade, 0.0f);
+    EXPECT_FALSE(game.arenaFights.bossBeaten);
+    EXPECT_EQ(game.chapterPlay.portalFade, 0.0f);
 }
 
 // Region entry: once per region; again only after the crossroads.
@@ -371,8 +371,8 @@ TEST_F(PickupsTest, RegionEntryOncePerRegion)
     level.regions.resize(2);
     level.regions[0].platform = first;
     level.regions[1].platform = second;
-    game.region = 0;
-    game.atCrossroads = true;
+    game.chapterPlay.region = 0;
+    game.chapterPlay.atCrossroads = true;
 
     struct Step
     {
@@ -392,12 +392,12 @@ TEST_F(PickupsTest, RegionEntryOncePerRegion)
     };
     for (const Step& step : steps)
     {
-        game.regionBanner = 0.0f;
+        game.hudTimers.regionBanner = 0.0f;
         standOn(step.platform, level.platforms[static_cast<std::size_t>(step.platform)].pos);
         game.updateRegions(frameDt, frameDt);
-        EXPECT_EQ(game.region, step.region) << step.platform;
-        EXPECT_EQ(game.atCrossroads, step.crossroads) << step.platform;
-        EXPECT_FLOAT_EQ(game.regionBanner, step.banner) << step.platform;
+        EXPECT_EQ(game.chapterPlay.region, step.region) << step.platform;
+        EXPECT_EQ(game.chapterPlay.atCrossroads, step.crossroads) << step.platform;
+        EXPECT_FLOAT_EQ(game.hudTimers.regionBanner, step.banner) << step.platform;
     }
 }
 

@@ -74,12 +74,12 @@ TEST_F(PlayUpdateTest, PauseEndsTheStepBeforeAnythingMoves)
 {
     game.input.pausePressed = true;
     game.input.spellBookPressed = true;
-    game.slowTime = 1.0f;
+    game.spellEffects.slowTime = 1.0f;
     game.updatePlay(frameDt);
     EXPECT_EQ(game.screen, Screen::Pause);
-    EXPECT_EQ(game.playTime, 0.0f);
+    EXPECT_EQ(game.chapterPlay.playTime, 0.0f);
     EXPECT_EQ(game.level.time, 0.0f);
-    EXPECT_EQ(game.slowTime, 1.0f);
+    EXPECT_EQ(game.spellEffects.slowTime, 1.0f);
 
     game.screen = Screen::Play;
     game.input = PlayerInput{};
@@ -94,24 +94,24 @@ TEST_F(PlayUpdateTest, SlowTimeSlowsTheWorldButNotThePlayers)
 {
     const int slider = game.level.addPlatform({0.0f, -5.0f, 0.0f}, 1.0f, 1.0f, 0.0f, false, 1);
     game.level.platforms[slider].amplitude = 1.0f;
-    game.slowTime = 2.0f;
+    game.spellEffects.slowTime = 2.0f;
     game.spawnParticles({0.0f, 0.0f, 0.0f}, sf::Color::White, 1, 0.0f, 0.1f, false);
-    const float life = game.particles[0].life;
+    const float life = game.chapterPlay.particles[0].life;
     game.input.moveY = 1.0f;
     game.updatePlay(frameDt);
 
-    EXPECT_FLOAT_EQ(game.playTime, frameDt);
+    EXPECT_FLOAT_EQ(game.chapterPlay.playTime, frameDt);
     EXPECT_FLOAT_EQ(game.level.time, frameDt * 0.35f);
     EXPECT_FLOAT_EQ(game.level.platforms[slider].pos.x, std::sin(frameDt * 0.35f));
-    EXPECT_FLOAT_EQ(game.particles[0].life, life - frameDt);
+    EXPECT_FLOAT_EQ(game.chapterPlay.particles[0].life, life - frameDt);
     EXPECT_NEAR(game.localPlayers[0].state.velocity.z, 60.0f * frameDt, 1e-4f);
 
     // A time stop leaves platforms moving at the world step.
-    game.slowTime = 0.0f;
-    game.timeStopTime = 1.0f;
+    game.spellEffects.slowTime = 0.0f;
+    game.spellEffects.timeStopTime = 1.0f;
     game.updatePlay(frameDt);
     EXPECT_FLOAT_EQ(game.level.time, frameDt * 1.35f);
-    EXPECT_FLOAT_EQ(game.timeStopTime, 1.0f - frameDt);
+    EXPECT_FLOAT_EQ(game.spellEffects.timeStopTime, 1.0f - frameDt);
 }
 
 // The cap applies once per step: the 50 oldest of 650 go.
@@ -205,7 +205,7 @@ TEST(PlayChapter, HoldingForwardMovesTheHeroAlongChapterZero)
     ZentTimewheel game{"unit"};
     game.level = buildLevel(0);
     game.screen = Screen::Play;
-    game.checkpoint = game.level.start;
+    game.chapterPlay.checkpoint = game.level.start;
     game.localPlayers[0].state.position = game.level.start;
     for (int frame = 0; frame < 180; ++frame)
     {
@@ -215,6 +215,6 @@ TEST(PlayChapter, HoldingForwardMovesTheHeroAlongChapterZero)
     }
     const CharacterState& p = game.localPlayers[0].state;
     EXPECT_GT(lengthXZ(p.position - game.level.start), 10.0f);
-    EXPECT_EQ(game.falls, 0);
+    EXPECT_EQ(game.chapterPlay.falls, 0);
     EXPECT_GT(p.distanceRun, 10.0f);
 }

@@ -198,7 +198,7 @@ TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
         game.currentSave = c.save;
         game.noSaveShards = c.save < 0 ? c.shards : 0;
         game.saves[1].eraShards = c.save >= 0 ? c.shards : 0;
-        game.sparks = c.sparks;
+        game.chapterPlay.sparks = c.sparks;
         game.localPlayers[0].state.superForm = c.superForm;
         game.input = PlayerInput{};
         game.cameraFinger = -1;

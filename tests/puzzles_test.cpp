@@ -65,7 +65,7 @@ protected:
         p.velocity = {};
         p.grounded = true;
         p.platform = platform >= 0 ? platform : puzzle().platform;
-        game.checkpoint = p.position;
+        game.chapterPlay.checkpoint = p.position;
     }
 
     void run(int frames, bool spinFirst = false)
@@ -88,7 +88,7 @@ protected:
     void expectSolvedAndOpen()
     {
         EXPECT_TRUE(puzzle().solved);
-        EXPECT_GT(game.puzzleBannerTime, 0.0f);
+        EXPECT_GT(game.hudTimers.puzzleBannerTime, 0.0f);
         for (int id : puzzle().exitSteps)
             EXPECT_FALSE(game.level.platforms[static_cast<std::size_t>(id)].dormant);
     }

@@ -217,7 +217,7 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
     const auto play = [&](int chapter, float playTime)
     {
         g.enterChapter(chapter, 0);
-        g.playTime = playTime;
+        g.chapterPlay.playTime = playTime;
         g.screenTime = playTime;
     };
     const auto nearDoor = [&]()
@@ -237,10 +237,10 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
         {"mastery", [&] { useSave(8); g.masteryHero = 3; g.masteryXp[3] = 5000; g.switchScreen(Screen::MasteryScreen); g.selectedButton = 2; }},
         {"story_scene", [&] { useSave(1); g.playStory(1, false); g.typedChars = 999.0f; }},
         {"story_prompt", [&] { useSave(0); g.introDone = true; g.playStory(0, false); g.storyLine = 5; g.typedChars = 999.0f; }},
-        {"play_3_hearts", [&] { useSave(4); play(4, 30.0f); setHearts(3); g.sparks = 140; }},
-        {"play_6_hearts", [&] { useSave(4); play(4, 30.0f); setHearts(6); g.sparks = 140; g.lostSecondTaken = true; }},
-        {"split_3_hearts", [&] { g.splitScreen = true; play(4, 30.0f); setHearts(3); g.sparks = 140; }},
-        {"split_6_hearts", [&] { g.splitScreen = true; play(4, 30.0f); setHearts(6); g.sparks = 140; g.lostSecondTaken = true; }},
+        {"play_3_hearts", [&] { useSave(4); play(4, 30.0f); setHearts(3); g.chapterPlay.sparks = 140; }},
+        {"play_6_hearts", [&] { useSave(4); play(4, 30.0f); setHearts(6); g.chapterPlay.sparks = 140; g.chapterPlay.lostSecondTaken = true; }},
+        {"split_3_hearts", [&] { g.splitScreen = true; play(4, 30.0f); setHearts(3); g.chapterPlay.sparks = 140; }},
+        {"split_6_hearts", [&] { g.splitScreen = true; play(4, 30.0f); setHearts(6); g.chapterPlay.sparks = 140; g.chapterPlay.lostSecondTaken = true; }},
         {"chapter_start", [&] { useSave(4); play(4, 2.0f); setHearts(4); }},
         {"chapter_zero", [&] { play(0, 2.0f); }},
         {"chapter_zero_later", [&] { play(0, 10.0f); }},
@@ -277,7 +277,7 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
         g.mpSession.error.clear();
         g.inMatch = false;
         g.currentSave = -1;
-        g.lostSecondTaken = false;
+        g.chapterPlay.lostSecondTaken = false;
     }
 
     // The credits roll through the view on purpose: only their overlaps count.

@@ -186,7 +186,7 @@ TEST_F(SpecialStageTest, SteeringIsClampedToTheTrack)
 
 TEST_F(SpecialStageTest, PauseQuitsAtOnceAndUsesTheRing)
 {
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     startEmpty(0);
     PlayerInput pause;
     pause.pausePressed = true;
@@ -267,10 +267,10 @@ TEST_F(SpecialStageTest, NoSaveGameKeepsTheShardInMemory)
 TEST_F(SpecialStageTest, DebugToolsStartTheStageAndGiveTheShards)
 {
     game.settings.debug = true;
-    game.arenaFight = true;
+    game.arenaFights.arenaFight = true;
     game.debugAction(7);
     EXPECT_EQ(game.screen, Screen::Play);
-    game.arenaFight = false;
+    game.arenaFights.arenaFight = false;
     game.debugPanel = true;
     game.debugAction(7);
     EXPECT_EQ(game.screen, Screen::SpecialStage);

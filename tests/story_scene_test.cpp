@@ -186,7 +186,7 @@ TEST_F(StoryTest, ClearedCaseIsRecordedWrittenAndLeadsOn)
     game.saves[2].casesDone = 1;
     game.chapter = 1;
     game.hero = 6;
-    game.sparks = 30;
+    game.chapterPlay.sparks = 30;
     game.playStory(1, true);
     ASSERT_EQ(game.screen, Screen::StoryScene);
     game.storyLine = static_cast<int>(game.storyLines.size()) - 1;
@@ -231,25 +231,25 @@ TEST_F(StoryTest, ChapterEntryResetsPlayAndPlacesBothPlayers)
     game.splitScreen = true;
     game.hero = 3;
     game.player2Hero = 4;
-    game.sparks = 12;
-    game.falls = 4;
-    game.playTime = 50.0f;
-    game.region = 3;
+    game.chapterPlay.sparks = 12;
+    game.chapterPlay.falls = 4;
+    game.chapterPlay.playTime = 50.0f;
+    game.chapterPlay.region = 3;
     game.localPlayers[0].state.hearts = 1;
     game.localPlayers[1].state.velocity = Vec3{3.0f, 0.0f, 0.0f};
     game.radio.push_back(RadioLine{"x", "y"});
-    game.shots.push_back(Shot{});
+    game.chapterPlay.shots.push_back(Shot{});
 
     game.enterChapter(0, 0);
-    EXPECT_TRUE(game.shots.empty());
+    EXPECT_TRUE(game.chapterPlay.shots.empty());
     EXPECT_EQ(game.screen, Screen::Play);
-    EXPECT_FALSE(game.inHourkeep);
-    EXPECT_EQ(game.sparks, 0);
-    EXPECT_EQ(game.falls, 0);
-    EXPECT_EQ(game.playTime, 0.0f);
-    EXPECT_EQ(game.region, 0);
-    EXPECT_EQ(game.startRegion, 0);
-    EXPECT_TRUE(game.atCrossroads);
+    EXPECT_FALSE(game.hubState.inHourkeep);
+    EXPECT_EQ(game.chapterPlay.sparks, 0);
+    EXPECT_EQ(game.chapterPlay.falls, 0);
+    EXPECT_EQ(game.chapterPlay.playTime, 0.0f);
+    EXPECT_EQ(game.chapterPlay.region, 0);
+    EXPECT_EQ(game.chapterPlay.startRegion, 0);
+    EXPECT_TRUE(game.chapterPlay.atCrossroads);
     EXPECT_TRUE(game.radio.empty());  // this scenario run keeps the radio quiet
 
     const Vec3 start = game.level.start;
@@ -270,7 +270,7 @@ TEST_F(StoryTest, ChapterEntryResetsPlayAndPlacesBothPlayers)
     EXPECT_EQ(game.localPlayers[1].hero, 4);
     EXPECT_EQ(game.activeIndex, 0);
     EXPECT_EQ(game.hero, 3);
-    EXPECT_EQ(game.checkpoint.x, start.x);
+    EXPECT_EQ(game.chapterPlay.checkpoint.x, start.x);
 }
 
 TEST_F(StoryTest, LaterRegionStartsAtItsGateWithTheBanner)
@@ -284,16 +284,16 @@ TEST_F(StoryTest, LaterRegionStartsAtItsGateWithTheBanner)
     const CharacterState& player = game.localPlayers[0].state;
     EXPECT_FLOAT_EQ(player.position.y, pad.pos.y + 0.05f);
     EXPECT_FLOAT_EQ(player.facing, std::atan2(gate.x - pad.pos.x, gate.z - pad.pos.z));
-    EXPECT_EQ(game.region, 2);
-    EXPECT_EQ(game.startRegion, 3);
-    EXPECT_FLOAT_EQ(game.regionBanner, 4.0f);
+    EXPECT_EQ(game.chapterPlay.region, 2);
+    EXPECT_EQ(game.chapterPlay.startRegion, 3);
+    EXPECT_FLOAT_EQ(game.hudTimers.regionBanner, 4.0f);
     EXPECT_EQ(player.hearts, 4);
     EXPECT_EQ(player.maxHearts, 4);
 
     game.enterChapter(2, 99);
-    EXPECT_EQ(game.startRegion, static_cast<int>(game.level.regions.size()));
+    EXPECT_EQ(game.chapterPlay.startRegion, static_cast<int>(game.level.regions.size()));
     game.enterChapter(2, -3);
-    EXPECT_EQ(game.startRegion, 0);
+    EXPECT_EQ(game.chapterPlay.startRegion, 0);
 }
 
 TEST_F(StoryTest, ReplayOpensTheBossRoute)

@@ -58,15 +58,15 @@ std::vector<HudText> ZentTimewheel::challengeHudTexts() const
     if (!inMatch || matchMode == 0)
         lines.push_back(hudText("Relics " + std::to_string(relicCount()) + " / " + std::to_string(relicTotal),
                                 940.0f, splitScreen ? 52.0f : 42.0f, 14, 2, 2.0f, 255, 210, 90));
-    if (comboCount > 1 && comboTimer > 0.0f)
+    if (chapterPlay.comboCount > 1 && chapterPlay.comboTimer > 0.0f)
     {
-        lines.push_back(hudText(std::to_string(comboCount) + " in a row!", 940.0f, 62.0f, 22, 2, 3.0f, 255, 230, 120));
+        lines.push_back(hudText(std::to_string(chapterPlay.comboCount) + " in a row!", 940.0f, 62.0f, 22, 2, 3.0f, 255, 230, 120));
         HudText bar = hudText("", 820.0f, 92.0f, 5, 0, 0.0f, 255, 230, 120);
-        bar.width = 48.0f * comboTimer;
+        bar.width = 48.0f * chapterPlay.comboTimer;
         lines.push_back(bar);
     }
-    if (comboTextTime > 0.0f)
-        lines.push_back(hudText(comboText, 480.0f, 128.0f, 24, 1, 3.0f, 255, 220, 90, fade(comboTextTime)));
+    if (hudTimers.comboTextTime > 0.0f)
+        lines.push_back(hudText(comboText, 480.0f, 128.0f, 24, 1, 3.0f, 255, 220, 90, fade(hudTimers.comboTextTime)));
     if (level.hasTrial && level.trialActive)
     {
         const int taken = static_cast<int>(std::count(level.trialOrbTaken.begin(), level.trialOrbTaken.end(), true));
@@ -86,11 +86,11 @@ std::vector<HudText> ZentTimewheel::challengeHudTexts() const
                                 480.0f, 152.0f, 22, 1, 3.0f, 255, 110, 110));
         break;
     }
-    if (hintTextTime > 0.0f)
-        lines.push_back(hudText(hintText, 480.0f, relicTextTime > 0.0f ? 300.0f : 236.0f, 22, 1, 3.0f, 255, 255, 255,
-                                fade(2.0f * hintTextTime)));
-    if (relicTextTime > 0.0f)
-        addRelicMessage(lines, relicText, relicTextTime);
+    if (hudTimers.hintTextTime > 0.0f)
+        lines.push_back(hudText(hintText, 480.0f, hudTimers.relicTextTime > 0.0f ? 300.0f : 236.0f, 22, 1, 3.0f, 255, 255, 255,
+                                fade(2.0f * hudTimers.hintTextTime)));
+    if (hudTimers.relicTextTime > 0.0f)
+        addRelicMessage(lines, relicText, hudTimers.relicTextTime);
     return lines;
 }
 

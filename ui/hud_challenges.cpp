@@ -178,7 +178,7 @@ void drawComplexityMeter(ZentTimewheel& game)
     {
         if (complexity.settled || complexity.clock <= 0.0f || !nearCrossing(game.level, complexity, p.x, p.z))
             continue;
-        if (complexity.discovered || game.complexityNear >= 0.05f)
+        if (complexity.discovered || game.chapterPlay.complexityNear >= 0.05f)
             return;
         const float meter = game.complexityMeter(complexity);
         const sf::Color colour = lerpColor(sf::Color(120, 255, 200), sf::Color(255, 80, 120), meter);
@@ -243,14 +243,14 @@ void ZentTimewheel::drawChallengePanels()
         const Puzzle& room = level.puzzles[static_cast<std::size_t>(puzzle)];
         drawPuzzlePanel(*this, puzzle, puzzleHint(room.type, room.timeLimit > 0.0f));
     }
-    if (puzzleBannerTime > 0.0f)
+    if (hudTimers.puzzleBannerTime > 0.0f)
         drawText("Solved! A bridge rises...", {480.0f, 160.0f}, 26, sf::Color(140, 255, 190), alignCentre, 3.0f,
                  outline);
     drawComplexityMeter(*this);
     drawKnotCounters(*this);
-    if (complexityBanner > 0.0f)
+    if (hudTimers.complexityBanner > 0.0f)
     {
-        const sf::Uint8 alpha = fadeAlpha(complexityBanner);
+        const sf::Uint8 alpha = fadeAlpha(hudTimers.complexityBanner);
         drawText("Complexity destroyed!", {480.0f, 150.0f}, 34, sf::Color(255, 230, 120, alpha), alignCentre, 3.0f,
                  outline);
         drawText("All the timelines fall back into one", {480.0f, 192.0f}, 17, sf::Color(255, 255, 255, alpha),

@@ -74,7 +74,7 @@ std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers)
 // Guardians first, the boss once every guardian is beaten, then the way home.
 void ZentTimewheel::drawCompass()
 {
-    if (arenaFight || level.arenas.size() < 5)
+    if (arenaFights.arenaFight || level.arenas.size() < 5)
         return;
     drawRect({270.0f, 8.0f}, {420.0f, 24.0f}, sf::Color(15, 12, 35, 150), sf::Color(255, 255, 255, 70), 1.0f);
     drawRect({479.0f, 8.0f}, {2.0f, 24.0f}, sf::Color(255, 255, 255, 120), sf::Color::Transparent, 0.0f);
@@ -94,7 +94,7 @@ void ZentTimewheel::drawCompass()
     }
     if (!guardianLeft && !level.arenas[4].beaten)
         addCompassMarker(markers, from, yaw, level.arenas[4].centre, "BOSS", sf::Color(255, 110, 110));
-    if (!atCrossroads)
+    if (!chapterPlay.atCrossroads)
         addCompassMarker(markers, from, yaw, level.start, "Crossroads", sf::Color(200, 230, 255));
 
     const std::vector<int> rows = placeCompassRows(markers);

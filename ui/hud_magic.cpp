@@ -154,7 +154,7 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, const Charac
 
 void drawSpellNotes(ZentTimewheel& game, const CharacterState& state)
 {
-    if (game.timeStopTime > 0.0f)
+    if (game.spellEffects.timeStopTime > 0.0f)
         game.drawText("Time stopped", {480.0f, 84.0f}, 18, sf::Color(80, 255, 130), alignCentre, 2.0f, outline);
     if (state.mandalaTime > 0.0f)
         game.drawText("Mandala Shield", {22.0f, 80.0f}, 14, sf::Color(255, 215, 50), alignLeft, 2.0f, outline);
@@ -224,21 +224,21 @@ void ZentTimewheel::drawMagicHud(int player)
 
 void ZentTimewheel::drawMultiversalBanner()
 {
-    if (kaleidoTime > 0.0f)
+    if (spellEffects.kaleidoTime > 0.0f)
     {
-        const sf::VertexArray rays = buildKaleidofold(kaleidoTime / 1.2f, time);
+        const sf::VertexArray rays = buildKaleidofold(spellEffects.kaleidoTime / 1.2f, time);
         drawVertices(&rays[0], rays.getVertexCount(), sf::Triangles);
     }
-    if (timeStopTime > 0.0f)
+    if (spellEffects.timeStopTime > 0.0f)
         drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f},
-                 sf::Color(40, 255, 120, static_cast<sf::Uint8>(static_cast<int>(28.0f * std::min(timeStopTime, 1.0f)))),
+                 sf::Color(40, 255, 120, static_cast<sf::Uint8>(static_cast<int>(28.0f * std::min(spellEffects.timeStopTime, 1.0f)))),
                  sf::Color::Transparent, 0.0f);
-    if (noticeTime > 0.0f)
-        drawText(noticeText, {480.0f, 390.0f}, 17, sf::Color(255, 210, 160, fadeAlpha(2.0f * noticeTime)), alignCentre,
+    if (spellEffects.noticeTime > 0.0f)
+        drawText(spellEffects.noticeText, {480.0f, 390.0f}, 17, sf::Color(255, 210, 160, fadeAlpha(2.0f * spellEffects.noticeTime)), alignCentre,
                  2.0f, outline);
-    if (multiversalBannerTime > 0.0f)
+    if (hudTimers.multiversalBannerTime > 0.0f)
     {
-        const sf::Uint8 alpha = fadeAlpha(multiversalBannerTime);
+        const sf::Uint8 alpha = fadeAlpha(hudTimers.multiversalBannerTime);
         drawText("MULTIVERSAL MAGIC AWAKENS", {480.0f, 150.0f}, 40, sf::Color(70, 150, 255, alpha), alignCentre, 4.0f,
                  sf::Color(0, 0, 30, alpha));
         drawText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (B)", {480.0f, 202.0f}, 18,

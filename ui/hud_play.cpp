@@ -122,22 +122,22 @@ void drawSparkCounter(ZentTimewheel& game)
     const sf::Vertex diamond[4] = {{{152.0f, 25.0f + y}, gold}, {{159.0f, 34.0f + y}, gold},
                                    {{152.0f, 43.0f + y}, gold}, {{145.0f, 34.0f + y}, gold}};
     game.drawVertices(diamond, 4, sf::TriangleFan);
-    game.drawText(std::to_string(game.sparks), {166.0f, 20.0f + y}, 22, sf::Color::White, alignLeft, 2.0f, outline);
+    game.drawText(std::to_string(game.chapterPlay.sparks), {166.0f, 20.0f + y}, 22, sf::Color::White, alignLeft, 2.0f, outline);
 }
 
 void drawGuardWaves(ZentTimewheel& game)
 {
-    if (!game.arenaFight || game.boss || game.finalWaveBoss < 0 || game.finalWave <= 0)
+    if (!game.arenaFights.arenaFight || game.arenaFights.boss || game.arenaFights.finalWaveBoss < 0 || game.arenaFights.finalWave <= 0)
         return;
-    const BossInfo& guardian = bossTable()[static_cast<std::size_t>(std::clamp(game.finalWaveBoss, 0, bossRowCount - 1))];
-    game.drawText(guardian.name + "'s guards  -  wave " + std::to_string(game.finalWave) + " / 3", {480.0f, 96.0f}, 26,
+    const BossInfo& guardian = bossTable()[static_cast<std::size_t>(std::clamp(game.arenaFights.finalWaveBoss, 0, bossRowCount - 1))];
+    game.drawText(guardian.name + "'s guards  -  wave " + std::to_string(game.arenaFights.finalWave) + " / 3", {480.0f, 96.0f}, 26,
                   sf::Color(255, 100, 100), alignCentre, 3.0f, outline);
     game.drawText("Break them all to reach it!", {480.0f, 130.0f}, 16, sf::Color::White, alignCentre, 2.0f, outline);
 }
 
 void drawMasteryToast(ZentTimewheel& game)
 {
-    const float t = game.masteryToastTime;
+    const float t = game.hudTimers.masteryToastTime;
     if (t <= 0.0f)
         return;
     const std::string& toast = game.masteryToast;
@@ -152,7 +152,7 @@ void drawMasteryToast(ZentTimewheel& game)
 
 void drawRegionLine(ZentTimewheel& game)
 {
-    const std::string line = regionLineText(game.level, game.atCrossroads, game.region);
+    const std::string line = regionLineText(game.level, game.chapterPlay.atCrossroads, game.chapterPlay.region);
     if (line.empty())
         return;
     // Below the shield note and the dropped spark counter when they are there.
@@ -162,12 +162,12 @@ void drawRegionLine(ZentTimewheel& game)
 
 void drawRegionBanner(ZentTimewheel& game)
 {
-    const float f = std::min(1.5f * game.regionBanner, 1.0f);
+    const float f = std::min(1.5f * game.hudTimers.regionBanner, 1.0f);
     const sf::Uint8 alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
     const sf::Color accent = fadeColor(eraAccent(game), f);
-    if (game.atCrossroads)
+    if (game.chapterPlay.atCrossroads)
     {
         game.drawText("The Crossroads", {480.0f, 190.0f}, 38, white, alignCentre, 3.0f, edge);
         game.drawText(game.countRemaining() > 0 ? "Pick a region and set off. Its guardian waits at the far end."
@@ -175,10 +175,10 @@ void drawRegionBanner(ZentTimewheel& game)
                       {480.0f, 240.0f}, 17, accent, alignCentre, 2.0f, edge);
         return;
     }
-    if (!hasRegion(game.level, game.region))
+    if (!hasRegion(game.level, game.chapterPlay.region))
         return;
-    const Region& row = game.level.regions[static_cast<std::size_t>(game.region)];
-    game.drawText(game.region == 4 ? "The boss's region" : "Region " + std::to_string(game.region + 1) + " of 4",
+    const Region& row = game.level.regions[static_cast<std::size_t>(game.chapterPlay.region)];
+    game.drawText(game.chapterPlay.region == 4 ? "The boss's region" : "Region " + std::to_string(game.chapterPlay.region + 1) + " of 4",
                   {480.0f, 170.0f}, 20, white, alignCentre, 2.0f, edge);
     game.drawText(row.name, {480.0f, 196.0f}, 38, white, alignCentre, 3.0f, edge);
     game.drawText(std::string(regionKindName(row.kind)) + ": " + regionKindText(row.kind), {480.0f, 246.0f}, 17, accent,
@@ -187,7 +187,7 @@ void drawRegionBanner(ZentTimewheel& game)
 
 void drawChapterTitle(ZentTimewheel& game)
 {
-    const float f = std::min((4.0f - game.playTime) * 1.5f, 1.0f);
+    const float f = std::min((4.0f - game.chapterPlay.playTime) * 1.5f, 1.0f);
     const sf::Uint8 alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
@@ -204,10 +204,10 @@ void drawPlayHints(ZentTimewheel& game)
 {
     // The era hint ends above the mastery line (y 420) and the first-chapter
     // key hint runs in the free band between that line and the magic meter.
-    if (game.playTime > 1.0f && game.playTime < 9.0f && !game.arenaFight && !versusMatch(game))
+    if (game.chapterPlay.playTime > 1.0f && game.chapterPlay.playTime < 9.0f && !game.arenaFights.arenaFight && !versusMatch(game))
         game.drawText(eraHint(game.level.era), {480.0f, 396.0f}, 17,
-                      sf::Color(255, 255, 255, fadeAlpha(9.0f - game.playTime)), alignCentre, 2.0f, outline);
-    if (game.chapter == 0 && game.playTime < 16.0f && !game.inMatch)
+                      sf::Color(255, 255, 255, fadeAlpha(9.0f - game.chapterPlay.playTime)), alignCentre, 2.0f, outline);
+    if (game.chapter == 0 && game.chapterPlay.playTime < 16.0f && !game.inMatch)
     {
         const sf::Color soft(255, 255, 255, 210);
         if (game.splitScreen)
@@ -222,7 +222,7 @@ void drawPlayHints(ZentTimewheel& game)
     const Vec3 gust = game.level.gust();
     if (gust.x != 0.0f || gust.z != 0.0f)
         game.drawText("~ Gust! ~", {480.0f, 60.0f}, 18, sf::Color(220, 230, 255), alignCentre, 2.0f, outline);
-    if (game.slowTime > 0.0f)
+    if (game.spellEffects.slowTime > 0.0f)
         game.drawText("Time slowed", {480.0f, 60.0f}, 18, sf::Color(255, 230, 170), alignCentre, 2.0f, outline);
 }
 
@@ -254,7 +254,7 @@ void drawBossBar(ZentTimewheel& game, const Boss& boss)
 
 void drawBossTitle(ZentTimewheel& game, const Boss& boss)
 {
-    const float f = std::min(game.bossBannerTime, 1.0f);
+    const float f = std::min(game.arenaFights.bossBannerTime, 1.0f);
     const sf::Uint8 alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
@@ -263,24 +263,24 @@ void drawBossTitle(ZentTimewheel& game, const Boss& boss)
     game.drawText(row.title, {480.0f, 246.0f}, 22, fadeColor(toColour(row.accent), f), alignCentre, 2.0f, edge);
     std::string kind = game.chapter == 19 ? "The final boss" : "Chapter boss";
     if (isGuardianRow(boss.index))
-        kind = "Guardian of region " + std::to_string(game.region + 1);
+        kind = "Guardian of region " + std::to_string(game.chapterPlay.region + 1);
     game.drawText(kind, {480.0f, 160.0f}, 18, white, alignCentre, 2.0f, edge);
 }
 
 void drawSavedNote(ZentTimewheel& game)
 {
-    const float t = game.savedNoteTime;
-    if (t > 0.0f && game.portalHintTime <= 0.0f)
+    const float t = game.hudTimers.savedNoteTime;
+    if (t > 0.0f && game.arenaFights.portalHintTime <= 0.0f)
         game.drawText("Progress saved", {940.0f, 510.0f}, 15, sf::Color(200, 255, 220, fadeAlpha(t)), alignRight, 2.0f,
                       outline);
 }
 
 void drawBeatenBanner(ZentTimewheel& game)
 {
-    const int arena = game.beatenArenaNumber;
-    if (game.portalHintTime <= 0.0f || arena <= 0)
+    const int arena = game.arenaFights.beatenArenaNumber;
+    if (game.arenaFights.portalHintTime <= 0.0f || arena <= 0)
         return;
-    const sf::Uint8 alpha = fadeAlpha(1.5f * game.portalHintTime);
+    const sf::Uint8 alpha = fadeAlpha(1.5f * game.arenaFights.portalHintTime);
     const int regionCount = static_cast<int>(game.level.regions.size());
     game.drawText(beatenTitle(arena, regionCount), {480.0f, 150.0f}, 46, sf::Color(255, 255, 255, alpha), alignCentre,
                   4.0f, sf::Color(20, 60, 40, alpha));
@@ -292,7 +292,7 @@ void drawBeatenBanner(ZentTimewheel& game)
 
 void ZentTimewheel::drawPlayHud()
 {
-    if (inHourkeep)
+    if (hubState.inHourkeep)
     {
         drawHubHud();
         return;
@@ -312,7 +312,7 @@ void ZentTimewheel::drawPlayHud()
     drawSparkCounter(*this);
     // In split screen player 2's hearts hold the top right corner: the note goes
     // under them and the relic count.
-    if (lostSecondTaken)
+    if (chapterPlay.lostSecondTaken)
         drawText("Lost Second found!", {940.0f, splitScreen ? 72.0f : 20.0f}, 16, sf::Color(255, 240, 190), alignRight,
                  2.0f, outline);
     drawGuardWaves(*this);
@@ -323,17 +323,17 @@ void ZentTimewheel::drawPlayHud()
         drawRegionLine(*this);
         drawCompass();
     }
-    if (regionBanner > 0.0f)
+    if (hudTimers.regionBanner > 0.0f)
         drawRegionBanner(*this);
     drawPruningWave();
-    if (playTime < 4.0f && startRegion == 0 && !versusMatch(*this))
+    if (chapterPlay.playTime < 4.0f && chapterPlay.startRegion == 0 && !versusMatch(*this))
         drawChapterTitle(*this);
     drawPlayHints(*this);
-    if (boss && boss->state != BossGone)
-        drawBossBar(*this, *boss);
-    if (bossBannerTime > 0.0f && boss)
-        drawBossTitle(*this, *boss);
-    if (bossBeaten && portalHintTime <= 0.0f)
+    if (arenaFights.boss && arenaFights.boss->state != BossGone)
+        drawBossBar(*this, *arenaFights.boss);
+    if (arenaFights.bossBannerTime > 0.0f && arenaFights.boss)
+        drawBossTitle(*this, *arenaFights.boss);
+    if (arenaFights.bossBeaten && arenaFights.portalHintTime <= 0.0f)
         drawText("Step into the portal!", {480.0f, 70.0f}, 20, sf::Color::White, alignCentre, 2.0f, outline);
     drawChallengePanels();
     drawSavedNote(*this);
@@ -356,8 +356,8 @@ void ZentTimewheel::drawDebugHud()
         drawText(debugMessage, {480.0f, 300.0f}, 18, sf::Color(255, 220, 120, fadeAlpha(debugMessageTime)), alignCentre,
                  2.0f, outline);
     if (showInfo && usable)
-        drawText(debugInfoLine(fps, activeCharacter->state.position, region, activeCharacter->state.platform,
-                               boss ? boss->hp : -1, gameSpeed),
+        drawText(debugInfoLine(fps, activeCharacter->state.position, chapterPlay.region, activeCharacter->state.platform,
+                               arenaFights.boss ? arenaFights.boss->hp : -1, gameSpeed),
                  {480.0f, 422.0f}, 13, sf::Color(255, 255, 200), alignCentre, 2.0f, outline);
 }
 

@@ -139,7 +139,7 @@ void ZentTimewheel::drawGoldenHud(int player)
         drawText("Press " + keys + ": Domain Expansion!", {x + 4.0f, 332.0f}, 13, sf::Color(255, 230, 140), alignLeft,
                  2.0f, shadow);
     }
-    if (bridgeMessageTime > 0.0f)
+    if (hudTimers.bridgeMessageTime > 0.0f)
         drawText(bridgeMessage, {480.0f, 150.0f}, 18, sf::Color(255, 220, 120), alignCentre, 2.0f, shadow);
 }
 

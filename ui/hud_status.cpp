@@ -189,7 +189,7 @@ void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, 
                       alignLeft, 2.0f, outline);
         return;
     }
-    if (player == 0 && countBits(eraShardMask(game)) >= 10 && game.sparks >= 50)
+    if (player == 0 && countBits(eraShardMask(game)) >= 10 && game.chapterPlay.sparks >= 50)
         game.drawText("Press F for the Timeless Form", {layout.ox + 28.0f, 452.0f}, 13,
                       sf::Color(255, 255, 255, 200), alignLeft, 2.0f, outline);
 }
@@ -285,7 +285,7 @@ void drawDoorPanel(ZentTimewheel& game, int door)
 // down the screen at 450 to 1260 pixels a second.
 void drawHeadWind(ZentTimewheel& game)
 {
-    const float h = game.hubWind;
+    const float h = game.hubState.hubWind;
     if (h <= 0.0f || (game.progress().hubFlags & 1) != 0)
         return;
     const auto alpha = [](float value) { return static_cast<sf::Uint8>(static_cast<int>(value)); };

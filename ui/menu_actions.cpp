@@ -163,8 +163,8 @@ void onPauseAction(ZentTimewheel& game, int id)
         game.playSound(Sfx::TriangleArpeggio, 1.1f);
         break;
     case 1:
-        if (!game.inHourkeep)
-            game.enterChapter(game.chapter, game.atCrossroads ? 0 : game.region + 1);
+        if (!game.hubState.inHourkeep)
+            game.enterChapter(game.chapter, game.chapterPlay.atCrossroads ? 0 : game.chapterPlay.region + 1);
         break;
     case 2:
         // Settings plays the title song; the chapter's track comes back after.
@@ -176,9 +176,9 @@ void onPauseAction(ZentTimewheel& game, int id)
         {
             game.onPauseMatchExit();
         }
-        else if (game.inHourkeep)
+        else if (game.hubState.inHourkeep)
         {
-            game.inHourkeep = false;
+            game.hubState.inHourkeep = false;
             game.setScreen(Screen::Title);
         }
         else
@@ -238,7 +238,7 @@ void onChoiceAction(ZentTimewheel& game, int id)
     else
         game.noSaveChoice = choice;
     game.playSound(id == 0 ? Sfx::Fanfare : Sfx::Boom, 1.0f);
-    game.shake = 0.5f;
+    game.chapterPlay.shake = 0.5f;
     game.screen = Screen::StoryScene;
     game.finishStory();
 }
@@ -271,8 +271,8 @@ void onSpellBookAction(ZentTimewheel& game, int id)
     {
         if (game.activeIndex == 0)
         {
-            game.noticeText = "Multi can't be carried. Cast a yellow, a green and a blue spell in a row to charge it";
-            game.noticeTime = 1.6f;
+            game.spellEffects.noticeText = "Multi can't be carried. Cast a yellow, a green and a blue spell in a row to charge it";
+            game.spellEffects.noticeTime = 1.6f;
         }
         game.playSound(Sfx::RefusalBuzz, 1.0f);
     }

@@ -148,7 +148,7 @@ void buildPause(const ZentTimewheel& game, std::vector<Button>& buttons)
     if (game.inMatch)
         rows = {{"Resume", 0}, {"Spell Book", 4}, {"Settings", 2},
                 {game.isLobbyHost() ? "End the match for everyone" : "Leave the match", 3}};
-    else if (game.inHourkeep)
+    else if (game.hubState.inHourkeep)
         rows = {{"Resume", 0}, {"Spell Book", 4}, {"Settings", 2}, {"Leave the Hourkeep", 3}};
     else
         rows = {{"Resume", 0}, {"Spell Book", 4}, {"Restart region", 1}, {"Settings", 2}, {"Back to the Hourkeep", 3}};

@@ -33,7 +33,7 @@ std::string pauseLine(const ZentTimewheel& game)
 {
     if (game.inMatch && game.matchMode != 0)
         return std::string(matchModeName(game.matchMode)) + ": " + game.matchLevel.name + "   (the match goes on!)";
-    if (game.inHourkeep)
+    if (game.hubState.inHourkeep)
         return "The Hourkeep";
     return "Chapter " + std::to_string(game.chapter + 1) + ": " +
            caseTable()[static_cast<std::size_t>(std::clamp(game.chapter, 0, caseCount - 1))].title;
@@ -133,12 +133,12 @@ void ZentTimewheel::drawSpellBook()
                      sf::Color::Transparent, sf::Color(255, 220, 90, pulse), 2.0f);
     }
 
-    if (noticeTime > 0.0f)
-        drawText(noticeText, {480.0f, 412.0f}, 14, sf::Color(255, 190, 150), alignCentre, 1.5f, textShadow);
+    if (spellEffects.noticeTime > 0.0f)
+        drawText(spellEffects.noticeText, {480.0f, 412.0f}, 14, sf::Color(255, 190, 150), alignCentre, 1.5f, textShadow);
     else
         drawText("Carried spells", {480.0f, 412.0f}, 14, sf::Color(255, 230, 170), alignCentre, 1.5f, textShadow);
     // The play update that counts the notice down is not running here.
-    noticeTime = std::max(noticeTime - 1.0f / 60.0f, 0.0f);
+    spellEffects.noticeTime = std::max(spellEffects.noticeTime - 1.0f / 60.0f, 0.0f);
 
     drawSpellDetail(focusedSpell(*this));
 }

@@ -63,13 +63,13 @@ void ZentTimewheel::drawChapterResults()
     drawHeading("Chapter " + std::to_string(chapter + 1) + " clear!", caseTitle(chapter));
     drawPanel({280.0f, 120.0f}, {400.0f, 260.0f}, sf::Color(12, 10, 30, 210));
 
-    drawText("Sparks: " + std::to_string(sparks) + " / " + std::to_string(sparksPlaced), {310.0f, 140.0f}, 20,
+    drawText("Sparks: " + std::to_string(chapterPlay.sparks) + " / " + std::to_string(chapterPlay.sparksPlaced), {310.0f, 140.0f}, 20,
              sf::Color::White, alignLeft, 2.0f, textShadow);
-    drawText("Enemies beaten: " + std::to_string(enemiesBeaten), {310.0f, 172.0f}, 20, sf::Color::White, alignLeft,
+    drawText("Enemies beaten: " + std::to_string(chapterPlay.enemiesBeaten), {310.0f, 172.0f}, 20, sf::Color::White, alignLeft,
              2.0f, textShadow);
-    drawText("Time: " + formatPlayTime(playTime), {310.0f, 204.0f}, 20, sf::Color::White, alignLeft, 2.0f,
+    drawText("Time: " + formatPlayTime(chapterPlay.playTime), {310.0f, 204.0f}, 20, sf::Color::White, alignLeft, 2.0f,
              textShadow);
-    drawText("Falls: " + std::to_string(falls) + "     Bosses beaten: " + std::to_string(bossesBeaten),
+    drawText("Falls: " + std::to_string(chapterPlay.falls) + "     Bosses beaten: " + std::to_string(arenaFights.bossesBeaten),
              {310.0f, 236.0f}, 20, sf::Color::White, alignLeft, 2.0f, textShadow);
     if (level.lostSecondTaken)
         drawText("Lost Second: found!", {310.0f, 268.0f}, 20, sf::Color(255, 240, 190), alignLeft, 2.0f, textShadow);

@@ -98,7 +98,7 @@ void ZentTimewheel::updateMatch(float dt)
             me.respawnDelay = std::max(me.respawnDelay, 2.0f);
             lastHitter = -1;
         }
-        checkpoint = pickSpawnPoint();
+        chapterPlay.checkpoint = pickSpawnPoint();
     }
     koEdge = down;
     if (eliminated)
@@ -209,16 +209,16 @@ void ZentTimewheel::startTogether(const mp::Event& event, int index)
 void ZentTimewheel::resetForMatch(int playerIndex)
 {
     resetChapterPlay();
-    inHourkeep = false;
+    hubState.inHourkeep = false;
     radio.clear();
-    atCrossroads = false;
+    chapterPlay.atCrossroads = false;
     level = static_cast<const Level&>(matchLevel);
-    sparksPlaced = static_cast<int>(level.sparks.size());
+    chapterPlay.sparksPlaced = static_cast<int>(level.sparks.size());
 
     const std::vector<Vec3>& spawns = matchLevel.spawnPoints;
     const Vec3 spawn = spawns.empty() ? level.start
                                       : spawns[static_cast<std::size_t>(playerIndex) % spawns.size()];
-    checkpoint = spawn;
+    chapterPlay.checkpoint = spawn;
     Vec3 facingDir{0.0f, 0.0f, 1.0f};
     if (matchMode == mp::modeBattle)
         facingDir = {-spawn.x, 0.0f, -spawn.z};

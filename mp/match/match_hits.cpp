@@ -73,7 +73,7 @@ int ZentTimewheel::spellHitKind(const Vec3& point)
     Vec3 aim = flatUnit(me.castDir.x, me.castDir.z);
     if (length(aim) < 0.1f)
         aim = {std::sin(me.facing), 0.0f, std::cos(me.facing)};
-    for (Bolt& bolt : bolts)
+    for (Bolt& bolt : spellEffects.bolts)
     {
         if (bolt.life > 0.0f && length(bolt.position - t) <= 0.95f)
         {
@@ -85,20 +85,20 @@ int ZentTimewheel::spellHitKind(const Vec3& point)
         return 11;
     if (me.ageAwayTime > 0.0f && spellConeContains(t, c, aim, 9.0f, 0.45f))
         return 12;
-    if (kaleidoTime > 0.0f && length(t - c) < 16.0f)
+    if (spellEffects.kaleidoTime > 0.0f && length(t - c) < 16.0f)
         return 13;
-    if (echoTime > 0.0f && length(t - echoCentre) < 20.0f)
+    if (spellEffects.echoTime > 0.0f && length(t - spellEffects.echoCentre) < 20.0f)
         return 14;
-    if (novaTime > 0.0f && length(t - novaCentre) < 30.0f)
+    if (spellEffects.novaTime > 0.0f && length(t - spellEffects.novaCentre) < 30.0f)
         return 15;
-    if (surgeFlashTime > 2.8f && length(t - surgeCentre) < 70.0f)
+    if (spellEffects.surgeFlashTime > 2.8f && length(t - spellEffects.surgeCentre) < 70.0f)
         return 16;
-    if (lanceTime > 0.0f)
+    if (spellEffects.lanceTime > 0.0f)
     {
-        const Vec3 beam = lanceEnd - lanceStart;
+        const Vec3 beam = spellEffects.lanceEnd - spellEffects.lanceStart;
         const Vec3 dir = length(beam) > 0.0f ? beam * (1.0f / length(beam)) : Vec3{};
-        const float s = dot(t - lanceStart, dir);
-        if (s > 0.0f && s < 40.0f && length(t - (lanceStart + dir * s)) < 1.8f)
+        const float s = dot(t - spellEffects.lanceStart, dir);
+        if (s > 0.0f && s < 40.0f && length(t - (spellEffects.lanceStart + dir * s)) < 1.8f)
             return 17;
     }
     return 0;
@@ -276,8 +276,8 @@ void ZentTimewheel::takeSpinOut(Vec3 push, const std::string& name)
     me.spunOutTime = 1.1f;
     me.hurtTime = 2.2f;
     me.velocity = {6.0f * push.x, 7.0f, 6.0f * push.z};
-    const int dropped = std::min(sparks, 5);
-    sparks -= dropped;
+    const int dropped = std::min(chapterPlay.sparks, 5);
+    chapterPlay.sparks -= dropped;
     for (int i = 0; i < dropped; ++i)
     {
         const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(std::max(dropped, 1)) + time;
@@ -323,7 +323,7 @@ void ZentTimewheel::checkMatchFall(CharacterState& me)
     if ((me.inWater && waterLine - 0.8f > me.position.y) || me.position.y < lowest - 2.5f)
     {
         me.respawnDelay = 0.8f;
-        falls += 1;
+        chapterPlay.falls += 1;
         playSound(Sfx::Splash, 0.8f);
     }
 }
@@ -382,7 +382,7 @@ void ZentTimewheel::sendPose(float dt)
     if (matchMode == mp::modeRace || matchMode == mp::modeAttackRace)
         progress = finished ? 100000.0f - matchClock : polylineProgress(matchLevel.course, me.position);
     else if (matchMode == mp::modeTogether)
-        progress = static_cast<float>(bossesBeaten);
+        progress = static_cast<float>(arenaFights.bossesBeaten);
     mp::PoseMsg msg;
     msg.playerId = mpSession.myId;
     msg.round = mpSession.round;
