@@ -72,7 +72,9 @@ TEST_F(BossModels, GrowthFlashAndGoneState)
     draws = collect();
     for (const CapturedDraw& draw : draws)
         if (draw.mesh != &meshes.disc && !(draw.colour == sf::Color(20, 10, 30)))
+        {
             EXPECT_EQ(draw.colour, sf::Color::White);
+        }
 
     boss.hitCooldown = 0.0f;
     boss.intangible = true;
@@ -113,9 +115,13 @@ TEST_F(BossModels, HazardsByKindAndPhase)
     for (const CapturedDraw& draw : draws)
     {
         if (draw.mesh == &meshes.ring)
+        {
             EXPECT_EQ(draw.colour.a, static_cast<int>(255 * 0.45f));  // fading over its last second
+        }
         if (draw.mesh == &meshes.cube && draw.colour.r == 255 && draw.colour.g == 60)
+        {
             EXPECT_EQ(draw.colour.a, 140);
+        }
     }
 }
 

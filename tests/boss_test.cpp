@@ -136,7 +136,9 @@ TEST(BossAi, EachAttackKindMakesItsHazardsAndEnds)
         EXPECT_EQ(static_cast<int>(orbs), c.orbs);
         EXPECT_EQ(static_cast<int>(enemies.size()), c.minions);
         if (c.event >= 0)
+        {
             EXPECT_GE(count(events, c.event), 1);
+        }
         for (const Shot& shot : shots)
             EXPECT_EQ(shot.colour, sf::Color(255, 227, 147, 255));  // accent lightened a fifth
     }

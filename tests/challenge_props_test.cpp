@@ -56,7 +56,9 @@ TEST_F(ChallengeProps, TrialOrbsFollowTheTrialState)
     EXPECT_EQ(countMesh(c.draws, meshes.smallSphere), 3);
     for (const CapturedDraw& d : c.draws)
         if (d.mesh == &meshes.smallSphere)
+        {
             EXPECT_EQ(d.colour.a, 70);
+        }
 
     level.trialActive = true;
     c = props();
@@ -135,7 +137,9 @@ TEST_F(ChallengeProps, CrystalsLightDuringTheShow)
     ASSERT_EQ(countMesh(draws, meshes.sphere), 1);
     for (const CapturedDraw& d : draws)
         if (d.mesh == &meshes.sphere)
+        {
             EXPECT_NEAR(translationOf(d.model).x, 3.0f, 1e-5f);
+        }
 
     puzzle.timer = -1.0f;
     drawPuzzleRoom(drawer, level, puzzle);

@@ -187,7 +187,9 @@ TEST_F(ControllerTest, StepUpWhileWalkingButNotOverAWall)
             step(forward);
         EXPECT_EQ(body().platform == stepId, c.onTop) << "step " << c.height;
         if (!c.onTop)
+        {
             EXPECT_LT(body().position.z, 3.0f - 0.39f) << "step " << c.height;
+        }
     }
 }
 

@@ -80,7 +80,9 @@ struct MagicDrawing : ::testing::Test
     {
         for (const CapturedDraw& draw : drawn.draws)
             if (draw.queue == DrawQueue::Translucent)
+            {
                 EXPECT_TRUE(libraryMesh(draw.mesh));
+            }
     }
 };
 

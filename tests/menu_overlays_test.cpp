@@ -466,7 +466,9 @@ TEST_F(OverlayTest, SpellBookSealsTheMultiversalPage)
         if (item.kind == 'c')
             dim += item.fill == sf::Color(80, 80, 95) ? 1 : 0;
         if (item.kind == 'g' && item.position == sf::Vector2f(848.0f, 361.0f))
+        {
             EXPECT_EQ(item.fill, sf::Color(110, 110, 130));
+        }
     }
     EXPECT_EQ(dim, 4);  // Mirror Split, Kaleidofold, Echo Storm and Multi
 
@@ -720,7 +722,9 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
             for (const DrawnItem& item : drawn)
             {
                 if (item.kind == 't' && item.position.y >= 300.0f && item.position.y <= 340.0f)
+                {
                     EXPECT_LE(item.size.x, 390.0f) << item.text;
+                }
             }
         }
         game.rasteriseFrameRecord();  // the run records its frames; this one is saved
@@ -741,7 +745,9 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
         for (const DrawnItem& item : drawn)
         {
             if (item.kind == 't' && item.position.x == 90.0f)
+            {
                 EXPECT_LE(item.size.x, 790.0f) << item.text;
+            }
         }
     }
 }

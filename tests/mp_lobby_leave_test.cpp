@@ -102,7 +102,9 @@ TEST(GuestLeavesMatch, ABattleGuestGivesUpExactlyTheLivesItHasLeft)
         // Every knock-out the guest queued arrives, and no more come after.
         const int guestId = guest.myId;
         if (c.falls > 0)
+        {
             EXPECT_TRUE(tickUntil([&] { return host.findPlayer(guestId)->falls >= c.falls; }, {&host, &guest})) << c.what;
+        }
         int ticks = 0;
         tickUntil([&] { return ++ticks > 100; }, {&host, &guest});
         const mp::Player* gus = host.findPlayer(guestId);
@@ -110,7 +112,9 @@ TEST(GuestLeavesMatch, ABattleGuestGivesUpExactlyTheLivesItHasLeft)
         EXPECT_EQ(gus->falls, c.falls) << c.what;
         EXPECT_EQ(host.findPlayer(0)->knockouts, 0) << c.what << ": nobody else is credited";
         if (c.mode == mp::modeBattle)
+        {
             EXPECT_EQ(gus->lives, mp::matchLives - c.falls) << c.what;
+        }
         guest.leave();
         host.leave();
     }

@@ -140,7 +140,7 @@ TEST_F(MpScreensTest, BadOrEmptyNameFileGivesARandomDefault)
 {
     game.scenarioMode = false;
     const std::string path = saveDir() + "player_name.txt";
-    for (const std::string contents : {std::string(""), std::string(" \r\n"), std::string("\x01\x02")})
+    for (const std::string& contents : {std::string(""), std::string(" \r\n"), std::string("\x01\x02")})
     {
         std::ofstream(path, std::ios::binary) << contents;
         game.playerName.clear();

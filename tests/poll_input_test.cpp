@@ -66,7 +66,9 @@ TEST_F(PollInputTest, FocusLostPausesPlayOutsideAMatch)
         game.onInputEvent(lost);
         EXPECT_EQ(game.screen, c.after);
         if (c.after != c.screen)
+        {
             EXPECT_EQ(game.selectedButton, 0);
+        }
     }
 }
 

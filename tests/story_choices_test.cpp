@@ -206,7 +206,9 @@ TEST(SpeakerColour, HeroesBossesFixedNamesAndTheRest)
     for (const BossInfo& row : bossTable())
     {
         if (row.name == "Hunter Vex" || row.name == "Nul")
+        {
             EXPECT_EQ(speakerRgba(row.name), lerpRgba(row.colour, Rgba{255, 255, 255, 255}, 0.3f));
+        }
     }
     EXPECT_EQ(speakerRgba("?"), (Rgba{255, 240, 170, 255}));
     EXPECT_EQ(speakerRgba(""), (Rgba{255, 240, 170, 255}));
