@@ -1,4 +1,4 @@
-// The runner's steering through the special stage for "special". It looks
+// The runner's steering through the shard stage for the "special" run. It looks
 // ahead by playing the next moments of the run in its head, once for each
 // lane with and without a jump, and takes the choice that gathers the most
 // orbs for the fewest mines. Reads the run record only.
