@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -175,6 +176,6 @@ bool isMusicPlaying(const MusicTracks& tracks, const std::string& name)
     if (track == nullptr)
         return false;
     if (track->streamed)
-        return track->music.getStatus() == sf::SoundSource::Playing;
-    return track->sound && track->sound->getStatus() == sf::SoundSource::Playing;
+        return track->music.getStatus() == sf::SoundSource::Status::Playing;
+    return track->sound && track->sound->getStatus() == sf::SoundSource::Status::Playing;
 }

@@ -7,6 +7,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -30,8 +31,8 @@ Scene buildScene(const MeshLibrary& library)
         scene.meshes.push_back(shapes[i % 4]);
         scene.models.push_back(modelMatrix({x, static_cast<float>(i % 7) * 0.3f, z}, {0.6f, 0.6f, 0.6f},
                                            0.1f * static_cast<float>(i % 13), 0.0f, 0.0f));
-        const sf::Uint8 alpha = i % 2 == 0 ? 255 : 128;
-        scene.colours.emplace_back(static_cast<sf::Uint8>(i * 37), static_cast<sf::Uint8>(i * 91), 180, alpha);
+        const std::uint8_t alpha = i % 2 == 0 ? 255 : 128;
+        scene.colours.emplace_back(static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(i * 91), 180, alpha);
     }
     return scene;
 }

@@ -3,8 +3,7 @@
 #include "core/controls.hpp"
 
 #include "core/files.hpp"
-
-#include <SFML/Window/Keyboard.hpp>
+#include "core/input_events.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +17,7 @@ namespace
 
 constexpr float statusSeconds = 2.5f;
 
-bool isKey(int key, sf::Keyboard::Key a, sf::Keyboard::Key b)
+bool isKey(int key, int a, int b)
 {
     return key == a || key == b;
 }
@@ -30,43 +29,43 @@ std::vector<KeyName> buildKeyNames()
     std::vector<KeyName> names;
     for (int i = 0; i < 26; ++i)
     {
-        names.push_back({sf::Keyboard::A + i, std::string(1, static_cast<char>('A' + i))});
+        names.push_back({key::A + i, std::string(1, static_cast<char>('A' + i))});
     }
     for (int i = 0; i < 10; ++i)
     {
-        names.push_back({sf::Keyboard::Num0 + i, std::string(1, static_cast<char>('0' + i))});
+        names.push_back({key::Num0 + i, std::string(1, static_cast<char>('0' + i))});
     }
-    // SFML 2.5 calls the apostrophe key Quote and the grave key Tilde.
+    // Names as controls.txt writes them.
     const std::vector<KeyName> named = {
-        {sf::Keyboard::Space, "Space"},        {sf::Keyboard::Enter, "Enter"},
-        {sf::Keyboard::Escape, "Esc"},         {sf::Keyboard::Backspace, "Backspace"},
-        {sf::Keyboard::Tab, "Tab"},            {sf::Keyboard::LShift, "Left Shift"},
-        {sf::Keyboard::RShift, "Right Shift"}, {sf::Keyboard::LControl, "Left Ctrl"},
-        {sf::Keyboard::RControl, "Right Ctrl"}, {sf::Keyboard::LAlt, "Left Alt"},
-        {sf::Keyboard::RAlt, "Right Alt"},     {sf::Keyboard::Left, "Left"},
-        {sf::Keyboard::Right, "Right"},        {sf::Keyboard::Up, "Up"},
-        {sf::Keyboard::Down, "Down"},          {sf::Keyboard::Insert, "Insert"},
-        {sf::Keyboard::Delete, "Delete"},      {sf::Keyboard::Home, "Home"},
-        {sf::Keyboard::End, "End"},            {sf::Keyboard::PageUp, "Page Up"},
-        {sf::Keyboard::PageDown, "Page Down"}, {sf::Keyboard::Numpad0, "Num 0"},
-        {sf::Keyboard::Numpad1, "Num 1"},      {sf::Keyboard::Numpad2, "Num 2"},
-        {sf::Keyboard::Numpad3, "Num 3"},      {sf::Keyboard::Numpad4, "Num 4"},
-        {sf::Keyboard::Numpad5, "Num 5"},      {sf::Keyboard::Numpad6, "Num 6"},
-        {sf::Keyboard::Comma, ","},            {sf::Keyboard::Period, "."},
-        {sf::Keyboard::Slash, "/"},            {sf::Keyboard::Semicolon, ";"},
-        {sf::Keyboard::Quote, "'"},            {sf::Keyboard::LBracket, "["},
-        {sf::Keyboard::RBracket, "]"},         {sf::Keyboard::Backslash, "\\"},
-        {sf::Keyboard::Hyphen, "-"},           {sf::Keyboard::Equal, "="},
-        {sf::Keyboard::Tilde, "`"},
+        {key::Space, "Space"},         {key::Enter, "Enter"},
+        {key::Escape, "Esc"},          {key::Backspace, "Backspace"},
+        {key::Tab, "Tab"},             {key::LShift, "Left Shift"},
+        {key::RShift, "Right Shift"},  {key::LControl, "Left Ctrl"},
+        {key::RControl, "Right Ctrl"}, {key::LAlt, "Left Alt"},
+        {key::RAlt, "Right Alt"},      {key::Left, "Left"},
+        {key::Right, "Right"},         {key::Up, "Up"},
+        {key::Down, "Down"},           {key::Insert, "Insert"},
+        {key::Delete, "Delete"},       {key::Home, "Home"},
+        {key::End, "End"},             {key::PageUp, "Page Up"},
+        {key::PageDown, "Page Down"},  {key::Numpad0, "Num 0"},
+        {key::Numpad1, "Num 1"},       {key::Numpad2, "Num 2"},
+        {key::Numpad3, "Num 3"},       {key::Numpad4, "Num 4"},
+        {key::Numpad5, "Num 5"},       {key::Numpad6, "Num 6"},
+        {key::Comma, ","},             {key::Period, "."},
+        {key::Slash, "/"},             {key::Semicolon, ";"},
+        {key::Apostrophe, "'"},        {key::LBracket, "["},
+        {key::RBracket, "]"},          {key::Backslash, "\\"},
+        {key::Hyphen, "-"},            {key::Equal, "="},
+        {key::Grave, "`"},
     };
     names.insert(names.end(), named.begin(), named.end());
     for (int i = 0; i < 10; ++i)
     {
         std::string name = "F";
         name += std::to_string(i + 1);
-        names.push_back({sf::Keyboard::F1 + i, name});
+        names.push_back({key::F1 + i, name});
     }
-    names.push_back({sf::Keyboard::F12, "F12"});
+    names.push_back({key::F12, "F12"});
     return names;
 }
 
@@ -108,7 +107,7 @@ int keyCode(const std::string& name)
 
 void registerActions(Controls& table)
 {
-    using K = sf::Keyboard;
+    namespace K = key;
     table.add("Forward", "Run away from the camera", {K::W, K::Up});
     table.add("Back", "Run toward the camera", {K::S, K::Down});
     table.add("Left", "Run left", {K::A, K::Left});
@@ -294,7 +293,7 @@ void Controls::keepSelectionVisible()
 
 bool Controls::onKey(int key)
 {
-    using K = sf::Keyboard;
+    namespace K = key;
     const int n = count();
     if (capturing)
     {

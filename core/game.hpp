@@ -697,7 +697,7 @@ public:
     std::optional<sf::RenderWindow> previewWindow;   // scenario preview (ZENTTW_SHOW=1)
     sf::RenderTarget* target = nullptr;          // where every frame is drawn
     FrameRecord frameRecord;                     // the last frame's drawing, when frames are recorded
-    sf::View view{sf::FloatRect(0.0f, 0.0f, 960.0f, 540.0f)};  // the 960x540 interface view
+    sf::View view{sf::FloatRect({0.0f, 0.0f}, {960.0f, 540.0f})};  // the 960x540 interface view
     sf::Font font;                               // the one font of all text
     controls::Controls controls;                 // key bindings and the controls menu
     std::vector<std::string> fontPaths = defaultFontPaths();  // tried in order by init

@@ -13,10 +13,13 @@
 namespace input
 {
 
-static_assert(sf::Keyboard::KeyCount == keyCodeCount, "key codes are the window library's");
-static_assert(sf::Joystick::ButtonCount == padButtonCount, "gamepad buttons are the window library's");
-static_assert(static_cast<int>(sf::Joystick::PovY) == AxisPovY && static_cast<int>(sf::Joystick::U) == AxisU, "gamepad axes are the window library's");
-static_assert(static_cast<int>(sf::Mouse::Right) == MouseRight, "mouse buttons are the window library's");
+static_assert(static_cast<int>(sf::Keyboard::KeyCount) == keyCodeCount, "key codes are the window library's");
+static_assert(static_cast<int>(sf::Keyboard::Key::Enter) == key::Enter && static_cast<int>(sf::Keyboard::Key::Pause) == key::Pause,
+              "key codes are the window library's");
+static_assert(static_cast<int>(sf::Joystick::ButtonCount) == padButtonCount, "gamepad buttons are the window library's");
+static_assert(static_cast<int>(sf::Joystick::Axis::PovY) == AxisPovY && static_cast<int>(sf::Joystick::Axis::U) == AxisU,
+              "gamepad axes are the window library's");
+static_assert(static_cast<int>(sf::Mouse::Button::Right) == MouseRight, "mouse buttons are the window library's");
 
 namespace
 {
@@ -47,9 +50,9 @@ PadState readPad(unsigned pad)
     {
         return state;
     }
-    state.x = sf::Joystick::getAxisPosition(pad, sf::Joystick::X);
-    state.y = sf::Joystick::getAxisPosition(pad, sf::Joystick::Y);
-    state.u = sf::Joystick::getAxisPosition(pad, sf::Joystick::U);
+    state.x = sf::Joystick::getAxisPosition(pad, sf::Joystick::Axis::X);
+    state.y = sf::Joystick::getAxisPosition(pad, sf::Joystick::Axis::Y);
+    state.u = sf::Joystick::getAxisPosition(pad, sf::Joystick::Axis::U);
     for (int button = 0; button < padButtonCount; ++button)
     {
         state.buttons[button] = sf::Joystick::isButtonPressed(pad, static_cast<unsigned>(button));

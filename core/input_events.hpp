@@ -53,7 +53,26 @@ enum PadAxis
     AxisPovY,
 };
 
-constexpr int keyCodeCount = 101;   // keyboard key codes 0..100
+// Keyboard key codes, numbered as the window library numbers its keys (both
+// of its versions do alike; input_devices.cpp checks it). Plain ints, so key
+// tables and switches need no casts.
+namespace key
+{
+enum Code : int
+{
+    Unknown = -1,
+    A = 0, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Escape, LControl, LShift, LAlt, LSystem, RControl, RShift, RAlt, RSystem, Menu,
+    LBracket, RBracket, Semicolon, Comma, Period, Apostrophe, Slash, Backslash, Grave, Equal, Hyphen,
+    Space, Enter, Backspace, Tab, PageUp, PageDown, End, Home, Insert, Delete,
+    Add, Subtract, Multiply, Divide, Left, Right, Up, Down,
+    Numpad0, Numpad1, Numpad2, Numpad3, Numpad4, Numpad5, Numpad6, Numpad7, Numpad8, Numpad9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, Pause,
+};
+} // namespace key
+
+constexpr int keyCodeCount = key::Pause + 1;   // keyboard key codes 0..100
 constexpr int padButtonCount = 32;  // buttons per gamepad
 
 struct InputEvent

@@ -5,7 +5,6 @@
 
 #include "core/controls.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +15,7 @@ namespace input
 namespace
 {
 
-using K = sf::Keyboard;
+namespace K = key;
 
 bool bindingHeld(const controls::Controls& table, int action, const DeviceState& devices, bool split)
 {

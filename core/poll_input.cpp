@@ -9,7 +9,6 @@
 
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Joystick.hpp>
-#include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
 namespace
@@ -150,7 +149,7 @@ bool ZentTimewheel::onControlsMenuEvent(const InputEvent& event)
 
 void ZentTimewheel::onKeyPressed(const InputEvent& event)
 {
-    using K = sf::Keyboard;
+    namespace K = key;
     // A multiplayer text field being edited swallows every key.
     if (editField != 0 && screen == Screen::MultiplayerMenu)
     {
@@ -169,7 +168,7 @@ void ZentTimewheel::onKeyPressed(const InputEvent& event)
             codeText.pop_back();
         return;
     }
-    if (settings.debug && screen == Screen::Play && (event.key == K::F1 || event.key == K::Tilde))
+    if (settings.debug && screen == Screen::Play && (event.key == K::F1 || event.key == K::Grave))
     {
         debugPanel = !debugPanel;
         return;
@@ -191,7 +190,7 @@ void ZentTimewheel::onKeyPressed(const InputEvent& event)
 // joins, Enter, Escape and Tab end the edit, Backspace deletes one character.
 void ZentTimewheel::onTextFieldKey(const InputEvent& event)
 {
-    using K = sf::Keyboard;
+    namespace K = key;
     if (event.key == K::V && event.control)
     {
         pasteClipboard();

@@ -6,11 +6,13 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <cstdint>
+
 void ZentTimewheel::createWindow()
 {
     const sf::ContextSettings context(24, 0, 4, 1, 1);
     // SFML 2.5 makes full screen a style of its own rather than a window state.
-    const sf::Uint32 style = settings.fullscreen ? sf::Style::Fullscreen
+    const std::uint32_t style = settings.fullscreen ? sf::Style::Fullscreen
                                                  : sf::Style::Titlebar | sf::Style::Resize | sf::Style::Close;
     const sf::VideoMode mode = settings.fullscreen ? sf::VideoMode::getDesktopMode() : sf::VideoMode(1280, 720, 32);
 

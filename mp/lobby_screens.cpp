@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -155,7 +156,7 @@ void ZentTimewheel::drawLobbyTicker()
     for (std::size_t k = 0; k < ticker.size(); ++k)
     {
         const TickerNote& note = ticker[k];
-        const auto alpha = static_cast<sf::Uint8>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
+        const auto alpha = static_cast<std::uint8_t>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
         drawText(note.text, {730, top + 17.0f * static_cast<float>(k)}, 13, sf::Color(255, 255, 255, alpha),
                  alignCentre, 1, shadow);
     }

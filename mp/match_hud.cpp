@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -43,7 +44,7 @@ std::string placeSuffix(int place)
 
 sf::Color lightenTag(sf::Color colour)
 {
-    const auto lift = [](sf::Uint8 c) { return static_cast<sf::Uint8>(c + (255 - c) * 0.45f); };
+    const auto lift = [](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * 0.45f); };
     return {lift(colour.r), lift(colour.g), lift(colour.b), lift(colour.a)};
 }
 
@@ -104,7 +105,7 @@ void ZentTimewheel::drawMatchTicker()
     float y = 140;
     for (const TickerNote& note : ticker)
     {
-        const auto alpha = static_cast<sf::Uint8>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
+        const auto alpha = static_cast<std::uint8_t>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
         drawText(note.text, {480, y}, 16, sf::Color(255, 255, 255, alpha), alignCentre, 2, shadow);
         y += 22;
     }
@@ -204,7 +205,7 @@ void ZentTimewheel::drawMatchCountdown(const MatchHudFigures& figures)
     }
     if (figures.matchClock < 1.0f && matchMode != mp::modeTogether)
     {
-        const auto alpha = static_cast<sf::Uint8>((1.0f - figures.matchClock) * 255.0f);
+        const auto alpha = static_cast<std::uint8_t>((1.0f - figures.matchClock) * 255.0f);
         drawText("GO!", {480, 170}, 70, sf::Color(255, 240, 150, alpha), alignCentre, 5, shadow);
     }
 }

@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 
 sf::Color rgba(int r, int g, int b, int a)
 {
-    return sf::Color(static_cast<sf::Uint8>(r), static_cast<sf::Uint8>(g), static_cast<sf::Uint8>(b),
-                     static_cast<sf::Uint8>(a));
+    return sf::Color(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+                     static_cast<std::uint8_t>(a));
 }
 
 int rainbowChannel(float phase)

@@ -9,6 +9,7 @@
 #include "mp/text_entry.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 
 namespace

@@ -7,6 +7,7 @@
 #include "world/content.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -16,7 +17,7 @@ sf::Color shotColour(const Boss& boss)
 {
     const Rgba accent = boss.info().accent;
     const auto lighten = [](std::uint8_t c) {
-        return static_cast<sf::Uint8>(static_cast<float>(c) + (255.0f - static_cast<float>(c)) * 0.2f);
+        return static_cast<std::uint8_t>(static_cast<float>(c) + (255.0f - static_cast<float>(c)) * 0.2f);
     };
     return sf::Color(lighten(accent.r), lighten(accent.g), lighten(accent.b), lighten(accent.a));
 }

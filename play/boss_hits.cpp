@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -50,7 +51,7 @@ sf::Color bossAccent(const Boss& boss)
 
 sf::Color bossMagicColour(const Boss& boss, float alpha)
 {
-    const auto a = static_cast<sf::Uint8>(static_cast<int>(255.0f * std::clamp(alpha, 0.0f, 1.0f)));
+    const auto a = static_cast<std::uint8_t>(static_cast<int>(255.0f * std::clamp(alpha, 0.0f, 1.0f)));
     return boss.info().heroModel < 0 ? sf::Color(255, 30, 40, a) : sf::Color(255, 215, 40, a);
 }
 

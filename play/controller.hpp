@@ -6,6 +6,8 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <cstdint>
+
 struct Hero;
 
 // Ability kinds of the hero table.
@@ -68,5 +70,5 @@ void launchTo(CharacterState& p, const Vec3& target, float speed);
 
 inline sf::Color rgb(int r, int g, int b)
 {
-    return sf::Color(static_cast<sf::Uint8>(r), static_cast<sf::Uint8>(g), static_cast<sf::Uint8>(b));
+    return sf::Color(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -239,7 +240,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
             continue;
         }
         const sf::Color light = towardsColor(accent, sf::Color::White, 0.4f);
-        const auto lightAlpha = static_cast<sf::Uint8>(0.4f * static_cast<float>(255 - a) + static_cast<float>(a));
+        const auto lightAlpha = static_cast<std::uint8_t>(0.4f * static_cast<float>(255 - a) + static_cast<float>(a));
         part(meshes->cube, {m.x, floorY + 0.6f, m.z}, {0.35f, 0.35f, beam.length},
              withAlpha(light, static_cast<float>(lightAlpha) * 0.85f), false, beam.yaw);
     }
@@ -248,7 +249,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
         const float u = std::clamp(slam.warning / 1.1f, 0.0f, 1.0f);
         const float w = 1.0f - 0.4f * u;
         part(meshes->disc, {slam.centre.x, slam.centre.y + 0.06f, slam.centre.z}, {1.5f * w, w, 1.5f * w},
-             sf::Color(255, 40, 40, static_cast<sf::Uint8>(static_cast<int>(120.0f + 100.0f * (1.0f - u)))), false);
+             sf::Color(255, 40, 40, static_cast<std::uint8_t>(static_cast<int>(120.0f + 100.0f * (1.0f - u)))), false);
         if (slam.warning > 0.0f)
         {
             const bool star = boss.index == 6;

@@ -12,6 +12,7 @@
 #include "world/level.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -65,7 +66,7 @@ void drawBouncePad(const ModelDrawer& d, const BouncePad& pad)
     {
         const float k = std::fmod(1.5f * d.time + static_cast<float>(i) / 3.0f, 1.0f);
         const Vec3 apex = pad.pos + forward * (1.4f * k - 0.6f) + up(0.08f);
-        const sf::Color colour(120, 255, 220, static_cast<sf::Uint8>((1.0f - k) * 255.0f));
+        const sf::Color colour(120, 255, 220, static_cast<std::uint8_t>((1.0f - k) * 255.0f));
         d.renderer->addLine(apex, apex - forward * 0.5f + right * 0.6f, colour, colour);
         d.renderer->addLine(apex, apex - forward * 0.5f - right * 0.6f, colour, colour);
     }
@@ -165,7 +166,7 @@ void drawAmbushRing(const ModelDrawer& d, const Level& level)
         {
             const float fc = static_cast<float>(c);
             const Vec3 lift = up(std::fmod(0.8f * d.time, 0.55f) + 0.55f * fc + 0.3f);
-            const sf::Color colour(255, 70, 70, static_cast<sf::Uint8>(200.0f * (1.0f - fc / 7.0f)));
+            const sf::Color colour(255, 70, 70, static_cast<std::uint8_t>(200.0f * (1.0f - fc / 7.0f)));
             for (std::size_t k = 0; k + 1 < outline.size(); ++k)
                 d.renderer->addLine(outline[k] + lift, outline[k + 1] + lift, colour, colour);
         }

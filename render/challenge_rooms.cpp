@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -96,7 +97,7 @@ void drawPlate(const ModelDrawer& d, const Platform& room, const Puzzle& puzzle)
 {
     const float pulse = std::clamp(0.6f + 0.3f * std::sin(4.0f * d.time), 0.0f, 1.0f);
     const sf::Color colour = puzzle.solved ? pressedGreen
-                                           : sf::Color(255, 200, 60, static_cast<sf::Uint8>(255.0f * pulse));
+                                           : sf::Color(255, 200, 60, static_cast<std::uint8_t>(255.0f * pulse));
     d.part(d.meshes->cube, roomPoint(room, puzzle.plate) + up(0.03f), {1.9f, 0.05f, 1.9f}, colour, false, room.yaw);
 }
 
@@ -116,7 +117,7 @@ void drawWaveArena(const ModelDrawer& d, const Platform& room, const Puzzle& puz
 {
     const float t = d.time;
     const bool fighting = puzzle.waveRunning && !puzzle.solved;
-    const sf::Color ring = fighting ? sf::Color(255, 70, 70, static_cast<sf::Uint8>(150.0f + 80.0f * std::sin(6.0f * t)))
+    const sf::Color ring = fighting ? sf::Color(255, 70, 70, static_cast<std::uint8_t>(150.0f + 80.0f * std::sin(6.0f * t)))
                                     : alphaTimes(era, 0.5f);
     d.part(d.meshes->thinRing, room.pos + up(0.05f), {7.2f, 1.0f, 7.2f}, ring, false, 0.3f * t);
     const sf::Color post = puzzle.waveRunning ? sf::Color(200, 40, 50) : sf::Color(120, 120, 130);
@@ -154,7 +155,7 @@ sf::Color strandColour(int i, int n)
 {
     const float a = 12.0f * static_cast<float>(i) / static_cast<float>(std::max(n, 1));
     auto channel = [a](int j) {
-        return static_cast<sf::Uint8>((std::sin(a + 2.1f * static_cast<float>(j)) * 0.5f + 0.5f) * 175.0f + 80.0f);
+        return static_cast<std::uint8_t>((std::sin(a + 2.1f * static_cast<float>(j)) * 0.5f + 0.5f) * 175.0f + 80.0f);
     };
     return sf::Color(channel(0), channel(1), channel(2));
 }

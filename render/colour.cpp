@@ -15,11 +15,11 @@ float clamp01(float x)
 
 namespace
 {
-sf::Uint8 blendChannel(sf::Uint8 a, sf::Uint8 b, float t)
+std::uint8_t blendChannel(std::uint8_t a, std::uint8_t b, float t)
 {
     const float fa = static_cast<float>(a);
     const float fb = static_cast<float>(b);
-    return static_cast<sf::Uint8>(static_cast<int>(fa + (fb - fa) * t));
+    return static_cast<std::uint8_t>(static_cast<int>(fa + (fb - fa) * t));
 }
 
 std::uint32_t pcgHash(std::uint32_t s, std::uint32_t k)
@@ -46,7 +46,7 @@ sf::Color towardsColor(sf::Color c, sf::Color target, float t)
 
 sf::Color fadeColor(sf::Color c, float t)
 {
-    c.a = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(c.a) * clamp01(t)));
+    c.a = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(c.a) * clamp01(t)));
     return c;
 }
 
@@ -57,13 +57,13 @@ sf::Color toColour(const Rgba& colour)
 
 sf::Color withAlpha(sf::Color colour, float alpha)
 {
-    colour.a = static_cast<sf::Uint8>(static_cast<int>(std::clamp(alpha, 0.0f, 255.0f)));
+    colour.a = static_cast<std::uint8_t>(static_cast<int>(std::clamp(alpha, 0.0f, 255.0f)));
     return colour;
 }
 
 sf::Color alphaTimes(sf::Color c, float k)
 {
-    c.a = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(c.a) * k));
+    c.a = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(c.a) * k));
     return c;
 }
 
@@ -90,9 +90,9 @@ sf::Color hashColor(unsigned seed, int alpha)
 
     // Saturation between 0.75 and 1: a full channel stays 255.
     const float d = static_cast<float>(h2) / 65535.0f * 0.25f + 0.75f;
-    sf::Uint8 bytes[3];
+    std::uint8_t bytes[3];
     for (int i = 0; i < 3; ++i)
-        bytes[i] = static_cast<sf::Uint8>(static_cast<int>((d * rgb[i] + (1.0f - d)) * 255.0f));
+        bytes[i] = static_cast<std::uint8_t>(static_cast<int>((d * rgb[i] + (1.0f - d)) * 255.0f));
     const int clampedAlpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-    return sf::Color(bytes[0], bytes[1], bytes[2], static_cast<sf::Uint8>(clampedAlpha));
+    return sf::Color(bytes[0], bytes[1], bytes[2], static_cast<std::uint8_t>(clampedAlpha));
 }

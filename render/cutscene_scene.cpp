@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -20,9 +21,9 @@ namespace
 const float halfTurn = pi / 2.0f;
 
 // A colour channel or alpha computed in floats, truncated into a byte.
-sf::Uint8 byteOf(float value)
+std::uint8_t byteOf(float value)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(std::clamp(value, 0.0f, 255.0f)));
+    return static_cast<std::uint8_t>(static_cast<int>(std::clamp(value, 0.0f, 255.0f)));
 }
 
 float angleOf(int i)
@@ -37,7 +38,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
     const float w = static_cast<float>(size.x);
     const float h = static_cast<float>(size.y);
     const float t = introTime;
-    target->setView(sf::View(sf::FloatRect(0.0f, 0.0f, w, h)));
+    target->setView(sf::View(sf::FloatRect({0.0f, 0.0f}, {w, h})));
 
     // The horizon glows red while the eye breaks.
     sf::Color bottom(10, 40, 40, 255);
@@ -48,13 +49,13 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
     }
     const sf::Color top(4, 18, 22, 255);
     const sf::Vertex gradient[4] = {{{0.0f, 0.0f}, top}, {{w, 0.0f}, top}, {{0.0f, h}, bottom}, {{w, h}, bottom}};
-    drawOnTarget(gradient, 4, sf::TriangleStrip);
+    drawOnTarget(gradient, 4, sf::PrimitiveType::TriangleStrip);
 
     for (int i = 0; i < 9; ++i)
     {
         const float r = (0.22f * introHash(i + 5) + 0.18f) * w;
         sf::CircleShape glow(r, 40);
-        glow.setOrigin(r, r);
+        glow.setOrigin({r, r});
         glow.setPosition(std::fmod(1.4f * w * introHash(i), 1.4f * w) - 0.2f * w, h * introHash(i + 40));
         glow.setFillColor(i % 2 == 1 ? sf::Color(40, 160, 140, 22) : sf::Color(60, 90, 160, 18));
         drawOnTarget(glow);
@@ -74,7 +75,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
         stars.push_back({{x + z, y + z}, colour});
         stars.push_back({{x - z, y + z}, colour});
     }
-    drawOnTarget(stars.data(), stars.size(), sf::Triangles);
+    drawOnTarget(stars.data(), stars.size(), sf::PrimitiveType::Triangles);
     resetTargetStates();
 }
 
@@ -229,7 +230,7 @@ void drawTimeStreaks(Renderer& renderer, float t, const Vec3& eye)
 void drawBurst(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary& meshes, float t)
 {
     const float u = t - 15.6f;
-    const sf::Uint8 shardAlpha = byteOf(255.0f * (1.0f - introRamp(t, 16.5f, 2.5f)));
+    const std::uint8_t shardAlpha = byteOf(255.0f * (1.0f - introRamp(t, 16.5f, 2.5f)));
     const sf::Color shardColours[3] = {sf::Color(230, 40, 30), sf::Color(225, 225, 240), sf::Color(40, 26, 60)};
     for (int i = 0; i < 46; ++i)
     {
@@ -244,7 +245,7 @@ void drawBurst(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary&
         drawer.part(meshes.bipyramid, centre, {e, 1.4f * e, 0.5f * e}, colour, true,
                     static_cast<float>(i % 5 + 3) * u, 4.0f * u, 2.0f * u);
     }
-    const sf::Uint8 lineAlpha = byteOf(255.0f * (1.0f - introSmooth(clamp01(u / 1.9f))));
+    const std::uint8_t lineAlpha = byteOf(255.0f * (1.0f - introSmooth(clamp01(u / 1.9f))));
     for (int j = 0; j < 60; ++j)
     {
         const float b = angleOf(j + 200);

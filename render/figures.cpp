@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -18,9 +19,9 @@ Mat4 placeUniform(Vec3 position, float scale)
     return modelMatrix(position, {scale, scale, scale}, 0.0f, 0.0f, 0.0f);
 }
 
-sf::Uint8 alphaByte(float value)
+std::uint8_t alphaByte(float value)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(255.0f * clamp01(value)));
+    return static_cast<std::uint8_t>(static_cast<int>(255.0f * clamp01(value)));
 }
 
 // One projected hypercube vertex.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace
@@ -257,7 +258,7 @@ void ZentTimewheel::render()
     // A white flash over everything while one runs.
     if (screenFlash > 0.0f)
     {
-        const auto alpha = static_cast<sf::Uint8>(static_cast<int>(std::min(4.0f * screenFlash, 1.0f) * 160.0f));
+        const auto alpha = static_cast<std::uint8_t>(static_cast<int>(std::min(4.0f * screenFlash, 1.0f) * 160.0f));
         drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(255, 255, 255, alpha), sf::Color::Transparent, 0.0f);
     }
 }
@@ -267,12 +268,12 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
     const sf::Vector2u size = target->getSize();
     const float w = static_cast<float>(size.x);
     const float h = static_cast<float>(size.y);
-    target->setView(sf::View(sf::FloatRect(0.0f, 0.0f, w, h)));
+    target->setView(sf::View(sf::FloatRect({0.0f, 0.0f}, {w, h})));
 
     // An opaque gradient replaces what lies beneath, so it needs no blending.
     const sf::Vertex gradient[4] = {{{0.0f, 0.0f}, palette[0]}, {{w, 0.0f}, palette[0]},
                                     {{0.0f, h}, palette[1]}, {{w, h}, palette[1]}};
-    drawOnTarget(gradient, 4, sf::TriangleStrip, skyIsOpaque(palette) ? sf::BlendNone : sf::BlendAlpha);
+    drawOnTarget(gradient, 4, sf::PrimitiveType::TriangleStrip, skyIsOpaque(palette) ? sf::BlendNone : sf::BlendAlpha);
 
     if (starryEra(era))
     {
@@ -296,20 +297,20 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
             const float r = u3 * 2.0f + 1.0f;
             const float twinkle = 0.5f + 0.5f * std::sin(2.0f * time + static_cast<float>(i));
             const sf::Color colour = era == 6
-                ? sf::Color(255, 150, 60, static_cast<sf::Uint8>(static_cast<int>(120.0f * twinkle + 60.0f)))
-                : sf::Color(255, 255, 255, static_cast<sf::Uint8>(static_cast<int>(150.0f * twinkle + 60.0f)));
+                ? sf::Color(255, 150, 60, static_cast<std::uint8_t>(static_cast<int>(120.0f * twinkle + 60.0f)))
+                : sf::Color(255, 255, 255, static_cast<std::uint8_t>(static_cast<int>(150.0f * twinkle + 60.0f)));
             const std::size_t k = static_cast<std::size_t>(3 * i);
             triangles[k] = {{x, y - r}, colour};
             triangles[k + 1] = {{x + r, y + r}, colour};
             triangles[k + 2] = {{x - r, y + r}, colour};
         }
-        drawOnTarget(triangles.data(), triangles.size(), sf::Triangles);
+        drawOnTarget(triangles.data(), triangles.size(), sf::PrimitiveType::Triangles);
     }
     if (era == 3 && screenFlash > 0.0f)
     {
         const sf::Color veil(200, 210, 255, 60);
         const sf::Vertex cover[4] = {{{0.0f, 0.0f}, veil}, {{w, 0.0f}, veil}, {{0.0f, h}, veil}, {{w, h}, veil}};
-        drawOnTarget(cover, 4, sf::TriangleStrip);
+        drawOnTarget(cover, 4, sf::PrimitiveType::TriangleStrip);
     }
     resetTargetStates();
 }

@@ -11,18 +11,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 const sf::Color buttonEye(60, 40, 10);
 
-sf::Uint8 byteOf(float value)
+std::uint8_t byteOf(float value)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(value));
+    return static_cast<std::uint8_t>(static_cast<int>(value));
 }
 
 // The cycling colour of the super form at a phase, opaque.
-sf::Color rainbowAt(float phase, sf::Uint8 alpha)
+sf::Color rainbowAt(float phase, std::uint8_t alpha)
 {
     return sf::Color(byteOf(80.0f + 175.0f * (0.5f + 0.5f * std::sin(phase))),
                      byteOf(80.0f + 175.0f * (0.5f + 0.5f * std::sin(phase + 2.1f))),
@@ -34,7 +35,7 @@ sf::Color darkOf(const Rgba& colour, float alpha)
 {
     const auto dark = [](std::uint8_t x) { return byteOf(static_cast<float>(x) - 0.45f * static_cast<float>(x)); };
     const float a = static_cast<float>(colour.a);
-    const sf::Uint8 opaque = byteOf((255.0f - a) * 0.45f + a);
+    const std::uint8_t opaque = byteOf((255.0f - a) * 0.45f + a);
     return sf::Color(dark(colour.r), dark(colour.g), dark(colour.b), byteOf(static_cast<float>(opaque) * alpha));
 }
 }

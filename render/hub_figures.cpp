@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -27,9 +28,9 @@ float orbitAngle(int i, float t)
     return direction * t * (0.035f + 0.008f * static_cast<float>(i)) + static_cast<float>(i) * 2.0f * pi / 6.0f + 0.3f;
 }
 
-sf::Uint8 byteOf(float value)
+std::uint8_t byteOf(float value)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(std::clamp(value, 0.0f, 255.0f)));
+    return static_cast<std::uint8_t>(static_cast<int>(std::clamp(value, 0.0f, 255.0f)));
 }
 
 } // namespace

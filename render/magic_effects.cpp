@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -27,8 +28,8 @@ sf::Color multiColour(int i)
 // Each channel halfway to white.
 sf::Color halfToWhite(sf::Color c)
 {
-    return {static_cast<sf::Uint8>(c.r + (255 - c.r) / 2), static_cast<sf::Uint8>(c.g + (255 - c.g) / 2),
-            static_cast<sf::Uint8>(c.b + (255 - c.b) / 2)};
+    return {static_cast<std::uint8_t>(c.r + (255 - c.r) / 2), static_cast<std::uint8_t>(c.g + (255 - c.g) / 2),
+            static_cast<std::uint8_t>(c.b + (255 - c.b) / 2)};
 }
 
 // The point `reach` from p's feet along the yaw `angle`, at height y.

@@ -8,6 +8,7 @@
 #include "world/content.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 sf::Color eraColour(int era, int n)
 {
@@ -30,7 +31,7 @@ void ModelDrawer::partOn(const Mat4& parent, const Mesh& mesh, Vec3 position, Ve
 void ModelDrawer::drawShadow(Vec3 position, float size, float alpha) const
 {
     // No clamping: callers pass 0..1.
-    const auto alphaByte = static_cast<sf::Uint8>(static_cast<int>(alpha * 255.0f));
+    const auto alphaByte = static_cast<std::uint8_t>(static_cast<int>(alpha * 255.0f));
     part(meshes->disc, {position.x, position.y + 0.03f, position.z}, {size, 1.0f, size},
          sf::Color(0, 0, 0, alphaByte), false);
 }

@@ -11,6 +11,7 @@
 #include "world/level.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -21,9 +22,9 @@ Vec3 uniform(float s)
     return {s, s, s};
 }
 
-sf::Uint8 byteOf(float value)
+std::uint8_t byteOf(float value)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(value));
+    return static_cast<std::uint8_t>(static_cast<int>(value));
 }
 
 // A distant landmark reaching from the ground plane to 4 scale above the prop.
@@ -42,7 +43,7 @@ void drawFarProp(const ModelDrawer& d, const Prop& prop, int era)
     else if (era == 8)
     {
         d.part(m.cube, centre, {3.0f * s, height, 0.8f * s},
-               sf::Color(static_cast<sf::Uint8>((30 * prop.kind + 90) % 256), 40, 35), true, prop.yaw);
+               sf::Color(static_cast<std::uint8_t>((30 * prop.kind + 90) % 256), 40, 35), true, prop.yaw);
     }
     else if (prop.kind == 0)
     {
@@ -176,7 +177,7 @@ void drawNearLate(const ModelDrawer& d, const Mat4& P, int era, int kind, float 
         {
             const float f = static_cast<float>(j);
             d.partOn(P, m.cube, {0, 0.1f + 0.2f * f, 0}, {0.6f, 0.18f, 0.45f},
-                     Colour(static_cast<sf::Uint8>(80 + 40 * j), static_cast<sf::Uint8>(40 + 15 * j), 50), true,
+                     Colour(static_cast<std::uint8_t>(80 + 40 * j), static_cast<std::uint8_t>(40 + 15 * j), 50), true,
                      0.3f * f);
         }
         break;
@@ -259,7 +260,7 @@ void ModelDrawer::drawOrb(Vec3 position, float size, sf::Color colour) const
     part(meshes->bipyramid, position, {0.5f * size, 0.9f * size, 0.5f * size}, colour, false, time);
     part(meshes->bipyramid, position, {0.9f * size, 0.5f * size, 0.5f * size}, colour, false, 0.0f, 0.0f, pi / 2);
     sf::Color glow = colour;
-    glow.a = static_cast<sf::Uint8>(colour.a / 4);
+    glow.a = static_cast<std::uint8_t>(colour.a / 4);
     part(meshes->sphere, position, uniform(1.2f * size * (1.0f + 0.08f * std::sin(3.0f * time))), glow, false);
 }
 

@@ -8,13 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 
-sf::Uint8 rainbowChannel(float a)
+std::uint8_t rainbowChannel(float a)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(80.0f + 175.0f * (0.5f + 0.5f * std::sin(a))));
+    return static_cast<std::uint8_t>(static_cast<int>(80.0f + 175.0f * (0.5f + 0.5f * std::sin(a))));
 }
 
 // Yaw and pitch that lay a part's +z along the tangent.

@@ -11,14 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 const sf::Color black(0, 0, 0, 255);
 
-sf::Uint8 alphaByte(float value)
+std::uint8_t alphaByte(float value)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(255.0f * clamp01(value)));
+    return static_cast<std::uint8_t>(static_cast<int>(255.0f * clamp01(value)));
 }
 
 // The leaper's warning flicker and dash spin come from its leap timer.
@@ -141,7 +142,7 @@ struct SlabColours
 {
     sf::Color top;
     sf::Color side;
-    sf::Uint8 alpha = 255;
+    std::uint8_t alpha = 255;
 };
 
 SlabColours slabColours(const Platform& platform, int era)
@@ -173,8 +174,8 @@ SlabColours slabColours(const Platform& platform, int era)
     }
     // Era 8 tints its moving slabs by their base position.
     if (era == 8 && (platform.kind == KindSlide || platform.kind == KindOrbit))
-        c.side = sf::Color(static_cast<sf::Uint8>(60 + (static_cast<int>(7.0f * platform.base.x) & 63)), 30,
-                           static_cast<sf::Uint8>(40 + (static_cast<int>(5.0f * platform.base.z) & 63)));
+        c.side = sf::Color(static_cast<std::uint8_t>(60 + (static_cast<int>(7.0f * platform.base.x) & 63)), 30,
+                           static_cast<std::uint8_t>(40 + (static_cast<int>(5.0f * platform.base.z) & 63)));
     c.top.a = c.alpha;
     c.side.a = c.alpha;
     return c;
@@ -194,7 +195,7 @@ void ModelDrawer::drawPlatform(const Platform& platform, int era) const
     {
         // A dormant step shows only its pulsing outline at its base.
         part(meshes->thinRing, {base.x, base.y + 0.05f, base.z}, {hx, 1.0f, hx},
-             sf::Color(255, 255, 255, static_cast<sf::Uint8>(static_cast<int>(50.0f + 30.0f * std::sin(3.0f * time)))),
+             sf::Color(255, 255, 255, static_cast<std::uint8_t>(static_cast<int>(50.0f + 30.0f * std::sin(3.0f * time)))),
              false);
         return;
     }
@@ -211,7 +212,7 @@ void ModelDrawer::drawPlatform(const Platform& platform, int era) const
     if (gear)
     {
         sf::Color teeth = lerpColor(c.top, eraColour(era, 5), 0.3f);
-        teeth.a = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(teeth.a) * static_cast<float>(c.alpha) / 255.0f));
+        teeth.a = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(teeth.a) * static_cast<float>(c.alpha) / 255.0f));
         part(meshes->gear, {p.x, p.y - hh, p.z}, {hx, 2 * hh, hx}, teeth, true, platform.spin);
         part(meshes->cylinder, {p.x, p.y - hh + 0.01f, p.z}, {0.25f * hx, 2 * hh + 0.02f, 0.25f * hx}, c.side, true,
              platform.spin);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -33,8 +34,8 @@ Vec3 uniform(float s)
 // r, g, b moved halfway to a colour and alpha halfway to opaque.
 sf::Color halfwayTo(sf::Color colour, sf::Color goal)
 {
-    return sf::Color(static_cast<sf::Uint8>((colour.r + goal.r) / 2), static_cast<sf::Uint8>((colour.g + goal.g) / 2),
-                     static_cast<sf::Uint8>((colour.b + goal.b) / 2), static_cast<sf::Uint8>((colour.a + 255) / 2));
+    return sf::Color(static_cast<std::uint8_t>((colour.r + goal.r) / 2), static_cast<std::uint8_t>((colour.g + goal.g) / 2),
+                     static_cast<std::uint8_t>((colour.b + goal.b) / 2), static_cast<std::uint8_t>((colour.a + 255) / 2));
 }
 
 void drawCheckpoints(const ModelDrawer& d, const Level& level, const StageView& v)

@@ -6,7 +6,6 @@
 #include "core/save.hpp"
 #include "world/content.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
 
 #include <filesystem>
 #include <system_error>
@@ -15,7 +14,7 @@
 // written into the output folder.
 void ZentTimewheel::runScenarioControls()
 {
-    using Key = sf::Keyboard;
+    namespace Key = key;
     switch (scenario.step)
     {
     case 0:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 const std::vector<IntroCue>& introCues()
 {
@@ -92,9 +93,9 @@ std::string introCaptionLine(const IntroCaption& caption)
 namespace
 {
 
-sf::Uint8 alphaByte(float fraction)
+std::uint8_t alphaByte(float fraction)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(255.0f * std::clamp(fraction, 0.0f, 1.0f)));
+    return static_cast<std::uint8_t>(static_cast<int>(255.0f * std::clamp(fraction, 0.0f, 1.0f)));
 }
 
 // A rectangle over the whole view in `colour` at alpha `fraction`, when it shows.
@@ -147,7 +148,7 @@ void ZentTimewheel::drawIntro()
         const float a = introCaptionAlpha(caption, t);
         sf::Color colour = caption.speaker.empty() ? sf::Color(235, 235, 255) : speakerColor(caption.speaker);
         colour.a = alphaByte(a);
-        const sf::Color outline(0, 0, 0, static_cast<sf::Uint8>(static_cast<int>(220.0f * std::clamp(a, 0.0f, 1.0f))));
+        const sf::Color outline(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(220.0f * std::clamp(a, 0.0f, 1.0f))));
         drawText(introCaptionLine(caption), {480.0f, 442.0f}, 22, colour, alignCentre, 2.0f, outline);
     }
     drawText("Esc skips", {944.0f, 16.0f}, 14, sf::Color(255, 255, 255, 150), alignRight, 0.0f, sf::Color::Transparent);

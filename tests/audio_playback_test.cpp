@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,7 +107,7 @@ TEST_F(AudioDevice, PlaySoundRoundRobinAndQuietCases)
     playBankSound(&bank, soundEffectCount, 1.0f, 80.0f);
     EXPECT_EQ(effect.next, 0u);
     for (const sf::Sound& voice : effect.voices)
-        EXPECT_EQ(voice.getStatus(), sf::SoundSource::Stopped);
+        EXPECT_EQ(voice.getStatus(), sf::SoundSource::Status::Stopped);
 
     // Voices 0, 1, 2, then 0 again with its new pitch.
     const float pitches[4] = {1.0f, 1.1f, 1.2f, 1.5f};
@@ -118,7 +119,7 @@ TEST_F(AudioDevice, PlaySoundRoundRobinAndQuietCases)
     EXPECT_FLOAT_EQ(effect.voices[2].getPitch(), 1.2f);
     EXPECT_FLOAT_EQ(effect.voices[0].getVolume(), 100.0f);
     for (const sf::Sound& voice : effect.voices)
-        EXPECT_EQ(voice.getStatus(), sf::SoundSource::Playing);
+        EXPECT_EQ(voice.getStatus(), sf::SoundSource::Status::Playing);
 }
 
 TEST_F(AudioDevice, RegistersTheSixteenTracks)

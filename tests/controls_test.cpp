@@ -1,6 +1,6 @@
 #include "core/controls.hpp"
+#include "core/input_events.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-using K = sf::Keyboard;
+namespace K = key;
 using Keys = std::array<int, 3>;
 
 namespace
@@ -73,7 +73,7 @@ TEST(KeyNames, NamesAndUnnamedKeys)
     const std::pair<int, const char*> cases[] = {
         {K::A, "A"}, {K::Z, "Z"}, {K::Num0, "0"}, {K::Num9, "9"}, {K::Escape, "Esc"},
         {K::LControl, "Left Ctrl"}, {K::RShift, "Right Shift"}, {K::PageDown, "Page Down"},
-        {K::Numpad0, "Num 0"}, {K::Numpad6, "Num 6"}, {K::Quote, "'"}, {K::Tilde, "`"},
+        {K::Numpad0, "Num 0"}, {K::Numpad6, "Num 6"}, {K::Apostrophe, "'"}, {K::Grave, "`"},
         {K::Hyphen, "-"}, {K::Equal, "="}, {K::Backslash, "\\"}, {K::F10, "F10"}, {K::F12, "F12"},
         // No name: these cannot be bound.
         {K::F11, "-"}, {K::Numpad7, "-"}, {K::Add, "-"}, {K::LSystem, "-"}, {K::Menu, "-"}, {-1, "-"},
@@ -111,8 +111,8 @@ TEST_F(ControlsTest, WritesOneLinePerBindingWithDisplayNames)
 
 TEST_F(ControlsTest, RoundTripsThroughTheFileAndLeavesNoTemporary)
 {
-    table.bindings[controls::Jump].keys = {K::Hyphen, K::Equal, K::Quote};
-    table.bindings[controls::Spin].keys = {-1, K::Tilde, K::Backslash};
+    table.bindings[controls::Jump].keys = {K::Hyphen, K::Equal, K::Apostrophe};
+    table.bindings[controls::Spin].keys = {-1, K::Grave, K::Backslash};
     table.bindings[controls::Forward].keys = {-1, -1, -1};
     table.save();
     EXPECT_FALSE(std::filesystem::exists(table.path + ".tmp"));

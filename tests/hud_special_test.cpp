@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         game.textMeasure = [](const std::string& text, unsigned size, float)
-        { return sf::FloatRect(0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)); };
+        { return sf::FloatRect({0.0f, 0.0f}, {0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)}); };
         game.drawLog = &drawn;
         game.selectPlayerView(0);
     }

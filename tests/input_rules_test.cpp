@@ -1,13 +1,12 @@
 #include "core/controls.hpp"
 #include "core/input_rules.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-using K = sf::Keyboard;
+namespace K = key;
 
 namespace
 {

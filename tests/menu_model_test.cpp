@@ -139,7 +139,7 @@ TEST(ButtonLook, LongLabelsOnLowButtonsAreSmaller)
 TEST(MagicGlyph, HasAllItsSegments)
 {
     const sf::VertexArray lines = buildMagicGlyph({100.0f, 100.0f}, 40.0f, sf::Color(200, 100, 50, 250), 0.3f);
-    EXPECT_EQ(lines.getPrimitiveType(), sf::Lines);
+    EXPECT_EQ(lines.getPrimitiveType(), sf::PrimitiveType::Lines);
     ASSERT_EQ(lines.getVertexCount(), 2u * 182u);
     EXPECT_EQ(lines[0].color.a, 250);
     EXPECT_EQ(lines[2].color.a, 150);  // the first inner ring is dim

@@ -77,7 +77,7 @@ protected:
         for (int i = 0; i < 250; ++i)
         {
             sf::TcpSocket probe;
-            if (probe.connect(sf::IpAddress::LocalHost, port, sf::milliseconds(100)) == sf::Socket::Done)
+            if (probe.connect(sf::IpAddress::LocalHost, port, sf::milliseconds(100)) == sf::Socket::Status::Done)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 using namespace mp;
@@ -185,10 +186,10 @@ TEST(LanBeacon, ListRefreshesCapsAndExpires)
 TEST(LanBeacon, DatagramCrossesLoopback)
 {
     sf::UdpSocket listener;
-    ASSERT_EQ(listener.bind(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    ASSERT_EQ(listener.bind(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
     listener.setBlocking(false);
     sf::UdpSocket sender;
-    ASSERT_EQ(sender.bind(sf::Socket::AnyPort), sf::Socket::Done);
+    ASSERT_EQ(sender.bind(sf::Socket::AnyPort), sf::Socket::Status::Done);
     sendBeacon(sender, writeBeacon("Ana", 47807, 3), sf::IpAddress::LocalHost, listener.getLocalPort());
     sendBeacon(sender, "someone else's datagram", sf::IpAddress::LocalHost, listener.getLocalPort());
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -127,11 +128,11 @@ TEST(Conn, UnframeSurvivesRandomBytes)
 TEST(Conn, TcpPacketsCrossLoopbackInOrder)
 {
     sf::TcpListener listener;
-    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
     Conn guest;
-    ASSERT_EQ(guest.socket.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Done);
+    ASSERT_EQ(guest.socket.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Status::Done);
     Conn host;
-    ASSERT_EQ(listener.accept(host.socket), sf::Socket::Done);
+    ASSERT_EQ(listener.accept(host.socket), sf::Socket::Status::Done);
     host.socket.setBlocking(false);
     guest.socket.setBlocking(false);
 

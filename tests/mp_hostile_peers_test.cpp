@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -75,15 +76,15 @@ struct RawHost
 
     RawHost()
     {
-        EXPECT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+        EXPECT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
         guest.joinLan(sf::IpAddress::LocalHost, listener.getLocalPort(), "Gus", 2);
-        EXPECT_EQ(listener.accept(peer), sf::Socket::Done);
+        EXPECT_EQ(listener.accept(peer), sf::Socket::Status::Done);
         EXPECT_TRUE(tickUntil([&] { return guest.hostConn != nullptr; }, {&guest}));
     }
 
     void send(const Bytes& wire)
     {
-        EXPECT_EQ(peer.send(wire.data(), wire.size()), sf::Socket::Done);
+        EXPECT_EQ(peer.send(wire.data(), wire.size()), sf::Socket::Status::Done);
     }
 
     void welcome()
@@ -108,7 +109,7 @@ TEST(HostilePeers, HostDropsAPeerThatAnnouncesAHugePacketBeforeKeepingItsBody)
     // 2^31 bytes announced, then as much body as the host takes in a second.
     Bytes header;
     ByteWriter(header).u32(0x80000000u);
-    ASSERT_EQ(peer.send(header.data(), header.size()), sf::Socket::Done);
+    ASSERT_EQ(peer.send(header.data(), header.size()), sf::Socket::Status::Done);
     peer.setBlocking(false);
     const Bytes chunk(65536, 0x41);
     std::size_t streamed = 0;
@@ -119,7 +120,7 @@ TEST(HostilePeers, HostDropsAPeerThatAnnouncesAHugePacketBeforeKeepingItsBody)
         std::size_t sent = 0;
         const sf::Socket::Status status = peer.send(chunk.data(), chunk.size(), sent);
         streamed += sent;
-        refused = status == sf::Socket::Disconnected || status == sf::Socket::Error;
+        refused = status == sf::Socket::Status::Disconnected || status == sf::Socket::Status::Error;
         host.update(0.01f);
     }
     EXPECT_TRUE(host.conns.empty()) << "the peer is dropped at its size";
@@ -145,11 +146,11 @@ TEST(HostilePeers, GuestLeavesAHostThatAnnouncesAHugePacket)
 TEST(HostilePeers, PacketsUpToTheCapCrossAndOneByteMoreEndsTheConnection)
 {
     sf::TcpListener listener;
-    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
     sf::TcpSocket peer;
-    ASSERT_EQ(peer.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Done);
+    ASSERT_EQ(peer.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Status::Done);
     Conn conn;
-    ASSERT_EQ(listener.accept(conn.socket), sf::Socket::Done);
+    ASSERT_EQ(listener.accept(conn.socket), sf::Socket::Status::Done);
     conn.socket.setBlocking(false);
 
     // A hello dribbled a byte at a time, an empty packet, then one at the cap.
@@ -158,14 +159,14 @@ TEST(HostilePeers, PacketsUpToTheCapCrossAndOneByteMoreEndsTheConnection)
     sf::Packet packet;
     for (std::uint8_t byte : hello)
     {
-        ASSERT_EQ(peer.send(&byte, 1), sf::Socket::Done);
+        ASSERT_EQ(peer.send(&byte, 1), sf::Socket::Status::Done);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         while (conn.takeMessage(packet))
             received.push_back(packetBytes(packet));
     }
     const Bytes empty = tcpPacket(Bytes());
     const Bytes atCap = tcpPacket(Bytes(maxTcpPacket, 7));
-    ASSERT_EQ(peer.send(empty.data(), empty.size()), sf::Socket::Done);
+    ASSERT_EQ(peer.send(empty.data(), empty.size()), sf::Socket::Status::Done);
     std::thread writer([&] { peer.send(atCap.data(), atCap.size()); });
     for (int tries = 0; tries < 1000 && received.size() < 3; ++tries)
     {
@@ -182,7 +183,7 @@ TEST(HostilePeers, PacketsUpToTheCapCrossAndOneByteMoreEndsTheConnection)
 
     Bytes over;
     ByteWriter(over).u32(static_cast<std::uint32_t>(maxTcpPacket + 1));
-    ASSERT_EQ(peer.send(over.data(), over.size()), sf::Socket::Done);
+    ASSERT_EQ(peer.send(over.data(), over.size()), sf::Socket::Status::Done);
     for (int tries = 0; tries < 500 && !conn.broken; ++tries)
     {
         conn.takeMessage(packet);
@@ -201,7 +202,7 @@ TEST(HostilePeers, IdleConnectionsDoNotPileUpOrKeepAGuestOut)
     for (int i = 0; i < 60; ++i)
     {
         idle.push_back(std::make_unique<sf::TcpSocket>());
-        ASSERT_EQ(idle.back()->connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Done);
+        ASSERT_EQ(idle.back()->connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Status::Done);
         if (i % 10 == 9)
             host.update(0.0f);
     }
@@ -231,7 +232,7 @@ TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)
     const Bytes empty = tcpPacket(Bytes());
     for (int second = 0; second < 5; ++second)
     {
-        ASSERT_EQ(chatty.send(empty.data(), empty.size()), sf::Socket::Done);
+        ASSERT_EQ(chatty.send(empty.data(), empty.size()), sf::Socket::Status::Done);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         host.update(0.99f);
         ASSERT_EQ(host.conns.size(), 1u) << second;
@@ -265,11 +266,11 @@ TEST(HostilePeers, LeavingReturnsQuicklyWhenTheHostNeverReads)
 TEST(HostilePeers, ByeWaitsForTheHalfWrittenPacketAndNeverCutsIntoIt)
 {
     sf::TcpListener listener;
-    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    ASSERT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
     Conn conn;
-    ASSERT_EQ(conn.socket.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Done);
+    ASSERT_EQ(conn.socket.connect(sf::IpAddress::LocalHost, listener.getLocalPort(), sf::seconds(2)), sf::Socket::Status::Done);
     sf::TcpSocket host;
-    ASSERT_EQ(listener.accept(host), sf::Socket::Done);
+    ASSERT_EQ(listener.accept(host), sf::Socket::Status::Done);
     conn.socket.setBlocking(false);
 
     for (int i = 0; i < 200; ++i)
@@ -289,7 +290,7 @@ TEST(HostilePeers, ByeWaitsForTheHalfWrittenPacketAndNeverCutsIntoIt)
         while (!stop)
         {
             std::size_t got = 0;
-            if (host.receive(chunk, sizeof chunk, got) != sf::Socket::Done)
+            if (host.receive(chunk, sizeof chunk, got) != sf::Socket::Status::Done)
                 break;
             stream.insert(stream.end(), chunk, chunk + got);
         }
@@ -311,7 +312,7 @@ TEST(HostilePeers, RelayCloseReturnsQuicklyWhenTheBrokerStopsReading)
 {
     // A broker that accepts and never reads: a listener nobody serves.
     sf::TcpListener mute;
-    ASSERT_EQ(mute.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    ASSERT_EQ(mute.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
     Relay relay(RelayEntry{"127.0.0.1", mute.getLocalPort(), 0.05f}, "ztw00000001", {"t"});
     for (int i = 0; i < 500 && !relay.socket; ++i)
     {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ struct FakeBroker
 
     void poll()
     {
-        if (!accepted && listener.accept(client) == sf::Socket::Done)
+        if (!accepted && listener.accept(client) == sf::Socket::Status::Done)
         {
             accepted = true;
             client.setBlocking(false);
@@ -72,7 +73,7 @@ struct FakeBroker
             return;
         char chunk[4096];
         std::size_t count = 0;
-        while (client.receive(chunk, sizeof chunk, count) == sf::Socket::Done)
+        while (client.receive(chunk, sizeof chunk, count) == sf::Socket::Status::Done)
             received.insert(received.end(), chunk, chunk + count);
     }
 

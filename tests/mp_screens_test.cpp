@@ -12,9 +12,9 @@
 #include "test_support.hpp"
 #include "ui/ui.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -211,14 +211,14 @@ TEST_F(MpScreensTest, PollerRoutesKeysAndTextWhileAFieldIsEdited)
     game.editField = mp::fieldName;
     game.playerName = "Abc";
     // Backspace arrives as a key and as character 8: exactly one character goes.
-    game.onInputEvent(keyPress(sf::Keyboard::BackSpace));
+    game.onInputEvent(keyPress(key::Backspace));
     game.onInputEvent(textEvent(8));
     EXPECT_EQ(game.playerName, "Ab");
     game.onInputEvent(textEvent('x'));
     EXPECT_EQ(game.playerName, "Abx");
     // Other keys are swallowed: no menu input is raised.
     game.input = {};
-    game.onInputEvent(keyPress(sf::Keyboard::Down));
+    game.onInputEvent(keyPress(key::Down));
     EXPECT_FALSE(game.input.menuDown);
     EXPECT_EQ(game.editField, mp::fieldName);
 
@@ -230,11 +230,11 @@ TEST_F(MpScreensTest, PollerRoutesKeysAndTextWhileAFieldIsEdited)
         int fieldAfter;
     };
     const Case ends[] = {
-        {mp::fieldName, sf::Keyboard::Enter, "", 0},
-        {mp::fieldName, sf::Keyboard::Escape, "", 0},
-        {mp::fieldCode, sf::Keyboard::Tab, "ZE", 0},
-        {mp::fieldCode, sf::Keyboard::Enter, "", 0},
-        {mp::fieldCode, sf::Keyboard::Left, "ZE", mp::fieldCode},
+        {mp::fieldName, key::Enter, "", 0},
+        {mp::fieldName, key::Escape, "", 0},
+        {mp::fieldCode, key::Tab, "ZE", 0},
+        {mp::fieldCode, key::Enter, "", 0},
+        {mp::fieldCode, key::Left, "ZE", mp::fieldCode},
     };
     for (const Case& c : ends)
     {
@@ -247,7 +247,7 @@ TEST_F(MpScreensTest, PollerRoutesKeysAndTextWhileAFieldIsEdited)
     // Enter on a filled code that does not parse joins, which fails with the sentence.
     game.editField = mp::fieldCode;
     game.codeEntry = "ZZ";
-    game.onInputEvent(keyPress(sf::Keyboard::Enter));
+    game.onInputEvent(keyPress(key::Enter));
     EXPECT_EQ(game.editField, 0);
     EXPECT_EQ(game.mpSession.error, "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.");
     EXPECT_EQ(game.screen, Screen::MultiplayerMenu);
@@ -256,7 +256,7 @@ TEST_F(MpScreensTest, PollerRoutesKeysAndTextWhileAFieldIsEdited)
     mp::clipboardReadHook = [] { return std::string("Kay"); };
     game.editField = mp::fieldName;
     game.playerName = "Zed";
-    game.onInputEvent(keyPress(sf::Keyboard::V, true));
+    game.onInputEvent(keyPress(key::V, true));
     EXPECT_EQ(game.playerName, "ZedKay");
 }
 

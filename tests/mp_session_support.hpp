@@ -54,7 +54,7 @@ inline bool hostThroughRelay(mp::Session& host, const mp::RelayEntry& entry)
 // connection; false when it cannot connect or the host never takes it.
 inline bool connectBarePeer(sf::TcpSocket& peer, mp::Session& host)
 {
-    if (peer.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)) != sf::Socket::Done)
+    if (peer.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)) != sf::Socket::Status::Done)
         return false;
     return tickUntil([&] { return host.conns.size() == 1; }, {&host});
 }

@@ -174,7 +174,7 @@ TEST(SessionLan, ConnectFailuresAndSilentLobbiesGiveTheirSentences)
 
     // Something listens but never welcomes: 15 s of silence.
     sf::TcpListener mute;
-    ASSERT_EQ(mute.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    ASSERT_EQ(mute.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
     guest.joinLan(sf::IpAddress::LocalHost, mute.getLocalPort(), "Gus", 0);
     EXPECT_TRUE(guest.error.empty());
     ASSERT_TRUE(tickUntil([&] { return guest.hostConn != nullptr; }, {&guest}));
@@ -211,7 +211,7 @@ TEST(SessionLan, BusyPortsRefuseALocalLobby)
         for (int i = 0; i < 4; ++i)
         {
             auto holder = std::make_unique<sf::TcpListener>();
-            if (holder->listen(static_cast<unsigned short>(first + i)) != sf::Socket::Done)
+            if (holder->listen(static_cast<unsigned short>(first + i)) != sf::Socket::Status::Done)
                 break;
             holders.push_back(std::move(holder));
         }

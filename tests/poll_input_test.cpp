@@ -3,14 +3,13 @@
 #include "core/game.hpp"
 #include "test_support.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 
-using K = sf::Keyboard;
+namespace K = key;
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -79,7 +80,7 @@ TEST(RendererGl, LitFoggedCubeAndTranslucentSphere)
 
     const sf::Vector2u spherePixel = pixelOf(renderer, sphere);
     const sf::Color blended = image.getPixel(spherePixel.x, spherePixel.y);
-    for (sf::Uint8 channel : {blended.r, blended.g, blended.b})
+    for (std::uint8_t channel : {blended.r, blended.g, blended.b})
     {
         EXPECT_GT(channel, 110) << "half-transparent white over black";
         EXPECT_LT(channel, 150) << "half-transparent white over black";

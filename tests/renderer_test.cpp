@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -108,7 +109,7 @@ TEST_F(CaptureFixture, BatchesSurviveBeginFrameAndEmptyAtEnd)
 
 TEST_F(CaptureFixture, TrianglesSortFarToNearKeepingTies)
 {
-    auto triangleAt = [&](float z, sf::Uint8 tag)
+    auto triangleAt = [&](float z, std::uint8_t tag)
     {
         renderer.addTriangle({-1, 0, z}, {1, 0, z}, {0, 1, z}, sf::Color(tag, 0, 0, 100));
     };

@@ -6,6 +6,7 @@
 #include "world/content.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -18,7 +19,7 @@ const sf::Color panelEdge(255, 255, 255, 60);
 // Each channel, alpha included, 30% of the way to white.
 sf::Color lightened(sf::Color colour)
 {
-    const auto lift = [](sf::Uint8 c) { return static_cast<sf::Uint8>(c + (255 - c) * 0.3f); };
+    const auto lift = [](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * 0.3f); };
     return sf::Color(lift(colour.r), lift(colour.g), lift(colour.b), lift(colour.a));
 }
 

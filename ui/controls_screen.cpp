@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -106,7 +107,7 @@ void ZentTimewheel::drawControlsRow(int bindingRow, float top, bool tall)
         if (selected && controls.capturing)
         {
             const float pulse = 0.5f + 0.5f * std::sin(8.0f * time);
-            fill = sf::Color(120, 90, 20, static_cast<sf::Uint8>(180.0f + 60.0f * pulse));
+            fill = sf::Color(120, 90, 20, static_cast<std::uint8_t>(180.0f + 60.0f * pulse));
             label = "Press a key...";
             labelColour = white;
         }

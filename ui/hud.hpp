@@ -13,7 +13,7 @@
 #include <string>
 
 // trunc(255 * fade), the fade clamped to 0..1.
-sf::Uint8 fadeAlpha(float fade);
+std::uint8_t fadeAlpha(float fade);
 
 // One line of the challenge HUD in the 960x540 view: a text, or a bar when
 // `width` is above 0.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -37,12 +38,12 @@ float pruningStrength(float gap)
 
 sf::VertexArray buildVignette(float centreX, float halfWidth, float fullRadiusX, float strength)
 {
-    sf::VertexArray ring(sf::TriangleStrip, 98);
+    sf::VertexArray ring(sf::PrimitiveType::TriangleStrip, 98);
     const float shrink = 1.0f - 0.85f * strength;
     const float rx = shrink * fullRadiusX;
     const float ry = shrink * 330.0f;
-    const sf::Color inner(0, 0, 0, static_cast<sf::Uint8>(static_cast<int>(0.35f * 255.0f * strength)));
-    const sf::Color outer(0, 0, 0, static_cast<sf::Uint8>(static_cast<int>(255.0f * std::min(1.3f * strength, 1.0f))));
+    const sf::Color inner(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(0.35f * 255.0f * strength)));
+    const sf::Color outer(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(255.0f * std::min(1.3f * strength, 1.0f))));
     for (int k = 0; k <= 48; ++k)
     {
         const float a = static_cast<float>(k) * 2.0f * pi / 48.0f;
@@ -143,7 +144,7 @@ void drawVignette(ZentTimewheel& game, int player, const CrumblePath& path)
     const bool split = game.splitScreen;
     const float centreX = split ? (player == 0 ? 240.0f : 720.0f) : 480.0f;
     const sf::VertexArray ring = buildVignette(centreX, split ? 240.0f : 680.0f, split ? 260.0f : 560.0f, strength);
-    game.drawVertices(&ring[0], ring.getVertexCount(), sf::TriangleStrip);
+    game.drawVertices(&ring[0], ring.getVertexCount(), sf::PrimitiveType::TriangleStrip);
 }
 
 void drawPruningWarning(ZentTimewheel& game, const CrumblePath& path)
@@ -250,7 +251,7 @@ void ZentTimewheel::drawChallengePanels()
     drawKnotCounters(*this);
     if (hudTimers.complexityBanner > 0.0f)
     {
-        const sf::Uint8 alpha = fadeAlpha(hudTimers.complexityBanner);
+        const std::uint8_t alpha = fadeAlpha(hudTimers.complexityBanner);
         drawText("Complexity destroyed!", {480.0f, 150.0f}, 34, sf::Color(255, 230, 120, alpha), alignCentre, 3.0f,
                  outline);
         drawText("All the timelines fall back into one", {480.0f, 192.0f}, 17, sf::Color(255, 255, 255, alpha),

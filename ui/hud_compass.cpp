@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -40,7 +41,7 @@ void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, flo
     marker.distance = std::to_string(static_cast<int>(distance)) + "m";
     marker.colour = colour;
     if (marker.offScreen)
-        marker.colour.a = static_cast<sf::Uint8>(0.65f * static_cast<float>(colour.a));
+        marker.colour.a = static_cast<std::uint8_t>(0.65f * static_cast<float>(colour.a));
     markers.push_back(marker);
 }
 

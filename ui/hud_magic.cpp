@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -38,10 +39,10 @@ std::string slotSpellName(const std::string& name, bool splitScreen)
 
 sf::VertexArray buildKaleidofold(float fade, float time)
 {
-    sf::VertexArray rays(sf::Triangles);
+    sf::VertexArray rays(sf::PrimitiveType::Triangles);
     const sf::Vector2f centre(480.0f, 270.0f);
     const float length = 700.0f * fade;
-    const auto alpha = [&](float value) { return static_cast<sf::Uint8>(static_cast<int>(value * fade)); };
+    const auto alpha = [&](float value) { return static_cast<std::uint8_t>(static_cast<int>(value * fade)); };
     for (int k = 0; k < 12; ++k)
     {
         // Alternate rays turn the opposite way.
@@ -181,7 +182,7 @@ void drawCircle(ZentTimewheel& game, sf::Vector2f centre, float radius, sf::Colo
         const float angle = static_cast<float>(i) * 2.0f * pi / 30.0f;
         fan[i + 1] = sf::Vertex({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)}, colour);
     }
-    game.drawVertices(fan, 32, sf::TriangleFan);
+    game.drawVertices(fan, 32, sf::PrimitiveType::TriangleFan);
 }
 
 void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
@@ -190,7 +191,7 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
     const float cx = box.x + layout.slotWidth / 2.0f;
     if (state.multiCharged > 0.0f)
     {
-        const auto pulse = static_cast<sf::Uint8>(static_cast<int>(85.0f * std::sin(10.0f * game.time) + 170.0f));
+        const auto pulse = static_cast<std::uint8_t>(static_cast<int>(85.0f * std::sin(10.0f * game.time) + 170.0f));
         game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(60, 60, 80, 220), sf::Color(255, 255, 255, pulse), 3.0f);
         game.drawMagicGlyph({cx, 494.0f}, 14.0f, sf::Color::White, 4.0f * game.time);
         game.drawText("R: Multi", {cx, 508.0f}, 11, sf::Color::White, alignCentre, 1.0f, outline);
@@ -227,18 +228,18 @@ void ZentTimewheel::drawMultiversalBanner()
     if (spellEffects.kaleidoTime > 0.0f)
     {
         const sf::VertexArray rays = buildKaleidofold(spellEffects.kaleidoTime / 1.2f, time);
-        drawVertices(&rays[0], rays.getVertexCount(), sf::Triangles);
+        drawVertices(&rays[0], rays.getVertexCount(), sf::PrimitiveType::Triangles);
     }
     if (spellEffects.timeStopTime > 0.0f)
         drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f},
-                 sf::Color(40, 255, 120, static_cast<sf::Uint8>(static_cast<int>(28.0f * std::min(spellEffects.timeStopTime, 1.0f)))),
+                 sf::Color(40, 255, 120, static_cast<std::uint8_t>(static_cast<int>(28.0f * std::min(spellEffects.timeStopTime, 1.0f)))),
                  sf::Color::Transparent, 0.0f);
     if (spellEffects.noticeTime > 0.0f)
         drawText(spellEffects.noticeText, {480.0f, 390.0f}, 17, sf::Color(255, 210, 160, fadeAlpha(2.0f * spellEffects.noticeTime)), alignCentre,
                  2.0f, outline);
     if (hudTimers.multiversalBannerTime > 0.0f)
     {
-        const sf::Uint8 alpha = fadeAlpha(hudTimers.multiversalBannerTime);
+        const std::uint8_t alpha = fadeAlpha(hudTimers.multiversalBannerTime);
         drawText("MULTIVERSAL MAGIC AWAKENS", {480.0f, 150.0f}, 40, sf::Color(70, 150, 255, alpha), alignCentre, 4.0f,
                  sf::Color(0, 0, 30, alpha));
         drawText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (B)", {480.0f, 202.0f}, 18,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -121,7 +122,7 @@ void drawSparkCounter(ZentTimewheel& game)
     const float y = sparkDrop(game);
     const sf::Vertex diamond[4] = {{{152.0f, 25.0f + y}, gold}, {{159.0f, 34.0f + y}, gold},
                                    {{152.0f, 43.0f + y}, gold}, {{145.0f, 34.0f + y}, gold}};
-    game.drawVertices(diamond, 4, sf::TriangleFan);
+    game.drawVertices(diamond, 4, sf::PrimitiveType::TriangleFan);
     game.drawText(std::to_string(game.chapterPlay.sparks), {166.0f, 20.0f + y}, 22, sf::Color::White, alignLeft, 2.0f, outline);
 }
 
@@ -163,7 +164,7 @@ void drawRegionLine(ZentTimewheel& game)
 void drawRegionBanner(ZentTimewheel& game)
 {
     const float f = std::min(1.5f * game.hudTimers.regionBanner, 1.0f);
-    const sf::Uint8 alpha = fadeAlpha(f);
+    const std::uint8_t alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
     const sf::Color accent = fadeColor(eraAccent(game), f);
@@ -188,7 +189,7 @@ void drawRegionBanner(ZentTimewheel& game)
 void drawChapterTitle(ZentTimewheel& game)
 {
     const float f = std::min((4.0f - game.chapterPlay.playTime) * 1.5f, 1.0f);
-    const sf::Uint8 alpha = fadeAlpha(f);
+    const std::uint8_t alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
     if (!game.level.regions.empty())
@@ -255,7 +256,7 @@ void drawBossBar(ZentTimewheel& game, const Boss& boss)
 void drawBossTitle(ZentTimewheel& game, const Boss& boss)
 {
     const float f = std::min(game.arenaFights.bossBannerTime, 1.0f);
-    const sf::Uint8 alpha = fadeAlpha(f);
+    const std::uint8_t alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
     const BossInfo& row = boss.info();
@@ -280,7 +281,7 @@ void drawBeatenBanner(ZentTimewheel& game)
     const int arena = game.arenaFights.beatenArenaNumber;
     if (game.arenaFights.portalHintTime <= 0.0f || arena <= 0)
         return;
-    const sf::Uint8 alpha = fadeAlpha(1.5f * game.arenaFights.portalHintTime);
+    const std::uint8_t alpha = fadeAlpha(1.5f * game.arenaFights.portalHintTime);
     const int regionCount = static_cast<int>(game.level.regions.size());
     game.drawText(beatenTitle(arena, regionCount), {480.0f, 150.0f}, 46, sf::Color(255, 255, 255, alpha), alignCentre,
                   4.0f, sf::Color(20, 60, 40, alpha));

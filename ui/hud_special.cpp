@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -17,9 +18,9 @@ namespace
 const sf::Color shadow(0, 0, 0, 200);
 const sf::Color passedGreen(140, 255, 170);
 
-sf::Uint8 byteOf(float value)
+std::uint8_t byteOf(float value)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(std::clamp(value, 0.0f, 255.0f)));
+    return static_cast<std::uint8_t>(static_cast<int>(std::clamp(value, 0.0f, 255.0f)));
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void ZentTimewheel::drawSpecialStageHud()
     const sf::Color orbGold(255, 220, 60);
     const sf::Vertex orb[4] = {{{36.0f, 29.0f}, orbGold}, {{44.0f, 40.0f}, orbGold}, {{36.0f, 51.0f}, orbGold},
                                {{28.0f, 40.0f}, orbGold}};
-    drawVertices(orb, 4, sf::TriangleFan);
+    drawVertices(orb, 4, sf::PrimitiveType::TriangleFan);
     drawText(std::to_string(run.orbs), {52.0f, 24.0f}, 28, sf::Color::White, alignLeft, 2.0f, shadow);
     if (run.gateIndex < specialGateCount)
     {
@@ -155,7 +156,7 @@ void ZentTimewheel::drawDomainTitle(float domainLeft, float panelLeft, float wid
     if (e >= 2.6f)
         return;
     const float g = std::min(4.0f * e, 1.0f);
-    const sf::Uint8 h = byteOf(255.0f * (e > 2.1f ? 2.0f * (2.6f - e) : 1.0f));
+    const std::uint8_t h = byteOf(255.0f * (e > 2.1f ? 2.0f * (2.6f - e) : 1.0f));
     const float centre = panelLeft + width / 2.0f;
     drawText("DOMAIN EXPANSION", {centre, 236.0f}, static_cast<unsigned>(24.0f + 10.0f * g),
              sf::Color(255, 250, 225, h), alignCentre, 3.0f, sf::Color(110, 60, 0, h));

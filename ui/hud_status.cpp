@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -17,9 +18,9 @@ const sf::Color paleText(230, 230, 245);
 const float doorPanelTop = 368.0f;  // view y of the hub's door panel, 84 high
 } // namespace
 
-sf::Uint8 fadeAlpha(float fade)
+std::uint8_t fadeAlpha(float fade)
 {
-    return static_cast<sf::Uint8>(static_cast<int>(255.0f * std::clamp(fade, 0.0f, 1.0f)));
+    return static_cast<std::uint8_t>(static_cast<int>(255.0f * std::clamp(fade, 0.0f, 1.0f)));
 }
 
 StatusLayout statusLayout(int player, bool splitScreen)
@@ -98,7 +99,7 @@ float blackoutFade(float respawnDelay)
 sf::Color shimmerColour(float angle)
 {
     const auto channel = [](float a)
-    { return static_cast<sf::Uint8>(static_cast<int>((0.5f * std::sin(a) + 0.5f) * 175.0f + 80.0f)); };
+    { return static_cast<std::uint8_t>(static_cast<int>((0.5f * std::sin(a) + 0.5f) * 175.0f + 80.0f)); };
     return {channel(angle), channel(angle + 2.1f), channel(angle + 4.2f), 255};
 }
 
@@ -288,7 +289,7 @@ void drawHeadWind(ZentTimewheel& game)
     const float h = game.hubState.hubWind;
     if (h <= 0.0f || (game.progress().hubFlags & 1) != 0)
         return;
-    const auto alpha = [](float value) { return static_cast<sf::Uint8>(static_cast<int>(value)); };
+    const auto alpha = [](float value) { return static_cast<std::uint8_t>(static_cast<int>(value)); };
     game.drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(225, 238, 255, alpha(170.0f * h * h)), clear,
                   0.0f);
     for (int j = 0; j < 10; ++j)

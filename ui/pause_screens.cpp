@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -125,7 +126,7 @@ void ZentTimewheel::drawSpellBook()
     }
 
     // A pulsing frame round the slot the next pick fills.
-    const auto pulse = static_cast<sf::Uint8>(static_cast<int>(100.0f * std::sin(6.0f * time) + 150.0f));
+    const auto pulse = static_cast<std::uint8_t>(static_cast<int>(100.0f * std::sin(6.0f * time) + 150.0f));
     for (const Button& button : buttons)
     {
         if (button.id == 20 + spellSlotCursor)

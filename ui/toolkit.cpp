@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 bool Button::contains(float px, float py) const
@@ -25,7 +26,7 @@ bool Button::contains(float px, float py) const
 
 sf::Color scaleAlpha(float fade, sf::Color colour)
 {
-    colour.a = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(colour.a) * fade));
+    colour.a = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(colour.a) * fade));
     return colour;
 }
 
@@ -100,7 +101,7 @@ void addSegment(sf::VertexArray& lines, sf::Vector2f a, sf::Vector2f b, sf::Colo
 sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
 {
     const sf::Color dim = scaleAlpha(0.6f, colour);
-    sf::VertexArray lines(sf::Lines);
+    sf::VertexArray lines(sf::PrimitiveType::Lines);
 
     // An outer ring that turns and two fixed inner rings.
     for (int i = 0; i < 48; ++i)
@@ -261,7 +262,7 @@ void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color c
     lobe.setFillColor(colour);
     lobe.setPosition(position);
     drawOnTarget(lobe);
-    lobe.setPosition(position.x + 0.8f * size, position.y);
+    lobe.setPosition({position.x + 0.8f * size, position.y});
     drawOnTarget(lobe);
 
     sf::ConvexShape point(3);
@@ -289,7 +290,7 @@ void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill
         return;
     sf::CircleShape dot(radius, 30);
     dot.setFillColor(fill);
-    dot.setPosition(centre.x - radius, centre.y - radius);
+    dot.setPosition({centre.x - radius, centre.y - radius});
     drawOnTarget(dot);
 }
 

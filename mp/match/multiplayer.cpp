@@ -41,7 +41,7 @@ void ZentTimewheel::updateDiscoverySocket()
     if (tries % 180 != 0)
         return;
     auto socket = std::make_unique<sf::UdpSocket>();
-    if (socket->bind(mp::beaconPort) != sf::Socket::Done)
+    if (socket->bind(mp::beaconPort) != sf::Socket::Status::Done)
         return;
     socket->setBlocking(false);
     mpSession.discoverySocket = std::move(socket);

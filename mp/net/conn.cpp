@@ -8,6 +8,7 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace mp
 {
@@ -69,9 +70,9 @@ void Conn::flush()
         std::size_t written = 0;
         const sf::Socket::Status status = socket.send(sending.data() + sent, sending.size() - sent, written);
         sent += std::min(written, sending.size() - sent);
-        if (status == sf::Socket::Done)
+        if (status == sf::Socket::Status::Done)
             continue;
-        if (status == sf::Socket::Disconnected || status == sf::Socket::Error)
+        if (status == sf::Socket::Status::Disconnected || status == sf::Socket::Status::Error)
             broken = true;
         return;
     }
@@ -160,9 +161,9 @@ bool Conn::receivePacket(sf::Packet& packet)
             received = std::min(received, wanted);
             if (headerRead >= tcpHeaderBytes)
                 body.resize(body.size() - (wanted - received));
-            if (status != sf::Socket::Done)
+            if (status != sf::Socket::Status::Done)
             {
-                if (status == sf::Socket::Disconnected || status == sf::Socket::Error)
+                if (status == sf::Socket::Status::Disconnected || status == sf::Socket::Status::Error)
                     broken = true;
                 return false;
             }

@@ -8,6 +8,7 @@
 #include <SFML/Network/TcpSocket.hpp>
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 

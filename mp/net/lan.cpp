@@ -2,6 +2,8 @@
 // Opening and closing the discovery socket is the session's business.
 #include "mp/net/lan.hpp"
 
+#include <cstdint>
+
 namespace mp
 {
 
@@ -20,7 +22,7 @@ void readBeacons(sf::UdpSocket& socket, std::vector<FoundLobby>& lobbies)
         std::size_t received = 0;
         sf::IpAddress sender;
         unsigned short senderPort = 0;
-        if (socket.receive(buffer, sizeof buffer, received, sender, senderPort) != sf::Socket::Done)
+        if (socket.receive(buffer, sizeof buffer, received, sender, senderPort) != sf::Socket::Status::Done)
             return;
         const std::uint32_t address = (sender == sf::IpAddress::None) ? 0 : sender.toInteger();
         FoundLobby lobby;

@@ -8,6 +8,7 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <thread>
 
@@ -54,7 +55,7 @@ void relayConnectThread(std::shared_ptr<Relay::Pending> pending, std::string hos
     {
         const sf::IpAddress address(host);
         if (address != sf::IpAddress::None)
-            connected = socket->connect(address, port, sf::seconds(relayConnectTimeout)) == sf::Socket::Done;
+            connected = socket->connect(address, port, sf::seconds(relayConnectTimeout)) == sf::Socket::Status::Done;
     }
     std::lock_guard<std::mutex> lock(pending->mutex);
     if (connected)
@@ -147,9 +148,9 @@ void Relay::pump()
         std::size_t sent = 0;
         const sf::Socket::Status status = socket->send(outBuffer.data(), outBuffer.size(), sent);
         outBuffer.erase(outBuffer.begin(), outBuffer.begin() + static_cast<std::ptrdiff_t>(std::min(sent, outBuffer.size())));
-        if (status == sf::Socket::Done)
+        if (status == sf::Socket::Status::Done)
             continue;
-        if (status == sf::Socket::Disconnected || status == sf::Socket::Error)
+        if (status == sf::Socket::Status::Disconnected || status == sf::Socket::Status::Error)
             state = 2;
         break;
     }
@@ -160,9 +161,9 @@ void Relay::pump()
     {
         std::size_t received = 0;
         const sf::Socket::Status status = socket->receive(chunk, sizeof chunk, received);
-        if (status != sf::Socket::Done)
+        if (status != sf::Socket::Status::Done)
         {
-            if (status == sf::Socket::Disconnected || status == sf::Socket::Error)
+            if (status == sf::Socket::Status::Disconnected || status == sf::Socket::Status::Error)
                 state = 2;
             break;
         }
@@ -244,9 +245,9 @@ void Relay::close()
             std::size_t sent = 0;
             const sf::Socket::Status status = socket->send(outBuffer.data(), outBuffer.size(), sent);
             outBuffer.erase(outBuffer.begin(), outBuffer.begin() + static_cast<std::ptrdiff_t>(std::min(sent, outBuffer.size())));
-            if (status == sf::Socket::Done)
+            if (status == sf::Socket::Status::Done)
                 continue;
-            if (status != sf::Socket::NotReady && status != sf::Socket::Partial)
+            if (status != sf::Socket::Status::NotReady && status != sf::Socket::Status::Partial)
                 break;
             if (clock.getElapsedTime().asSeconds() >= relayCloseLimit)
                 break;

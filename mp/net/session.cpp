@@ -7,6 +7,7 @@
 #include "mp/net/relay_lobby.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 
 namespace mp
@@ -15,7 +16,7 @@ namespace mp
 void lanConnectThread(std::shared_ptr<Job> job, sf::IpAddress address, std::uint16_t port)
 {
     auto conn = std::make_unique<Conn>();
-    const bool ok = conn->socket.connect(address, port, sf::seconds(lanConnectTimeout)) == sf::Socket::Done;
+    const bool ok = conn->socket.connect(address, port, sf::seconds(lanConnectTimeout)) == sf::Socket::Status::Done;
     std::lock_guard<std::mutex> lock(job->mutex);
     job->conn = std::move(conn);
     job->ok = ok;
@@ -63,7 +64,7 @@ bool Session::host(bool onlineLobby, const std::string& name, int hero)
     portIndex = -1;
     for (int i = 0; i < lobbyPortCount; ++i)
     {
-        if (listener.listen(static_cast<unsigned short>(firstPort + i)) == sf::Socket::Done)
+        if (listener.listen(static_cast<unsigned short>(firstPort + i)) == sf::Socket::Status::Done)
         {
             portIndex = i;
             break;
@@ -82,7 +83,7 @@ bool Session::host(bool onlineLobby, const std::string& name, int hero)
                                                                                   : local.toInteger();
 
     beaconSocket = std::make_unique<sf::UdpSocket>();
-    if (portIndex < 0 || beaconSocket->bind(sf::Socket::AnyPort) != sf::Socket::Done)
+    if (portIndex < 0 || beaconSocket->bind(sf::Socket::AnyPort) != sf::Socket::Status::Done)
         beaconSocket.reset();
 
     if (online)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace mp
 {
@@ -62,7 +63,7 @@ void Session::acceptConnections()
     for (int accepted = 0; accepted < maxAcceptsPerFrame; ++accepted)
     {
         auto conn = std::make_unique<Conn>();
-        if (listener.accept(conn->socket) != sf::Socket::Done)
+        if (listener.accept(conn->socket) != sf::Socket::Status::Done)
             return;
         conn->socket.setBlocking(false);
         makeRoomForWaiting();
