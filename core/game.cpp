@@ -75,9 +75,8 @@ bool ZentTimewheel::init()
 
     if (scenarioMode)
     {
-        outDir = getEnv("ZENTTW_OUT");
-        if (outDir.empty())
-            outDir = ".";
+        const std::string outSetting = getEnv("ZENTTW_OUT");
+        outDir = outSetting.empty() ? std::string(".") : outSetting;
         // A run whose log cannot be written would look like a silent success.
         std::error_code error;
         std::filesystem::create_directories(outDir, error);

@@ -206,7 +206,7 @@ public:
                         bool gravity);
     // play/camera.cpp
     void updateCamera(float dt);
-    void placeCamera(const Vec3& target, float yaw, float distance, float pitch);
+    void placeCamera(const Vec3& focusPoint, float yaw, float distance, float pitch);
     // play/controller.cpp, play/abilities.cpp, play/collision.cpp, play/rails.cpp
     void updatePlayer(float dt);
     void updateAbility(CharacterState& p, const PlayerWish& wish, float dt);
@@ -473,8 +473,8 @@ public:
     void localAttacks();
     void takeRemoteHit(const mp::Event& event);   // another player hit the local character
     int spellHitKind(const Vec3& point);          // 10..17, 0 when no spell reaches the point
-    int attackKind(const mp::Player& target);    // the kind of our hit on a player, 0 none
-    void landHit(const mp::Player& target, int kind);
+    int attackKind(const mp::Player& victim);    // the kind of our hit on a player, 0 none
+    void landHit(const mp::Player& victim, int kind);
     void breakMoves(CharacterState& state);
     void takeBattleHit(const mp::Event& event, Vec3 push);
     void takeSpinOut(Vec3 push, const std::string& attackerName);
@@ -552,7 +552,7 @@ public:
     void steerKnots(const Complexity& complexity, const Vec3& platformPos);
     bool steerBeatenArena();
     void steerToPlatform(int platformIndex);
-    bool walkTo(const Vec3& target, float tolerance);
+    bool walkTo(const Vec3& destination, float tolerance);
     // scenario/battle_autopilot.cpp: player 1 in a multiplayer match
     void battleAutopilot();
     void raceAutopilot();
@@ -596,7 +596,7 @@ public:
     // scenario/story_scenarios.cpp: the opening cutscene and the hub tour
     void runScenarioCutscene();
     void runScenarioHourkeep();
-    void standFacing(const Vec3& target, float distance, float pitch);
+    void standFacing(const Vec3& lookPoint, float distance, float pitch);
     void showStoryLineOf(int caseIndex, const std::string& speaker, const std::string& tag);
     // scenario/debug_scenarios.cpp: the debug tools and the golden kit
     void runScenarioDebug();
@@ -660,7 +660,7 @@ public:
     void runScenarioSpiceFrame();
     void runScenarioSpice(float dt);
     void feedSpiceInput();      // pre-update hook: ambush fights and the scripted axes
-    void placeHeroFacing(const Vec3& from, const Vec3& target);
+    void placeHeroFacing(const Vec3& from, const Vec3& lookPoint);
     void nextSpicePhase(int phase);
     void startSpiceChapter();
     void stepSpiceTrial();

@@ -248,9 +248,9 @@ void ZentTimewheel::touchBegan(int finger, float x, float y)
     context.debugMode = settings.debug;
     context.debugPanel = debugPanel;
     const std::vector<Hero>& heroes = heroTable();
-    const int playerHero = localPlayers[0].hero;
-    context.goldenHero = playerHero >= 0 && playerHero < static_cast<int>(heroes.size()) &&
-                         heroes[playerHero].ability == 3;
+    const int firstHero = localPlayers[0].hero;
+    context.goldenHero = firstHero >= 0 && firstHero < static_cast<int>(heroes.size()) &&
+                         heroes[firstHero].ability == 3;
     // Transform answers while in the form, or when it could be taken now.
     const int shards = currentSave >= 0 ? progress().eraShards : noSaveShards;
     context.canTransform = localPlayers[0].state.superForm || (countBits20(shards) >= 10 && chapterPlay.sparks >= 50);

@@ -136,9 +136,9 @@ void ZentTimewheel::setScreen(Screen next)
         returnScreen = screen;
     switchScreen(next);
 
-    const char* music = screenMusic(next);
-    if (music[0] != '\0')
-        playMusic(music);
+    const char* songName = screenMusic(next);
+    if (songName[0] != '\0')
+        playMusic(songName);
 
     switch (next)
     {

@@ -135,14 +135,14 @@ void ZentTimewheel::drawLobby()
     drawButtons();
     for (const Button& button : buttons)
     {
-        int level = -1;
+        int barLevel = -1;
         if (button.id == 22)
-            level = addBotLevel;
+            barLevel = addBotLevel;
         else if (button.id >= 300 && button.id <= 399 &&
                  static_cast<std::size_t>(button.id - 300) < session.players.size())
-            level = session.players[static_cast<std::size_t>(button.id - 300)].level;
-        if (level >= 0)
-            drawRect({button.x + 4, button.y + button.height - 8}, {button.width - 8, 5}, levelColor(level),
+            barLevel = session.players[static_cast<std::size_t>(button.id - 300)].level;
+        if (barLevel >= 0)
+            drawRect({button.x + 4, button.y + button.height - 8}, {button.width - 8, 5}, levelColor(barLevel),
                      sf::Color::Transparent, 0);
     }
     drawLobbyTicker();

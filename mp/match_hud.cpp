@@ -135,8 +135,8 @@ void ZentTimewheel::drawBattlePanel(const MatchHudFigures& figures)
     drawText(mp::clockText(mp::battleTimeLimit - mpSession.matchTime), {480, 10}, 24, sf::Color::White, alignCentre,
              2, shadow);
     const mp::Player* own = mpSession.findPlayer(mpSession.myId);
-    const int lives = std::max(figures.lives, 0);
-    drawText("Lives " + std::to_string(lives) + "     KOs " + std::to_string(own ? own->knockouts : 0), {480, 36},
+    const int livesLeft = std::max(figures.lives, 0);
+    drawText("Lives " + std::to_string(livesLeft) + "     KOs " + std::to_string(own ? own->knockouts : 0), {480, 36},
              14, sf::Color(255, 220, 120, 255), alignCentre, 1, shadow);
 
     // Standings, bots included, in lobby order.

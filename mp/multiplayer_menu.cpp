@@ -435,13 +435,13 @@ void ZentTimewheel::removeLobbyBot(int index)
 // generator; the session refuses outside a host's Battle lobby or when full.
 void ZentTimewheel::addLobbyBot()
 {
-    int hero = addBotHero;
-    if (hero < 0)
+    int botHero = addBotHero;
+    if (botHero < 0)
     {
         const int heroes = heroCount();
-        hero = static_cast<int>(static_cast<float>(heroes) * nextMatchRandom(matchRng)) % heroes;
+        botHero = static_cast<int>(static_cast<float>(heroes) * nextMatchRandom(matchRng)) % heroes;
     }
-    playSound(mpSession.addBot(hero, addBotLevel) ? Sfx::MenuBlip : Sfx::RefusalBuzz, 1.0f);
+    playSound(mpSession.addBot(botHero, addBotLevel) ? Sfx::MenuBlip : Sfx::RefusalBuzz, 1.0f);
 }
 
 // Pause's match row. The host ends the match for everyone; a guest leaves it.

@@ -81,8 +81,8 @@ void ZentTimewheel::updateCamera(float dt)
     c.target.y += (p.position.y + 1.4f - c.target.y) * up;
 }
 
-void ZentTimewheel::placeCamera(const Vec3& target, float yaw, float distance, float pitch)
+void ZentTimewheel::placeCamera(const Vec3& focusPoint, float yaw, float distance, float pitch)
 {
-    cameraEye = cameraEyeFor(target, yaw, distance, pitch);
-    cameraView = lookAt(cameraEye, target - Vec3{0.0f, 0.3f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f});
+    cameraEye = cameraEyeFor(focusPoint, yaw, distance, pitch);
+    cameraView = lookAt(cameraEye, focusPoint - Vec3{0.0f, 0.3f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f});
 }

@@ -331,29 +331,29 @@ bool shieldFaces(const Enemy& enemy, const Vec3& position)
 bool ZentTimewheel::updateEnemyBehaviour(Enemy& e, float dt)
 {
     const CharacterState& p = activeCharacter->state;
-    Target target;
-    target.position = p.position;
-    target.body = bodyPoint(p);
-    target.distance = lengthXZ(p.position - e.pos);
-    target.far = std::fabs(p.position.y - e.pos.y) >= 2.5f;
-    target.down = p.respawnDelay > 0.0f;
-    target.grounded = p.grounded;
+    Target seen;
+    seen.position = p.position;
+    seen.body = bodyPoint(p);
+    seen.distance = lengthXZ(p.position - e.pos);
+    seen.far = std::fabs(p.position.y - e.pos.y) >= 2.5f;
+    seen.down = p.respawnDelay > 0.0f;
+    seen.grounded = p.grounded;
     if (carryEnemy(e, level, dt))
         return false;
 
     switch (e.kind)
     {
-    case EnemyWalker: updateWalker(e, target, level, dt); break;
-    case EnemyHopper: updateHopper(e, target, level, dt); break;
-    case EnemyFlyer: updateFlyer(e, target, dt); break;
-    case EnemyTurret: updateTurret(*this, e, target, dt); break;
-    case EnemyArenaMinion: updateMinion(e, target, level, dt); break;
-    case EnemyArenaLeaper: updateLeaper(*this, e, target, dt); break;
-    case EnemyShield: updateShieldBearer(e, target, level, dt); break;
-    case EnemySniper: updateSniper(*this, e, target, dt); break;
-    case EnemyCharger: updateCharger(*this, e, target, dt); break;
-    case EnemySplitter: updateSplitter(e, target, level, dt); break;
-    case EnemyBomber: updateBomber(*this, e, target, dt); break;
+    case EnemyWalker: updateWalker(e, seen, level, dt); break;
+    case EnemyHopper: updateHopper(e, seen, level, dt); break;
+    case EnemyFlyer: updateFlyer(e, seen, dt); break;
+    case EnemyTurret: updateTurret(*this, e, seen, dt); break;
+    case EnemyArenaMinion: updateMinion(e, seen, level, dt); break;
+    case EnemyArenaLeaper: updateLeaper(*this, e, seen, dt); break;
+    case EnemyShield: updateShieldBearer(e, seen, level, dt); break;
+    case EnemySniper: updateSniper(*this, e, seen, dt); break;
+    case EnemyCharger: updateCharger(*this, e, seen, dt); break;
+    case EnemySplitter: updateSplitter(e, seen, level, dt); break;
+    case EnemyBomber: updateBomber(*this, e, seen, dt); break;
     default: break;
     }
     return true;

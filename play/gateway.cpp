@@ -92,10 +92,10 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
         return false;
     };
 
-    GateTarget target;
+    GateTarget landing;
     if (atLoomThreshold(*this, P, A))
     {
-        target = {level.loomEntryPos + Vec3{0.0f, 0.05f, 0.0f}, true, true};
+        landing = {level.loomEntryPos + Vec3{0.0f, 0.05f, 0.0f}, true, true};
         hubState.loomGatePassed = true;
         hubState.hubWind = 0.0f;
         revealLoom(level);
@@ -104,11 +104,11 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
     {
         if (!hasMultiversalMagic() || dot(A, level.balconyDir) >= -0.45f)
             return refuse("The Loom won't let a Gateway through");
-        target = {level.balconyDir * 37.0f + Vec3{0.0f, 0.05f, 0.0f}, true, false};
+        landing = {level.balconyDir * 37.0f + Vec3{0.0f, 0.05f, 0.0f}, true, false};
     }
-    else if (groundAhead(level, P, A, &target.point))
+    else if (groundAhead(level, P, A, &landing.point))
     {
-        target.ground = true;
+        landing.ground = true;
     }
     else if (arenaFights.arenaFight)
     {
@@ -116,24 +116,24 @@ bool ZentTimewheel::castGateway(CharacterState& p, const Vec3& A)
     }
     else
     {
-        target.point = P + A * 9.0f + Vec3{0.0f, 0.4f, 0.0f};
+        landing.point = P + A * 9.0f + Vec3{0.0f, 0.4f, 0.0f};
     }
 
     spellEffects.gateFrom = P;
-    spellEffects.gateTo = target.point;
+    spellEffects.gateTo = landing.point;
     spellEffects.gateDir = A;
     spellEffects.gateTime = 0.7f;
     spawnParticles(O, C, 18, 5.0f, 0.14f, true);
-    p.position = target.point;
-    p.velocity = target.ground ? Vec3{} : Vec3{0.0f, 5.0f, 0.0f};
+    p.position = landing.point;
+    p.velocity = landing.ground ? Vec3{} : Vec3{0.0f, 5.0f, 0.0f};
     p.grounded = false;
     p.platform = -1;
     p.hurtTime = std::max(p.hurtTime, 0.4f);
     p.history.clear();
-    camera.target = target.point + Vec3{0.0f, 1.4f, 0.0f};
-    spawnParticles(target.point + Vec3{0.0f, 0.55f, 0.0f}, C, 18, 5.0f, 0.14f, true);
+    camera.target = landing.point + Vec3{0.0f, 1.4f, 0.0f};
+    spawnParticles(landing.point + Vec3{0.0f, 0.55f, 0.0f}, C, 18, 5.0f, 0.14f, true);
     playSound(Sfx::Zap, 0.9f);
-    if (target.intoLoom)
+    if (landing.intoLoom)
     {
         screenFlash = 0.6f;
         playSound(Sfx::TriangleArpeggio, 0.5f);

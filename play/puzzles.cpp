@@ -288,10 +288,10 @@ void ZentTimewheel::updateCratePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun)
         const float dz = puzzle.crate.z - player.z;
         const Vec3 push = std::fabs(dx) > std::fabs(dz) ? Vec3{dx > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f}
                                                         : Vec3{0.0f, 0.0f, dz > 0.0f ? 1.0f : -1.0f};
-        const Vec3 target = puzzle.crate + push * 2.0f;
-        const bool offFloor = std::fabs(target.x) > crateLimit || std::fabs(target.z) > crateLimit;
+        const Vec3 pushTo = puzzle.crate + push * 2.0f;
+        const bool offFloor = std::fabs(pushTo.x) > crateLimit || std::fabs(pushTo.z) > crateLimit;
         const bool blocked = std::any_of(puzzle.blocks.begin(), puzzle.blocks.end(),
-                                         [target](const Vec3& block) { return sameCell(block, target); });
+                                         [pushTo](const Vec3& block) { return sameCell(block, pushTo); });
         if (offFloor || blocked)
         {
             playSound(Sfx::RefusalBuzz, 1.0f);
@@ -299,7 +299,7 @@ void ZentTimewheel::updateCratePuzzle(Puzzle& puzzle, bool spin, bool stoneSpun)
         else
         {
             puzzle.crateFrom = puzzle.crate;
-            puzzle.crate = target;
+            puzzle.crate = pushTo;
             puzzle.crateSlide = 0.25f;
             playSound(Sfx::Boom, 1.8f);
         }

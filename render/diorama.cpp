@@ -230,8 +230,8 @@ void ZentTimewheel::drawMenuBackdrop(sf::Vector2u size, int era)
         backdrop = buildBackdropStage(era);
         backdropEra = era;
     }
-    const DioramaCamera view = dioramaCamera(screen, time, chapterAtCursor());
-    placeCamera({0.0f, view.height, 0.0f}, view.yaw + pi, view.distance, view.pitch);
+    const DioramaCamera framing = dioramaCamera(screen, time, chapterAtCursor());
+    placeCamera({0.0f, framing.height, 0.0f}, framing.yaw + pi, framing.distance, framing.pitch);
     renderer.view = cameraView;
     renderer.eye = cameraEye;
     renderer.beginFrame({0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, 1.0f);

@@ -357,11 +357,11 @@ void ZentTimewheel::steerKnots(const Complexity& complexity, const Vec3& platfor
             bestPos = at;
         }
     }
-    const Vec3 target = best ? bestPos : platformPos;
-    steerWorld(flatDirection(p.position, target));
-    if (!best || flatDistance(p.position, target) >= 2.6f || target.y - p.position.y >= 3.0f)
+    const Vec3 aheadPoint = best ? bestPos : platformPos;
+    steerWorld(flatDirection(p.position, aheadPoint));
+    if (!best || flatDistance(p.position, aheadPoint) >= 2.6f || aheadPoint.y - p.position.y >= 3.0f)
         return;
-    if (p.grounded && target.y - p.position.y > 0.8f)
+    if (p.grounded && aheadPoint.y - p.position.y > 0.8f)
     {
         input.jumpHeld = true;
         input.jumpPressed = true;
@@ -435,10 +435,10 @@ void ZentTimewheel::steerToPlatform(int platformIndex)
 }
 
 // Steers toward a point and brakes on arrival; true once within the tolerance.
-bool ZentTimewheel::walkTo(const Vec3& target, float tolerance)
+bool ZentTimewheel::walkTo(const Vec3& destination, float tolerance)
 {
     const CharacterState& p = activeCharacter->state;
-    const Vec3 d{target.x - p.position.x, 0.0f, target.z - p.position.z};
+    const Vec3 d{destination.x - p.position.x, 0.0f, destination.z - p.position.z};
     const Vec3 v{p.velocity.x, 0.0f, p.velocity.z};
     if (lengthXZ(d) < tolerance)
     {

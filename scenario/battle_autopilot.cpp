@@ -101,8 +101,8 @@ void ZentTimewheel::raceAutopilot()
     if (matchMode != mp::modeAttackRace)
         return;
     const CharacterState& p = activeCharacter->state;
-    const int target = battleTarget(mpSession.players, mpSession.myId, matchRound, p.position);
-    if (target >= 0 && length(mpSession.players[static_cast<std::size_t>(target)].shownPos - p.position) < 2.0f &&
+    const int targetIndex = battleTarget(mpSession.players, mpSession.myId, matchRound, p.position);
+    if (targetIndex >= 0 && length(mpSession.players[static_cast<std::size_t>(targetIndex)].shownPos - p.position) < 2.0f &&
         p.spinCooldown <= 0.0f)
         input.spinPressed = true;
 }

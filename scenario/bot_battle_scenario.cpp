@@ -103,9 +103,9 @@ void ZentTimewheel::openBotBattleLobby()
     addBotLevel = 1;
     switchScreen(Screen::Lobby);
     playMusic("title");
-    const auto bots = std::count_if(mpSession.players.begin(), mpSession.players.end(),
+    const auto botCount = std::count_if(mpSession.players.begin(), mpSession.players.end(),
                                     [](const mp::Player& player) { return player.bot; });
-    logLine("practice lobby with " + std::to_string(bots) + " bots");
+    logLine("practice lobby with " + std::to_string(botCount) + " bots");
 }
 
 // Phase 2 on Play: with ZENTTW_VSWATCH player 1 gives up its lives once the

@@ -150,13 +150,13 @@ void ZentTimewheel::logBotStuck(int number)
         logLine("  puzzle " + std::string(puzzleKindName(puzzle.type)) + (puzzle.solved ? " solved" : " NOT solved"));
 
     const CharacterState& p = localPlayers[0].state;
-    const int target = validIndex(scenario.routeTarget, level.route.size())
+    const int targetIndex = validIndex(scenario.routeTarget, level.route.size())
                            ? level.route[static_cast<std::size_t>(scenario.routeTarget)]
                            : -1;
-    const Platform goal = validIndex(target, level.platforms.size()) ? level.platforms[static_cast<std::size_t>(target)]
+    const Platform goal = validIndex(targetIndex, level.platforms.size()) ? level.platforms[static_cast<std::size_t>(targetIndex)]
                                                                      : Platform{};
     std::ostringstream line;
-    line << "  screen " << static_cast<int>(screen) << " note " << arenaFights.bossBannerTime << " target plat " << target
+    line << "  screen " << static_cast<int>(screen) << " note " << arenaFights.bossBannerTime << " target plat " << targetIndex
          << " solid " << bit(reportSolid(goal)) << " hidden " << bit(goal.dormant) << " rise " << goal.dip
          << " erased " << bit(goal.hidden) << " gpos " << goal.pos.x << "," << goal.pos.y << "," << goal.pos.z
          << " me " << p.position.x << "," << p.position.y << "," << p.position.z << " g " << bit(p.grounded)

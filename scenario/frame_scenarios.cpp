@@ -19,9 +19,9 @@ void ZentTimewheel::runScenarioDump()
 {
     for (int chapterIndex = 0; chapterIndex < 20; ++chapterIndex)
     {
-        const Level level = buildLevel(chapterIndex);
+        const Level routeLevel = buildLevel(chapterIndex);
         logLine("chapter " + std::to_string(chapterIndex + 1));
-        for (const std::string& line : dumpRouteLines(level))
+        for (const std::string& line : dumpRouteLines(routeLevel))
             logLine(line);
     }
 }

@@ -249,18 +249,18 @@ void ZentTimewheel::solveCrate(const Puzzle& puzzle, const Platform& room)
     const Vec3 local = roomLocal(room, activeCharacter->state.position);
     const int goalX = roundHalfAway(from.x);
     const int goalZ = roundHalfAway(from.z);
-    Vec3 target = from;
+    Vec3 nextPoint = from;
     int first = 0;
     if (crateGridStep(roundHalfAway(local.x), roundHalfAway(local.z), goalX, goalZ, obstacles, first) &&
         first != cellKey(goalX, goalZ))
-        target = Vec3{static_cast<float>(keyX(first)), 0.0f, static_cast<float>(keyZ(first))};
+        nextPoint = Vec3{static_cast<float>(keyX(first)), 0.0f, static_cast<float>(keyZ(first))};
     if (flatDistance(local, from) < 0.4f)
     {
         steerWorld(Vec3{});
         spinWhenSettled();
         return;
     }
-    walkTo(platformFramePoint(room, target), 0.05f);
+    walkTo(platformFramePoint(room, nextPoint), 0.05f);
 }
 
 // A shard hunt's side path: out to its target point, then back to the room.
@@ -307,9 +307,9 @@ bool ZentTimewheel::followPuzzleRoute()
     }
     if (p.grounded && p.platform == path[static_cast<std::size_t>(last)])
     {
-        const Vec3 target = validIndex(branch, puzzle.shards.size()) ? puzzle.shards[static_cast<std::size_t>(branch)]
+        const Vec3 nextPoint = validIndex(branch, puzzle.shards.size()) ? puzzle.shards[static_cast<std::size_t>(branch)]
                                                                        : p.position;
-        steerWorld(flatDistance(p.position, target) < 0.3f ? Vec3{} : flatDirection(p.position, target));
+        steerWorld(flatDistance(p.position, nextPoint) < 0.3f ? Vec3{} : flatDirection(p.position, nextPoint));
         return true;
     }
     steerToPlatform(path[static_cast<std::size_t>(k)]);

@@ -101,8 +101,8 @@ void ZentTimewheel::steerCrumblePath()
 {
     const std::vector<Vec3>& points = level.crumblePaths.front().points;
     const CharacterState& p = activeCharacter->state;
-    const Vec3 target = polylinePointAt(points, polylineProgress(points, p.position) + 4.0f);
-    const Vec3 d = flatDirection(p.position, target);
+    const Vec3 aheadPoint = polylinePointAt(points, polylineProgress(points, p.position) + 4.0f);
+    const Vec3 d = flatDirection(p.position, aheadPoint);
     steerWorld(p.grounded ? d * 0.45f : d);
     if (p.grounded && p.platform >= 0 && p.platform < static_cast<int>(level.platforms.size()) &&
         !level.platforms[static_cast<std::size_t>(p.platform)].overlapsXZ(p.position + d * 0.8f, 0.0f))

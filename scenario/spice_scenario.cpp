@@ -39,14 +39,14 @@ void ZentTimewheel::runScenarioSpiceFrame()
 
 // Player 1 stands at a point, still, off any rail, facing a target, with
 // both cameras turned behind it.
-void ZentTimewheel::placeHeroFacing(const Vec3& from, const Vec3& target)
+void ZentTimewheel::placeHeroFacing(const Vec3& from, const Vec3& lookPoint)
 {
     CharacterState& p = activeCharacter->state;
     p.position = from;
     p.velocity = Vec3{};
     p.rail = -1;
     p.relaunchCooldown = 0.0f;
-    p.facing = std::atan2(target.x - from.x, target.z - from.z);
+    p.facing = std::atan2(lookPoint.x - from.x, lookPoint.z - from.z);
     camera.yaw = p.facing;
     activeCharacter->camera.yaw = p.facing;
     camera.target = from + Vec3{0.0f, 1.4f, 0.0f};

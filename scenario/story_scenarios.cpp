@@ -58,20 +58,20 @@ void ZentTimewheel::runScenarioCutscene()
 
 // Player 1 stands between the hub's centre and a point, `distance` short of
 // it on the plaza, and both cameras look at the point with the given pitch.
-void ZentTimewheel::standFacing(const Vec3& target, float distance, float pitch)
+void ZentTimewheel::standFacing(const Vec3& lookPoint, float distance, float pitch)
 {
-    const float reach = std::sqrt(target.x * target.x + target.z * target.z);
-    float dx = reach > 1e-6f ? target.x / reach : 0.0f;
-    float dz = reach > 1e-6f ? target.z / reach : 0.0f;
+    const float reach = std::sqrt(lookPoint.x * lookPoint.x + lookPoint.z * lookPoint.z);
+    float dx = reach > 1e-6f ? lookPoint.x / reach : 0.0f;
+    float dz = reach > 1e-6f ? lookPoint.z / reach : 0.0f;
     if (std::sqrt(dx * dx + dz * dz) < 0.1f)
     {
         dx = 0.0f;
         dz = 1.0f;
     }
     CharacterState& p = activeCharacter->state;
-    p.position = Vec3{target.x - dx * distance, 0.0f, target.z - dz * distance};
+    p.position = Vec3{lookPoint.x - dx * distance, 0.0f, lookPoint.z - dz * distance};
     p.velocity = Vec3{};
-    const float yaw = std::atan2(target.x - p.position.x, target.z - p.position.z);
+    const float yaw = std::atan2(lookPoint.x - p.position.x, lookPoint.z - p.position.z);
     activeCharacter->camera.yaw = yaw;
     camera.yaw = yaw;
     p.facing = yaw;

@@ -151,10 +151,10 @@ void ZentTimewheel::resetChapterPlay()
     resetMagicEffects();
     hubState = HubState{};
 
-    const HudTimers running = hudTimers;
+    const HudTimers kept = hudTimers;
     hudTimers = HudTimers{};
-    hudTimers.masteryToastTime = running.masteryToastTime;
-    hudTimers.bridgeMessageTime = running.bridgeMessageTime;
+    hudTimers.masteryToastTime = kept.masteryToastTime;
+    hudTimers.bridgeMessageTime = kept.bridgeMessageTime;
 }
 
 // Both local players start fresh at the start point (split either side of

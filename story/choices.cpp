@@ -4,9 +4,9 @@
 
 #include <utility>
 
-ChoiceOption::ChoiceOption(std::string text, std::vector<DialogueLine> replies, int ozz, int vex, int sl, int team,
-                           int memoryBit)
-    : text(std::move(text)), replies(std::move(replies)), delta{ozz, vex, sl, team}, memoryBit(memoryBit)
+ChoiceOption::ChoiceOption(std::string label, std::vector<DialogueLine> answers, int ozz, int vex, int sl, int team,
+                           int bit)
+    : text(std::move(label)), replies(std::move(answers)), delta{ozz, vex, sl, team}, memoryBit(bit)
 {
 }
 

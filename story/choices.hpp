@@ -25,8 +25,8 @@ struct ChoiceOption
     std::array<int, meterCount> delta{};  // change of each meter, meter order
     int memoryBit = -1;                 // bit of the save's memory bits it sets; -1 none
 
-    ChoiceOption(std::string text, std::vector<DialogueLine> replies, int ozz, int vex, int sl, int team,
-                 int memoryBit = -1);
+    ChoiceOption(std::string label, std::vector<DialogueLine> answers, int ozz, int vex, int sl, int team,
+                 int bit = -1);
 };
 
 // The choice of one chapter.

@@ -35,13 +35,13 @@ int count(const std::vector<int>& events, int event)
 
 TEST(BossAi, EachMovementKindMovesItsWay)
 {
-    struct Case
+    struct Row
     {
         int kind;
         std::function<void(const Boss&)> check;
     };
     const Vec3 target{0.0f, 0.0f, 8.0f};
-    const Case cases[] = {
+    const Row cases[] = {
         {0, [](const Boss& b) { EXPECT_NEAR(b.position.z, 8.0f - 3.5f, 0.2f); }},
         {1, [](const Boss& b) { EXPECT_GT(b.lift, 2.5f); EXPECT_GT(b.orbitAngle, 0.0f); }},
         {2, [](const Boss& b) { EXPECT_LT(lengthXZ(b.position), 0.1f); }},
@@ -52,7 +52,7 @@ TEST(BossAi, EachMovementKindMovesItsWay)
         {7, [](const Boss& b) { EXPECT_NEAR(b.lift, 0.8f, 1e-4f); EXPECT_NEAR(b.position.z, 2.0f, 0.2f); }},
     };
     const Level level = arenaLevel();
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         SCOPED_TRACE(c.kind);
         Boss boss = makeBoss(0, level);
@@ -74,7 +74,7 @@ TEST(BossAi, EachMovementKindMovesItsWay)
 // Every attack kind run to its end from a boss standing 6 in front of the target.
 TEST(BossAi, EachAttackKindMakesItsHazardsAndEnds)
 {
-    struct Case
+    struct Row
     {
         int kind;
         int shots;
@@ -88,7 +88,7 @@ TEST(BossAi, EachAttackKindMakesItsHazardsAndEnds)
         float maxTime;
     };
     // Row 0: size 1.5, movement 0. Pace 1.
-    const Case cases[] = {
+    const Row cases[] = {
         {0, 14, 0, 0, 0, 0, 0, EventVolley, 1.15f, 1.2f},
         {1, 9, 0, 0, 0, 0, 0, EventVolley, 1.8f, 1.85f},
         {2, 0, 1, 0, 0, 0, 0, EventImpact, 1.6f, 1.65f},
@@ -101,7 +101,7 @@ TEST(BossAi, EachAttackKindMakesItsHazardsAndEnds)
         {9, 0, 0, 0, 0, 6, 0, EventCue, 2.2f, 2.25f},
     };
     const Level level = arenaLevel();
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         SCOPED_TRACE(c.kind);
         Boss boss = makeBoss(0, level);

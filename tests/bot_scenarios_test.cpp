@@ -41,7 +41,7 @@ namespace
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const char* value) : name(name) { ::setenv(name, value, 1); }
+    ScopedEnv(const char* variable, const char* value) : name(variable) { ::setenv(variable, value, 1); }
     ~ScopedEnv() { ::unsetenv(name); }
 
 private:

@@ -60,13 +60,13 @@ protected:
 
 TEST(AmbushWaves, SizeGrowsPerWaveAndFromChapterTen)
 {
-    struct Case
+    struct Row
     {
         int chapter;
         int wave;
         int size;
     };
-    for (const Case c : {Case{0, 0, 3}, Case{9, 0, 3}, Case{9, 2, 5}, Case{10, 0, 4}, Case{10, 2, 6}, Case{19, 1, 5}})
+    for (const Row c : {Row{0, 0, 3}, Row{9, 0, 3}, Row{9, 2, 5}, Row{10, 0, 4}, Row{10, 2, 6}, Row{19, 1, 5}})
         EXPECT_EQ(ambushWaveSize(c.chapter, c.wave), c.size) << c.chapter << " " << c.wave;
 }
 
@@ -273,15 +273,15 @@ TEST_F(TrialTest, RunsOutOfTime)
 
 TEST(Combo, RatingTable)
 {
-    struct Case
+    struct Row
     {
         int count;
         int sparks;
         const char* word;
     };
-    for (const Case c : {Case{1, 0, ""}, Case{2, 0, ""}, Case{3, 3, "NICE"}, Case{4, 6, "NICE"}, Case{5, 10, "GREAT"},
-                         Case{7, 21, "GREAT"}, Case{8, 28, "AWESOME"}, Case{11, 55, "AWESOME"},
-                         Case{12, 66, "UNSTOPPABLE"}, Case{20, 190, "UNSTOPPABLE"}})
+    for (const Row c : {Row{1, 0, ""}, Row{2, 0, ""}, Row{3, 3, "NICE"}, Row{4, 6, "NICE"}, Row{5, 10, "GREAT"},
+                         Row{7, 21, "GREAT"}, Row{8, 28, "AWESOME"}, Row{11, 55, "AWESOME"},
+                         Row{12, 66, "UNSTOPPABLE"}, Row{20, 190, "UNSTOPPABLE"}})
     {
         EXPECT_EQ(comboSparks(c.count, false), c.sparks) << c.count;
         EXPECT_EQ(comboSparks(c.count, true), 2 * c.sparks) << c.count;
@@ -323,14 +323,14 @@ TEST_F(ChallengesTest, FlameVentTimingAndReach)
     game.updateHazards(0.2f);
     EXPECT_EQ(body().hearts, 2);
 
-    struct Case
+    struct Row
     {
         Vec3 at;
         bool hurt;
     };
-    for (const Case c : {Case{{1.1f, 0.0f, 0.0f}, true}, Case{{0.0f, 0.0f, 1.3f}, false}, Case{{0.0f, 3.4f, 0.0f}, true},
-                         Case{{0.0f, 3.6f, 0.0f}, false}, Case{{0.0f, -0.2f, 0.0f}, true},
-                         Case{{0.0f, -0.3f, 0.0f}, false}})
+    for (const Row c : {Row{{1.1f, 0.0f, 0.0f}, true}, Row{{0.0f, 0.0f, 1.3f}, false}, Row{{0.0f, 3.4f, 0.0f}, true},
+                         Row{{0.0f, 3.6f, 0.0f}, false}, Row{{0.0f, -0.2f, 0.0f}, true},
+                         Row{{0.0f, -0.3f, 0.0f}, false}})
     {
         body().hearts = 3;
         body().hurtTime = 0.0f;
@@ -376,16 +376,16 @@ TEST_F(ChallengesTest, Era3DropsRocksOnTheGroundedPlayer)
 // down) and goes once both its times are spent.
 TEST_F(ChallengesTest, RockHurtsOnlyRightAfterImpact)
 {
-    struct Case
+    struct Row
     {
         FallingRock rock;
         float step;
         bool hurt;
     };
-    for (const Case c : {Case{{{}, 0.05f, 0.0f}, 0.1f, true}, Case{{{}, 0.0f, 0.25f}, 0.02f, true},
-                         Case{{{}, 0.0f, 0.23f}, 0.02f, false}, Case{{{}, 0.2f, 0.0f}, 0.1f, false},
-                         Case{{{1.3f, 1.4f, 0.0f}, 0.0f, 0.3f}, 0.01f, true},
-                         Case{{{1.5f, 0.0f, 0.0f}, 0.0f, 0.3f}, 0.01f, false}})
+    for (const Row c : {Row{{{}, 0.05f, 0.0f}, 0.1f, true}, Row{{{}, 0.0f, 0.25f}, 0.02f, true},
+                         Row{{{}, 0.0f, 0.23f}, 0.02f, false}, Row{{{}, 0.2f, 0.0f}, 0.1f, false},
+                         Row{{{1.3f, 1.4f, 0.0f}, 0.0f, 0.3f}, 0.01f, true},
+                         Row{{{1.5f, 0.0f, 0.0f}, 0.0f, 0.3f}, 0.01f, false}})
     {
         body().hearts = 3;
         body().hurtTime = 0.0f;

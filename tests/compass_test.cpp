@@ -9,7 +9,7 @@
 
 TEST(Compass, MarkersFollowTheBearingFromTheCamera)
 {
-    struct Case
+    struct Row
     {
         Vec3 place;
         float yaw;
@@ -18,14 +18,14 @@ TEST(Compass, MarkersFollowTheBearingFromTheCamera)
         bool offScreen;
         const char* distance;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {{0.0f, 5.0f, 10.0f}, 0.0f, 480.0f, "Gate", false, "10m"},        // straight ahead, height ignored
         {{10.0f, 0.0f, 0.0f}, 0.0f, 480.0f - 196.0f * (1.5707963f / 1.75f), "Gate", false, "10m"},
         {{-3.0f, 0.0f, -10.0f}, 0.0f, 676.0f, "Gate >", true, "10m"},      // behind on the left
         {{0.0f, 0.0f, -20.5f}, 0.2f, 284.0f, "< Gate", true, "20m"},       // behind on the right
         {{-3.0f, 0.0f, -10.0f}, 3.0f, 431.4985f, "Gate", false, "10m"},    // -5.85 wraps to 0.43
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         std::vector<CompassMarker> markers;
         addCompassMarker(markers, Vec3{}, c.yaw, c.place, "Gate", sf::Color(200, 100, 50, 201));

@@ -63,12 +63,12 @@ protected:
 // A press shortly before landing waits in the buffer and fires on touching down.
 TEST_F(ControllerTest, JumpBufferFiresOnLandingWithinItsWindow)
 {
-    struct Case
+    struct Row
     {
         int framesEarly;  // frames between the press and the landing frame
         bool jumps;
     };
-    const Case cases[] = {{0, true}, {3, true}, {5, true}, {7, false}, {10, false}};
+    const Row cases[] = {{0, true}, {3, true}, {5, true}, {7, false}, {10, false}};
     addFloor();
     game.level.killHeight = -100.0f;
 
@@ -82,7 +82,7 @@ TEST_F(ControllerTest, JumpBufferFiresOnLandingWithinItsWindow)
         ASSERT_LT(landing, 120);
     }
 
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         body() = CharacterState{};
         body().position = {0.0f, 2.0f, 0.0f};
@@ -101,18 +101,18 @@ TEST_F(ControllerTest, JumpBufferFiresOnLandingWithinItsWindow)
 // Running off a ledge leaves 0.12 s in which a jump still works.
 TEST_F(ControllerTest, CoyoteTimeAllowsAJumpJustAfterTheLedge)
 {
-    struct Case
+    struct Row
     {
         int framesAfter;  // airborne frames before the press
         bool jumps;
     };
-    const Case cases[] = {{1, true}, {4, true}, {7, true}, {9, false}, {12, false}};
+    const Row cases[] = {{1, true}, {4, true}, {7, true}, {9, false}, {12, false}};
     game.level.addPlatform({0.0f, 0.0f, 0.0f}, 2.0f, 2.0f, 0.0f, false, KindStatic);
     game.level.killHeight = -100.0f;
     PlayerInput forward;
     forward.moveY = 1.0f;
 
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         body() = CharacterState{};
         standAt({0.0f, 0.0f, 1.0f}, 0);
@@ -132,20 +132,20 @@ TEST_F(ControllerTest, CoyoteTimeAllowsAJumpJustAfterTheLedge)
 // Air jumps per airtime by ability kind and mastery level.
 TEST_F(ControllerTest, AirJumpsFollowTheHeroAndMastery)
 {
-    struct Case
+    struct Row
     {
         int kind;
         int mastery;
         int airJumps;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {AbilityWings, 19, 4},       {AbilityWings, 20, 5},     {AbilityGoldenWings, 1, 3},
         {AbilityGoldenWings, 20, 4}, {AbilityGustJump, 1, 2},   {AbilityGustJump, 20, 3},
         {AbilitySpinDash, 19, 0},    {AbilitySpinDash, 20, 1},  {AbilityGlide, 20, 0},
         {AbilityLightning, 20, 1},
     };
     game.level.killHeight = -10000.0f;
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.localPlayers[0].hero = heroWithAbility(c.kind);
         ASSERT_GE(game.localPlayers[0].hero, 0);
@@ -168,15 +168,15 @@ TEST_F(ControllerTest, AirJumpsFollowTheHeroAndMastery)
 // Walking steps up 0.6 at most; a higher step is a wall.
 TEST_F(ControllerTest, StepUpWhileWalkingButNotOverAWall)
 {
-    struct Case
+    struct Row
     {
         float height;
         bool onTop;
     };
-    const Case cases[] = {{0.3f, true}, {0.55f, true}, {0.7f, false}, {1.5f, false}};
+    const Row cases[] = {{0.3f, true}, {0.55f, true}, {0.7f, false}, {1.5f, false}};
     PlayerInput forward;
     forward.moveY = 1.0f;
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.level = Level{};
         addFloor();

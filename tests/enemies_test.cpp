@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EnemyChaseTest,
                                            ChaseCase{EnemyArenaLeaper, 3.6f, 5.0f},
                                            ChaseCase{EnemyShield, 2.3f, 0.0f},
                                            ChaseCase{EnemySplitter, 3.6f, 0.0f}),
-                         [](const ::testing::TestParamInfo<ChaseCase>& info) {
-                             return "kind" + std::to_string(info.param.kind);
+                         [](const ::testing::TestParamInfo<ChaseCase>& testInfo) {
+                             return "kind" + std::to_string(testInfo.param.kind);
                          });
 
 // A player 2.5 higher or more is out of reach: the walker patrols around home.
@@ -329,7 +329,7 @@ TEST_P(ShieldTest, BlocksOnlyFromTheFront)
 INSTANTIATE_TEST_SUITE_P(Sides, ShieldTest,
                          ::testing::Values(ShieldCase{0.8f, 0.0f, 0.0f, false}, ShieldCase{-0.8f, 0.0f, 0.0f, true},
                                            ShieldCase{0.3f, 0.6f, 5.0f, true}),
-                         [](const ::testing::TestParamInfo<ShieldCase>& info) { return shieldCaseName(info.index); });
+                         [](const ::testing::TestParamInfo<ShieldCase>& testInfo) { return shieldCaseName(testInfo.index); });
 
 // With all 60 relics the spin reaches 2.8 instead of 1.9.
 TEST_F(EnemiesTest, RelicMasterWidensTheSpin)

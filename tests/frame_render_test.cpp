@@ -67,17 +67,17 @@ TEST(FrameLayout, FifteenPassesOverAPuzzleZoomMostOfTheWay)
 
 TEST(PendulumBeam, RodEndsLandOnBothJoints)
 {
-    struct Case
+    struct Row
     {
         Vec3 a, b, axis;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {{0, 0, 0}, {1, -1, 0}, {1, 0, 0}},  // mirrored to (1,0,0)-(0,-1,0) by the old roll sign
         {{2, 5, 1}, {2, 1, 1}, {0, 0, 1}},
         {{0, 4, 0}, {-2.1f, 1.5f, 2.1f}, normalize({-1, 0, 1})},
         {{3, 3, 3}, {3 + 0.6f, 0.5f, 3 - 0.8f}, {0.6f, 0, -0.8f}},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         const Mat4 m = beamMatrix(c.a, c.b, c.axis);
         const Vec3 lower = transformPoint(m, {0, -0.5f, 0});
@@ -276,14 +276,14 @@ TEST_F(FrameImages, ViewCullingChangesNoPixel)
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display; run under xvfb-run";
     ASSERT_TRUE(open());
-    struct Case
+    struct Row
     {
         int chapter;
         float turn;   // radians added to player 1's camera yaw
         bool split;
     };
-    for (const Case& c : {Case{0, 0.0f, false}, Case{0, 2.2f, false}, Case{16, 0.0f, false}, Case{16, 2.2f, false},
-                          Case{0, 0.0f, true}})
+    for (const Row& c : {Row{0, 0.0f, false}, Row{0, 2.2f, false}, Row{16, 0.0f, false}, Row{16, 2.2f, false},
+                          Row{0, 0.0f, true}})
     {
         start(c.chapter);
         game.splitScreen = c.split;

@@ -71,7 +71,7 @@ TEST(ScreenMusic, MenuScreensAskForTheirTrack)
 
 TEST_F(GameTest, ChapterSelectCursorSitsOnTheChaptersCell)
 {
-    struct Case
+    struct Row
     {
         int save;       // -1 for the No Save game
         int casesDone;
@@ -79,7 +79,7 @@ TEST_F(GameTest, ChapterSelectCursorSitsOnTheChaptersCell)
         int cursor;
     };
     // Cells run row by row: chapter c is in column c / 2, row c % 2.
-    const Case cases[] = {
+    const Row cases[] = {
         {0, 5, 12, 12},  // chapter 12 not open yet: the last open one, chapter 5
         {0, 5, 3, 11},   // chapter 3 is open
         {0, 0, 0, 0},
@@ -87,7 +87,7 @@ TEST_F(GameTest, ChapterSelectCursorSitsOnTheChaptersCell)
         {-1, 0, 12, 6},  // No Save: every chapter is open
         {-1, 0, 19, 19},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.currentSave = c.save;
         game.progress().casesDone = c.casesDone;

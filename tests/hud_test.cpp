@@ -19,19 +19,19 @@
 
 TEST(HudLayout, StatusAndMagicFollowThePlayersHalf)
 {
-    struct Case
+    struct Row
     {
         int player;
         bool split;
         float ox, width, heartX, masteryX, x0, pitch, slotWidth;
         int firstKey;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {0, false, 0, 960, 22, 28, 286, 72, 66, 1},
         {0, true, 0, 480, 22, 28, 268, 54, 48, 1},
         {1, true, 480, 480, 820, 710, 748, 54, 48, 7},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         const StatusLayout status = statusLayout(c.player, c.split);
         EXPECT_EQ(status.ox, c.ox);
@@ -51,18 +51,18 @@ TEST(HudLayout, StatusAndMagicFollowThePlayersHalf)
 // pulled left only as far as needed; player 1's row never moves.
 TEST(HudLayout, HeartRowsStayInsideTheirArea)
 {
-    struct Case
+    struct Row
     {
         int player;
         bool split;
         int hearts;
         float x;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {0, false, 3, 22}, {0, false, 6, 22}, {0, true, 6, 22},
         {1, true, 3, 820}, {1, true, 4, 798.5f}, {1, true, 6, 722.5f},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         const StatusLayout layout = statusLayout(c.player, c.split);
         const float x = heartRowX(layout, c.hearts);

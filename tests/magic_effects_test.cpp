@@ -97,12 +97,12 @@ TEST_F(MagicDrawing, EveryEffectDrawsWhileItsTimerRunsAndNothingAtZero)
 {
     EXPECT_EQ(magic().total(), 0u) << "no timers, no bolts";
 
-    struct Case
+    struct Row
     {
         const char* name;
         std::function<void(ZentTimewheel&, CharacterState&)> start;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {"cast", [](ZentTimewheel&, CharacterState& p) { p.castFlash = 0.3f; }},
         {"surge", [](ZentTimewheel&, CharacterState& p) { p.surgeTime = 5.0f; }},
         {"mandala", [](ZentTimewheel&, CharacterState& p) { p.mandalaTime = 1.0f; }},
@@ -119,9 +119,8 @@ TEST_F(MagicDrawing, EveryEffectDrawsWhileItsTimerRunsAndNothingAtZero)
         {"echo storm", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.echoTime = 1.0f; }},
         {"bolt", [](ZentTimewheel& g, CharacterState&) { g.spellEffects.bolts.push_back({{1, 1, 1}, {0, 0, 20}, 1.0f}); }},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
-        ZentTimewheel& game = this->game;
         c.start(game, player());
         const Drawn drawn = magic();
         EXPECT_GT(drawn.total(), 0u) << c.name;

@@ -109,15 +109,15 @@ protected:
 
 TEST(OverlayText, MasteryLevelsFromExperience)
 {
-    struct Case
+    struct Row
     {
         int xp, level, inside, needed;
         bool mastered;
     };
-    const Case cases[] = {{0, 1, 0, 60, false},      {59, 1, 59, 60, false},   {60, 2, 0, 80, false},
+    const Row cases[] = {{0, 1, 0, 60, false},      {59, 1, 59, 60, false},   {60, 2, 0, 80, false},
                           {139, 2, 79, 80, false},    {9859, 29, 619, 620, false}, {9860, 30, 0, 640, true},
                           {500000, 30, 490140, 640, true}, {-5, 1, 0, 60, false}};
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         const MasteryProgress progress = masteryProgress(c.xp);
         EXPECT_EQ(progress.level, c.level) << c.xp;
@@ -339,18 +339,18 @@ TEST_F(OverlayTest, HeroCardShowsTheHeroBeingPickedOffTheGrid)
 
 TEST_F(OverlayTest, LockedHeroesShowTheirNote)
 {
-    struct Case
+    struct Row
     {
         int casesDone, choice, heroIndex;
         const char* note;
         unsigned size;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {0, 0, 9, "Joins after chapter 4", 18},
         {0, 0, 18, "A variant: joins after chapter 10, if you set the variants free", 13},
         {20, 2, 24, "Pruned. You chose the Mainline", 13},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         SaveSlot& save = useSave(c.casesDone);
         save.choice = c.choice;
@@ -673,14 +673,14 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
     game.chapterPlay.enemiesBeaten = 37;
     game.spellEffects.noticeText = "Multi can't be carried. Cast a yellow, a green and a blue spell in a row to charge it";
 
-    struct Shot
+    struct ShotRow
     {
         Screen screen;
         const char* name;
         int cursor;
         float screenTime;
     };
-    const Shot shots[] = {
+    const ShotRow shots[] = {
         {Screen::ChapterSelect, "chapter_select", 3, 1.0f}, {Screen::HubMap, "hub_map", 0, 1.0f},
         {Screen::HeroSelect, "hero_select", 3, 1.0f},       {Screen::HeroSelect, "hero_locked", 18, 1.0f},
         {Screen::MasteryScreen, "mastery", 2, 1.0f},        {Screen::Pause, "pause", 0, 1.0f},
@@ -692,7 +692,7 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
     std::filesystem::create_directories("screen_shots");
     std::vector<DrawnItem> drawn;
     game.drawLog = &drawn;
-    for (const Shot& shot : shots)
+    for (const ShotRow& shot : shots)
     {
         game.switchScreen(shot.screen);
         if (shot.screen == Screen::HubMap)

@@ -100,15 +100,15 @@ TEST_F(MenuTest, SaveListShowsEachSlotsProgress)
 
 TEST_F(MenuTest, ChapterCellsOpenWithCasesDone)
 {
-    struct Case
+    struct Row
     {
         int save;
         int casesDone;
         int open;
     };
-    const Case cases[] = {{0, 0, 1}, {0, 5, 6}, {0, 19, 20}, {0, 20, 20}, {-1, 0, 20}};
+    const Row cases[] = {{0, 0, 1}, {0, 5, 6}, {0, 19, 20}, {0, 20, 20}, {-1, 0, 20}};
     game.screen = Screen::ChapterSelect;
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.currentSave = c.save;
         game.progress().casesDone = c.casesDone;
@@ -148,7 +148,7 @@ TEST_F(MenuTest, PauseAndSettingsListsFollowTheState)
 
 TEST_F(MenuTest, RegionsOpenWithProgress)
 {
-    struct Case
+    struct Row
     {
         int save;
         int casesDone;
@@ -157,7 +157,7 @@ TEST_F(MenuTest, RegionsOpenWithProgress)
         bool guardianRegion;
         bool bossRegion;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {0, 4, -1, 0, false, false},  // chapter 4 not started
         {0, 4, 4, 3, true, false},    // started, three guardians
         {0, 4, 4, 15, true, true},
@@ -165,7 +165,7 @@ TEST_F(MenuTest, RegionsOpenWithProgress)
         {-1, 0, -1, 0, true, true},   // No Save
     };
     game.chapter = 4;
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.currentSave = c.save;
         game.progress().casesDone = c.casesDone;
@@ -186,13 +186,13 @@ TEST_F(MenuTest, RegionsOpenWithProgress)
 
 TEST_F(MenuTest, ActionsLeadToTheirScreens)
 {
-    struct Case
+    struct Row
     {
         Screen from;
         int id;
         Screen to;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {Screen::Title, 0, Screen::SaveSelect},
         {Screen::Title, 4, Screen::SaveSelect},
         {Screen::Title, 1, Screen::SettingsScreen},
@@ -216,7 +216,7 @@ TEST_F(MenuTest, ActionsLeadToTheirScreens)
     };
     game.storyChapter = 9;  // The Choice follows the closing scene of case 9
     game.storyAfter = true;
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.switchScreen(c.from);
         game.hubState.inHourkeep = false;

@@ -275,12 +275,12 @@ TEST_F(BotFixture, HitsTakenShieldHurtAndKnockOutCredit)
     EXPECT_FLOAT_EQ(body().velocity.y, 9.0f);
 
     // A knock-out within 8 s of the hit goes to the hitter, later to the bot.
-    struct Case
+    struct Row
     {
         float sinceHit;
         int knocker;
     };
-    for (const Case& c : {Case{7.9f, 5}, Case{8.0f, game.bots[0].id}})
+    for (const Row& c : {Row{7.9f, 5}, Row{8.0f, game.bots[0].id}})
     {
         Bot& b = game.bots[0];
         b.lastHitter = 5;

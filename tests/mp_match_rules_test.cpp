@@ -64,7 +64,7 @@ sf::Packet packetOf(const Bytes& message)
 
 TEST(MatchRanking, OrdersByTheModesRules)
 {
-    struct Case
+    struct Row
     {
         int mode;
         std::vector<Player> players;
@@ -83,14 +83,14 @@ TEST(MatchRanking, OrdersByTheModesRules)
         player.progress = progress;
         return player;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Row> cases = {
         {modeBattle, {battler(2, 1, 3), battler(2, 1, 1), battler(0, 5, 0)}, {1, 0, 2}},
         {modeBattle, {battler(1, 0, 2), battler(1, 0, 2), battler(3, 0, 0)}, {2, 0, 1}},
         {modeRace, {racer(2, 0), racer(1, 0), racer(0, 40), racer(0, 55)}, {1, 0, 3, 2}},
         {modeAttackRace, {racer(0, 10), racer(0, 10), racer(1, 0)}, {2, 0, 1}},
         {modeTogether, {racer(0, 1), racer(0, 2)}, {1, 0}},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
         EXPECT_EQ(rankOrder(c.players, c.mode), c.order) << "mode " << c.mode;
     EXPECT_EQ(placeText(1), "1st");
     EXPECT_EQ(placeText(2), "2nd");
@@ -312,20 +312,20 @@ TEST(LobbyIds, WrapAfter250AndSkipIdsInUse)
 
 TEST(HostHandlers, HelloChecksGameVersionAndRoomInOrder)
 {
-    struct Case
+    struct Row
     {
         std::string game;
         std::uint32_t version;
         int extraBots;
         std::string reason;                 // empty: accepted
     };
-    const std::vector<Case> cases = {
+    const std::vector<Row> cases = {
         {"othergame", 3, 0, "That code is for a different game."},
         {gameId, 3, 0, "That lobby is on a different version of the game."},
         {gameId, 2, 5, "That lobby is full."},
         {gameId, 2, 4, ""},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         RulesLobby lobby(modeBattle, {});
         for (int i = 0; i < c.extraBots; ++i)
@@ -411,20 +411,20 @@ TEST(GuestHandlers, StateIsClampedAndKeepsPosesAndTheMatchClockRule)
 
 TEST(GuestHandlers, PosesJumpWhenStaleFarOrFromAnotherRound)
 {
-    struct Case
+    struct Row
     {
         float age;
         int round;
         float x;
         bool jumps;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Row> cases = {
         {0.5f, 3, 5.0f, false},
         {1.5f, 3, 5.0f, true},
         {0.5f, 4, 5.0f, true},
         {0.5f, 3, 12.5f, true},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         Player player;
         player.poseAge = c.age;

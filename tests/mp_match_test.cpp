@@ -168,14 +168,14 @@ TEST_F(MatchTest, MatchOverOutsideMatchAndLobbyChangesNothing)
 
 TEST_F(MatchTest, LocalHitKindsByTable)
 {
-    struct Case
+    struct Row
     {
         const char* what;
         Vec3 offset;                           // rival relative to us
         void (*arm)(CharacterState&);
         int kind;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {"stomp from above", {0.0f, -1.0f, 0.5f}, [](CharacterState& s) { s.velocity.y = -3.0f; }, 1},
         {"stomp wins over spin", {0.0f, -1.0f, 0.5f},
          [](CharacterState& s) { s.velocity.y = -3.0f; s.spinTime = 0.3f; }, 1},
@@ -186,7 +186,7 @@ TEST_F(MatchTest, LocalHitKindsByTable)
         {"breath behind", {0.0f, 0.0f, -4.0f}, [](CharacterState& s) { s.breathTime = 0.5f; }, 0},
         {"nothing armed", {0.5f, 0.0f, 0.0f}, [](CharacterState&) {}, 0},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         startBattleAtCentre();
         c.arm(me());

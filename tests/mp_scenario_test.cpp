@@ -14,16 +14,16 @@ namespace
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const char* value) : name(name)
+    ScopedEnv(const char* variable, const char* value) : name(variable)
     {
-        const char* old = std::getenv(name);
+        const char* old = std::getenv(variable);
         hadOld = old != nullptr;
         if (old)
             oldValue = old;
         if (value)
-            ::setenv(name, value, 1);
+            ::setenv(variable, value, 1);
         else
-            ::unsetenv(name);
+            ::unsetenv(variable);
     }
     ~ScopedEnv()
     {

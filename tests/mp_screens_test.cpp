@@ -176,14 +176,14 @@ TEST_F(MpScreensTest, ScenarioRunIsNamedTesterAndWritesNoFile)
 
 TEST(TextEntry, TypingRulesByTable)
 {
-    struct Case
+    struct Row
     {
         int field;
         std::string before;
         std::uint32_t typed;
         std::string after;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {mp::fieldName, "Abc", 'd', "Abcd"},
         {mp::fieldName, "ABCDEFGHIJKLM", 'N', "ABCDEFGHIJKLMN"},  // the 14th fits
         {mp::fieldName, "ABCDEFGHIJKLMN", 'O', "ABCDEFGHIJKLMN"}, // a 15th does not
@@ -201,7 +201,7 @@ TEST(TextEntry, TypingRulesByTable)
         {mp::fieldCode, "ZENT-ABC-DEFG", 'H', "ZENT-ABC-DEFG"},   // 13 at most
         {mp::fieldNone, "x", 'a', "x"},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
         EXPECT_EQ(mp::typeIntoField(c.field, c.before, c.typed), c.after) << c.before << " + " << c.typed;
 }
 
@@ -222,21 +222,21 @@ TEST_F(MpScreensTest, PollerRoutesKeysAndTextWhileAFieldIsEdited)
     EXPECT_FALSE(game.input.menuDown);
     EXPECT_EQ(game.editField, mp::fieldName);
 
-    struct Case
+    struct Row
     {
         int field;
         int key;
         std::string code;
         int fieldAfter;
     };
-    const Case ends[] = {
+    const Row ends[] = {
         {mp::fieldName, key::Enter, "", 0},
         {mp::fieldName, key::Escape, "", 0},
         {mp::fieldCode, key::Tab, "ZE", 0},
         {mp::fieldCode, key::Enter, "", 0},
         {mp::fieldCode, key::Left, "ZE", mp::fieldCode},
     };
-    for (const Case& c : ends)
+    for (const Row& c : ends)
     {
         game.editField = c.field;
         game.codeEntry = c.code;
@@ -270,14 +270,14 @@ TEST_F(MpScreensTest, PasteOfLongAndOddClipboardText)
     for (char c : lower)
         spaced += c == '-' ? std::string(" ") : std::string(1, c);
 
-    struct Case
+    struct Row
     {
         int field;
         std::string before;
         std::string clipboard;
         std::string after;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {mp::fieldName, "ABCDEFGHIJ", "klmnopqrstuvwxyz", "ABCDEFGHIJklmn"},  // only 4 pasted characters
         {mp::fieldName, "", std::string(5000, 'x'), std::string(14, 'x')},
         {mp::fieldCode, "ZEN", lower, canonical},
@@ -288,7 +288,7 @@ TEST_F(MpScreensTest, PasteOfLongAndOddClipboardText)
         {mp::fieldCode, "ZEN", std::string("\xff\xfe\x00\x01", 4), "ZEN"},
     };
     game.screen = Screen::MultiplayerMenu;
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         const std::string clip = c.clipboard;
         mp::clipboardReadHook = [clip] { return clip; };
@@ -308,7 +308,7 @@ TEST_F(MpScreensTest, PasteOfLongAndOddClipboardText)
 
 TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
 {
-    struct Case
+    struct Row
     {
         const char* name;
         std::function<void(ZentTimewheel&)> setUp;
@@ -316,7 +316,7 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
         std::vector<int> ids;
     };
     const auto practice = [](ZentTimewheel& g) { g.mpSession.practice("Me", 2); };
-    const Case cases[] = {
+    const Row cases[] = {
         {"menu, no lobbies", [](ZentTimewheel&) {}, Screen::MultiplayerMenu, {0, 1, 2, 3, 4, 5, 100, 7}},
         {"menu, three lobbies",
          [](ZentTimewheel& g) { g.mpSession.foundLobbies.resize(3); }, Screen::MultiplayerMenu,
@@ -354,7 +354,7 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
         {"results, guest", [](ZentTimewheel&) {}, Screen::MatchResults, {0}},
         {"results, host", practice, Screen::MatchResults, {0, 1}},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.mpSession.leave();
         game.mpSession.foundLobbies.clear();
@@ -710,12 +710,12 @@ TEST_F(MpScreensTest, AddLobbyBotTakesTheChosenOrADrawnHero)
 {
     game.mpSession.practice("Me", 0);
     const int heroes = heroCount();
-    struct Case
+    struct Row
     {
         int hero;
         int level;
     };
-    for (const Case c : {Case{-1, 0}, Case{2, 2}, Case{-1, 1}})
+    for (const Row c : {Row{-1, 0}, Row{2, 2}, Row{-1, 1}})
     {
         std::uint32_t state = game.matchRng;
         int expected = c.hero;

@@ -304,15 +304,15 @@ TEST_F(PickupsTest, OnePadOrLauncherPerFrame)
 // era's shard is won, player 2 touches it or an arena fight is on.
 TEST_F(PickupsTest, RingStartsTheSpecialStageOnlyWhenItMay)
 {
-    struct Case
+    struct Row
     {
         bool shardWon;
         bool fight;
         bool playerTwo;
         bool ringFires;
     };
-    for (const Case c : {Case{false, false, false, true}, Case{true, false, false, false},
-                         Case{false, true, false, false}, Case{false, false, true, false}})
+    for (const Row c : {Row{false, false, false, true}, Row{true, false, false, false},
+                         Row{false, true, false, false}, Row{false, false, true, false}})
     {
         game.level.hasRing = true;
         game.level.era = 4;

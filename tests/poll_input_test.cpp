@@ -43,19 +43,19 @@ protected:
 
 TEST_F(PollInputTest, FocusLostPausesPlayOutsideAMatch)
 {
-    struct Case
+    struct Row
     {
         Screen screen;
         bool inMatch;
         Screen after;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {Screen::Play, false, Screen::Pause},
         {Screen::Play, true, Screen::Play},
         {Screen::Title, false, Screen::Title},
         {Screen::SpecialStage, false, Screen::SpecialStage},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.switchScreen(c.screen);
         game.inMatch = c.inMatch;
@@ -177,7 +177,7 @@ TEST_F(PollInputTest, TouchStickAndCameraFingers)
 // the camera.
 TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
 {
-    struct Case
+    struct Row
     {
         int save;         // -1 the No Save game
         int shards;       // shard bits of that game
@@ -185,7 +185,7 @@ TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
         bool superForm;
         bool pressed;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {-1, 0, 0, true, true},
         {-1, 1023, 50, false, true},
         {-1, 1023, 49, false, false},
@@ -193,7 +193,7 @@ TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
         {1, 0xFFC00, 50, false, true},
         {1, 511, 50, false, false},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         game.switchScreen(Screen::Play);
         game.currentSave = c.save;

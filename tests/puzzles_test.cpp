@@ -317,13 +317,13 @@ TEST_F(PuzzleRoomTest, RoomUnderPlayerNeedsTheHeightBand)
     loadPuzzle(PuzzleTiles);
     standAt({0.0f, 0.0f, 0.0f});
     const float top = room().pos.y;
-    struct Case
+    struct Row
     {
         float y;
         bool inside;
     };
-    for (const Case c : {Case{top, true}, Case{top - 0.99f, true}, Case{top - 1.0f, false}, Case{top + 3.99f, true},
-                         Case{top + 4.0f, false}})
+    for (const Row c : {Row{top, true}, Row{top - 0.99f, true}, Row{top - 1.0f, false}, Row{top + 3.99f, true},
+                         Row{top + 4.0f, false}})
     {
         body().position.y = c.y;
         EXPECT_EQ(game.puzzleUnderPlayer() == index, c.inside) << c.y - top;
@@ -363,14 +363,14 @@ TEST(TileSolver, FewestPressesLightTheBoard)
 
 TEST(CrateSolver, FirstPushOfAShortestRoute)
 {
-    struct Case
+    struct Row
     {
         Vec3 crate;
         Vec3 plate;
         std::vector<Vec3> blocks;
         Vec3 push;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Row> cases = {
         {{0, 0, 0}, {0, 0, 0}, {}, {0, 0, 0}},                     // already on the plate
         {{0, 0, 0}, {2, 0, 2}, {}, {1, 0, 0}},                     // +x before +z
         {{0, 0, 0}, {-2, 0, 2}, {}, {-1, 0, 0}},                   // -x before +z
@@ -379,7 +379,7 @@ TEST(CrateSolver, FirstPushOfAShortestRoute)
         {{0, 0, 0}, {1, 0, 1}, {}, {0, 0, 0}},                     // off the grid: out of reach
         {{0, 0, 0}, {4, 0, 0}, {{2, 0, 0}, {0, 0, 2}, {0, 0, -2}, {-2, 0, 0}}, {0, 0, 0}},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         Puzzle puzzle;
         puzzle.crate = c.crate;

@@ -9,13 +9,13 @@
 
 TEST(Settings, ReadsClampsAndFallsBack)
 {
-    struct Case
+    struct Row
     {
         const char* text;
         int music, sound;
         bool fullscreen, debug;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {"", 70, 70, false, false},
         {"150 -20 1", 100, 0, true, false},
         {"50 60 0 1", 50, 60, false, true},
@@ -25,7 +25,7 @@ TEST(Settings, ReadsClampsAndFallsBack)
         {"garbage 1 1 1", 70, 70, false, false},
         {"12 34 1 0\n", 12, 34, true, false},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         const Settings s = readSettings(c.text);
         EXPECT_EQ(s.musicVolume, c.music) << c.text;

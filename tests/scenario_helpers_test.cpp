@@ -44,14 +44,14 @@ protected:
 
 TEST_F(ScenarioHelpersTest, StandFacingPutsTheHeroBetweenTheCentreAndTheTarget)
 {
-    struct Case
+    struct Row
     {
         Vec3 target;
         float distance;
         float pitch;
         Vec3 position;  // expected, on the plaza
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {{10.0f, 5.0f, 0.0f}, 4.0f, -0.3f, {6.0f, 0.0f, 0.0f}},
         {{-3.0f, 1.0f, -4.0f}, 1.5f, -0.35f, {-2.1f, 0.0f, -2.8f}},
         // A target a hair from the centre still gives its own direction.
@@ -59,7 +59,7 @@ TEST_F(ScenarioHelpersTest, StandFacingPutsTheHeroBetweenTheCentreAndTheTarget)
         // Right over the centre: the hero stands on the -z side.
         {{0.0f, 2.0f, 0.0f}, 9.0f, -0.3f, {0.0f, 0.0f, -9.0f}},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         player().velocity = Vec3{1.0f, 2.0f, 3.0f};
         game.standFacing(c.target, c.distance, c.pitch);

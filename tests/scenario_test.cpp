@@ -11,19 +11,19 @@
 
 TEST(ScenarioEnv, LeadingIntegerOfTheValue)
 {
-    struct Case
+    struct Row
     {
         const char* text;
         int expected;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {"", 0},          {"12", 12},          {"  -7x", -7},        {"+3", 3},
         {"abc", 0},       {"-", 0},            {" 4 5", 4},          {"\t8", 8},
         {"007", 7},       {"3.9", 3},          {"x12", 0},           {"- 4", 0},
         {"99999999999", INT_MAX},              {"-99999999999", INT_MIN},
         {"-2147483648", INT_MIN},              {"2147483647", INT_MAX},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
         EXPECT_EQ(readLeadingInt(c.text), c.expected) << '"' << c.text << '"';
 }
 

@@ -210,7 +210,7 @@ protected:
 TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
 {
     ZentTimewheel& g = *game;
-    struct Case
+    struct Row
     {
         const char* name;
         std::function<void()> setUp;
@@ -228,7 +228,7 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
         g.activeCharacter->state.position = door * 0.85f;
         g.screenTime = 2.0f;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         {"title", [&] { g.setScreen(Screen::Title); }},
         {"save_select", [&] { useSave(4); g.saves[0].inProgress = 4; g.setScreen(Screen::SaveSelect); }},
         {"settings", [&] { g.setScreen(Screen::SettingsScreen); }},
@@ -265,7 +265,7 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
         {"pause_match", [&] { startMatch(mp::modeBattle); g.switchScreen(Screen::Pause); }},
         {"lobby", [&] { ASSERT_TRUE(g.mpSession.practice("Tester", 2)); g.setScreen(Screen::Lobby); }},
     };
-    for (const Case& c : cases)
+    for (const Row& c : cases)
     {
         SCOPED_TRACE(c.name);
         c.setUp();

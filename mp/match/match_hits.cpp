@@ -106,19 +106,19 @@ int ZentTimewheel::spellHitKind(const Vec3& point)
 }
 
 // The first rule that reaches the player gives the hit kind, 0 for none.
-int ZentTimewheel::attackKind(const mp::Player& target)
+int ZentTimewheel::attackKind(const mp::Player& victim)
 {
     const CharacterState& me = localPlayers[0].state;
-    const Vec3 them = target.shownPos;
+    const Vec3 them = victim.shownPos;
     const float m = std::hypot(me.position.x - them.x, me.position.z - them.z);
     const float dy = me.position.y - them.y;
-    const bool waved = std::find(waveTargets.begin(), waveTargets.end(), target.id) != waveTargets.end();
+    const bool waved = std::find(waveTargets.begin(), waveTargets.end(), victim.id) != waveTargets.end();
     if (me.domainTime > 0.0f && !waved && m < 15.0f * std::min((6.0f - me.domainTime) / 0.7f, 1.0f))
     {
-        waveTargets.push_back(target.id);
+        waveTargets.push_back(victim.id);
         return mp::HitDomain;
     }
-    if (hitCooldowns[target.id] > 0.0f)
+    if (hitCooldowns[victim.id] > 0.0f)
         return 0;
     if (me.velocity.y < -1.0f && dy > 0.55f && dy < 2.3f && m < 1.15f)
         return 1;
@@ -147,39 +147,39 @@ void ZentTimewheel::localAttacks()
         return;
     if (me.domainTime <= 0.0f)
         waveTargets.clear();
-    for (const mp::Player& target : mpSession.players)
+    for (const mp::Player& victim : mpSession.players)
     {
-        if (!targetable(target, mpSession.myId, matchRound))
+        if (!targetable(victim, mpSession.myId, matchRound))
             continue;
-        const int kind = attackKind(target);
+        const int kind = attackKind(victim);
         if (kind != 0)
-            landHit(target, kind);
+            landHit(victim, kind);
     }
 }
 
-void ZentTimewheel::landHit(const mp::Player& target, int kind)
+void ZentTimewheel::landHit(const mp::Player& victim, int kind)
 {
     CharacterState& me = localPlayers[0].state;
-    Vec3 push = flatUnit(target.shownPos.x - me.position.x, target.shownPos.z - me.position.z);
+    Vec3 push = flatUnit(victim.shownPos.x - me.position.x, victim.shownPos.z - me.position.z);
     if (length(push) < 0.1f)
         push = {std::sin(me.facing), 0.0f, std::cos(me.facing)};
     if (mpSession.role == mp::roleHost)
     {
-        mpSession.routeHit(mpSession.myId, target.id, kind, 1, push.x, push.z);
+        mpSession.routeHit(mpSession.myId, victim.id, kind, 1, push.x, push.z);
     }
     else if (mpSession.hostConn && mpSession.joined)
     {
         mp::HitMsg msg;
-        msg.playerId = target.id;
+        msg.playerId = victim.id;
         msg.kind = kind;
         msg.amount = 1;
         msg.pushX = push.x;
         msg.pushZ = push.z;
         mpSession.hostConn->queue(mp::writeHit(msg));
     }
-    hitCooldowns[target.id] = hitCooldown(kind);
+    hitCooldowns[victim.id] = hitCooldown(kind);
     hitsDealt += 1;
-    logEvent("hit " + target.name + " (how " + std::to_string(kind) + ")");
+    logEvent("hit " + victim.name + " (how " + std::to_string(kind) + ")");
     if (kind == mp::HitStomp)
     {
         me.velocity.y = 12.0f;
@@ -188,7 +188,7 @@ void ZentTimewheel::landHit(const mp::Player& target, int kind)
         playSound(Sfx::LowRisingTriangle, 1.2f);
     }
     playSound(Sfx::Whoosh, 1.4f);
-    spawnParticles(target.shownPos + Vec3{0.0f, 0.7f, 0.0f}, sf::Color(255, 255, 255, 255), 12, 5.0f, 0.14f, true);
+    spawnParticles(victim.shownPos + Vec3{0.0f, 0.7f, 0.0f}, sf::Color(255, 255, 255, 255), 12, 5.0f, 0.14f, true);
     if (heroRow(hero).ability == 3 && me.domainTime <= 0.0f)
         me.rainMeter = std::min(me.rainMeter + 20.0f, 100.0f);
 }

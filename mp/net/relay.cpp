@@ -63,8 +63,8 @@ void relayConnectThread(std::shared_ptr<Relay::Pending> pending, std::string hos
     pending->done = true;
 }
 
-Relay::Relay(const RelayEntry& broker, std::string clientId, std::vector<std::string> topics)
-    : topics(std::move(topics)), clientId(std::move(clientId)), pending(std::make_shared<Pending>())
+Relay::Relay(const RelayEntry& broker, std::string id, std::vector<std::string> topicNames)
+    : topics(std::move(topicNames)), clientId(std::move(id)), pending(std::make_shared<Pending>())
 {
     std::thread(relayConnectThread, pending, broker.host, broker.port).detach();
 }

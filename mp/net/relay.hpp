@@ -62,7 +62,7 @@ public:
     };
 
     // Starts the detached connect thread to the broker.
-    Relay(const RelayEntry& broker, std::string clientId, std::vector<std::string> topics);
+    Relay(const RelayEntry& broker, std::string id, std::vector<std::string> topicNames);
     ~Relay();
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ByteWriter
 {
 public:
-    explicit ByteWriter(Bytes& out) : out(out) {}
+    explicit ByteWriter(Bytes& bytes) : out(bytes) {}
 
     void u8(int value);                 // the low 8 bits
     void u16(std::uint32_t value);      // the low 16 bits, big-endian
@@ -35,7 +35,7 @@ private:
 class ByteReader
 {
 public:
-    ByteReader(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    ByteReader(const std::uint8_t* begin, std::size_t count) : data(begin), size(count) {}
     explicit ByteReader(const Bytes& bytes) : data(bytes.data()), size(bytes.size()) {}
 
     std::uint8_t u8();
