@@ -12,6 +12,7 @@
 #include "audio/sound_names.hpp"
 
 #include "core/controls.hpp"
+#include "core/current_character.hpp"
 #include "core/input.hpp"
 #include "core/input_events.hpp"
 #include "core/save.hpp"
@@ -126,7 +127,8 @@ public:
     int chapterCursorFor(int chapterIndex) const;
     int chapterAtCursor() const;
     void onEnterHubMap();  // builds the chapter preview stage once per chapter
-    void selectPlayerView(int player);
+    void selectPlayerView(int player);    // local player `player` current from here on
+    void makeCurrent(Character& character, int index);  // for good; CurrentCharacter does it for a scope
     int nearestPlayer(const Vec3& position) const;
     SaveSlot& progress();
     const SaveSlot& progress() const;
@@ -206,6 +208,8 @@ public:
                         bool gravity);
     // play/camera.cpp
     void updateCamera(float dt);
+    void updateCameraZooms();  // every local player's puzzle zoom, once a frame the world is shown
+    void updateCameraZoom();   // the current character's
     void placeCamera(const Vec3& focusPoint, float yaw, float distance, float pitch);
     // play/controller.cpp, play/abilities.cpp, play/collision.cpp, play/rails.cpp
     void updatePlayer(float dt);

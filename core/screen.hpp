@@ -31,3 +31,7 @@ constexpr int screenCount = 22;
 
 // The music track a screen switch asks for; empty keeps what is playing.
 const char* screenMusic(Screen screen);
+
+// The screens drawn over the 3D world of play: Play, and play frozen behind
+// Pause, the Spell Book or ChapterClear.
+bool showsWorld(Screen screen);

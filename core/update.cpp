@@ -25,6 +25,12 @@ const char* screenMusic(Screen screen)
     }
 }
 
+bool showsWorld(Screen screen)
+{
+    return screen == Screen::Play || screen == Screen::Pause || screen == Screen::ChapterClear ||
+           screen == Screen::SpellBook;
+}
+
 void ZentTimewheel::update(float dt)
 {
     // Smoothed frame rate from the real time between updates.
@@ -80,6 +86,7 @@ void ZentTimewheel::update(float dt)
         updateMenus();
         break;
     }
+    updateCameraZooms();
 }
 
 void ZentTimewheel::switchScreen(Screen next)
@@ -168,11 +175,18 @@ void ZentTimewheel::setScreen(Screen next)
 
 void ZentTimewheel::selectPlayerView(int player)
 {
-    activeIndex = player;
-    activeCharacter = &localPlayers[player];
-    hero = activeCharacter->hero;
-    input = activeCharacter->input;
-    camera = activeCharacter->camera;
+    makeCurrent(localPlayers[static_cast<std::size_t>(player)], player);
+}
+
+// The current character's hero, input and camera are working copies of its
+// record; storePlayerView writes input and camera back.
+void ZentTimewheel::makeCurrent(Character& character, int index)
+{
+    activeIndex = index;
+    activeCharacter = &character;
+    hero = character.hero;
+    input = character.input;
+    camera = character.camera;
 }
 
 // Enemies and bosses target the nearest local player; one waiting to respawn

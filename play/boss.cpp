@@ -283,14 +283,11 @@ void ZentTimewheel::winArenaFight()
     arenaFights.bossesBeaten += 1;
 
     const int xp = guardian ? 150 : level.chapter == caseCount - 1 ? 600 : 250;
-    storePlayerView();
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter current(*this, i);
         addMastery(xp);
-        storePlayerView();
     }
-    selectPlayerView(0);
 
     Arena& arena = level.arenas[static_cast<std::size_t>(arenaFights.arenaIndex)];
     arena.beaten = true;

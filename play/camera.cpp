@@ -1,5 +1,6 @@
 // The follow camera of the current character: yaw drift behind the motion,
-// the tower and boss swings, target smoothing, and the placement of the view.
+// the tower and boss swings, target smoothing, the puzzle zoom, and the
+// placement of the view.
 #include "play/camera.hpp"
 
 #include "core/game.hpp"
@@ -30,6 +31,35 @@ Vec3 cameraEyeFor(const Vec3& target, float yaw, float distance, float pitch)
 {
     return {target.x - std::sin(yaw) * std::cos(pitch) * distance, target.y + std::sin(pitch) * distance,
             target.z - std::cos(yaw) * std::cos(pitch) * distance};
+}
+
+float easeZoom(float zoom, float goal)
+{
+    return zoom + (goal - zoom) / 15.0f;
+}
+
+// Every frame the world is on screen (Play, and play frozen behind Pause, the
+// Spell Book or ChapterClear), after the frame's update, each local player's
+// camera takes one step of its puzzle zoom, so the world pass only reads it.
+void ZentTimewheel::updateCameraZooms()
+{
+    if (!showsWorld(screen))
+        return;
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        const CurrentCharacter current(*this, i);
+        updateCameraZoom();
+    }
+}
+
+// Over an unsolved puzzle room the camera pulls back and up toward the room
+// view; boss framing turns the room view off.
+void ZentTimewheel::updateCameraZoom()
+{
+    const bool bossFraming = arenaFights.arenaFight && bossPresent();
+    const int room = puzzleUnderPlayer();
+    const bool overRoom = !bossFraming && room >= 0 && !level.puzzles[static_cast<std::size_t>(room)].solved;
+    camera.zoom = easeZoom(camera.zoom, overRoom ? 1.0f : 0.0f);
 }
 
 void ZentTimewheel::updateCamera(float dt)

@@ -92,11 +92,9 @@ void beatAmbush(ZentTimewheel& game, Ambush& ambush)
     game.spawnParticles(heart, rgb(255, 220, 120), 30, 7.0f, 0.14f, true);
     for (int i = 0; i < game.localPlayerCount(); ++i)
     {
-        game.selectPlayerView(i);
+        const CurrentCharacter current(game, i);
         game.addMastery(60);
-        game.storePlayerView();
     }
-    game.selectPlayerView(0);
     game.logEvent("ambush beaten");
 }
 

@@ -143,7 +143,6 @@ void ZentTimewheel::stepCrossing(Complexity& complexity, bool held, float dt)
 // Every local player whose body comes near a swinging bob is hurt by it.
 void ZentTimewheel::hurtFromBobs(const Complexity& complexity)
 {
-    const int before = activeIndex;
     for (int id : complexity.pendulums)
     {
         if (!validPendulum(level, id))
@@ -153,13 +152,10 @@ void ZentTimewheel::hurtFromBobs(const Complexity& complexity)
         {
             if (length(bodyPoint(localPlayers[i].state) - bob) >= 1.7f)
                 continue;
-            selectPlayerView(i);
+            const CurrentCharacter current(*this, i);
             hurtPlayer(bob);
-            storePlayerView();
         }
     }
-    if (activeIndex != before && before >= 0 && before < 2)
-        selectPlayerView(before);
 }
 
 // The upper rod ticks as it swings through the vertical, near player 1 only;
@@ -221,7 +217,6 @@ void ZentTimewheel::discoverComplexity(Complexity& complexity, float dt)
 // Attacks break a knot; a bare touch hurts. One player breaks it at most.
 void ZentTimewheel::touchKnots(Complexity& complexity)
 {
-    const int before = activeIndex;
     for (Knot& knot : complexity.knots)
     {
         if (!knot.breakable || knot.broken || complexity.destroyed)
@@ -232,23 +227,19 @@ void ZentTimewheel::touchKnots(Complexity& complexity)
             CharacterState& p = localPlayers[i].state;
             if (p.respawnDelay > 0.0f || length(bodyPoint(p) - at) > 1.6f)
                 continue;
-            selectPlayerView(i);
+            const CurrentCharacter current(*this, i);
             const int attack = knotAttack(p, at.y);
             if (attack == 0)
             {
                 hurtPlayer(at);
-                storePlayerView();
                 continue;
             }
             if (attack == 5)
                 p.velocity.y = 9.0f;
             breakKnot(complexity, knot, hero);
-            storePlayerView();
             break;
         }
     }
-    if (activeIndex != before && before >= 0 && before < 2)
-        selectPlayerView(before);
 }
 
 void ZentTimewheel::breakKnot(Complexity& complexity, Knot& knot, int heroIndex)
@@ -291,22 +282,11 @@ void ZentTimewheel::destroyComplexity(Complexity& complexity)
     }
 
     // Every local player earns the reward; whoever was current stays current.
-    Character* const current = activeCharacter;
-    const int index = activeIndex;
-    const int currentHero = hero;
-    const PlayerInput currentInput = input;
-    const FollowCamera currentCamera = camera;
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter current(*this, i);
         addMastery(100);
-        storePlayerView();
     }
-    activeCharacter = current;
-    activeIndex = index;
-    hero = currentHero;
-    input = currentInput;
-    camera = currentCamera;
 
     pushRadio(ozz, "Complexity destroyed! This era's timeline is whole again. The way on is rising.");
     const int choice = currentSave >= 0 ? progress().choice : noSaveChoice;

@@ -375,16 +375,18 @@ void ZentTimewheel::updateEnemies(float dt)
         countDown(e.hitFlash, dt);
         e.anim += dt;
 
-        selectPlayerView(nearestPlayer(e.pos));
-        if (!updateEnemyBehaviour(e, dt))
-            continue;
+        {
+            // The enemy acts toward the nearest local player.
+            const CurrentCharacter nearest(*this, nearestPlayer(e.pos));
+            if (!updateEnemyBehaviour(e, dt))
+                continue;
+        }
         for (int player = 0; player < localPlayerCount() && e.alive; ++player)
         {
-            selectPlayerView(player);
+            const CurrentCharacter current(*this, player);
             touchEnemy(i);
         }
     }
-    selectPlayerView(0);
 
     // Arena enemies leave the list once faded; the others stay, drawn faded.
     std::erase_if(level.enemies, [](const Enemy& e) {

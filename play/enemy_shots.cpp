@@ -36,7 +36,7 @@ void ZentTimewheel::updateEnemyShots(float dt)
 {
     for (Shot& shot : chapterPlay.shots)
     {
-        selectPlayerView(nearestPlayer(shot.position));
+        const CurrentCharacter nearest(*this, nearestPlayer(shot.position));
         CharacterState& p = activeCharacter->state;
         const Vec3 body = bodyPoint(p);
         if (shot.homing)
@@ -71,7 +71,6 @@ void ZentTimewheel::updateEnemyShots(float dt)
                 hurtPlayer(shot.position);
         }
     }
-    selectPlayerView(0);
     std::erase_if(chapterPlay.shots, [](const Shot& shot) { return shot.life <= 0.0f; });
 }
 

@@ -97,7 +97,7 @@ void ZentTimewheel::updateLocalPlayers(float dt)
 {
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter current(*this, i);
         CharacterState& p = activeCharacter->state;
         p.spinStarted = false;
         if (p.respawnDelay > 0.0f)
@@ -110,7 +110,6 @@ void ZentTimewheel::updateLocalPlayers(float dt)
         {
             updatePlayer(dt);
         }
-        storePlayerView();
     }
 }
 
@@ -120,14 +119,13 @@ void ZentTimewheel::updateWorldTouches(float dt, float worldDt, float enemyDt)
 {
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter current(*this, i);
         const bool first = i == 0;
         updatePuzzles(first ? dt : 0.0f);
         updateRegions(first ? dt : 0.0f, first ? worldDt : 0.0f);
         updateHazards(first ? worldDt : 0.0f);
         updateArenaFight(enemyDt, first);
         touchPickups(dt);
-        storePlayerView();
     }
 }
 
@@ -174,11 +172,9 @@ void ZentTimewheel::updatePlay(float dt)
 
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter current(*this, i);
         updateCamera(dt);
-        storePlayerView();
     }
-    selectPlayerView(0);
     if (inMatch)
         updateMatch(dt);
 }

@@ -19,12 +19,6 @@ namespace
 {
 const int starCount = 160;
 
-bool isWorldScreen(Screen screen)
-{
-    return screen == Screen::Play || screen == Screen::Pause || screen == Screen::ChapterClear ||
-           screen == Screen::SpellBook;
-}
-
 // Stars and embers only in the night eras.
 bool starryEra(int era)
 {
@@ -82,11 +76,6 @@ std::array<sf::Color, 6> framePalette(int era, float danger)
 bool skyIsOpaque(const std::array<sf::Color, 6>& palette)
 {
     return palette[0].a == 255 && palette[1].a == 255;
-}
-
-float easeZoom(float zoom, float goal)
-{
-    return zoom + (goal - zoom) / 15.0f;
 }
 
 int ZentTimewheel::frameEra() const
@@ -150,7 +139,7 @@ void ZentTimewheel::render()
     // The 3D pass: the world once per local player's viewport, the special
     // stage's track, the cutscene's own scene, or the era diorama behind every
     // other screen.
-    if (isWorldScreen(screen))
+    if (showsWorld(screen))
     {
         const WorldViewports passes = worldViewports(static_cast<int>(size.x), static_cast<int>(size.y), splitScreen);
         for (int i = 0; i < passes.count; ++i)
@@ -158,7 +147,6 @@ void ZentTimewheel::render()
             drawWorld(passes.passes[static_cast<std::size_t>(i)], i);
             endPass();
         }
-        selectPlayerView(0);
     }
     else if (screen == Screen::SpecialStage)
     {

@@ -25,6 +25,3 @@ std::array<sf::Color, 6> framePalette(int era, float danger);
 // Whether the sky gradient of a palette (colours 0 and 1) hides everything
 // beneath it, so the frame needs no clear and the sky no blending.
 bool skyIsOpaque(const std::array<sf::Color, 6>& palette);
-
-// One drawn pass's step of the camera's puzzle zoom towards goal (0 or 1).
-float easeZoom(float zoom, float goal);

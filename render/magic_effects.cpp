@@ -146,8 +146,6 @@ void drawSurge(Renderer& renderer, const CharacterState& p, float chestY, float 
 
 void ZentTimewheel::drawMagicEffects()
 {
-    const int entryPlayer = activeIndex;
-
     // Bolts of every player.
     for (const Bolt& bolt : spellEffects.bolts)
     {
@@ -159,13 +157,11 @@ void ZentTimewheel::drawMagicEffects()
     // Each local player's own spells; one waiting to respawn shows none.
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter drawn(*this, i);
         drawOwnSpells(activeCharacter->state);
     }
 
     // The world-wide effects, centred on the viewport's own player.
-    if (entryPlayer >= 0 && entryPlayer < localPlayerCount())
-        selectPlayerView(entryPlayer);
     drawWorldSpells();
 }
 

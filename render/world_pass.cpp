@@ -54,15 +54,12 @@ HeroPose ZentTimewheel::makePose() const
 
 void ZentTimewheel::drawWorld(Viewport viewport, int player)
 {
-    selectPlayerView(player);
+    const CurrentCharacter viewer(*this, player);
 
-    // Camera: the follow target, pulled back and up over an unsolved puzzle
-    // room; boss framing turns the room view off.
+    // Camera: the follow target, pulled back and up by the puzzle zoom (eased
+    // by the camera update); boss framing frames the boss instead.
     Vec3 aim = camera.target;
     const bool bossFraming = arenaFights.arenaFight && bossPresent();
-    const int room = puzzleUnderPlayer();
-    const bool overRoom = !bossFraming && room >= 0 && !level.puzzles[static_cast<std::size_t>(room)].solved;
-    camera.zoom = easeZoom(camera.zoom, overRoom ? 1.0f : 0.0f);
     float pitch = 0.4f + 0.25f * camera.zoom;
     float distance = 10.5f + 3.0f * camera.zoom;
     if (bossFraming)
@@ -82,7 +79,6 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     placeCamera(aim, camera.yaw, distance, pitch);
     renderer.view = cameraView;
     renderer.eye = cameraEye;
-    storePlayerView();
 
     // Only the world pass culls by the view: its stage reaches far beyond the
     // screen, while the other passes frame everything they draw.
@@ -112,10 +108,9 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
 
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter drawn(*this, i);
         drawCharacterEffects(activeCharacter->state);
     }
-    selectPlayerView(player);
     drawMagicEffects();
     if (hubState.inHourkeep)
         drawHubLandmark();

@@ -71,7 +71,7 @@ std::vector<FrameCase> frameCases()
 struct DrawnFrame
 {
     sf::Image image;
-    float zoom = 0.0f;  // player 1's camera zoom after the frame: the world pass eases it
+    float zoom = 0.0f;  // player 1's camera zoom after the frame: drawing only reads it
 };
 
 // One game in the case's state draws one frame into the image, cleared to
@@ -86,7 +86,9 @@ DrawnFrame drawFrame(sf::RenderTexture& texture, const FrameCase& frameCase, boo
     frameCase.setUp(game);
     game.target = &texture;
     game.frameRecord.recording = recorded;
+    const float zoomBefore = game.localPlayers[0].camera.zoom;
     game.render();
+    EXPECT_EQ(game.localPlayers[0].camera.zoom, zoomBefore);
     if (beforeReplay)
     {
         texture.display();

@@ -1,4 +1,5 @@
 #include "core/game.hpp"
+#include "play/camera.hpp"
 #include "render/frame_layout.hpp"
 #include "render/world_draw.hpp"
 #include "test_support.hpp"
@@ -57,7 +58,7 @@ TEST(FrameLayout, DangerDarkensSkyAndFogOnly)
         EXPECT_EQ(dark[n], calm[n]);
 }
 
-TEST(FrameLayout, FifteenPassesOverAPuzzleZoomMostOfTheWay)
+TEST(CameraZoom, FifteenFramesOverAPuzzleZoomMostOfTheWay)
 {
     float zoom = 0.0f;
     for (int i = 0; i < 15; ++i)
@@ -120,10 +121,11 @@ struct WorldPass : ::testing::Test
 };
 }
 
-TEST_F(WorldPass, ChapterZeroDrawsOnlyLibraryMeshesAndWritesTheCameraBack)
+TEST_F(WorldPass, ChapterZeroDrawsOnlyLibraryMeshesAndLeavesTheCameraAlone)
 {
     start(0);
     game.localPlayers[0].camera.zoom = 1.0f;
+    game.selectPlayerView(0);
     const std::vector<CapturedDraw> draws = drawPass({0, 0, 1280, 720}, 0);
     EXPECT_GT(draws.size(), 50u);
     for (const CapturedDraw& draw : draws)
@@ -138,9 +140,13 @@ TEST_F(WorldPass, ChapterZeroDrawsOnlyLibraryMeshesAndWritesTheCameraBack)
             owned = owned || &entry.second == draw.mesh;
         EXPECT_TRUE(owned);
     }
-    // The pass eases the zoom and leaves it in the player's own camera.
-    EXPECT_FLOAT_EQ(game.localPlayers[0].camera.zoom, 1.0f - 1.0f / 15.0f);
+    // The pass only reads the zoom (the camera update eases it): player 1's
+    // camera and the current copy keep it, and the eye is pulled back by it.
+    EXPECT_EQ(game.localPlayers[0].camera.zoom, 1.0f);
+    EXPECT_EQ(game.camera.zoom, 1.0f);
     EXPECT_FLOAT_EQ(game.renderer.eye.y, game.cameraEye.y);
+    const float pitch = 0.4f + 0.25f;
+    EXPECT_NEAR(game.cameraEye.y - game.camera.target.y, std::sin(pitch) * 13.5f, 1e-3f);
 }
 
 TEST_F(WorldPass, VanishedCharacterIsNotDrawnAndHurtBlinkFollowsTheTimer)
@@ -166,10 +172,15 @@ TEST_F(WorldPass, SplitScreenPassesUseTheirHalvesAndPlayerOneStaysCurrent)
     game.localPlayers[1].camera.yaw = 1.0f;
     const WorldViewports halves = worldViewports(1281, 720, true);
     drawPass(halves.passes[1], 1);
-    // Projection aspect is the half's, and player 2's camera framed the pass.
+    // Projection aspect is the half's, and player 2's camera framed the pass:
+    // the eye stands behind player 2's target along that camera's yaw.
     EXPECT_NEAR(game.renderer.projection[5] / game.renderer.projection[0], 640.0f / 720.0f, 1e-4f);
-    EXPECT_EQ(game.activeIndex, 1);
-    EXPECT_FLOAT_EQ(game.camera.yaw, 1.0f);
+    const Vec3 back = game.cameraEye - game.localPlayers[1].camera.target;
+    EXPECT_NEAR(std::atan2(-back.x, -back.z), 1.0f, 1e-4f);
+    // The pass gives the current character back: player 1 with its own camera.
+    EXPECT_EQ(game.activeIndex, 0);
+    EXPECT_EQ(game.activeCharacter, &game.localPlayers[0]);
+    EXPECT_EQ(game.camera.yaw, game.localPlayers[0].camera.yaw);
 }
 
 // Renders chapter 0 from its start into a 1280x720 image under a display and
@@ -232,27 +243,18 @@ struct FrameImages : WorldPass
 
     sf::Image drawFrame()
     {
-        // Each drawn pass eases the puzzle zoom, so every frame starts from
-        // the same camera.
-        const FollowCamera camera = game.localPlayers[0].camera;
         game.renderer.capturing = false;
         game.target = &texture;
         game.render();
         texture.display();
         game.target = nullptr;
-        game.localPlayers[0].camera = camera;
-        game.selectPlayerView(0);
         return texture.getTexture().copyToImage();
     }
 
     std::size_t capturedDraws()
     {
-        const FollowCamera camera = game.localPlayers[0].camera;
         game.renderer.capturing = true;
-        const std::size_t count = drawPass({0, 0, 1280, 720}, 0).size();
-        game.localPlayers[0].camera = camera;
-        game.selectPlayerView(0);
-        return count;
+        return drawPass({0, 0, 1280, 720}, 0).size();
     }
 };
 

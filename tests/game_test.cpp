@@ -196,6 +196,53 @@ TEST_F(GameTest, SelectPlayerViewCopiesWithoutWritingBack)
     EXPECT_EQ(game.localPlayers[1].camera.yaw, 1.25f);
 }
 
+// A scoped current character reads its record as selectPlayerView does,
+// writes its input and camera back on exit and makes the one before current
+// again, also when a bot's body is made current inside a local player's turn.
+TEST_F(GameTest, CurrentCharacterWritesBackAndGivesThePreviousOneBack)
+{
+    game.localPlayers[0].hero = 2;
+    game.localPlayers[0].camera.yaw = 0.5f;
+    game.localPlayers[1].hero = 7;
+    game.localPlayers[1].camera.yaw = 0.75f;
+    game.selectPlayerView(0);
+    Character bot;
+    bot.hero = 4;
+    bot.camera.yaw = -1.0f;
+    bot.input.jumpHeld = true;
+    {
+        const CurrentCharacter second(game, 1);
+        EXPECT_EQ(game.activeCharacter, &game.localPlayers[1]);
+        EXPECT_EQ(game.hero, 7);
+        EXPECT_EQ(game.camera.yaw, 0.75f);
+        {
+            const CurrentCharacter body(game, bot, 9);
+            EXPECT_EQ(game.activeCharacter, &bot);
+            EXPECT_EQ(game.activeIndex, 9);
+            EXPECT_EQ(game.hero, 4);
+            EXPECT_EQ(game.camera.yaw, -1.0f);
+            EXPECT_TRUE(game.input.jumpHeld);
+            game.camera.yaw = -2.0f;
+            game.input.jumpHeld = false;
+        }
+        EXPECT_EQ(game.activeCharacter, &game.localPlayers[1]);
+        EXPECT_EQ(game.activeIndex, 1);
+        EXPECT_EQ(game.hero, 7);
+        EXPECT_EQ(game.camera.yaw, 0.75f);
+        game.camera.yaw = 1.25f;
+        game.input.spinPressed = true;
+    }
+    EXPECT_EQ(bot.camera.yaw, -2.0f);
+    EXPECT_FALSE(bot.input.jumpHeld);
+    EXPECT_EQ(game.localPlayers[1].camera.yaw, 1.25f);
+    EXPECT_TRUE(game.localPlayers[1].input.spinPressed);
+    EXPECT_EQ(game.activeCharacter, &game.localPlayers[0]);
+    EXPECT_EQ(game.activeIndex, 0);
+    EXPECT_EQ(game.hero, 2);
+    EXPECT_EQ(game.camera.yaw, 0.5f);
+    EXPECT_FALSE(game.input.spinPressed);
+}
+
 TEST(CharacterState, DefaultsAndDeepCopy)
 {
     CharacterState a;

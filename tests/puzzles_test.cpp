@@ -332,6 +332,50 @@ TEST_F(PuzzleRoomTest, RoomUnderPlayerNeedsTheHeightBand)
     EXPECT_NE(game.puzzleUnderPlayer(), index);
 }
 
+// Each frame the world is on screen, every local player's camera takes one
+// step of its puzzle zoom: toward the room view over an unsolved room, back
+// toward the follow view elsewhere; menus leave it alone.
+TEST_F(PuzzleRoomTest, CameraZoomStepsOncePerFrameTheWorldIsShown)
+{
+    loadPuzzle(PuzzleTiles);
+    standAt({0.0f, 0.0f, 0.0f});
+    game.splitScreen = true;
+    game.localPlayers[1].state.position = roomPoint(room(), {room().sizeX + 6.0f, 0.0f, 0.0f});
+    const float toward = 0.5f + 0.5f / 15.0f;
+    const float away = 0.5f - 0.5f / 15.0f;
+    struct ZoomCase
+    {
+        Screen screen;
+        bool solved;
+        float first;   // player 1's zoom after the step, from 0.5
+        float second;  // player 2's
+    };
+    for (const ZoomCase c : {ZoomCase{Screen::Play, false, toward, away}, ZoomCase{Screen::Pause, false, toward, away},
+                         ZoomCase{Screen::SpellBook, false, toward, away}, ZoomCase{Screen::ChapterClear, false, toward, away},
+                         ZoomCase{Screen::Play, true, away, away}, ZoomCase{Screen::Title, false, 0.5f, 0.5f},
+                         ZoomCase{Screen::HeroSelect, false, 0.5f, 0.5f}})
+    {
+        game.screen = c.screen;
+        puzzle().solved = c.solved;
+        for (Character& character : game.localPlayers)
+            character.camera.zoom = 0.5f;
+        game.selectPlayerView(0);
+        game.updateCameraZooms();
+        EXPECT_FLOAT_EQ(game.localPlayers[0].camera.zoom, c.first) << static_cast<int>(c.screen);
+        EXPECT_FLOAT_EQ(game.localPlayers[1].camera.zoom, c.second) << static_cast<int>(c.screen);
+        EXPECT_EQ(game.activeIndex, 0);
+        EXPECT_FLOAT_EQ(game.camera.zoom, c.first);
+    }
+
+    // One whole update on the Pause screen steps it once.
+    game.screen = Screen::Pause;
+    puzzle().solved = false;
+    game.localPlayers[0].camera.zoom = 0.5f;
+    game.selectPlayerView(0);
+    game.update(frameDt);
+    EXPECT_FLOAT_EQ(game.localPlayers[0].camera.zoom, toward);
+}
+
 TEST(TileRule, CornerEdgeAndCentreFlipThreeFourAndFive)
 {
     for (const auto& [tile, flipped] : {std::pair{0, 3}, std::pair{2, 3}, std::pair{1, 4}, std::pair{5, 4}, std::pair{4, 5}})

@@ -301,12 +301,11 @@ void ZentTimewheel::drawPlayHud()
     drawRadio();
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter drawn(*this, i);
         drawGoldenHud(i);
         drawPlayerStatus(i);
         drawMagicHud(i);
     }
-    selectPlayerView(0);
     drawMultiversalBanner();
     if (splitScreen)
         drawRect({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26), clear, 0.0f);

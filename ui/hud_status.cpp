@@ -319,10 +319,9 @@ void ZentTimewheel::drawHubHud()
     drawHeadWind(*this);
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        selectPlayerView(i);
+        const CurrentCharacter drawn(*this, i);
         drawMagicHud(i);
     }
-    selectPlayerView(0);
     drawRadio();
     drawMultiversalBanner();
 }

@@ -169,7 +169,6 @@ void ZentTimewheel::updateBotList(float dt)
 {
     for (Bot& bot : bots)
         updateBot(bot, dt);
-    selectPlayerView(0);
 }
 
 namespace
@@ -208,11 +207,7 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
         entry.second -= dt;
     if (!bot.eliminated)
     {
-        activeIndex = botActiveIndex;
-        activeCharacter = &bot.character;
-        hero = bot.character.hero;
-        input = bot.character.input;
-        camera = bot.character.camera;
+        const CurrentCharacter current(*this, bot.character, botActiveIndex);
         CharacterState& p = bot.character.state;
 
         if (countdown > 0.0f)
@@ -260,8 +255,6 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
             p.respawnDelay = std::max(2.0f, p.respawnDelay);
         }
         bot.wasDown = down;
-        bot.character.input = input;
-        bot.character.camera = camera;
     }
     if (bot.eliminated)
         bot.character.state.respawnDelay = 5.0f;
