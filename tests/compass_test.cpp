@@ -2,7 +2,7 @@
 // apart, and which places it shows, through the toolkit's draw log.
 #include "core/game.hpp"
 #include "ui/hud_compass.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 #include "world/stages.hpp"
 
 #include <gtest/gtest.h>
@@ -61,18 +61,12 @@ TEST(Compass, OverlappingLabelsTakeTheNextRow)
 namespace
 {
 
-class CompassTest : public ::testing::Test
+class CompassTest : public DrawLogTest
 {
 protected:
-    TempAppData appData;
-    ZentTimewheel game{"unit"};
-    std::vector<DrawnItem> drawn;
 
     void SetUp() override
     {
-        game.textMeasure = [](const std::string& text, unsigned size, float)
-        { return sf::FloatRect({0.0f, 0.0f}, {0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)}); };
-        game.drawLog = &drawn;
         game.level = buildLevel(3);
         game.screen = Screen::Play;
         game.selectPlayerView(0);

@@ -2,7 +2,7 @@
 // times, the skip, the end into case 0's opening scene, and its camera.
 #include "core/game.hpp"
 #include "story/cutscene.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -183,14 +183,8 @@ TEST(CutsceneTiming, CameraPathAndShake)
 TEST(CutsceneFrames, DrawsTheSceneBetweenTheBars)
 {
     TempAppData appData;
-    const std::string out = appData.path + "/out";
-    std::filesystem::create_directories(out);
-    ::setenv("ZENTTW_OUT", out.c_str(), 1);
     ZentTimewheel game{"cutscene"};
-    game.fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-    const bool started = game.init();
-    ::unsetenv("ZENTTW_OUT");
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startWithRealFont(game, appData));
 
     game.playStory(0, false);
     ASSERT_EQ(game.screen, Screen::Intro);

@@ -5,7 +5,7 @@
 #include "play/controller.hpp"
 #include "play/shard_stage.hpp"
 #include "render/shard_stage_draw.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 #include "ui/hud_special.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
@@ -26,28 +26,16 @@ int goldenHero()
     return -1;
 }
 
-class SpecialOverlay : public ::testing::Test
+class SpecialOverlay : public DrawLogTest
 {
 protected:
-    TempAppData appData;
-    ZentTimewheel game{"unit"};
-    std::vector<DrawnItem> drawn;
 
     void SetUp() override
     {
-        game.textMeasure = [](const std::string& text, unsigned size, float)
-        { return sf::FloatRect({0.0f, 0.0f}, {0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)}); };
-        game.drawLog = &drawn;
         game.selectPlayerView(0);
     }
 
-    const DrawnItem* text(const std::string& start) const
-    {
-        for (const DrawnItem& item : drawn)
-            if (item.kind == 't' && item.text.rfind(start, 0) == 0)
-                return &item;
-        return nullptr;
-    }
+    const DrawnItem* text(const std::string& start) const { return textStartingWith(start); }
 
     int rectsAt(sf::Vector2f position) const
     {

@@ -5,7 +5,7 @@
 #include "core/game.hpp"
 #include "play/boss.hpp"
 #include "play/puzzles.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
@@ -215,18 +215,12 @@ namespace
 
 // A game on chapter 0 whose toolkit draws into a log, measuring every text
 // as half a pixel size per byte wide.
-class HudTest : public ::testing::Test
+class HudTest : public DrawLogTest
 {
 protected:
-    TempAppData appData;
-    ZentTimewheel game{"unit"};
-    std::vector<DrawnItem> drawn;
 
     void SetUp() override
     {
-        game.textMeasure = [](const std::string& text, unsigned size, float)
-        { return sf::FloatRect({0.0f, 0.0f}, {0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)}); };
-        game.drawLog = &drawn;
         game.level = buildLevel(0);
         game.screen = Screen::Play;
         game.chapterPlay.playTime = 30.0f;
@@ -240,13 +234,7 @@ protected:
         return drawn;
     }
 
-    const DrawnItem* text(const std::string& start)
-    {
-        for (const DrawnItem& item : drawn)
-            if (item.kind == 't' && item.text.rfind(start, 0) == 0)
-                return &item;
-        return nullptr;
-    }
+    const DrawnItem* text(const std::string& start) const { return textStartingWith(start); }
 
     std::vector<DrawnItem> ofKind(char kind)
     {

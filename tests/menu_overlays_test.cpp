@@ -6,7 +6,7 @@
 #include "core/game.hpp"
 #include "play/mastery.hpp"
 #include "story/choices.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 #include "ui/overlay_text.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
@@ -18,25 +18,9 @@
 namespace
 {
 
-// Every byte of a text is half its character size wide; tall as the size.
-sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float)
-{
-    return {0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)};
-}
-
-class OverlayTest : public ::testing::Test
+class OverlayTest : public DrawLogTest
 {
 protected:
-    TempAppData appData;
-    ZentTimewheel game{"unit"};
-    std::vector<DrawnItem> drawn;
-
-    OverlayTest()
-    {
-        game.textMeasure = fakeMeasure;
-        game.drawLog = &drawn;
-    }
-
     // Draws a screen's overlay with the cursor on the button of this id (-1 leaves it).
     void show(Screen screen, int cursorId = -1)
     {
@@ -67,15 +51,7 @@ protected:
         default: FAIL() << "not an overlay of these screens";
         }
     }
-    const DrawnItem* text(const std::string& wanted) const
-    {
-        for (const DrawnItem& item : drawn)
-        {
-            if (item.kind == 't' && item.text == wanted)
-                return &item;
-        }
-        return nullptr;
-    }
+    const DrawnItem* text(const std::string& wanted) const { return textEqualTo(wanted); }
     // The text drawn with its anchor at this point, else "".
     std::string textAt(float x, float y) const
     {
@@ -645,14 +621,8 @@ TEST_F(OverlayTest, ControlsScreenPlacesTextsUnroundedAndFadesTheStatusPerDrawin
 TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
 {
     TempAppData appData;
-    const std::string out = appData.path + "/out";
-    std::filesystem::create_directories(out);
-    ::setenv("ZENTTW_OUT", out.c_str(), 1);
     ZentTimewheel game{"shots"};
-    game.fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-    const bool started = game.init();
-    ::unsetenv("ZENTTW_OUT");
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startWithRealFont(game, appData));
 
     SaveSlot& save = game.saves[0];
     save.exists = true;

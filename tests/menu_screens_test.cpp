@@ -3,7 +3,7 @@
 // measure and screenshots of the Title, SaveSelect and Settings screens.
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -402,14 +402,8 @@ TEST_F(MenuTest, SpellBookSwapsInsteadOfCarryingTwice)
 TEST(MenuFont, RealFontMeasuresAndScreensAreSaved)
 {
     TempAppData appData;
-    const std::string out = appData.path + "/out";
-    std::filesystem::create_directories(out);
-    ::setenv("ZENTTW_OUT", out.c_str(), 1);
     ZentTimewheel game{"shots"};
-    game.fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-    const bool started = game.init();
-    ::unsetenv("ZENTTW_OUT");
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startWithRealFont(game, appData));
 
     const sf::FloatRect wide = game.measureText("Story Mode", 19, 0.0f);
     EXPECT_GT(wide.width, 60.0f);

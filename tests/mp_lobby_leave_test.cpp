@@ -4,7 +4,7 @@
 #include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
 #include "mp_session_support.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,6 @@
 
 namespace
 {
-
-sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float)
-{
-    return {0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)};
-}
 
 struct LeaveCase
 {
@@ -32,13 +27,10 @@ struct LeaveCase
 
 }  // namespace
 
-TEST(LobbyTicker, NotesFadeUnderTheButtonsHigherForAGuest)
+using LobbyTicker = DrawLogTest;
+
+TEST_F(LobbyTicker, NotesFadeUnderTheButtonsHigherForAGuest)
 {
-    TempAppData appData;
-    ZentTimewheel game{"unit"};
-    std::vector<DrawnItem> drawn;
-    game.textMeasure = fakeMeasure;
-    game.drawLog = &drawn;
     game.screen = Screen::Lobby;
     game.ticker = {{"Gus joined the lobby!", 0.4f}, {"Ann knocked out Bob!", 3.0f}};
 

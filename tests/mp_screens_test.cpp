@@ -9,7 +9,7 @@
 #include "mp/lobby_screens.hpp"
 #include "mp/match_hud.hpp"
 #include "mp/text_entry.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,6 @@
 
 namespace
 {
-
-sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float)
-{
-    return {0.0f, 0.0f, 0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)};
-}
 
 InputEvent keyPress(int key, bool control = false)
 {
@@ -52,18 +47,9 @@ mp::Player makePlayer(int id, const std::string& name, bool bot = false)
     return player;
 }
 
-class MpScreensTest : public ::testing::Test
+class MpScreensTest : public DrawLogTest
 {
 protected:
-    TempAppData appData;
-    ZentTimewheel game{"unit"};
-    std::vector<DrawnItem> drawn;
-
-    MpScreensTest()
-    {
-        game.textMeasure = fakeMeasure;
-        game.drawLog = &drawn;
-    }
     ~MpScreensTest() override
     {
         mp::clipboardReadHook = nullptr;
@@ -87,15 +73,7 @@ protected:
         }
         return nullptr;
     }
-    const DrawnItem* text(const std::string& wanted) const
-    {
-        for (const DrawnItem& item : drawn)
-        {
-            if (item.kind == 't' && item.text == wanted)
-                return &item;
-        }
-        return nullptr;
-    }
+    const DrawnItem* text(const std::string& wanted) const { return textEqualTo(wanted); }
     // A guest welcomed into a lobby whose host is player 0.
     void becomeGuest()
     {
@@ -762,14 +740,8 @@ TEST(BotLabel, NamesBotsWithTheirLevel)
 TEST(MpScreenShots, MenuLobbyAndResults)
 {
     TempAppData appData;
-    const std::string out = appData.path + "/out";
-    std::filesystem::create_directories(out);
-    ::setenv("ZENTTW_OUT", out.c_str(), 1);
     ZentTimewheel game{"shots"};
-    game.fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-    const bool started = game.init();
-    ::unsetenv("ZENTTW_OUT");
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startWithRealFont(game, appData));
     std::filesystem::create_directories("screen_shots");
 
     game.playerName = "Zed";

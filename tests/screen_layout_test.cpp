@@ -6,7 +6,7 @@
 #include "core/game.hpp"
 #include "mp/net/messages.hpp"
 #include "story/hub.hpp"
-#include "test_support.hpp"
+#include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -147,14 +147,8 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "no display; run under xvfb-run";
-        const std::string out = appData.path + "/out";
-        std::filesystem::create_directories(out);
-        ::setenv("ZENTTW_OUT", out.c_str(), 1);
         game.emplace("shots");
-        game->fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-        const bool started = game->init();
-        ::unsetenv("ZENTTW_OUT");
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(startWithRealFont(*game, appData));
         game->drawLog = &drawn;
         std::filesystem::create_directories("screen_shots");
     }

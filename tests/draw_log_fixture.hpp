@@ -1,0 +1,71 @@
+// A game whose 2D toolkit writes every draw into a log instead of a window,
+// with a fake text measure, for tests of what screens and HUDs draw without
+// GL; and the start of a game with a window and the real font, for the
+// screenshot tests.
+#pragma once
+
+#include "core/game.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Every byte of a text is half its character size wide; tall as the size.
+inline sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float)
+{
+    return sf::FloatRect({0.0f, 0.0f}, {0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)});
+}
+
+// A fresh game in a private save folder; every toolkit draw lands in `drawn`.
+class DrawLogTest : public ::testing::Test
+{
+protected:
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    std::vector<DrawnItem> drawn;
+
+    DrawLogTest()
+    {
+        game.textMeasure = fakeMeasure;
+        game.drawLog = &drawn;
+    }
+
+    // The first text drawn that is exactly `wanted`, or null.
+    const DrawnItem* textEqualTo(const std::string& wanted) const
+    {
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind == 't' && item.text == wanted)
+                return &item;
+        }
+        return nullptr;
+    }
+
+    // The first text drawn that starts with `start`, or null.
+    const DrawnItem* textStartingWith(const std::string& start) const
+    {
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind == 't' && item.text.rfind(start, 0) == 0)
+                return &item;
+        }
+        return nullptr;
+    }
+};
+
+// Starts a game that opens its window and the real font, writing its files
+// under `appData`; true when it started.
+inline bool startWithRealFont(ZentTimewheel& game, const TempAppData& appData)
+{
+    const std::string out = appData.path + "/out";
+    std::filesystem::create_directories(out);
+    ::setenv("ZENTTW_OUT", out.c_str(), 1);
+    game.fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    const bool started = game.init();
+    ::unsetenv("ZENTTW_OUT");
+    return started;
+}
