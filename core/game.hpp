@@ -536,6 +536,7 @@ public:
     bool checkScenarioTimeout();
     void steerWorld(const Vec3& direction);
     void saveScreenshot(const std::string& name);
+    bool runTourStop(const std::vector<TourStop>& stops);  // false when no row has the current step
     void logLine(const std::string& text);
     void logEvent(const std::string& text);
     void steerSpecialStage();   // "special": lanes of the special stage
@@ -632,6 +633,7 @@ public:
     void runScenarioHq();
     void runScenarioMasteryScreen();
     void runScenarioClimbView();
+    void standOnFifthTowerStep();            // "climbview" step 0
     void placePlayer(const Vec3& position);  // position set, velocity zero
     void cameraBehindPlayer();               // the camera's target at player 1 + (0, 1.4, 0)
 

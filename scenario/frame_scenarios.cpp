@@ -179,203 +179,130 @@ void ZentTimewheel::runScenarioComplexity()
 // radio. The steps run 0, 1, 10, 11, 12, 13, 3, 4.
 void ZentTimewheel::runScenarioStory()
 {
-    const float t = scenario.stepTime;
-    switch (scenario.step)
-    {
-    case 0:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("story_a_title");
-        storyMode = true;
-        currentSave = -1;
-        chapter = 0;
-        if (!isHeroAvailable(hero))
-            hero = 0;
-        hubMapRegion = 0;
-        setScreen(Screen::HeroSelect);
-        setStep(scenario, 1);
-        break;
-    case 1:
-        if (t <= 1.0f)
-            break;
-        saveScreenshot("story_b_heroes");
-        playStory(0, false);
-        setStep(scenario, 10);
-        break;
-    case 10:
-        if (t <= 1.5f)
-            break;
-        for (std::size_t i = 0; i < storyLines.size(); ++i)
-        {
-            if (storyLines[i].speaker == "?")
-                storyLine = static_cast<int>(i);
-        }
-        answerWait = 0.0f;
-        setStep(scenario, 11);
-        break;
-    case 11:
-        if (t <= 3.0f)
-            break;
-        saveScreenshot("story_c_choice");
-        chooseAnswer(2);
-        setStep(scenario, 12);
-        break;
-    case 12:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("story_c_reply");
-        chapter = 3;
-        progress().answers[1] = '1';
-        progress().answers[2] = '2';
-        switchScreen(Screen::EpisodeEnd);
-        setStep(scenario, 13);
-        break;
-    case 13:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("story_c_recap");
-        playStory(1, false);
-        finishStory();
-        setStep(scenario, 3);
-        break;
-    case 3:
-        if (t <= 2.0f)
-            break;
-        saveScreenshot("story_d_radio");
-        setStep(scenario, 4);
-        break;
-    case 4:
-        if (t <= 7.0f)
-            break;
-        saveScreenshot("story_e_radio2");
-        running = false;
-        break;
-    default:
-        break;
-    }
+    runTourStop({
+        {0, 1.5f, "story_a_title",
+         [this] {
+             storyMode = true;
+             currentSave = -1;
+             chapter = 0;
+             if (!isHeroAvailable(hero))
+                 hero = 0;
+             hubMapRegion = 0;
+             setScreen(Screen::HeroSelect);
+         },
+         1},
+        {1, 1.0f, "story_b_heroes", [this] { playStory(0, false); }, 10},
+        {10, 1.5f, nullptr,
+         [this] {
+             for (std::size_t i = 0; i < storyLines.size(); ++i)
+             {
+                 if (storyLines[i].speaker == "?")
+                     storyLine = static_cast<int>(i);
+             }
+             answerWait = 0.0f;
+         },
+         11},
+        {11, 3.0f, "story_c_choice", [this] { chooseAnswer(2); }, 12},
+        {12, 1.5f, "story_c_reply",
+         [this] {
+             chapter = 3;
+             progress().answers[1] = '1';
+             progress().answers[2] = '2';
+             switchScreen(Screen::EpisodeEnd);
+         },
+         13},
+        {13, 1.5f, "story_c_recap",
+         [this] {
+             playStory(1, false);
+             finishStory();
+         },
+         3},
+        {3, 2.0f, "story_d_radio", nullptr, 4},
+        {4, 7.0f, "story_e_radio2", nullptr, tourEnd},
+    });
 }
 
 // "hq": the Hourkeep hall, a door, and The Choice screen.
 void ZentTimewheel::runScenarioHq()
 {
-    const float t = scenario.stepTime;
-    switch (scenario.step)
-    {
-    case 0:
-        currentSave = -1;
-        enterHourkeep();
-        setStep(scenario, 1);
-        break;
-    case 1:
-        if (t <= 2.0f)
-            break;
-        saveScreenshot("hq_a_hall");
-        {
-            // 13/20 of a turn round the hall, at 0.8 of its 23-unit radius.
-            const float angle = 4.084071f;
-            activeCharacter->state.position = Vec3{18.4f * std::sin(angle), 0.0f, 18.4f * std::cos(angle)};
-        }
-        setStep(scenario, 2);
-        break;
-    case 2:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("hq_b_door");
-        switchScreen(Screen::TheChoice);
-        setStep(scenario, 3);
-        break;
-    case 3:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("hq_c_choice");
-        running = false;
-        break;
-    default:
-        break;
-    }
+    runTourStop({
+        {0, tourAtOnce, nullptr,
+         [this] {
+             currentSave = -1;
+             enterHourkeep();
+         },
+         1},
+        {1, 2.0f, "hq_a_hall",
+         [this] {
+             // 13/20 of a turn round the hall, at 0.8 of its 23-unit radius.
+             const float angle = 4.084071f;
+             activeCharacter->state.position = Vec3{18.4f * std::sin(angle), 0.0f, 18.4f * std::cos(angle)};
+         },
+         2},
+        {2, 1.5f, "hq_b_door", [this] { switchScreen(Screen::TheChoice); }, 3},
+        {3, 1.5f, "hq_c_choice", nullptr, tourEnd},
+    });
 }
 
 // "masteryscreen": the hero select and mastery screens with hero 5 levelled.
 void ZentTimewheel::runScenarioMasteryScreen()
 {
-    const float t = scenario.stepTime;
-    switch (scenario.step)
-    {
-    case 0:
-        currentSave = -1;
-        loadMastery();
-        masteryXp[5] = 1900;
-        chapter = 0;
-        hero = 5;
-        setScreen(Screen::HeroSelect);
-        selectedButton = 5;
-        setStep(scenario, 1);
-        break;
-    case 1:
-        if (t <= 1.0f)
-            break;
-        saveScreenshot("heroes_screen");
-        masteryHero = 5;
-        switchScreen(Screen::MasteryScreen);
-        selectedButton = 2;
-        setStep(scenario, 2);
-        break;
-    case 2:
-        if (t <= 1.0f)
-            break;
-        saveScreenshot("mastery_screen");
-        running = false;
-        break;
-    default:
-        break;
-    }
+    runTourStop({
+        {0, tourAtOnce, nullptr,
+         [this] {
+             currentSave = -1;
+             loadMastery();
+             masteryXp[5] = 1900;
+             chapter = 0;
+             hero = 5;
+             setScreen(Screen::HeroSelect);
+             selectedButton = 5;
+         },
+         1},
+        {1, 1.0f, "heroes_screen",
+         [this] {
+             masteryHero = 5;
+             switchScreen(Screen::MasteryScreen);
+             selectedButton = 2;
+         },
+         2},
+        {2, 1.0f, "mastery_screen", nullptr, tourEnd},
+    });
 }
 
 // "climbview": two views from the fifth step of the spiral tower of chapter
-// ZENTTW_FROM. Returns at once when the chapter has no tower.
+// ZENTTW_FROM. Ends at once when the chapter has no tower.
 void ZentTimewheel::runScenarioClimbView()
 {
-    const float t = scenario.stepTime;
-    switch (scenario.step)
+    runTourStop({
+        {0, tourAtOnce, nullptr, [this] { standOnFifthTowerStep(); }, 1},
+        {1, 1.5f, "climbview_a", [this] { camera.yaw += 1.6f; }, 2},
+        {2, 0.5f, "climbview_b", nullptr, tourEnd},
+    });
+}
+
+// "climbview" step 0: player 1 on the fifth step of the tower, the camera
+// turned 0.9 off the tower's centre; "no climb here" and the end of the run
+// when the chapter has fewer than six steps.
+void ZentTimewheel::standOnFifthTowerStep()
+{
+    currentSave = -1;
+    enterChapter(envInt("ZENTTW_FROM"), 0);
+    scenarioNoHarm = true;
+    std::vector<int> steps;
+    for (std::size_t i = 0; i < level.platforms.size(); ++i)
     {
-    case 0:
-    {
-        currentSave = -1;
-        enterChapter(envInt("ZENTTW_FROM"), 0);
-        scenarioNoHarm = true;
-        std::vector<int> steps;
-        for (std::size_t i = 0; i < level.platforms.size(); ++i)
-        {
-            if (level.platforms[i].role == RoleTowerStep)
-                steps.push_back(static_cast<int>(i));
-        }
-        if (steps.size() < 6)
-        {
-            logLine("no climb here");
-            running = false;
-            return;
-        }
-        const Platform& fifth = level.platforms[static_cast<std::size_t>(steps[4])];
-        placePlayer(fifth.pos + Vec3{0.0f, 0.1f, 0.0f});
-        camera.yaw = yawToward(fifth.pos, fifth.towerCentre) + 0.9f;
-        cameraBehindPlayer();
-        setStep(scenario, 1);
-        break;
+        if (level.platforms[i].role == RoleTowerStep)
+            steps.push_back(static_cast<int>(i));
     }
-    case 1:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("climbview_a");
-        camera.yaw += 1.6f;
-        setStep(scenario, 2);
-        break;
-    case 2:
-        if (t <= 0.5f)
-            break;
-        saveScreenshot("climbview_b");
+    if (steps.size() < 6)
+    {
+        logLine("no climb here");
         running = false;
-        break;
-    default:
-        break;
+        return;
     }
+    const Platform& fifth = level.platforms[static_cast<std::size_t>(steps[4])];
+    placePlayer(fifth.pos + Vec3{0.0f, 0.1f, 0.0f});
+    camera.yaw = yawToward(fifth.pos, fifth.towerCentre) + 0.9f;
+    cameraBehindPlayer();
 }

@@ -247,6 +247,31 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
     image.saveToFile(path.string());
 }
 
+// Runs the row of the current step once it has waited; a `then` that ends the
+// run leaves the step where it is.
+bool ZentTimewheel::runTourStop(const std::vector<TourStop>& stops)
+{
+    for (const TourStop& stop : stops)
+    {
+        if (stop.step != scenario.step)
+            continue;
+        if (scenario.stepTime <= stop.wait)
+            return true;
+        if (stop.shot)
+            saveScreenshot(stop.shot);
+        if (stop.then)
+            stop.then();
+        if (!running)
+            return true;
+        if (stop.next == tourEnd)
+            running = false;
+        else
+            setStep(scenario, stop.next);
+        return true;
+    }
+    return false;
+}
+
 // One line of the run log, flushed at once so a killed run keeps every line.
 // Nothing is written in a normal run or when the log failed to open.
 void ZentTimewheel::logLine(const std::string& text)

@@ -4,6 +4,7 @@
 
 #include "world/level.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,21 @@ struct ScenarioState
     int spiceIndex = -1;                // index kept by "spice"
     int spiceShots = 0;                 // bit mask of the one-time screenshots of "spice"
 };
+
+// One stop of a screenshot tour, the row of step `step`: once the step has
+// lasted more than `wait` seconds, `shot` is saved (none when null), `then`
+// sets up what the next stop shows, and the tour goes on at step `next`.
+struct TourStop
+{
+    int step;                    // the scenario step this row runs in
+    float wait;                  // seconds the step lasts first; tourAtOnce for none
+    const char* shot;            // screenshot name, or null
+    std::function<void()> then;  // may be empty
+    int next;                    // the following step; tourEnd ends the run
+};
+
+constexpr float tourAtOnce = -1.0f;  // a stop that runs in its step's first frame
+constexpr int tourEnd = -1;          // the run ends after this stop
 
 // Set step N: the step and a zero step time, written together, so the step
 // time counts the seconds spent in the current step.

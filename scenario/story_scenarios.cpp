@@ -100,107 +100,81 @@ void ZentTimewheel::showStoryLineOf(int caseIndex, const std::string& speaker, c
 // list and the cutscene's closing doors.
 void ZentTimewheel::runScenarioHourkeep()
 {
-    const float t = scenario.stepTime;
     const float T = time;
-    switch (scenario.step)
+    const bool toured = runTourStop({
+        {0, tourAtOnce, nullptr,
+         [this] {
+             currentSave = -1;
+             enterHourkeep();
+         },
+         1},
+        {1, 2.0f, "hk_a_hall",
+         [this, T] {
+             standFacing(Vec3{0.6f * std::sin(0.3f * T), 6.3f + 0.3f * std::sin(0.9f * T), 0.6f * std::cos(0.3f * T)},
+                         9.0f, -0.3f);
+         },
+         2},
+        {2, 1.5f, "hk_b_ozz_hq",
+         [this] {
+             standFacing(hubFigurePosition(2), 1.5f, -0.35f);
+             scenario.cameraDistance = 4.0f;
+         },
+         3},
+        {3, 0.6f, "hk_c_guard_hq",
+         [this, T] {
+             standFacing(Vec3{18.0f * std::sin(2.0f - 0.06f * T), 3.0f + 0.2f * std::sin(2.0f * T),
+                              18.0f * std::cos(2.0f - 0.06f * T)},
+                         1.5f, -0.35f);
+         },
+         4},
+        {4, 0.6f, "hk_d_vex_hq",
+         [this] {
+             scenario.cameraDistance = 0.0f;
+             CharacterState& p = activeCharacter->state;
+             p.position = Vec3{0.0f, 0.0f, -11.0f};
+             p.facing = 0.0f;
+             activeCharacter->camera.yaw = 0.0f;
+             camera.yaw = 0.0f;
+             activeCharacter->camera.pitchOffset = -0.3f;
+             camera.pitchOffset = -0.3f;
+         },
+         5},
+        {5, 1.5f, "hk_e_hall_back", [this] { showStoryLineOf(0, "Warden Ozz", "ozz"); }, 6},
+        {6, 1.5f, "hk_f_story_ozz", [this] { showStoryLineOf(1, "Hunter Vex", "vex"); }, 7},
+        {7, 1.5f, "hk_g_story_vex",
+         [this] {
+             setScreen(Screen::ChapterSelect);
+             selectedButton = 1;
+         },
+         70},
+        {70, 1.5f, "hk_g2_vex_boss",
+         [this] {
+             introCue = 0;
+             switchScreen(Screen::Intro);
+             introTime = 21.0f;
+         },
+         8},
+    });
+    // Steps 8 to 10: the three door shots, timed from one start. Any step
+    // neither the tour nor the doors know ends the run.
+    const bool doorStep = scenario.step >= 8 && scenario.step <= 10;
+    if (!toured && doorStep)
     {
-    case 0:
-        currentSave = -1;
-        enterHourkeep();
-        setStep(scenario, 1);
-        break;
-    case 1:
-        if (t <= 2.0f)
-            break;
-        saveScreenshot("hk_a_hall");
-        standFacing(Vec3{0.6f * std::sin(0.3f * T), 6.3f + 0.3f * std::sin(0.9f * T), 0.6f * std::cos(0.3f * T)}, 9.0f,
-                    -0.3f);
-        setStep(scenario, 2);
-        break;
-    case 2:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("hk_b_ozz_hq");
-        standFacing(hubFigurePosition(2), 1.5f, -0.35f);
-        scenario.cameraDistance = 4.0f;
-        setStep(scenario, 3);
-        break;
-    case 3:
-        if (t <= 0.6f)
-            break;
-        saveScreenshot("hk_c_guard_hq");
-        standFacing(Vec3{18.0f * std::sin(2.0f - 0.06f * T), 3.0f + 0.2f * std::sin(2.0f * T),
-                         18.0f * std::cos(2.0f - 0.06f * T)},
-                    1.5f, -0.35f);
-        setStep(scenario, 4);
-        break;
-    case 4:
-    {
-        if (t <= 0.6f)
-            break;
-        saveScreenshot("hk_d_vex_hq");
-        scenario.cameraDistance = 0.0f;
-        CharacterState& p = activeCharacter->state;
-        p.position = Vec3{0.0f, 0.0f, -11.0f};
-        p.facing = 0.0f;
-        activeCharacter->camera.yaw = 0.0f;
-        camera.yaw = 0.0f;
-        activeCharacter->camera.pitchOffset = -0.3f;
-        camera.pitchOffset = -0.3f;
-        setStep(scenario, 5);
-        break;
-    }
-    case 5:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("hk_e_hall_back");
-        showStoryLineOf(0, "Warden Ozz", "ozz");
-        setStep(scenario, 6);
-        break;
-    case 6:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("hk_f_story_ozz");
-        showStoryLineOf(1, "Hunter Vex", "vex");
-        setStep(scenario, 7);
-        break;
-    case 7:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("hk_g_story_vex");
-        setScreen(Screen::ChapterSelect);
-        selectedButton = 1;
-        setStep(scenario, 70);
-        break;
-    case 70:
-        if (t <= 1.5f)
-            break;
-        saveScreenshot("hk_g2_vex_boss");
-        introCue = 0;
-        switchScreen(Screen::Intro);
-        introTime = 21.0f;
-        setStep(scenario, 8);
-        break;
-    case 8:
-    case 9:
-    case 10:
-    {
-        // The three door shots, timed from one start.
         static const std::array<float, 3> doorTimes{23.2f, 24.6f, 25.8f};
         static const std::array<const char*, 3> doorShots{"hk_h_cut_door1", "hk_i_cut_door2", "hk_j_cut_door3"};
         const std::size_t door = static_cast<std::size_t>(scenario.step - 8);
-        if (screen != Screen::Intro || introTime < doorTimes[door])
-            break;
-        saveScreenshot(doorShots[door]);
-        if (door + 1 < doorTimes.size())
-            setStepKeepTime(scenario, scenario.step + 1);
-        else
-            running = false;
-        break;
+        if (screen == Screen::Intro && introTime >= doorTimes[door])
+        {
+            saveScreenshot(doorShots[door]);
+            if (door + 1 < doorTimes.size())
+                setStepKeepTime(scenario, scenario.step + 1);
+            else
+                running = false;
+        }
     }
-    default:
+    else if (!toured)
+    {
         running = false;
-        break;
     }
     if (running && scenario.stepTime > hourkeepStepLimit)
     {
