@@ -23,6 +23,7 @@ if [ "${ZENT_MP_NETNS:-}" != "1" ]; then
     fi
     ZENT_MP_NETNS=1 exec unshare -rn "$0" "$@"
 fi
+. "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
 game=$1
 shift
@@ -48,8 +49,7 @@ limit=$(( limit * ${ZENT_LIMIT_SCALE:-1} ))
 ip link set lo up || { echo "run_mp_scenario: cannot bring up loopback"; exit 1; }
 ip route add 255.255.255.255/32 dev lo src 127.0.0.1 || { echo "run_mp_scenario: no broadcast route"; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-mp-XXXXXX")
-work=$(cd "$work" && pwd -P)
+make_work_dir mp
 xvfb_pid=""
 broker_pid=""
 cleanup() {
@@ -63,14 +63,9 @@ for side in host join; do
 done
 
 # One X server for both games; it picks its own display.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "run_mp_scenario: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
-display=":$(head -n 1 "$work/display")"
+start_xvfb
+[ -n "$display" ] || { echo "run_mp_scenario: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
+display=":$display"
 
 global=0
 if [ "$transport" = relay ]; then

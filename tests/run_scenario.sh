@@ -18,6 +18,7 @@
 # its own on a display number the server picks itself (-displayfd), so
 # scenario runs never touch a player's saves, each other or a guessed display.
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
 game=$1
 name=$2
@@ -52,8 +53,7 @@ done
 # A sanitizer build scales every limit (see tests/scenarios.cmake).
 limit=$(( limit * ${ZENT_LIMIT_SCALE:-1} ))
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-run-XXXXXX")
-work=$(cd "$work" && pwd -P)  # ZENTTW_OUT must be absolute even with a relative TMPDIR
+make_work_dir run
 xvfb_pid=""
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -64,15 +64,7 @@ mkdir -p "$work/appdata" "$work/out"
 out="$work/out"
 [ -n "$out_subdir" ] && out="$work/out/$out_subdir"
 
-# The X server writes its display number to descriptor 3 once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -ac 3> "$work/display" > "$work/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display" 2>/dev/null)
+start_xvfb
 if [ -z "$display" ]; then
     echo "FAIL [$name]: Xvfb did not start"
     cat "$work/xvfb.txt"

@@ -9,15 +9,11 @@
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
-game=$1
-name=$2
-shift 2
+. "$here/harness_common.sh"
+start_scenario_pair every "$@"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-every-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-"$here/run_scenario.sh" "$game" "$name" "$@" --keep "$work/recorded" || exit 1
-"$here/run_scenario.sh" "$game" "$name" "$@" --env ZENTTW_EVERYFRAME=1 --keep "$work/every" || exit 1
+"$here/run_scenario.sh" "$game" "$name" "${options[@]}" --keep "$work/recorded" || exit 1
+"$here/run_scenario.sh" "$game" "$name" "${options[@]}" --env ZENTTW_EVERYFRAME=1 --keep "$work/every" || exit 1
 
 failed=0
 if ! cmp -s "$work/recorded/log.txt" "$work/every/log.txt"; then

@@ -7,15 +7,11 @@
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
-game=$1
-name=$2
-shift 2
+. "$here/harness_common.sh"
+start_scenario_pair twice "$@"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-twice-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-"$here/run_scenario.sh" "$game" "$name" "$@" --keep "$work/first" || exit 1
-"$here/run_scenario.sh" "$game" "$name" "$@" --keep "$work/second" || exit 1
+"$here/run_scenario.sh" "$game" "$name" "${options[@]}" --keep "$work/first" || exit 1
+"$here/run_scenario.sh" "$game" "$name" "${options[@]}" --keep "$work/second" || exit 1
 
 if ! cmp -s "$work/first/log.txt" "$work/second/log.txt"; then
     echo "FAIL [$name]: the two runs wrote different logs"

@@ -9,13 +9,13 @@
 # that does not exist. It must still be running when the time is up, and its
 # stderr must hold at most MAX_LINES lines (default 5), one of them ours.
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
 game=$1
 seconds=${2:-6}
 max_lines=${3:-5}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-nosound-XXXXXX")
-work=$(cd "$work" && pwd -P)
+make_work_dir nosound
 xvfb_pid=""
 cleanup() {
     if [ -n "$xvfb_pid" ]; then
@@ -27,13 +27,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$work/appdata"
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display" 2>/dev/null)
+start_xvfb
 if [ -z "$display" ]; then
     echo "FAIL: Xvfb gave no display"
     cat "$work/xvfb.txt"

@@ -1,0 +1,40 @@
+# Shell helpers of the test harness scripts, which source this file: the
+# run's temporary folder, the X server, and the start of the scripts that run
+# one scenario twice and compare the two runs.
+
+# Makes the run's temporary folder, named after its purpose, and sets `work`
+# to its absolute path (the game's output folder must be absolute even when
+# TMPDIR is relative).
+make_work_dir() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/zenttw-$1-XXXXXX")
+    work=$(cd "$work" && pwd -P)
+}
+
+# Starts an X server of the run's own: it picks a free display itself and
+# writes the number to descriptor 3 once it is ready, and logs to
+# $work/xvfb.txt. Sets xvfb_pid, and `display` to the number, or to "" when
+# the server gave none within 30 seconds. The caller stops the server by its
+# id when it cleans up.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -ac 3> "$work/display" > "$work/xvfb.txt" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 300); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    display=$(head -n 1 "$work/display" 2>/dev/null)
+}
+
+# The start of a script that runs one scenario twice through run_scenario.sh:
+#   start_scenario_pair PURPOSE GAME NAME [run_scenario.sh options]
+# sets game, name and the array `options`, and makes `work`, which holds both
+# runs and is removed on exit.
+start_scenario_pair() {
+    make_work_dir "$1"
+    game=$2
+    name=$3
+    shift 3
+    options=("$@")
+    trap 'rm -rf "$work"' EXIT
+}
