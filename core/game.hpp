@@ -123,7 +123,7 @@ public:
     // core/update.cpp: per-frame update, screen switch and the current character
     void update(float dt);
     void setScreen(Screen next);
-    void switchScreen(Screen next);  // the plain switch: no set-up, no music
+    void switchScreen(Screen next, ScreenFresh fresh = ScreenFresh::Everything);  // the plain switch: no set-up, no music
     int chapterCursorFor(int chapterIndex) const;
     int chapterAtCursor() const;
     void onEnterHubMap();  // builds the chapter preview stage once per chapter
@@ -132,7 +132,10 @@ public:
     int nearestPlayer(const Vec3& position) const;
     SaveSlot& progress();
     const SaveSlot& progress() const;
+    bool usesSaveSlot() const;  // a save slot is in use, not the No Save game
     void writeProgress();  // the current slot to its file, marked as existing
+    int routeChoice() const;             // The Choice of the save in use, or of the No Save game
+    void setRouteChoice(int choice);
 
     // audio/ (music tracks and the sound bank)
     void playMusic(const std::string& name);

@@ -29,6 +29,14 @@ enum class Screen
 
 constexpr int screenCount = 22;
 
+// What a plain screen switch starts afresh besides the screen value.
+enum class ScreenFresh
+{
+    Everything,  // screen time, menu cursor and erase state
+    Clock,       // the screen time only: play begins with the menu cursor left where it was
+    Nothing,     // the value only: resumed play keeps its screen time running
+};
+
 // The music track a screen switch asks for; empty keeps what is playing.
 const char* screenMusic(Screen screen);
 

@@ -89,10 +89,16 @@ void ZentTimewheel::update(float dt)
     updateCameraZooms();
 }
 
-void ZentTimewheel::switchScreen(Screen next)
+// The one place the screen value changes; setScreen adds the set-up and the
+// music of a screen on top.
+void ZentTimewheel::switchScreen(Screen next, ScreenFresh fresh)
 {
     screen = next;
+    if (fresh == ScreenFresh::Nothing)
+        return;
     screenTime = 0.0f;
+    if (fresh == ScreenFresh::Clock)
+        return;
     selectedButton = 0;
     eraseMode = false;
     eraseSlot = -1;
@@ -108,12 +114,33 @@ const SaveSlot& ZentTimewheel::progress() const
     return currentSave >= 0 ? saves[currentSave] : noSaveProgress;
 }
 
+// A save slot is in use; false in the No Save game.
+bool ZentTimewheel::usesSaveSlot() const
+{
+    return currentSave >= 0 && currentSave < slotCount;
+}
+
+// The Choice's route value: 0 not made yet, 1 the variants set free, 2 the
+// Mainline kept. A save slot keeps it; the No Save game keeps its own.
+int ZentTimewheel::routeChoice() const
+{
+    return currentSave >= 0 ? progress().choice : noSaveChoice;
+}
+
+void ZentTimewheel::setRouteChoice(int choice)
+{
+    if (currentSave >= 0)
+        progress().choice = choice;
+    else
+        noSaveChoice = choice;
+}
+
 // Every change to a save slot is written through here: a slot that has a
 // file exists, so the save list stops calling it "New Game" at once. The No
 // Save game writes nothing.
 void ZentTimewheel::writeProgress()
 {
-    if (currentSave < 0 || currentSave >= slotCount)
+    if (!usesSaveSlot())
         return;
     SaveSlot& slot = saves[static_cast<std::size_t>(currentSave)];
     slot.exists = true;

@@ -20,15 +20,10 @@ std::string timeText(float seconds)
     return text;
 }
 
-int saveChoice(const ZentTimewheel& game)
-{
-    return game.currentSave >= 0 ? game.progress().choice : game.noSaveChoice;
-}
-
 // Row 19 is fought as the alternative final boss once the Mainline was kept.
 int fightRow(const ZentTimewheel& game, int row)
 {
-    return row == 19 && saveChoice(game) == 2 ? finalBossRow : row;
+    return row == 19 && game.routeChoice() == 2 ? finalBossRow : row;
 }
 
 // The unbeaten arena whose floor the character stands on; the highest wins.
@@ -330,11 +325,10 @@ void ZentTimewheel::winArenaFight()
 // nothing between runs.
 void ZentTimewheel::saveGuardianWin()
 {
-    if (currentSave < 0 || currentSave >= slotCount)
+    if (!usesSaveSlot())
         return;
-    SaveSlot& slot = saves[static_cast<std::size_t>(currentSave)];
+    SaveSlot& slot = progress();
     const int chapterIndex = level.chapter;
-    slot.exists = true;
     if (slot.casesDone <= chapterIndex)
     {
         if (slot.inProgress != chapterIndex)
@@ -348,6 +342,6 @@ void ZentTimewheel::saveGuardianWin()
     slot.bankedSparks += chapterPlay.sparks - chapterPlay.sparksBanked;
     chapterPlay.sparksBanked = chapterPlay.sparks;
     slot.hero = hero;
-    writeSlot(currentSave, slot);
+    writeProgress();
     hudTimers.savedNoteTime = 3.0f;
 }

@@ -289,7 +289,7 @@ void ZentTimewheel::destroyComplexity(Complexity& complexity)
     }
 
     pushRadio(ozz, "Complexity destroyed! This era's timeline is whole again. The way on is rising.");
-    const int choice = currentSave >= 0 ? progress().choice : noSaveChoice;
+    const int choice = routeChoice();
     if (choice == 1)
         pushRadio("Elder Sl", "Well struck. Every branch you saved there gets to grow properly now.");
     else if (choice == 2)

@@ -41,7 +41,7 @@ std::string relicFoundText(int count)
 
 std::int64_t ZentTimewheel::currentRelicMask() const
 {
-    return currentSave >= 0 && currentSave < slotCount ? relicMasks[currentSave] : noSaveRelics;
+    return usesSaveSlot() ? relicMasks[static_cast<std::size_t>(currentSave)] : noSaveRelics;
 }
 
 int ZentTimewheel::relicCount() const
@@ -58,8 +58,8 @@ void ZentTimewheel::relicFound(unsigned relic, const Vec3& pos)
         return;
 
     const int before = relicCount();
-    const bool slotInUse = currentSave >= 0 && currentSave < slotCount;
-    std::int64_t& mask = slotInUse ? relicMasks[currentSave] : noSaveRelics;
+    const bool slotInUse = usesSaveSlot();
+    std::int64_t& mask = slotInUse ? relicMasks[static_cast<std::size_t>(currentSave)] : noSaveRelics;
     mask = static_cast<std::int64_t>(static_cast<std::uint64_t>(mask) | bit);
     if (slotInUse)
         writeRelicMask(currentSave, mask);

@@ -243,12 +243,10 @@ void ZentTimewheel::updateSpecialGates()
     run.won = true;
     run.exitTimer = 4.0f;
     const int bit = 1 << run.era;
-    if (currentSave >= 0)
+    if (usesSaveSlot())
     {
-        SaveSlot& slot = saves[static_cast<std::size_t>(currentSave)];
-        slot.eraShards |= bit;
-        slot.exists = true;
-        writeSlot(currentSave, slot);
+        progress().eraShards |= bit;
+        writeProgress();
     }
     else
     {

@@ -215,9 +215,7 @@ void ZentTimewheel::runMagicHub()
         if (t <= 1.0f)
             break;
         spellBookReturn = Screen::Play;
-        screen = Screen::SpellBook;
-        screenTime = 0.0f;
-        selectedButton = 0;
+        switchScreen(Screen::SpellBook);
         playSound(Sfx::TriangleArpeggio, 1.1f);
         buildMenu();
         for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -231,9 +229,7 @@ void ZentTimewheel::runMagicHub()
         if (t <= 1.0f)
             break;
         saveScreenshot("magic_d_book");
-        screen = spellBookReturn;
-        screenTime = 0.0f;
-        selectedButton = 0;
+        switchScreen(spellBookReturn);
         playSound(Sfx::TriangleArpeggio, 0.9f);
         enterChapter(2, 0);
         scenarioNoHarm = true;

@@ -101,8 +101,7 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
     selectPlayerView(0);
 
     // The menu cursor is left where it was.
-    screen = Screen::Play;
-    screenTime = 0.0f;
+    switchScreen(Screen::Play, ScreenFresh::Clock);
     playMusic("verse" + std::to_string(level.era));
 
     radio.clear();

@@ -66,7 +66,7 @@ void ZentTimewheel::buildStoryLines()
     if (storyChapter < 0 || storyChapter >= caseCount)
         return;
     const Case& row = caseTable()[storyChapter];
-    const int choice = currentSave >= 0 ? progress().choice : noSaveChoice;
+    const int choice = routeChoice();
     storyLines = buildSceneLines(storyAfter ? row.closing : row.opening,
                                  findChoiceScene(storyChapter, storyAfter), choice);
 }
@@ -179,7 +179,7 @@ void ZentTimewheel::finishStory()
         enterChapter(storyChapter, 0);
         return;
     }
-    const int choice = currentSave >= 0 ? progress().choice : noSaveChoice;
+    const int choice = routeChoice();
     if (storyChapter == 9 && choice == 0)
     {
         switchScreen(Screen::TheChoice);
@@ -188,11 +188,11 @@ void ZentTimewheel::finishStory()
     }
 
     joinedNames.clear();
-    if (currentSave >= 0)
+    if (usesSaveSlot())
     {
         const ClearedCase cleared{chapter, level.lostSecondTaken, chapterPlay.sparks, hero};
-        joinedNames = recordCase(saves[currentSave], cleared, chapterPlay.sparksBanked);
-        writeSlot(currentSave, saves[currentSave]);
+        joinedNames = recordCase(progress(), cleared, chapterPlay.sparksBanked);
+        writeProgress();
     }
 
     if (storyChapter % 4 == 3)

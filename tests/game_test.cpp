@@ -427,3 +427,49 @@ TEST_F(GameTest, HubMapBuildsItsPreviewOncePerChapter)
     EXPECT_FALSE(game.chapterPreview.platforms.empty());
     EXPECT_EQ(game.previewChapter, 5);
 }
+
+// The plain switch starts afresh what it is asked to: everything, the screen
+// time only (play begins with the menu cursor where it was), or nothing
+// (resumed play keeps its screen time).
+TEST_F(GameTest, PlainScreenSwitchStartsAfreshWhatItIsAskedTo)
+{
+    struct Row
+    {
+        ScreenFresh fresh;
+        float screenTime;
+        int cursor;
+        bool erasing;
+    };
+    for (const Row& row : {Row{ScreenFresh::Everything, 0.0f, 0, false}, Row{ScreenFresh::Clock, 0.0f, 3, true},
+                           Row{ScreenFresh::Nothing, 2.5f, 3, true}})
+    {
+        game.screen = Screen::SaveSelect;
+        game.screenTime = 2.5f;
+        game.selectedButton = 3;
+        game.eraseMode = true;
+        game.eraseSlot = 1;
+        game.switchScreen(Screen::Play, row.fresh);
+        EXPECT_EQ(game.screen, Screen::Play);
+        EXPECT_EQ(game.screenTime, row.screenTime);
+        EXPECT_EQ(game.selectedButton, row.cursor);
+        EXPECT_EQ(game.eraseMode, row.erasing);
+        EXPECT_EQ(game.eraseSlot, row.erasing ? 1 : -1);
+    }
+}
+
+// The Choice is kept by the save slot in use, or by the No Save game, and
+// read back through the same door.
+TEST_F(GameTest, RouteChoiceGoesToTheSaveInUseOrTheNoSaveGame)
+{
+    game.currentSave = 1;
+    game.setRouteChoice(2);
+    EXPECT_EQ(game.saves[1].choice, 2);
+    EXPECT_EQ(game.noSaveChoice, 0);
+    EXPECT_EQ(game.routeChoice(), 2);
+    game.currentSave = -1;
+    EXPECT_EQ(game.routeChoice(), 0);
+    game.setRouteChoice(1);
+    EXPECT_EQ(game.noSaveChoice, 1);
+    EXPECT_EQ(game.saves[1].choice, 2);
+    EXPECT_EQ(game.routeChoice(), 1);
+}

@@ -20,7 +20,7 @@ void ZentTimewheel::drawCredits()
     const bool noSave = currentSave < 0;
     const SaveSlot& save = progress();
     const std::vector<std::string> lines =
-        creditsLines(noSave ? noSaveChoice : save.choice, save.answerBits, noSave ? noSaveShards : save.eraShards);
+        creditsLines(routeChoice(), save.answerBits, noSave ? noSaveShards : save.eraShards);
 
     // The list rises 40 units a second from the bottom edge.
     for (std::size_t i = 0; i < lines.size(); ++i)

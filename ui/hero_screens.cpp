@@ -61,7 +61,7 @@ std::string lockedNote(const ZentTimewheel& game, const Hero& row)
 {
     if (!row.variant)
         return "Joins after chapter " + std::to_string(row.unlockCase + 1);
-    const int choice = game.currentSave >= 0 ? game.progress().choice : game.noSaveChoice;
+    const int choice = game.routeChoice();
     if (choice == 2)
         return "Pruned. You chose the Mainline";
     return "A variant: joins after chapter " + std::to_string(row.unlockCase + 1) + ", if you set the variants free";

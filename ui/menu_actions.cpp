@@ -232,14 +232,10 @@ void onSettingsAction(ZentTimewheel& game, int id)
 
 void onChoiceAction(ZentTimewheel& game, int id)
 {
-    const int choice = id == 0 ? 1 : 2;
-    if (game.currentSave >= 0)
-        game.progress().choice = choice;
-    else
-        game.noSaveChoice = choice;
+    game.setRouteChoice(id == 0 ? 1 : 2);
     game.playSound(id == 0 ? Sfx::Fanfare : Sfx::Boom, 1.0f);
     game.chapterPlay.shake = 0.5f;
-    game.screen = Screen::StoryScene;
+    game.switchScreen(Screen::StoryScene);
     game.finishStory();
 }
 
@@ -406,7 +402,7 @@ void ZentTimewheel::onMenuBack()
         break;
     case Screen::Pause:
         // Resuming keeps the screen time running.
-        screen = Screen::Play;
+        switchScreen(Screen::Play, ScreenFresh::Nothing);
         break;
     case Screen::SettingsScreen:
         settings.save();

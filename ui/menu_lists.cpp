@@ -274,7 +274,7 @@ bool ZentTimewheel::isHeroAvailable(int heroIndex) const
     if (heroIndex < 0 || heroIndex >= heroCount())
         return false;
     const Hero& row = heroTable()[heroIndex];
-    const int choice = currentSave >= 0 ? progress().choice : noSaveChoice;
+    const int choice = routeChoice();
     if (row.variant && choice != 1)
         return false;
     return !(currentSave >= 0 && row.unlockCase >= 0 && progress().casesDone <= row.unlockCase);

@@ -246,8 +246,7 @@ void ZentTimewheel::resetForMatch(int playerIndex)
     heartRespawn.assign(level.hearts.size(), 0.0f);
     shieldTaken.assign(matchLevel.shieldSpots.size(), false);
     shieldRespawn.assign(matchLevel.shieldSpots.size(), 0.0f);
-    screen = Screen::Play;
-    screenTime = 0.0f;
+    switchScreen(Screen::Play, ScreenFresh::Clock);
     playMusic(matchMode == mp::modeBattle ? "miniboss" : "verse" + std::to_string(level.era));
 }
 
@@ -266,11 +265,7 @@ void ZentTimewheel::endMatchPlay()
 // Sets a lobby screen directly with a fresh menu and the title music.
 void ZentTimewheel::leaveToScreen(Screen next)
 {
-    screen = next;
-    screenTime = 0.0f;
-    selectedButton = 0;
-    eraseMode = false;
-    eraseSlot = -1;
+    switchScreen(next);
     playMusic("title");
 }
 
