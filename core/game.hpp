@@ -86,12 +86,11 @@ struct MusicTrack;
 class ZentTimewheel
 {
 public:
+    // core/game.cpp: construction, start-up, the frame and shut-down
     explicit ZentTimewheel(const std::string& scenarioName);
     ~ZentTimewheel();
     ZentTimewheel(const ZentTimewheel&) = delete;
     ZentTimewheel& operator=(const ZentTimewheel&) = delete;
-
-    // core/game.cpp: start-up, the frame and shut-down
     bool init();
     void frame();
     bool openFont();
@@ -126,7 +125,6 @@ public:
     void switchScreen(Screen next, ScreenFresh fresh = ScreenFresh::Everything);  // the plain switch: no set-up, no music
     int chapterCursorFor(int chapterIndex) const;
     int chapterAtCursor() const;
-    void onEnterHubMap();  // builds the chapter preview stage once per chapter
     void selectPlayerView(int player);    // local player `player` current from here on
     void makeCurrent(Character& character, int index);  // for good; CurrentCharacter does it for a scope
     int nearestPlayer(const Vec3& position) const;
@@ -137,7 +135,7 @@ public:
     int routeChoice() const;             // The Choice of the save in use, or of the No Save game
     void setRouteChoice(int choice);
 
-    // audio/ (music tracks and the sound bank)
+    // audio/game_audio.cpp: music tracks and the sound bank
     void playMusic(const std::string& name);
     void playSound(Sfx sound, float pitch);
     void applyMusicVolume();  // the settings' music volume on the playing track
@@ -151,7 +149,7 @@ public:
     // of drawing it while frameRecord.recording is set, and the replay
     void clearTarget(sf::Color colour);
     template <class Drawn>
-    void drawOnTarget(const Drawn& object);
+    void drawOnTarget(const Drawn& object);  // defined at the end of this header
     void drawOnTarget(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type,
                       const sf::RenderStates& states = sf::RenderStates::Default);
     void resetTargetStates();
@@ -174,6 +172,7 @@ public:
     void drawWorld(Viewport viewport, int player);
     HeroPose makePose() const;
     void drawCharacterEffects(const CharacterState& p);
+    StageView stageView() const;
     // render/boss_effects.cpp: the boss's magic around it, after its model
     void drawBossEffects(const Boss& fighter);
     // render/magic_effects.cpp: bolts, each local player's spells, then the big spells
@@ -191,7 +190,6 @@ public:
     void drawSpecialStage3D(Viewport viewport);
     void drawSpecialTrack();
     void drawSpecialItems();
-    StageView stageView() const;
     // render/challenge_props.cpp: puzzle rooms, Complexities and the challenge props
     void drawPuzzles(const Puzzle& puzzle);
     void drawComplexity(const Complexity& complexity);
@@ -199,13 +197,14 @@ public:
 
     // play/play_update.cpp: the Play screen's step and the character swap
     void updatePlay(float dt);
-    void debugPlayAction(int tool);  // debug tools 3, 4, 5 and 7
     bool updatePlayKeys();                 // pause, Spell Book, debug panel; true ends the step
     void updatePlayTimers(float dt);
     void updateLocalPlayers(float dt);
     void updateWorldTouches(float dt, float worldDt, float enemyDt);
     void storePlayerView();                // writes the current input and camera back
     int localPlayerCount() const;
+    // play/debug_tools.cpp
+    void debugPlayAction(int tool);  // debug tools 3, 4, 5 and 7
     // play/particles.cpp
     void spawnParticles(const Vec3& position, sf::Color colour, int count, float speed, float size,
                         bool gravity);
@@ -285,7 +284,7 @@ public:
     void updateSpecialStage(float dt);
     void updateSpecialRunner(float dt);
     void updateSpecialGates();
-    // play/challenges.cpp (trials, ambushes, combos), play/hazards.cpp
+    // play/challenges.cpp, play/hazards.cpp (trials, ambushes, combos; hazards)
     void updateTrial(float dt);
     void updateAmbushes(float dt);
     void spawnAmbushWave(int ambush);
@@ -365,6 +364,8 @@ public:
     void updateMenus();
     void onMenuAction(int id);
     void onMenuBack();
+    // ui/menus.cpp
+    void onEnterHubMap();  // builds the chapter preview stage once per chapter
 
     // ui/hud_play.cpp, ui/hud_status.cpp, ui/hud_magic.cpp, ui/hud_challenges.cpp: the play and hub HUDs
     void drawPlayHud();
@@ -542,9 +543,10 @@ public:
     bool runTourStop(const std::vector<TourStop>& stops);  // false when no row has the current step
     void logLine(const std::string& text);
     void logEvent(const std::string& text);
-    void steerSpecialStage();   // "special": lanes of the special stage
     void steerCrumblePath();    // "silence": along the first crumbling path
     void walkToMultiStone();    // while scenarioWalk: player 1 heads for the hub's Multi-Stone
+    // scenario/shard_run_steering.cpp
+    void steerSpecialStage();   // "special": lanes of the special stage
 
     // scenario/autopilot.cpp: the chapter autopilot for player 1
     void autopilotInput();
