@@ -134,6 +134,7 @@ public:
     void writeProgress();  // the current slot to its file, marked as existing
     int routeChoice() const;             // The Choice of the save in use, or of the No Save game
     void setRouteChoice(int choice);
+    int eraShardMask() const;            // Era Shard bits of the save in use, or of the No Save game
 
     // audio/game_audio.cpp: music tracks and the sound bank
     void playMusic(const std::string& name);

@@ -252,7 +252,7 @@ void ZentTimewheel::touchBegan(int finger, float x, float y)
     context.goldenHero = firstHero >= 0 && firstHero < static_cast<int>(heroes.size()) &&
                          heroes[firstHero].ability == 3;
     // Transform answers while in the form, or when it could be taken now.
-    const int shards = currentSave >= 0 ? progress().eraShards : noSaveShards;
+    const int shards = eraShardMask();
     context.canTransform = localPlayers[0].state.superForm || (countBits20(shards) >= 10 && chapterPlay.sparks >= 50);
     context.hasStickFinger = stickFinger >= 0;
     context.hasCameraFinger = cameraFinger >= 0;

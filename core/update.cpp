@@ -127,6 +127,12 @@ int ZentTimewheel::routeChoice() const
     return currentSave >= 0 ? progress().choice : noSaveChoice;
 }
 
+// The Era Shards won, one bit per era: the save slot's, or the No Save game's.
+int ZentTimewheel::eraShardMask() const
+{
+    return currentSave >= 0 ? progress().eraShards : noSaveShards;
+}
+
 void ZentTimewheel::setRouteChoice(int choice)
 {
     if (currentSave >= 0)

@@ -232,7 +232,7 @@ void updateSuperForm(ZentTimewheel& game, CharacterState& p, float dt)
 {
     if (game.input.transformPressed)
     {
-        const int shards = game.currentSave >= 0 ? game.progress().eraShards : game.noSaveShards;
+        const int shards = game.eraShardMask();
         if (p.superForm)
         {
             p.superForm = false;

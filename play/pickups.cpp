@@ -25,8 +25,7 @@ bool nearFeet(const CharacterState& p, const Vec3& point, float across, float up
 
 bool eraShardWon(const ZentTimewheel& game)
 {
-    const int shards = game.currentSave >= 0 ? game.saves[game.currentSave].eraShards : game.noSaveShards;
-    return (shards >> std::clamp(game.level.era, 0, 30) & 1) != 0;
+    return (game.eraShardMask() >> std::clamp(game.level.era, 0, 30) & 1) != 0;
 }
 
 void takeSparks(ZentTimewheel& game, const CharacterState& p)

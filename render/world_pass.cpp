@@ -139,8 +139,7 @@ StageView ZentTimewheel::stageView() const
     const bool saved = currentSave >= 0;
     stage.doneDoors = saved ? saves[static_cast<std::size_t>(currentSave)].casesDone : 0;
     stage.openDoors = saved ? std::min(stage.doneDoors + 1, 20) : 20;
-    const int shards = saved ? saves[static_cast<std::size_t>(currentSave)].eraShards : noSaveShards;
-    stage.shardWon = level.era >= 0 && level.era < 31 && ((shards >> level.era) & 1) != 0;
+    stage.shardWon = level.era >= 0 && level.era < 31 && ((eraShardMask() >> level.era) & 1) != 0;
     return stage;
 }
 

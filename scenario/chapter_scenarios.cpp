@@ -295,7 +295,7 @@ void ZentTimewheel::watchSpecialVerse()
     }
     if (screen == Screen::Play && t > 2.0f)
     {
-        const int shards = currentSave < 0 ? noSaveShards : saves[static_cast<std::size_t>(currentSave)].eraShards;
+        const int shards = eraShardMask();
         const bool ringThere = level.hasRing && !level.ringUsed && ((shards >> level.era) & 1) == 0;
         logLine("verse " + std::to_string(verse) + ": " + (run.won ? "WON" : "failed") + " with " +
                 std::to_string(run.orbs) + " orbs (needed " + std::to_string(run.gateRequired[0]) + "/" +

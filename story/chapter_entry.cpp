@@ -72,7 +72,7 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
     level = buildLevel(chapter);
     if (!(scenarioMode && getEnv("ZENTTW_NOSPICE") == "1"))
         level.spice();
-    markFoundRelics(level, currentSave >= 0 ? relicMasks[currentSave] : noSaveRelics);
+    markFoundRelics(level, currentRelicMask());
 
     resetChapterPlay();
     const int r = std::clamp(startRegionIndex, 0, static_cast<int>(level.regions.size()));

@@ -458,9 +458,17 @@ TEST_F(GameTest, PlainScreenSwitchStartsAfreshWhatItIsAskedTo)
 }
 
 // The Choice is kept by the save slot in use, or by the No Save game, and
-// read back through the same door.
-TEST_F(GameTest, RouteChoiceGoesToTheSaveInUseOrTheNoSaveGame)
+// read back through the same door; the Era Shards are read the same way.
+TEST_F(GameTest, RouteChoiceAndShardsBelongToTheSaveInUseOrTheNoSaveGame)
 {
+    game.saves[1].eraShards = 0b101;
+    game.noSaveProgress.eraShards = 0b111;  // the No Save game keeps its shards apart
+    game.noSaveShards = 0b10;
+    game.currentSave = 1;
+    EXPECT_EQ(game.eraShardMask(), 0b101);
+    game.currentSave = -1;
+    EXPECT_EQ(game.eraShardMask(), 0b10);
+
     game.currentSave = 1;
     game.setRouteChoice(2);
     EXPECT_EQ(game.saves[1].choice, 2);

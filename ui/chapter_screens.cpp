@@ -25,7 +25,7 @@ sf::Color lightened(sf::Color colour)
 
 std::string chapterSubtitle(const ZentTimewheel& game)
 {
-    const int shards = countBits20(game.currentSave < 0 ? game.noSaveShards : game.progress().eraShards);
+    const int shards = countBits20(game.eraShardMask());
     const std::string save =
         game.currentSave < 0 ? "No Save: every chapter is open" : "Save " + std::to_string(game.currentSave + 1);
     return save + "     Era Shards: " + std::to_string(shards) + " / 10";

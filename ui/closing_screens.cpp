@@ -17,10 +17,7 @@ const sf::Color textShadow(0, 0, 0, 200);
 
 void ZentTimewheel::drawCredits()
 {
-    const bool noSave = currentSave < 0;
-    const SaveSlot& save = progress();
-    const std::vector<std::string> lines =
-        creditsLines(routeChoice(), save.answerBits, noSave ? noSaveShards : save.eraShards);
+    const std::vector<std::string> lines = creditsLines(routeChoice(), progress().answerBits, eraShardMask());
 
     // The list rises 40 units a second from the bottom edge.
     for (std::size_t i = 0; i < lines.size(); ++i)

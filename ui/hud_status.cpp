@@ -169,11 +169,6 @@ void drawHeroPanel(ZentTimewheel& game, const StatusLayout& layout, const Charac
                   ready >= 1.0f ? heroColour : sf::Color(200, 200, 210), clear, 0.0f);
 }
 
-int eraShardMask(const ZentTimewheel& game)
-{
-    return game.currentSave >= 0 ? game.progress().eraShards : game.noSaveShards;
-}
-
 int countBits(int mask)
 {
     int count = 0;
@@ -190,7 +185,7 @@ void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, 
                       alignLeft, 2.0f, outline);
         return;
     }
-    if (player == 0 && countBits(eraShardMask(game)) >= 10 && game.chapterPlay.sparks >= 50)
+    if (player == 0 && countBits(game.eraShardMask()) >= 10 && game.chapterPlay.sparks >= 50)
         game.drawText("Press F for the Timeless Form", {layout.ox + 28.0f, 452.0f}, 13,
                       sf::Color(255, 255, 255, 200), alignLeft, 2.0f, outline);
 }

@@ -124,7 +124,7 @@ int ZentTimewheel::attackKind(const mp::Player& victim)
         return 1;
     if ((me.slamPending || me.groundPounding) && m < 1.9f && dy > -0.4f && dy < 3.0f)
         return 2;
-    const std::int64_t relics = currentSave < 0 ? noSaveRelics : relicMasks[static_cast<std::size_t>(currentSave)];
+    const std::int64_t relics = currentRelicMask();
     const float spinReach = std::popcount(static_cast<std::uint64_t>(relics) & ((1ull << 60) - 1)) >= 60 ? 2.8f : 1.9f;
     if (me.spinTime > 0.0f && m < spinReach && std::fabs(dy) < 1.4f)
         return 3;
