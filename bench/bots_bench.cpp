@@ -11,8 +11,8 @@ constexpr float frameDt = 1.0f / 60.0f;
 void sixBotsTenSeconds(benchmark::State& state)
 {
     ZentTimewheel game{"bench"};
-    game.inMatch = true;
-    game.matchMode = 2;
+    game.matchPlay.inMatch = true;
+    game.matchPlay.matchMode = 2;
     std::vector<mp::LobbySeat> seats;
     for (int i = 0; i < 6; ++i)
         seats.push_back(mp::LobbySeat{i + 1, true, i % 3, i * 4});
@@ -23,7 +23,7 @@ void sixBotsTenSeconds(benchmark::State& state)
         game.level = game.matchLevel;
         game.shieldTaken.assign(game.matchLevel.shieldSpots.size(), false);
         game.shieldRespawn.assign(game.matchLevel.shieldSpots.size(), 0.0f);
-        game.matchClock = 0.0f;
+        game.matchPlay.matchClock = 0.0f;
         game.placeBots(seats);
         state.ResumeTiming();
         for (int frame = 0; frame < 600; ++frame)
@@ -31,7 +31,7 @@ void sixBotsTenSeconds(benchmark::State& state)
             game.level.time += frameDt;
             for (Platform& platform : game.level.platforms)
                 platform.update(game.level.time, frameDt);
-            game.matchClock += frameDt;
+            game.matchPlay.matchClock += frameDt;
             game.updateBotList(frameDt);
         }
         benchmark::DoNotOptimize(game.bots.data());

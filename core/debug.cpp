@@ -34,8 +34,8 @@ const std::vector<std::string>& debugPanelLabels()
 
 void ZentTimewheel::openDebugCodeBox()
 {
-    codeBoxOpen = true;
-    codeText.clear();
+    debugState.codeBoxOpen = true;
+    debugState.codeText.clear();
     playSound(Sfx::MenuBlip, 0.8f);
 }
 
@@ -45,13 +45,13 @@ void ZentTimewheel::typeDebugCodeChar(std::uint32_t character)
         character = character - 'a' + 'A';
     const bool letter = character >= 'A' && character <= 'Z';
     const bool digit = character >= '0' && character <= '9';
-    if ((letter || digit) && codeText.size() < 12)
-        codeText.push_back(static_cast<char>(character));
+    if ((letter || digit) && debugState.codeText.size() < 12)
+        debugState.codeText.push_back(static_cast<char>(character));
 }
 
 void ZentTimewheel::checkDebugCode()
 {
-    if (codeText.size() == 12 && codeText == debugCode())
+    if (debugState.codeText.size() == 12 && debugState.codeText == debugCode())
     {
         settings.debug = !settings.debug;
         settings.save();
@@ -64,22 +64,22 @@ void ZentTimewheel::checkDebugCode()
         playSound(Sfx::RefusalBuzz, 1.0f);
     }
     toastTime = 3.0f;
-    codeBoxOpen = false;
+    debugState.codeBoxOpen = false;
 }
 
 // The tools and the debug speed belong to the No Save game a player chose;
 // a multiplayer match also runs without a save but is never theirs to bend.
 bool ZentTimewheel::debugToolsAllowed() const
 {
-    return settings.debug && currentSave < 0 && !inMatch;
+    return settings.debug && currentSave < 0 && !matchPlay.inMatch;
 }
 
 void ZentTimewheel::debugAction(int tool)
 {
     if (!debugToolsAllowed())
     {
-        debugMessage = "Debug tools only work in No Save games";
-        debugMessageTime = 3.0f;
+        debugState.debugMessage = "Debug tools only work in No Save games";
+        debugState.debugMessageTime = 3.0f;
         playSound(Sfx::RefusalBuzz, 1.0f);
         return;
     }
@@ -87,28 +87,28 @@ void ZentTimewheel::debugAction(int tool)
     switch (tool)
     {
     case 1:
-        invincible = !invincible;
-        debugMessage = invincible ? "Invincible: on" : "Invincible: off";
+        debugState.invincible = !debugState.invincible;
+        debugState.debugMessage = debugState.invincible ? "Invincible: on" : "Invincible: off";
         break;
     case 2:
-        flying = !flying;
-        debugMessage = flying ? "Fly: on" : "Fly: off";
+        debugState.flying = !debugState.flying;
+        debugState.debugMessage = debugState.flying ? "Fly: on" : "Fly: off";
         break;
     case 6:
         noSaveShards = 1023;
-        debugMessage = "All 10 Era Shards (press F with 50 sparks)";
+        debugState.debugMessage = "All 10 Era Shards (press F with 50 sparks)";
         break;
     case 8:
-        gameSpeed = gameSpeed == 1.0f ? 2.0f : gameSpeed == 2.0f ? 0.5f : 1.0f;
-        debugMessage = gameSpeed == 2.0f ? "Game speed x2" : gameSpeed == 0.5f ? "Game speed x0.5" : "Game speed x1";
+        debugState.gameSpeed = debugState.gameSpeed == 1.0f ? 2.0f : debugState.gameSpeed == 2.0f ? 0.5f : 1.0f;
+        debugState.debugMessage = debugState.gameSpeed == 2.0f ? "Game speed x2" : debugState.gameSpeed == 0.5f ? "Game speed x0.5" : "Game speed x1";
         break;
     case 9:
-        showInfo = !showInfo;
+        debugState.showInfo = !debugState.showInfo;
         break;
     case 10:
         for (Character& player : localPlayers)
             player.state.hearts = player.state.maxHearts;
-        debugMessage = "Full hearts";
+        debugState.debugMessage = "Full hearts";
         break;
     default:
         // Tools 3, 4, 5 and 7 reach into chapter play (sparks, arena fights,
@@ -116,5 +116,5 @@ void ZentTimewheel::debugAction(int tool)
         debugPlayAction(tool);
         break;
     }
-    debugMessageTime = 2.5f;
+    debugState.debugMessageTime = 2.5f;
 }

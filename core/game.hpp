@@ -13,6 +13,7 @@
 
 #include "core/controls.hpp"
 #include "core/current_character.hpp"
+#include "core/debug_state.hpp"
 #include "core/input.hpp"
 #include "core/input_events.hpp"
 #include "core/save.hpp"
@@ -20,6 +21,7 @@
 #include "mp/match/arenas.hpp"
 #include "mp/match/bots.hpp"
 #include "mp/match/match_notes.hpp"
+#include "mp/match/match_play.hpp"
 #include "mp/match_hud.hpp"
 #include "mp/net/session.hpp"
 #include "play/challenges.hpp"
@@ -726,17 +728,9 @@ public:
     bool splitScreen = false;                    // two local players (scenario runner only)
     PlayerInput input2;                          // input of local player 2
     bool mouseLook = false;                      // the mouse is captured for turning the camera
-    bool codeBoxOpen = false;                    // the title screen's debug code box is open
-    std::string codeText;                        // typed code, at most 12 characters
+    DebugState debugState;                       // the debug code box and debug tools
     float toastTime = 0.0f;                      // seconds left of the title toast
     std::string toastText;                       // the title toast
-    bool debugPanel = false;                     // the debug panel is shown
-    bool invincible = false;                     // debug: no damage
-    bool flying = false;                         // debug: free flight
-    bool showInfo = false;                       // debug: information overlay
-    float gameSpeed = 1.0f;                      // debug game speed factor
-    std::string debugMessage;                    // last debug message
-    float debugMessageTime = 0.0f;               // seconds left of debugMessage
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate
     sf::Vector2i mouseAnchor;                    // window pixel mouse look pins the pointer to
@@ -833,25 +827,12 @@ public:
 
     // ---- multiplayer ----
     int editField = 0;                           // multiplayer text field being edited (0 none)
-    bool inMatch = false;                        // a multiplayer match is running
-    int matchMode = 0;                           // 0 Together, 1 Race, 2 Battle, 3 Attack Race
-    int matchRound = 0;                          // round of the running match; other rounds' poses are ignored
-    float countdown = 0.0f;                      // seconds of countdown left; controls frozen while above 0
-    float matchClock = 0.0f;                     // seconds of match play since the countdown ended
-    float statePacketTimer = 0.0f;               // seconds to the next pose message
-    int lives = 3;                               // Battle lives left
-    bool eliminated = false;                     // Battle: no lives left, down for good
-    bool finished = false;                       // Race, Attack Race: the goal was reached
-    bool koEdge = false;                         // the character was down in the previous frame
-    int lastHitter = -1;                         // id of the last player whose hit reached us, -1 none
-    float lastHitTime = 0.0f;                    // match clock at that hit
-    std::map<int, float> hitCooldowns;           // player id -> seconds before we may hit it again
-    std::vector<int> waveTargets;                // players struck by the current Domain Expansion wave
+    MatchPlay matchPlay;                         // the running match's mode, clocks and rules
+    // The match stage's pickup timers stay outside matchPlay: the versus stage
+    // reset sets them, and a Together start empties only the shield lists.
     std::vector<float> heartRespawn;             // per heart pickup: seconds until a taken heart returns
     std::vector<bool> shieldTaken;               // per shield spot: taken and waiting
-    std::vector<TickerNote> ticker;              // the match ticker, oldest first, at most 4
-    int hitsDealt = 0;                           // hits landed this match
-    int hitsTaken = 0;                           // hits taken this match
+    std::vector<float> shieldRespawn;            // per shield spot: seconds until it returns
     std::string playerName;                      // the multiplayer name; empty until loaded
     int playerHero = 0;                          // hero row used in lobbies and matches
     std::string codeEntry;                       // invite code being typed, at most 13 characters
@@ -860,7 +841,6 @@ public:
     std::vector<NameTag> nameTags;               // labels over the other players, refilled each match frame
     mp::Session mpSession;                       // the lobby: host, guest, practice or idle
     mp::MatchLevel matchLevel;                   // arena or course of the running match
-    std::vector<float> shieldRespawn;            // per shield spot: seconds until it returns
     std::vector<Bot> bots;                       // Battle bots (host only)
     std::uint32_t matchRng = matchRngSeed;       // the match generator; never reseeded
 

@@ -62,7 +62,7 @@ void ZentTimewheel::onInputEvent(const InputEvent& event)
     {
     case InputEventType::FocusLost:
         // Play pauses by itself when the player looks away; a match runs on.
-        if (screen == Screen::Play && !inMatch)
+        if (screen == Screen::Play && !matchPlay.inMatch)
             switchScreen(Screen::Pause);
         break;
     case InputEventType::Text:
@@ -70,7 +70,7 @@ void ZentTimewheel::onInputEvent(const InputEvent& event)
         // the character is dropped (typeChar ignores control codes too).
         if (editField != 0 && screen == Screen::MultiplayerMenu)
             typeChar(event.character);
-        else if (codeBoxOpen && event.character != 8)
+        else if (debugState.codeBoxOpen && event.character != 8)
             typeDebugCodeChar(event.character);
         break;
     case InputEventType::KeyPressed:
@@ -158,23 +158,23 @@ void ZentTimewheel::onKeyPressed(const InputEvent& event)
     }
 
     // The debug code box swallows every key.
-    if (codeBoxOpen)
+    if (debugState.codeBoxOpen)
     {
         if (event.key == K::Escape)
-            codeBoxOpen = false;
+            debugState.codeBoxOpen = false;
         else if (event.key == K::Enter)
             checkDebugCode();
-        else if (event.key == K::Backspace && !codeText.empty())
-            codeText.pop_back();
+        else if (event.key == K::Backspace && !debugState.codeText.empty())
+            debugState.codeText.pop_back();
         return;
     }
     if (settings.debug && screen == Screen::Play && (event.key == K::F1 || event.key == K::Grave))
     {
-        debugPanel = !debugPanel;
+        debugState.debugPanel = !debugState.debugPanel;
         return;
     }
     // With the panel shown the top-row digits run the tools; 0 is tool 10.
-    if (debugPanel && screen == Screen::Play && event.key >= K::Num0 && event.key <= K::Num9)
+    if (debugState.debugPanel && screen == Screen::Play && event.key >= K::Num0 && event.key <= K::Num9)
     {
         const int digit = event.key - K::Num0;
         debugAction(digit == 0 ? 10 : digit);
@@ -246,7 +246,7 @@ void ZentTimewheel::touchBegan(int finger, float x, float y)
                      : screen == Screen::SpecialStage ? input::TouchScreen::SpecialStage
                                                       : input::TouchScreen::Menu;
     context.debugMode = settings.debug;
-    context.debugPanel = debugPanel;
+    context.debugPanel = debugState.debugPanel;
     const std::vector<Hero>& heroes = heroTable();
     const int firstHero = localPlayers[0].hero;
     context.goldenHero = firstHero >= 0 && firstHero < static_cast<int>(heroes.size()) &&

@@ -39,13 +39,13 @@ void ZentTimewheel::update(float dt)
 
     // Title and debug messages count down in real time, before any scaling.
     toastTime = std::max(toastTime - dt, 0.0f);
-    debugMessageTime = std::max(debugMessageTime - dt, 0.0f);
+    debugState.debugMessageTime = std::max(debugState.debugMessageTime - dt, 0.0f);
 
     if (screen == Screen::Play)
     {
         // The debug game speed only ever applies to the No Save game, never to a match.
         if (debugToolsAllowed())
-            dt *= gameSpeed;
+            dt *= debugState.gameSpeed;
 
         // The front radio line stays 2.5 s plus 0.045 s per character.
         if (!radio.empty())

@@ -153,9 +153,9 @@ void ZentTimewheel::drawLobby()
 void ZentTimewheel::drawLobbyTicker()
 {
     const float top = mpSession.role == mp::roleHost ? 474.0f : 360.0f;
-    for (std::size_t k = 0; k < ticker.size(); ++k)
+    for (std::size_t k = 0; k < matchPlay.ticker.size(); ++k)
     {
-        const TickerNote& note = ticker[k];
+        const TickerNote& note = matchPlay.ticker[k];
         const auto alpha = static_cast<std::uint8_t>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
         drawText(note.text, {730, top + 17.0f * static_cast<float>(k)}, 13, sf::Color(255, 255, 255, alpha),
                  alignCentre, 1, shadow);
@@ -232,8 +232,8 @@ void ZentTimewheel::drawLobbyOptions()
 void ZentTimewheel::drawMatchResults()
 {
     const std::vector<mp::Player> sorted = resultsOrder(mpSession.players);
-    const std::string mapName = mp::matchMapName(matchMode, mpSession.map);
-    if (matchMode == mp::modeTogether)
+    const std::string mapName = mp::matchMapName(matchPlay.matchMode, mpSession.map);
+    if (matchPlay.matchMode == mp::modeTogether)
     {
         const bool cleared = !sorted.empty() && sorted[0].finishTime > 0.0f;
         drawHeading(cleared ? "Chapter cleared together!" : "Back from the chapter",
@@ -243,14 +243,14 @@ void ZentTimewheel::drawMatchResults()
     {
         static const char* const modes[] = {"Together", "Race", "Battle", "Attack Race"};
         drawHeading(sorted.empty() ? "Results" : sorted[0].name + " wins!",
-                    std::string(modes[std::clamp(matchMode, 0, 3)]) + ":  " + mapName);
+                    std::string(modes[std::clamp(matchPlay.matchMode, 0, 3)]) + ":  " + mapName);
     }
     const float rows = static_cast<float>(sorted.size());
     drawRect({170, 110}, {620, 44 * rows + 70}, sf::Color(12, 10, 30, 210), sf::Color(255, 255, 255, 60), 1.5f);
 
     const sf::Color head(200, 200, 230, 255);
-    const bool battle = matchMode == mp::modeBattle;
-    const bool race = matchMode == mp::modeRace || matchMode == mp::modeAttackRace;
+    const bool battle = matchPlay.matchMode == mp::modeBattle;
+    const bool race = matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace;
     drawText("Place", {190, 120}, 14, head, alignLeft, 2, shadow);
     drawText("Player", {270, 120}, 14, head, alignLeft, 2, shadow);
     if (battle)

@@ -66,19 +66,19 @@ unsigned countdownSize(float secondsLeft)
 MatchHudFigures ZentTimewheel::matchHudFigures() const
 {
     MatchHudFigures figures;
-    figures.lives = lives;
-    figures.countdown = countdown;
-    figures.matchClock = matchClock;
-    figures.eliminated = eliminated;
-    figures.finished = finished;
-    figures.matchRound = matchRound;
+    figures.lives = matchPlay.lives;
+    figures.countdown = matchPlay.countdown;
+    figures.matchClock = matchPlay.matchClock;
+    figures.eliminated = matchPlay.eliminated;
+    figures.finished = matchPlay.finished;
+    figures.matchRound = matchPlay.matchRound;
     figures.levelName = matchLevel.name;
     return figures;
 }
 
 void ZentTimewheel::drawMatchHud()
 {
-    if (!inMatch)
+    if (!matchPlay.inMatch)
         return;
     drawMatchHudWith(matchHudFigures());
 }
@@ -86,9 +86,9 @@ void ZentTimewheel::drawMatchHud()
 void ZentTimewheel::drawMatchHudWith(const MatchHudFigures& figures)
 {
     drawNameTags();
-    if (matchMode == mp::modeBattle)
+    if (matchPlay.matchMode == mp::modeBattle)
         drawBattlePanel(figures);
-    else if (matchMode == mp::modeRace || matchMode == mp::modeAttackRace)
+    else if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
         drawRacePanel(figures);
     else
         drawTogetherPanel();
@@ -103,7 +103,7 @@ void ZentTimewheel::drawMatchHudWith(const MatchHudFigures& figures)
 void ZentTimewheel::drawMatchTicker()
 {
     float y = 140;
-    for (const TickerNote& note : ticker)
+    for (const TickerNote& note : matchPlay.ticker)
     {
         const auto alpha = static_cast<std::uint8_t>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
         drawText(note.text, {480, y}, 16, sf::Color(255, 255, 255, alpha), alignCentre, 2, shadow);
@@ -119,7 +119,7 @@ void ZentTimewheel::drawNameTags()
         const sf::Vector2f at = target ? target->mapPixelToCoords(pixel, view)
                                        : sf::Vector2f(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
         drawText(tag.name, {at.x, at.y - 22}, 15, mp::lightenTag(tag.color), alignCentre, 2, shadow);
-        if (matchMode != mp::modeBattle)
+        if (matchPlay.matchMode != mp::modeBattle)
             continue;
         for (int j = 0; j < 3; ++j)
         {
@@ -168,7 +168,7 @@ void ZentTimewheel::drawRacePanel(const MatchHudFigures& figures)
     const std::string headline =
         figures.finished ? "Finished!" : std::to_string(place) + mp::placeSuffix(place) + " place";
     drawText(headline, {480, 10}, 24, gold, alignCentre, 2, shadow);
-    drawText(mp::clockText(figures.matchClock) + "   " + (matchMode == mp::modeAttackRace ? "Attack Race" : "Race"),
+    drawText(mp::clockText(figures.matchClock) + "   " + (matchPlay.matchMode == mp::modeAttackRace ? "Attack Race" : "Race"),
              {480, 38}, 14, sf::Color::White, alignCentre, 1, shadow);
     if (localPlayers[0].state.spunOutTime > 0.0f)
         drawText("Spun out!", {480, 200}, 30, sf::Color(255, 200, 90, 255), alignCentre, 3, shadow);
@@ -196,14 +196,14 @@ void ZentTimewheel::drawMatchCountdown(const MatchHudFigures& figures)
     {
         drawText(mp::countdownText(t), {480, 170}, mp::countdownSize(t), sf::Color(255, 240, 150, 255), alignCentre,
                  5, shadow);
-        const auto mode = static_cast<std::uint8_t>(std::clamp(matchMode, 0, 3));
-        const std::string title = matchMode == mp::modeBattle ? "Battle in " + figures.levelName
+        const auto mode = static_cast<std::uint8_t>(std::clamp(matchPlay.matchMode, 0, 3));
+        const std::string title = matchPlay.matchMode == mp::modeBattle ? "Battle in " + figures.levelName
                                                               : mp::modeName(mode) + ": " + figures.levelName;
         drawText(title, {480, 280}, 22, sf::Color::White, alignCentre, 3, shadow);
         drawText(mp::modeBlurb(mode), {480, 314}, 16, sf::Color(220, 230, 255, 255), alignCentre, 2, shadow);
         return;
     }
-    if (figures.matchClock < 1.0f && matchMode != mp::modeTogether)
+    if (figures.matchClock < 1.0f && matchPlay.matchMode != mp::modeTogether)
     {
         const auto alpha = static_cast<std::uint8_t>((1.0f - figures.matchClock) * 255.0f);
         drawText("GO!", {480, 170}, 70, sf::Color(255, 240, 150, alpha), alignCentre, 5, shadow);

@@ -33,11 +33,11 @@ bool shownInRound(const mp::Player& player, int myId, int round)
 
 void ZentTimewheel::drawMatchWorld(Viewport viewport)
 {
-    if (!inMatch)
+    if (!matchPlay.inMatch)
         return;
     nameTags.clear();
     const float t = time;
-    if (matchMode == mp::modeRace || matchMode == mp::modeAttackRace)
+    if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
     {
         const Vec3 goal = matchLevel.goal;
         const sf::Color ring = rgba(rainbowChannel(1.4f * t), rainbowChannel(1.4f * t + 2.1f),
@@ -60,7 +60,7 @@ void ZentTimewheel::drawMatchWorld(Viewport viewport)
                           rgba(200, 235, 255, 255), false);
     }
     for (const mp::Player& player : mpSession.players)
-        if (shownInRound(player, mpSession.myId, matchRound))
+        if (shownInRound(player, mpSession.myId, matchPlay.matchRound))
             drawOtherPlayer(player, viewport);
 }
 

@@ -450,16 +450,16 @@ void ZentTimewheel::onPauseMatchExit()
     if (mpSession.role == mp::roleHost)
     {
         if (mpSession.started)
-            mpSession.finishMatch(matchMode != mp::modeTogether);
+            mpSession.finishMatch(matchPlay.matchMode != mp::modeTogether);
         return;
     }
     // A guest quitting a Battle gives up every life it has left, so the
     // others' match can end without waiting for the time limit.
-    if (inMatch && matchMode == mp::modeBattle && !eliminated)
+    if (matchPlay.inMatch && matchPlay.matchMode == mp::modeBattle && !matchPlay.eliminated)
     {
-        for (int life = 0; life < lives; ++life)
+        for (int life = 0; life < matchPlay.lives; ++life)
             mpSession.reportKnockout(mpSession.myId);
     }
-    inMatch = false;
+    matchPlay.inMatch = false;
     setScreen(Screen::Lobby);
 }

@@ -22,7 +22,7 @@ constexpr float noLevel = -1000.0f;     // tide or lava level of eras without on
 
 bool debugFlight(const ZentTimewheel& game)
 {
-    return game.flying && game.settings.debug && game.currentSave < 0;
+    return game.debugState.flying && game.settings.debug && game.currentSave < 0;
 }
 
 // Step 1: the timers of the body.

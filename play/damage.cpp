@@ -54,7 +54,7 @@ void resetCrumblePaths(Level& level)
 void ZentTimewheel::hurtPlayer(const Vec3& from)
 {
     CharacterState& p = activeCharacter->state;
-    const bool debugInvincible = invincible && settings.debug && currentSave < 0;
+    const bool debugInvincible = debugState.invincible && settings.debug && currentSave < 0;
     if (p.hurtTime > 0.0f || p.respawnDelay > 0.0f || scenarioNoHarm || p.superForm || p.surgeTime > 0.0f ||
         p.domainTime > 0.0f || debugInvincible)
         return;

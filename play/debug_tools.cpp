@@ -34,13 +34,13 @@ void beatBossOrGoToArena(ZentTimewheel& game)
         boss->hp = 0;
         boss->state = BossDown;
         boss->stateTime = 1.5f;
-        game.debugMessage = "Boss beaten";
+        game.debugState.debugMessage = "Boss beaten";
         return;
     }
     if (region >= 0 && region < static_cast<int>(level.arenas.size()) && !level.arenas[region].beaten)
     {
         goToArena(game, level.arenas[region]);
-        game.debugMessage = "To the guardian of region " + std::to_string(region + 1);
+        game.debugState.debugMessage = "To the guardian of region " + std::to_string(region + 1);
     }
 }
 
@@ -51,11 +51,11 @@ void skipToNextRegion(ZentTimewheel& game)
     {
         const int next = game.chapterPlay.region + 2;
         game.enterChapter(game.chapter, next);
-        game.debugMessage = "Region " + std::to_string(next);
+        game.debugState.debugMessage = "Region " + std::to_string(next);
     }
     else
     {
-        game.debugMessage = "This is the last region";
+        game.debugState.debugMessage = "This is the last region";
     }
 }
 
@@ -66,7 +66,7 @@ void ZentTimewheel::debugPlayAction(int tool)
     if (tool == 3)
     {
         chapterPlay.sparks += 50;
-        debugMessage = "+50 sparks";
+        debugState.debugMessage = "+50 sparks";
     }
     else if (tool == 4)
     {
@@ -78,7 +78,7 @@ void ZentTimewheel::debugPlayAction(int tool)
     }
     else if (tool == 7 && !arenaFights.arenaFight)
     {
-        debugPanel = false;
+        debugState.debugPanel = false;
         startSpecialStage();
     }
 }

@@ -148,7 +148,7 @@ void ZentTimewheel::applyMastery(CharacterState& state, int heroIndex)
 
 void ZentTimewheel::addMastery(int xp)
 {
-    if (xp <= 0 || scenarioNoHarm || flying || hero < 0 || hero >= masteryHeroes)
+    if (xp <= 0 || scenarioNoHarm || debugState.flying || hero < 0 || hero >= masteryHeroes)
         return;
     if (!masteryLoaded)
         loadMastery();

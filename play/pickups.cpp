@@ -146,7 +146,7 @@ void touchExitPortal(ZentTimewheel& game, const CharacterState& p, float dt)
     game.chapterPlay.portalFade = std::min(game.chapterPlay.portalFade + 0.8f * dt, 1.0f);
     if (game.chapterPlay.portalFade <= 0.6f || !nearFeet(p, game.level.arenaCentre, 1.7f, 3.0f))
         return;
-    if (game.inMatch && game.matchMode == 0)
+    if (game.matchPlay.inMatch && game.matchPlay.matchMode == 0)
     {
         game.reportMatchFinish(game.chapterPlay.playTime);
         game.arenaFights.bossBeaten = false;

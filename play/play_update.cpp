@@ -51,9 +51,9 @@ bool ZentTimewheel::updatePlayKeys()
         const float y = input.pointerY;
         if (inside(x, y, 890.0f, 70.0f, 950.0f, 110.0f))
         {
-            debugPanel = !debugPanel;
+            debugState.debugPanel = !debugState.debugPanel;
         }
-        else if (debugPanel)
+        else if (debugState.debugPanel)
         {
             for (int row = 0; row < 10; ++row)
             {
@@ -135,7 +135,7 @@ void ZentTimewheel::updatePlay(float dt)
         return;
     // The match clock may clear the input during a countdown or spin-out, so
     // it runs before the input is handed to the players.
-    if (inMatch)
+    if (matchPlay.inMatch)
         updateMatchClock(dt);
     localPlayers[0].input = input;
     localPlayers[1].input = input2;
@@ -175,6 +175,6 @@ void ZentTimewheel::updatePlay(float dt)
         const CurrentCharacter current(*this, i);
         updateCamera(dt);
     }
-    if (inMatch)
+    if (matchPlay.inMatch)
         updateMatch(dt);
 }

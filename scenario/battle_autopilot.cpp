@@ -71,9 +71,9 @@ int battleTarget(const std::vector<mp::Player>& players, int myId, int round, Ve
 void ZentTimewheel::battleAutopilot()
 {
     const CharacterState& p = activeCharacter->state;
-    if (countdown > 0.0f || eliminated || p.respawnDelay > 0.0f)
+    if (matchPlay.countdown > 0.0f || matchPlay.eliminated || p.respawnDelay > 0.0f)
         return;
-    switch (matchMode)
+    switch (matchPlay.matchMode)
     {
     case mp::modeTogether:
         autopilotInput();
@@ -92,16 +92,16 @@ void ZentTimewheel::battleAutopilot()
 // runner stands still. In Attack Race a rival close by gets a spin.
 void ZentTimewheel::raceAutopilot()
 {
-    if (finished)
+    if (matchPlay.finished)
     {
         steerWorld(Vec3{});
         return;
     }
     autopilotInput();
-    if (matchMode != mp::modeAttackRace)
+    if (matchPlay.matchMode != mp::modeAttackRace)
         return;
     const CharacterState& p = activeCharacter->state;
-    const int targetIndex = battleTarget(mpSession.players, mpSession.myId, matchRound, p.position);
+    const int targetIndex = battleTarget(mpSession.players, mpSession.myId, matchPlay.matchRound, p.position);
     if (targetIndex >= 0 && length(mpSession.players[static_cast<std::size_t>(targetIndex)].shownPos - p.position) < 2.0f &&
         p.spinCooldown <= 0.0f)
         input.spinPressed = true;
@@ -114,7 +114,7 @@ void ZentTimewheel::fightAutopilot()
     const CharacterState& p = activeCharacter->state;
     scenario.battleCooldown -= autopilotFrame;
 
-    const int targetIndex = battleTarget(mpSession.players, mpSession.myId, matchRound, p.position);
+    const int targetIndex = battleTarget(mpSession.players, mpSession.myId, matchPlay.matchRound, p.position);
     const Vec3 toMiddle = flatDirection(p.position, Vec3{});
     Vec3 dir = toMiddle;
     if (targetIndex >= 0)
@@ -155,7 +155,7 @@ void ZentTimewheel::attackTarget(float distance)
     }
     else if (distance < 3.2f && p.grounded)
     {
-        if (static_cast<int>(2.0f * matchClock) % 3 == 0)
+        if (static_cast<int>(2.0f * matchPlay.matchClock) % 3 == 0)
         {
             input.jumpHeld = true;
             input.jumpPressed = true;
@@ -165,7 +165,7 @@ void ZentTimewheel::attackTarget(float distance)
         input.jumpHeld = true;
 
     if (distance < 12.0f && p.magic > 30.0f && scenario.battleCooldown <= 0.0f &&
-        static_cast<int>(3.0f * matchClock) % 4 == 0)
+        static_cast<int>(3.0f * matchPlay.matchClock) % 4 == 0)
     {
         input.spellKey = 0;
         scenario.battleCooldown = spellSpacing;

@@ -112,12 +112,12 @@ void ZentTimewheel::openBotBattleLobby()
 // countdown is over; two screenshots of the fight.
 void ZentTimewheel::watchBotBattle()
 {
-    if (envFlag("ZENTTW_VSWATCH") && countdown <= 0.0f && !eliminated)
+    if (envFlag("ZENTTW_VSWATCH") && matchPlay.countdown <= 0.0f && !matchPlay.eliminated)
     {
-        for (int life = 0; life < lives; ++life)
+        for (int life = 0; life < matchPlay.lives; ++life)
             mpSession.reportKnockout(mpSession.myId);
-        lives = 0;
-        eliminated = true;
+        matchPlay.lives = 0;
+        matchPlay.eliminated = true;
     }
     if (scenario.stepTime > 6.0f && scenario.matchCount == 0)
     {

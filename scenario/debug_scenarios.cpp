@@ -33,7 +33,7 @@ float yawToward(Vec3 from, Vec3 to)
 // "debug" step 2: a wrong code, then the right one, each checked by the box.
 void ZentTimewheel::tryDebugCodes()
 {
-    logLine(std::string("code box ") + (codeBoxOpen ? "opened" : "NOT opened"));
+    logLine(std::string("code box ") + (debugState.codeBoxOpen ? "opened" : "NOT opened"));
     for (const char character : std::string("WRONG"))
         typeDebugCodeChar(static_cast<std::uint32_t>(character));
     checkDebugCode();
@@ -60,13 +60,13 @@ void ZentTimewheel::finishDebugTools()
     debugAction(6);
     debugAction(10);
     debugAction(8);
-    logLine("shards " + std::to_string(std::popcount(static_cast<unsigned>(noSaveShards))) + ", speed x" + formatFixed(gameSpeed));
+    logLine("shards " + std::to_string(std::popcount(static_cast<unsigned>(noSaveShards))) + ", speed x" + formatFixed(debugState.gameSpeed));
     debugAction(8);
     debugAction(8);
     saveScreenshot("debug_info");
     currentSave = 0;
     debugAction(3);
-    logLine("in a save: " + debugMessage);
+    logLine("in a save: " + debugState.debugMessage);
     currentSave = -1;
     running = false;
 }
@@ -106,7 +106,7 @@ void ZentTimewheel::runScenarioDebug()
             break;
         saveScreenshot("debug_title");
         enterChapter(1, 0);
-        debugPanel = true;
+        debugState.debugPanel = true;
         setStep(scenario, 4);
         break;
     case 4:

@@ -150,7 +150,7 @@ void ZentTimewheel::runScenarioComplexity()
         currentSave = -1;
         enterChapter(envInt("ZENTTW_CHAPTER"), 0);
         scenarioNoHarm = true;
-        flying = true;
+        debugState.flying = true;
         settings.debug = true;
         setStep(scenario, 1);
         return;

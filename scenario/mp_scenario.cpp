@@ -97,7 +97,7 @@ void ZentTimewheel::multiplayerScenarioSetup()
     currentSave = -1;
     storyMode = false;
     noSaveProgress.hubFlags |= 1;
-    inMatch = false;
+    matchPlay.inMatch = false;
     editField = 0;
     setScreen(mpSession.role != mp::roleIdle ? Screen::Lobby : Screen::MultiplayerMenu);
 }
@@ -277,7 +277,7 @@ void ZentTimewheel::startNextMode()
 // long; go on once the results are reported.
 void ZentTimewheel::watchHostedMatch()
 {
-    if (inMatch && matchMode == mp::modeTogether && matchClock > togetherLength)
+    if (matchPlay.inMatch && matchPlay.matchMode == mp::modeTogether && matchPlay.matchClock > togetherLength)
         mpSession.endMatch();
     if (scenario.stepTime > matchLimit && mpSession.started)
     {
@@ -292,15 +292,15 @@ void ZentTimewheel::watchHostedMatch()
 // results line.
 void ZentTimewheel::reportMatchProgress(const std::string& role)
 {
-    const std::string modeName = logModeName(matchMode);
-    if (inMatch && screen == Screen::Play)
+    const std::string modeName = logModeName(matchPlay.matchMode);
+    if (matchPlay.inMatch && screen == Screen::Play)
     {
-        const bool racing = matchMode == mp::modeRace || matchMode == mp::modeAttackRace;
-        if (racing && static_cast<int>(matchClock * 60.0f) % 300 == 1)
+        const bool racing = matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace;
+        if (racing && static_cast<int>(matchPlay.matchClock * 60.0f) % 300 == 1)
             logRaceLine();
         scenario.resultsLogged = false;
         const float elapsed =
-            matchMode == mp::modeTogether ? matchClock : countdownLength - std::max(countdown, 0.0f) + matchClock;
+            matchPlay.matchMode == mp::modeTogether ? matchPlay.matchClock : countdownLength - std::max(matchPlay.countdown, 0.0f) + matchPlay.matchClock;
         if (scenario.matchCount < matchShotCount && elapsed >= matchShotTimes[scenario.matchCount])
         {
             ++scenario.matchCount;
@@ -325,7 +325,7 @@ void ZentTimewheel::reportMatchProgress(const std::string& role)
 void ZentTimewheel::logRaceLine()
 {
     const CharacterState& p = activeCharacter->state;
-    logLine("  race t " + std::to_string(static_cast<int>(matchClock)) + " target " +
+    logLine("  race t " + std::to_string(static_cast<int>(matchPlay.matchClock)) + " target " +
             std::to_string(scenario.routeTarget) + "/" + std::to_string(level.route.size()) + " on " +
             std::to_string(p.platform) + " pos " + formatFixed(p.position.x) + "," + formatFixed(p.position.y) + "," +
             formatFixed(p.position.z) + " progress " + formatFixed(polylineProgress(matchLevel.course, p.position)));

@@ -83,11 +83,11 @@ protected:
         game.camera.yaw = 0.0f;  // moveX = -dir.x, moveY = dir.z
         game.level = Level{};
         game.level.addPlatform({0.0f, 0.0f, 0.0f}, 8.0f, 8.0f, 0.0f, true, KindStatic);
-        game.inMatch = true;
-        game.matchMode = mp::modeBattle;
-        game.matchRound = matchRound;
-        game.countdown = 0.0f;
-        game.matchClock = 10.0f;
+        game.matchPlay.inMatch = true;
+        game.matchPlay.matchMode = mp::modeBattle;
+        game.matchPlay.matchRound = matchRound;
+        game.matchPlay.countdown = 0.0f;
+        game.matchPlay.matchClock = 10.0f;
         game.hero = plainHero();
         game.mpSession.myId = 0;
         game.mpSession.players = {rival(0, {})};
@@ -133,7 +133,7 @@ TEST_F(BattleAutopilotTest, WithNobodyToAttackItRunsToTheMiddleAndAttacksNobody)
     addRival(2, {4.0f, 0.0f, 1.0f});
     game.mpSession.players.back().poseAge = 1.5f;
     body().magic = 100.0f;
-    game.matchClock = 0.0f;
+    game.matchPlay.matchClock = 0.0f;
     think();
     EXPECT_NEAR(game.input.moveX, 1.0f, 1e-5f) << "toward the origin along -x";
     EXPECT_NEAR(game.input.moveY, 0.0f, 1e-5f);
@@ -203,7 +203,7 @@ TEST_F(BattleAutopilotTest, SpinsUpCloseAndJumpsAtMidRangeOnItsBeat)
 {
     standAt({0.0f, 0.0f, 0.0f});
     addRival(1, {0.0f, 0.0f, 1.5f});
-    game.matchClock = 10.5f;  // trunc(2 x 10.5) = 21, a multiple of 3
+    game.matchPlay.matchClock = 10.5f;  // trunc(2 x 10.5) = 21, a multiple of 3
     think();
     EXPECT_TRUE(game.input.spinPressed);
     EXPECT_FALSE(game.input.jumpPressed) << "a spin is chosen before the jump";
@@ -214,7 +214,7 @@ TEST_F(BattleAutopilotTest, SpinsUpCloseAndJumpsAtMidRangeOnItsBeat)
     EXPECT_TRUE(game.input.jumpPressed);
     EXPECT_TRUE(game.input.jumpHeld);
 
-    game.matchClock = 10.0f;  // trunc(2 x 10) = 20: off the beat
+    game.matchPlay.matchClock = 10.0f;  // trunc(2 x 10) = 20: off the beat
     think();
     EXPECT_FALSE(game.input.jumpPressed);
     EXPECT_NEAR(game.input.moveY, 1.0f, 1e-5f) << "still closing in";
@@ -225,7 +225,7 @@ TEST_F(BattleAutopilotTest, CastsTheFirstSpellOnlyOnItsBeatAndAtMostEveryEightTe
     standAt({0.0f, 0.0f, 0.0f});
     addRival(1, {0.0f, 0.0f, 8.0f});
     body().magic = 100.0f;
-    game.matchClock = 0.0f;
+    game.matchPlay.matchClock = 0.0f;
     game.scenario.battleCooldown = 0.0f;
     std::vector<float> casts;
     for (int frame = 0; frame < 300; ++frame)
@@ -233,10 +233,10 @@ TEST_F(BattleAutopilotTest, CastsTheFirstSpellOnlyOnItsBeatAndAtMostEveryEightTe
         think();
         if (game.input.spellKey == 0)
         {
-            EXPECT_EQ(static_cast<int>(3.0f * game.matchClock) % 4, 0) << game.matchClock;
-            casts.push_back(game.matchClock);
+            EXPECT_EQ(static_cast<int>(3.0f * game.matchPlay.matchClock) % 4, 0) << game.matchPlay.matchClock;
+            casts.push_back(game.matchPlay.matchClock);
         }
-        game.matchClock += 1.0f / 60.0f;
+        game.matchPlay.matchClock += 1.0f / 60.0f;
     }
     ASSERT_GE(casts.size(), 3u);
     for (std::size_t i = 1; i < casts.size(); ++i)
@@ -271,9 +271,9 @@ TEST_F(BattleAutopilotTest, LeavesTheInputAloneInTheCountdownWhileDownOrOut)
     addRival(1, {4.0f, 0.0f, 1.0f});
     for (int which = 0; which < 3; ++which)
     {
-        game.countdown = which == 0 ? 1.0f : 0.0f;
+        game.matchPlay.countdown = which == 0 ? 1.0f : 0.0f;
         body().respawnDelay = which == 1 ? 0.5f : 0.0f;
-        game.eliminated = which == 2;
+        game.matchPlay.eliminated = which == 2;
         think();
         EXPECT_FLOAT_EQ(game.input.moveX, 0.0f) << which;
         EXPECT_FLOAT_EQ(game.input.moveY, 0.0f) << which;
@@ -283,8 +283,8 @@ TEST_F(BattleAutopilotTest, LeavesTheInputAloneInTheCountdownWhileDownOrOut)
 
 TEST_F(BattleAutopilotTest, AFinishedRacerStandsAndAnAttackRacerSpinsAtCloseRivals)
 {
-    game.matchMode = mp::modeRace;
-    game.finished = true;
+    game.matchPlay.matchMode = mp::modeRace;
+    game.matchPlay.finished = true;
     standAt({0.0f, 0.0f, 0.0f});
     game.input = PlayerInput{};
     game.input.moveY = 1.0f;
@@ -292,8 +292,8 @@ TEST_F(BattleAutopilotTest, AFinishedRacerStandsAndAnAttackRacerSpinsAtCloseRiva
     EXPECT_FLOAT_EQ(game.input.moveX, 0.0f);
     EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
 
-    game.matchMode = mp::modeAttackRace;
-    game.finished = false;
+    game.matchPlay.matchMode = mp::modeAttackRace;
+    game.matchPlay.finished = false;
     game.level.route = {0, 0};
     addRival(1, {0.0f, 0.0f, 1.9f});
     think();

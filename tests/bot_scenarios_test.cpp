@@ -343,13 +343,13 @@ TEST(BotBattleScenario, OpensAPracticeLobbyWithTheListedBotsAndWatchGivesUpEvery
     game.runScenarioBotBattle();
     EXPECT_EQ(game.scenario.botBattlePhase, 2);
     game.screen = Screen::Play;
-    game.countdown = 0.5f;
+    game.matchPlay.countdown = 0.5f;
     game.runScenarioBotBattle();
-    EXPECT_FALSE(game.eliminated);
-    game.countdown = 0.0f;
+    EXPECT_FALSE(game.matchPlay.eliminated);
+    game.matchPlay.countdown = 0.0f;
     game.runScenarioBotBattle();
-    EXPECT_TRUE(game.eliminated);
-    EXPECT_EQ(game.lives, 0);
+    EXPECT_TRUE(game.matchPlay.eliminated);
+    EXPECT_EQ(game.matchPlay.lives, 0);
     ASSERT_NE(game.mpSession.ownPlayer(), nullptr);
     EXPECT_EQ(game.mpSession.ownPlayer()->falls, 3);
     game.log.close();

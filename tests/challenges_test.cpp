@@ -421,10 +421,10 @@ TEST_F(ChallengesTest, HudLinesFollowThePlayState)
     };
 
     ASSERT_NE(find("Relics 0 / 60"), nullptr);
-    game.inMatch = true;
-    game.matchMode = 2;
+    game.matchPlay.inMatch = true;
+    game.matchPlay.matchMode = 2;
     EXPECT_EQ(find("Relics"), nullptr);
-    game.matchMode = 0;
+    game.matchPlay.matchMode = 0;
     EXPECT_NE(find("Relics"), nullptr);
 
     game.hintText = "Wave 2 / 3";

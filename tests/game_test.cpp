@@ -136,14 +136,14 @@ TEST_F(GameTest, DebugSpeedScalesPlayOnlyInNoSaveGames)
 {
     game.screen = Screen::Play;
     game.settings.debug = true;
-    game.gameSpeed = 0.5f;
+    game.debugState.gameSpeed = 0.5f;
     game.toastTime = 1.0f;
-    game.debugMessageTime = 1.0f;
+    game.debugState.debugMessageTime = 1.0f;
     game.update(0.04f);
     EXPECT_FLOAT_EQ(game.time, 0.02f);
     EXPECT_FLOAT_EQ(game.screenTime, 0.02f);
     EXPECT_FLOAT_EQ(game.toastTime, 0.96f);
-    EXPECT_FLOAT_EQ(game.debugMessageTime, 0.96f);
+    EXPECT_FLOAT_EQ(game.debugState.debugMessageTime, 0.96f);
 
     game.currentSave = 0;
     game.update(0.04f);
@@ -160,7 +160,7 @@ TEST_F(GameTest, MessageTimersStopAtZero)
     game.toastTime = 0.01f;
     game.update(0.05f);
     EXPECT_EQ(game.toastTime, 0.0f);
-    EXPECT_EQ(game.debugMessageTime, 0.0f);
+    EXPECT_EQ(game.debugState.debugMessageTime, 0.0f);
 }
 
 TEST_F(GameTest, NearestPlayerSkipsThoseWaitingToRespawn)
@@ -266,16 +266,16 @@ TEST_F(GameTest, DebugCodeTogglesTheModeAndSavesIt)
 {
     for (char c : std::string("jun0319994pm!"))
         game.typeDebugCodeChar(static_cast<unsigned char>(c));
-    EXPECT_EQ(game.codeText, "JUN0319994PM");  // folded, punctuation and a 13th character ignored
+    EXPECT_EQ(game.debugState.codeText, "JUN0319994PM");  // folded, punctuation and a 13th character ignored
     game.checkDebugCode();
     EXPECT_TRUE(game.settings.debug);
     EXPECT_EQ(game.toastText, "Debug mode unlocked! Press F1 in a No Save game");
     EXPECT_EQ(game.toastTime, 3.0f);
-    EXPECT_FALSE(game.codeBoxOpen);
+    EXPECT_FALSE(game.debugState.codeBoxOpen);
     EXPECT_TRUE(loadSettings().debug);
 
     game.openDebugCodeBox();
-    EXPECT_TRUE(game.codeText.empty());
+    EXPECT_TRUE(game.debugState.codeText.empty());
     for (char c : std::string(debugCode()))
         game.typeDebugCodeChar(static_cast<unsigned char>(c));
     game.checkDebugCode();
@@ -296,9 +296,9 @@ TEST_F(GameTest, DebugToolsAndSpeedRefusedInAMatch)
 {
     game.settings.debug = true;
     game.currentSave = -1;
-    game.inMatch = true;
+    game.matchPlay.inMatch = true;
     game.screen = Screen::Play;
-    game.gameSpeed = 2.0f;
+    game.debugState.gameSpeed = 2.0f;
     game.update(0.02f);
     EXPECT_FLOAT_EQ(game.time, 0.02f);
     const int hearts = game.localPlayers[0].state.hearts;
@@ -306,8 +306,8 @@ TEST_F(GameTest, DebugToolsAndSpeedRefusedInAMatch)
     game.debugAction(10);
     game.debugAction(8);
     EXPECT_EQ(game.localPlayers[0].state.hearts, 1);
-    EXPECT_EQ(game.gameSpeed, 2.0f);
-    EXPECT_EQ(game.debugMessage, "Debug tools only work in No Save games");
+    EXPECT_EQ(game.debugState.gameSpeed, 2.0f);
+    EXPECT_EQ(game.debugState.debugMessage, "Debug tools only work in No Save games");
     game.localPlayers[0].state.hearts = hearts;
 }
 
@@ -316,30 +316,30 @@ TEST_F(GameTest, DebugToolsOnlyInNoSaveGames)
     game.settings.debug = true;
     game.currentSave = 0;
     game.debugAction(8);
-    EXPECT_EQ(game.gameSpeed, 1.0f);
-    EXPECT_EQ(game.debugMessage, "Debug tools only work in No Save games");
-    EXPECT_EQ(game.debugMessageTime, 3.0f);
+    EXPECT_EQ(game.debugState.gameSpeed, 1.0f);
+    EXPECT_EQ(game.debugState.debugMessage, "Debug tools only work in No Save games");
+    EXPECT_EQ(game.debugState.debugMessageTime, 3.0f);
 
     game.currentSave = -1;
     const float speeds[] = {2.0f, 0.5f, 1.0f};
     for (float speed : speeds)
     {
         game.debugAction(8);
-        EXPECT_EQ(game.gameSpeed, speed);
+        EXPECT_EQ(game.debugState.gameSpeed, speed);
     }
-    EXPECT_EQ(game.debugMessage, "Game speed x1");
-    EXPECT_EQ(game.debugMessageTime, 2.5f);
+    EXPECT_EQ(game.debugState.debugMessage, "Game speed x1");
+    EXPECT_EQ(game.debugState.debugMessageTime, 2.5f);
 
     game.debugAction(1);
-    EXPECT_TRUE(game.invincible);
-    EXPECT_EQ(game.debugMessage, "Invincible: on");
+    EXPECT_TRUE(game.debugState.invincible);
+    EXPECT_EQ(game.debugState.debugMessage, "Invincible: on");
     game.localPlayers[0].state.hearts = 1;
     game.localPlayers[1].state.maxHearts = 5;
     game.debugAction(10);
     EXPECT_EQ(game.localPlayers[0].state.hearts, 3);
     EXPECT_EQ(game.localPlayers[1].state.hearts, 5);
     game.debugAction(9);  // sets no message: the previous one shows again
-    EXPECT_EQ(game.debugMessage, "Full hearts");
+    EXPECT_EQ(game.debugState.debugMessage, "Full hearts");
     EXPECT_EQ(debugPanelLabels().size(), 10u);
     EXPECT_EQ(debugPanelLabels()[9], "0  Full hearts");
 }
@@ -352,7 +352,7 @@ TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)
     game.enterChapter(1, 0);
     game.debugAction(3);
     EXPECT_EQ(game.chapterPlay.sparks, 50);
-    EXPECT_EQ(game.debugMessage, "+50 sparks");
+    EXPECT_EQ(game.debugState.debugMessage, "+50 sparks");
 
     game.splitScreen = true;
     game.chapterPlay.region = 2;
@@ -362,7 +362,7 @@ TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)
     const Vec3 first = game.level.arenas[2].entry + Vec3{0.0f, 0.3f, 0.0f};
     const Vec3 second = first + Vec3{1.5f, 0.0f, 0.0f};
     const Vec3 lift{0.0f, 1.4f, 0.0f};
-    EXPECT_EQ(game.debugMessage, "To the guardian of region 3");
+    EXPECT_EQ(game.debugState.debugMessage, "To the guardian of region 3");
     EXPECT_LT(length(game.localPlayers[0].state.position - first), 1e-4f);
     EXPECT_LT(length(game.localPlayers[1].state.position - second), 1e-4f);
     EXPECT_EQ(length(game.localPlayers[0].state.velocity), 0.0f);
@@ -376,7 +376,7 @@ TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)
     game.debugAction(3);
     game.debugAction(4);
     EXPECT_EQ(length(game.localPlayers[0].state.position), 0.0f);
-    EXPECT_EQ(game.debugMessage, "+50 sparks");
+    EXPECT_EQ(game.debugState.debugMessage, "+50 sparks");
 
     game.arenaFights.arenaFight = true;
     game.arenaFights.boss = Boss{};
@@ -385,7 +385,7 @@ TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)
     EXPECT_EQ(game.arenaFights.boss->hp, 0);
     EXPECT_EQ(game.arenaFights.boss->state, BossDown);
     EXPECT_EQ(game.arenaFights.boss->stateTime, 1.5f);
-    EXPECT_EQ(game.debugMessage, "Boss beaten");
+    EXPECT_EQ(game.debugState.debugMessage, "Boss beaten");
 }
 
 // Tool 5 restarts the chapter at the next region's gate; on the last region
@@ -398,8 +398,8 @@ TEST_F(GameTest, DebugToolFiveSkipsToTheNextRegion)
     game.debugAction(5);
     EXPECT_EQ(game.chapterPlay.region, 1);
     EXPECT_EQ(game.chapterPlay.sparks, 0);
-    EXPECT_EQ(game.debugMessage, "Region 2");
-    EXPECT_EQ(game.debugMessageTime, 2.5f);
+    EXPECT_EQ(game.debugState.debugMessage, "Region 2");
+    EXPECT_EQ(game.debugState.debugMessageTime, 2.5f);
 
     const int last = static_cast<int>(game.level.regions.size()) - 1;
     game.enterChapter(2, last + 1);
@@ -408,7 +408,7 @@ TEST_F(GameTest, DebugToolFiveSkipsToTheNextRegion)
     game.debugAction(5);
     EXPECT_EQ(game.chapterPlay.region, last);
     EXPECT_EQ(game.chapterPlay.sparks, 30);
-    EXPECT_EQ(game.debugMessage, "This is the last region");
+    EXPECT_EQ(game.debugState.debugMessage, "This is the last region");
 }
 
 TEST_F(GameTest, HubMapBuildsItsPreviewOncePerChapter)

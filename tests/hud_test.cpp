@@ -386,8 +386,8 @@ TEST_F(HudTest, MagicSlotsShowCostCooldownAndEmptySlots)
 TEST_F(HudTest, DebugPanelGreysOutOutsideTheNoSaveGame)
 {
     game.settings.debug = true;
-    game.debugPanel = true;
-    game.showInfo = true;
+    game.debugState.debugPanel = true;
+    game.debugState.showInfo = true;
     game.currentSave = 0;
     drawHud();
     ASSERT_NE(text("Debug: only in No Save games"), nullptr);
@@ -395,7 +395,7 @@ TEST_F(HudTest, DebugPanelGreysOutOutsideTheNoSaveGame)
     EXPECT_EQ(text("fps "), nullptr);
 
     game.currentSave = -1;
-    game.invincible = true;
+    game.debugState.invincible = true;
     drawHud();
     ASSERT_NE(text("Debug  (F1 to close)"), nullptr);
     EXPECT_NE(text("fps "), nullptr);

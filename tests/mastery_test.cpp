@@ -213,9 +213,9 @@ TEST_F(MasteryTest, NoGainWithoutHarmInFlightOrForNothing)
     game.scenarioNoHarm = true;
     game.addMastery(50);
     game.scenarioNoHarm = false;
-    game.flying = true;
+    game.debugState.flying = true;
     game.addMastery(50);
-    game.flying = false;
+    game.debugState.flying = false;
     game.addMastery(0);
     game.addMastery(-10);
     EXPECT_EQ(game.masteryXp[0], 0);

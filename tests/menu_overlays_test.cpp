@@ -412,15 +412,15 @@ TEST_F(OverlayTest, PauseLineNamesTheChapterTheHubOrTheMatch)
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn[0].fill, sf::Color(0, 0, 20, 140));
 
-    game.inMatch = true;
-    game.matchMode = 0;
+    game.matchPlay.inMatch = true;
+    game.matchPlay.matchMode = 0;
     show(Screen::Pause);
     EXPECT_EQ(textAt(480.0f, 148.0f), "Chapter 3: " + caseTable()[2].title);
-    game.matchMode = 2;
+    game.matchPlay.matchMode = 2;
     show(Screen::Pause);
     EXPECT_EQ(textAt(480.0f, 148.0f).rfind("Battle", 0), 0u);
 
-    game.inMatch = false;
+    game.matchPlay.inMatch = false;
     game.hubState.inHourkeep = true;
     show(Screen::Pause);
     EXPECT_EQ(textAt(480.0f, 148.0f), "The Hourkeep");

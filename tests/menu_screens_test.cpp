@@ -129,7 +129,7 @@ TEST_F(MenuTest, PauseAndSettingsListsFollowTheState)
     EXPECT_EQ(labels().size(), 5u);
     game.hubState.inHourkeep = true;
     EXPECT_EQ(labels().back(), "Leave the Hourkeep");
-    game.inMatch = true;
+    game.matchPlay.inMatch = true;
     EXPECT_EQ(labels().back(), "Leave the match");
 
     game.screen = Screen::SettingsScreen;
@@ -365,10 +365,10 @@ TEST_F(MenuTest, CornerPressOpensTheCodeBoxAndBlocksMenus)
     corner.click = true;
     corner.pointerX = 900.0f;
     corner.pointerY = 20.0f;
-    game.codeText = "OLD";
+    game.debugState.codeText = "OLD";
     press(corner);
-    EXPECT_TRUE(game.codeBoxOpen);
-    EXPECT_TRUE(game.codeText.empty());
+    EXPECT_TRUE(game.debugState.codeBoxOpen);
+    EXPECT_TRUE(game.debugState.codeText.empty());
     pick(2);
     EXPECT_TRUE(game.running);  // the box has the keyboard
 }

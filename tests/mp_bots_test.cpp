@@ -28,9 +28,9 @@ protected:
 
     void SetUp() override
     {
-        game.inMatch = true;
-        game.matchMode = 2;
-        game.countdown = 0.0f;
+        game.matchPlay.inMatch = true;
+        game.matchPlay.matchMode = 2;
+        game.matchPlay.countdown = 0.0f;
         game.currentSave = -1;
         game.matchLevel = mp::MatchLevel{};
         game.matchLevel.killHeight = -14.0f;
@@ -72,7 +72,7 @@ protected:
             game.level.time += frameDt;
             for (Platform& platform : game.level.platforms)
                 platform.update(game.level.time, frameDt);
-            game.matchClock += frameDt;
+            game.matchPlay.matchClock += frameDt;
             game.updateBotList(frameDt);
         }
     }
@@ -257,7 +257,7 @@ TEST_F(BotFixture, HitsTakenShieldHurtAndKnockOutCredit)
     useStage({{0, 0.1f, 0}});
     Bot& bot = addBot({0, 0.1f, 0}, 1);
     bot.character.state.shield = true;
-    game.matchClock = 1.0f;
+    game.matchPlay.matchClock = 1.0f;
 
     game.botTakeHit(mp::BotHit{4, bot.id, 3, 0, 1.0f, 0.0f});
     EXPECT_FALSE(body().shield);
@@ -286,11 +286,11 @@ TEST_F(BotFixture, HitsTakenShieldHurtAndKnockOutCredit)
         b.lastHitter = 5;
         b.lastHitTime = 0.0f;
         b.wasDown = false;
-        game.matchClock = c.sinceHit;
+        game.matchPlay.matchClock = c.sinceHit;
         CharacterState& p = b.character.state;
         p.hearts = 0;
         p.respawnDelay = 2.2f;
-        EXPECT_EQ(botKnocker(b, game.matchClock), c.knocker);
+        EXPECT_EQ(botKnocker(b, game.matchPlay.matchClock), c.knocker);
         const int lives = b.lives;
         run(1);
         EXPECT_EQ(game.bots[0].lives, lives - 1);
@@ -321,7 +321,7 @@ TEST_F(BotFixture, CountdownHoldsBotsStill)
     useStage({{0, 0.1f, 0}});
     parkLocal({0, 0, 1.0f});
     addBot({0, 0.1f, 0}, 2);
-    game.countdown = 2.0f;
+    game.matchPlay.countdown = 2.0f;
     const std::uint32_t before = game.matchRng;
     run(60);
     EXPECT_EQ(game.matchRng, before);
@@ -337,8 +337,8 @@ std::string botRunListing()
 {
     TempAppData appData;
     ZentTimewheel game{"unit"};
-    game.inMatch = true;
-    game.matchMode = 2;
+    game.matchPlay.inMatch = true;
+    game.matchPlay.matchMode = 2;
     game.matchLevel = mp::buildArena(2);
     game.level = game.matchLevel;
     game.shieldTaken.assign(game.matchLevel.shieldSpots.size(), false);
@@ -353,7 +353,7 @@ std::string botRunListing()
         game.level.time += frameDt;
         for (Platform& platform : game.level.platforms)
             platform.update(game.level.time, frameDt);
-        game.matchClock += frameDt;
+        game.matchPlay.matchClock += frameDt;
         game.updateBotList(frameDt);
     }
     std::ostringstream out;

@@ -32,7 +32,7 @@ using LobbyTicker = DrawLogTest;
 TEST_F(LobbyTicker, NotesFadeUnderTheButtonsHigherForAGuest)
 {
     game.screen = Screen::Lobby;
-    game.ticker = {{"Gus joined the lobby!", 0.4f}, {"Ann knocked out Bob!", 3.0f}};
+    game.matchPlay.ticker = {{"Gus joined the lobby!", 0.4f}, {"Ann knocked out Bob!", 3.0f}};
 
     for (const int role : {mp::roleHost, mp::roleGuest})
     {
@@ -83,13 +83,13 @@ TEST(GuestLeavesMatch, ABattleGuestGivesUpExactlyTheLivesItHasLeft)
         host.startMatch();
         ASSERT_TRUE(tickUntil([&] { return guest.started; }, {&host, &guest})) << c.what;
 
-        game.inMatch = true;
-        game.matchMode = c.mode;
-        game.lives = c.lives;
-        game.eliminated = c.eliminated;
+        game.matchPlay.inMatch = true;
+        game.matchPlay.matchMode = c.mode;
+        game.matchPlay.lives = c.lives;
+        game.matchPlay.eliminated = c.eliminated;
         game.screen = Screen::Pause;
         game.onPauseMatchExit();
-        EXPECT_FALSE(game.inMatch) << c.what;
+        EXPECT_FALSE(game.matchPlay.inMatch) << c.what;
         EXPECT_EQ(game.screen, Screen::Lobby) << c.what;
 
         // Every knock-out the guest queued arrives, and no more come after.

@@ -63,7 +63,7 @@ protected:
     void startBattleAtCentre()
     {
         game.startMatchPlay(startEvent(mp::modeBattle, 0, 0, 7));
-        game.countdown = 0.0f;
+        game.matchPlay.countdown = 0.0f;
         me().position = {0.0f, game.level.start.y, 0.0f};
         me().facing = 0.0f;
     }
@@ -75,11 +75,11 @@ TEST_F(MatchTest, BattleStartBuildsArenaAndPlacesPlayerBySpawnIndex)
     game.startMatchPlay(startEvent(mp::modeBattle, 1, 0, 4));
     ASSERT_FALSE(game.matchLevel.spawnPoints.empty());
     const Vec3 spawn = game.matchLevel.spawnPoints[5 % game.matchLevel.spawnPoints.size()];
-    EXPECT_TRUE(game.inMatch);
+    EXPECT_TRUE(game.matchPlay.inMatch);
     EXPECT_EQ(game.screen, Screen::Play);
-    EXPECT_EQ(game.matchRound, 4);
-    EXPECT_FLOAT_EQ(game.countdown, 3.5f);
-    EXPECT_EQ(game.lives, 3);
+    EXPECT_EQ(game.matchPlay.matchRound, 4);
+    EXPECT_FLOAT_EQ(game.matchPlay.countdown, 3.5f);
+    EXPECT_EQ(game.matchPlay.lives, 3);
     EXPECT_EQ(game.level.platforms.size(), game.matchLevel.platforms.size());
     EXPECT_EQ(me().position, spawn);
     EXPECT_EQ(game.chapterPlay.checkpoint, spawn);
@@ -95,7 +95,7 @@ TEST_F(MatchTest, RaceStartFacesAlongTheCourse)
     const Vec3 along = game.matchLevel.course[1] - game.matchLevel.course[0];
     EXPECT_NEAR(me().facing, std::atan2(along.x, along.z), 1e-5f);
     EXPECT_TRUE(game.isVersusMatch());
-    EXPECT_FLOAT_EQ(game.countdown, 3.5f);
+    EXPECT_FLOAT_EQ(game.matchPlay.countdown, 3.5f);
 }
 
 TEST_F(MatchTest, TogetherSpreadsPlayersOnlyAtTheChapterStart)
@@ -103,7 +103,7 @@ TEST_F(MatchTest, TogetherSpreadsPlayersOnlyAtTheChapterStart)
     game.startMatchPlay(startEvent(mp::modeTogether, 0, 2, 0));
     const Vec3 ownStart = me().position;
     EXPECT_FALSE(game.isVersusMatch());
-    EXPECT_FLOAT_EQ(game.countdown, 0.0f);
+    EXPECT_FLOAT_EQ(game.matchPlay.countdown, 0.0f);
     EXPECT_TRUE(game.matchLevel.spawnPoints.empty());
 
     placeOwnEntryAt(5);  // second row, right-hand column
@@ -112,15 +112,15 @@ TEST_F(MatchTest, TogetherSpreadsPlayersOnlyAtTheChapterStart)
     (void)ownStart;
     EXPECT_NEAR(me().position.x - chapterStart.x, 1.6f, 1e-4f);
     EXPECT_NEAR(me().position.z - chapterStart.z, -1.6f, 1e-4f);
-    ASSERT_FALSE(game.ticker.empty());
-    EXPECT_EQ(game.ticker.back().text, "Together: " + caseTable()[0].title + ". Beat the chapter boss together!");
+    ASSERT_FALSE(game.matchPlay.ticker.empty());
+    EXPECT_EQ(game.matchPlay.ticker.back().text, "Together: " + caseTable()[0].title + ". Beat the chapter boss together!");
 }
 
 TEST_F(MatchTest, CountdownFreezesInputAndClockStartsAfterIt)
 {
     game.startMatchPlay(startEvent(mp::modeBattle, 0, 0, 0));
     int frames = 0;
-    while (game.countdown > 0.0f)
+    while (game.matchPlay.countdown > 0.0f)
     {
         game.input.moveY = 1.0f;
         game.input.jumpPressed = true;
@@ -129,7 +129,7 @@ TEST_F(MatchTest, CountdownFreezesInputAndClockStartsAfterIt)
         EXPECT_FLOAT_EQ(game.input.moveY, 0.0f);
         EXPECT_FALSE(game.input.jumpPressed);
         EXPECT_TRUE(game.input.pausePressed);
-        EXPECT_FLOAT_EQ(game.matchClock, 0.0f);
+        EXPECT_FLOAT_EQ(game.matchPlay.matchClock, 0.0f);
         ++frames;
     }
     EXPECT_NEAR(frames, 210, 1);
@@ -138,21 +138,21 @@ TEST_F(MatchTest, CountdownFreezesInputAndClockStartsAfterIt)
     game.updateMatchClock(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(game.input.moveY, 1.0f);
     EXPECT_FALSE(game.input.transformPressed);
-    EXPECT_GT(game.matchClock, 0.0f);
+    EXPECT_GT(game.matchPlay.matchClock, 0.0f);
 }
 
 TEST_F(MatchTest, TickerKeepsFourNotesForFourAndAHalfSeconds)
 {
     for (int i = 0; i < 5; ++i)
         game.addNote("note " + std::to_string(i));
-    ASSERT_EQ(game.ticker.size(), 4u);
-    EXPECT_EQ(game.ticker.front().text, "note 1");
+    ASSERT_EQ(game.matchPlay.ticker.size(), 4u);
+    EXPECT_EQ(game.matchPlay.ticker.front().text, "note 1");
     game.updateTicker(4.4f);
-    EXPECT_EQ(game.ticker.size(), 4u);
+    EXPECT_EQ(game.matchPlay.ticker.size(), 4u);
     game.addNote("late");
     game.updateTicker(0.1f);
-    ASSERT_EQ(game.ticker.size(), 1u);
-    EXPECT_EQ(game.ticker.front().text, "late");
+    ASSERT_EQ(game.matchPlay.ticker.size(), 1u);
+    EXPECT_EQ(game.matchPlay.ticker.front().text, "late");
 }
 
 TEST_F(MatchTest, MatchOverOutsideMatchAndLobbyChangesNothing)
@@ -162,7 +162,7 @@ TEST_F(MatchTest, MatchOverOutsideMatchAndLobbyChangesNothing)
     EXPECT_EQ(game.screen, Screen::MultiplayerMenu);
     game.startMatchPlay(startEvent(mp::modeBattle, 0, 0, 0));
     game.endMatchPlay();
-    EXPECT_FALSE(game.inMatch);
+    EXPECT_FALSE(game.matchPlay.inMatch);
     EXPECT_EQ(game.screen, Screen::MatchResults);
 }
 
@@ -190,12 +190,12 @@ TEST_F(MatchTest, LocalHitKindsByTable)
     {
         startBattleAtCentre();
         c.arm(me());
-        game.mpSession.players.push_back(rival(9, me().position + c.offset, game.matchRound));
+        game.mpSession.players.push_back(rival(9, me().position + c.offset, game.matchPlay.matchRound));
         game.localAttacks();
-        EXPECT_EQ(game.hitsDealt, c.kind ? 1 : 0) << c.what;
+        EXPECT_EQ(game.matchPlay.hitsDealt, c.kind ? 1 : 0) << c.what;
         if (c.kind)
         {
-            EXPECT_FLOAT_EQ(game.hitCooldowns[9], hitCooldown(c.kind)) << c.what;
+            EXPECT_FLOAT_EQ(game.matchPlay.hitCooldowns[9], hitCooldown(c.kind)) << c.what;
         }
         game.mpSession.players.pop_back();
     }
@@ -205,27 +205,27 @@ TEST_F(MatchTest, CooldownStopsRepeatHitsButBoltIsSpentOnce)
 {
     startBattleAtCentre();
     me().spinTime = 0.3f;
-    game.mpSession.players.push_back(rival(9, {1.0f, me().position.y, 0.0f}, game.matchRound));
+    game.mpSession.players.push_back(rival(9, {1.0f, me().position.y, 0.0f}, game.matchPlay.matchRound));
     game.localAttacks();
     game.localAttacks();
-    EXPECT_EQ(game.hitsDealt, 1);
+    EXPECT_EQ(game.matchPlay.hitsDealt, 1);
     me().spinTime = 0.0f;
 
     Bolt bolt;
     bolt.life = 1.0f;
     bolt.position = Vec3{5.0f, me().position.y + 0.55f, 0.0f};
     game.spellEffects.bolts = {bolt};
-    game.mpSession.players.push_back(rival(10, {5.0f, me().position.y, 0.0f}, game.matchRound));
-    game.mpSession.players.push_back(rival(11, {5.0f, me().position.y, 0.3f}, game.matchRound));
+    game.mpSession.players.push_back(rival(10, {5.0f, me().position.y, 0.0f}, game.matchPlay.matchRound));
+    game.mpSession.players.push_back(rival(11, {5.0f, me().position.y, 0.3f}, game.matchPlay.matchRound));
     game.localAttacks();
-    EXPECT_EQ(game.hitsDealt, 2);
+    EXPECT_EQ(game.matchPlay.hitsDealt, 2);
     EXPECT_FLOAT_EQ(game.spellEffects.bolts[0].life, 0.0f);
 }
 
 TEST_F(MatchTest, HitTakenShieldAbsorbsThenHeartsThenKnockOutCostsLife)
 {
     startBattleAtCentre();
-    game.mpSession.players.push_back(rival(9, {3.0f, 0.0f, 0.0f}, game.matchRound));
+    game.mpSession.players.push_back(rival(9, {3.0f, 0.0f, 0.0f}, game.matchPlay.matchRound));
     mp::Event hit;
     hit.type = mp::EventHitMe;
     hit.fromId = 9;
@@ -236,7 +236,7 @@ TEST_F(MatchTest, HitTakenShieldAbsorbsThenHeartsThenKnockOutCostsLife)
     EXPECT_FALSE(me().shield);
     EXPECT_EQ(me().hearts, 3);
     game.takeRemoteHit(hit);  // still hurt: ignored
-    EXPECT_EQ(game.hitsTaken, 1);
+    EXPECT_EQ(game.matchPlay.hitsTaken, 1);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -246,22 +246,22 @@ TEST_F(MatchTest, HitTakenShieldAbsorbsThenHeartsThenKnockOutCostsLife)
     EXPECT_EQ(me().hearts, 0);
     EXPECT_FLOAT_EQ(me().respawnDelay, 2.2f);
     game.updateMatch(1.0f / 60.0f);
-    EXPECT_EQ(game.lives, 2);
-    EXPECT_EQ(game.lastHitter, -1);
-    EXPECT_EQ(game.ticker.back().text, "Knocked out! 2 lives left.");
+    EXPECT_EQ(game.matchPlay.lives, 2);
+    EXPECT_EQ(game.matchPlay.lastHitter, -1);
+    EXPECT_EQ(game.matchPlay.ticker.back().text, "Knocked out! 2 lives left.");
     game.updateMatch(1.0f / 60.0f);  // still down: counted once
-    EXPECT_EQ(game.lives, 2);
+    EXPECT_EQ(game.matchPlay.lives, 2);
 }
 
 TEST_F(MatchTest, LastLifeEliminatesAndPoseCarriesTheFlag)
 {
     startBattleAtCentre();
-    game.lives = 1;
+    game.matchPlay.lives = 1;
     me().hearts = 0;
     me().respawnDelay = 2.2f;
     game.updateMatch(1.0f / 60.0f);
-    EXPECT_TRUE(game.eliminated);
-    EXPECT_EQ(game.ticker.back().text, "You're out! Watch how the battle ends.");
+    EXPECT_TRUE(game.matchPlay.eliminated);
+    EXPECT_EQ(game.matchPlay.ticker.back().text, "You're out! Watch how the battle ends.");
     EXPECT_FLOAT_EQ(me().respawnDelay, 5.0f);
     const mp::Player* own = game.mpSession.ownPlayer();
     ASSERT_NE(own, nullptr);
@@ -272,17 +272,17 @@ TEST_F(MatchTest, LastLifeEliminatesAndPoseCarriesTheFlag)
 TEST_F(MatchTest, HitsOutsideBattleAndAttackRaceAreDropped)
 {
     game.startMatchPlay(startEvent(mp::modeRace, 0, 0, 0));
-    game.countdown = 0.0f;
+    game.matchPlay.countdown = 0.0f;
     mp::Event hit;
     hit.type = mp::EventHitMe;
     game.takeRemoteHit(hit);
-    EXPECT_EQ(game.hitsTaken, 0);
+    EXPECT_EQ(game.matchPlay.hitsTaken, 0);
 }
 
 TEST_F(MatchTest, AttackRaceHitDropsFiveSparksAndKeepsHearts)
 {
     game.startMatchPlay(startEvent(mp::modeAttackRace, 0, 0, 0));
-    game.countdown = 0.0f;
+    game.matchPlay.countdown = 0.0f;
     game.chapterPlay.sparks = 7;
     const std::size_t before = game.level.sparks.size();
     mp::Event hit;
@@ -293,18 +293,18 @@ TEST_F(MatchTest, AttackRaceHitDropsFiveSparksAndKeepsHearts)
     EXPECT_EQ(game.level.sparks.size(), before + 5);
     EXPECT_EQ(me().hearts, 3);
     EXPECT_FLOAT_EQ(me().spunOutTime, 1.1f);
-    EXPECT_EQ(game.ticker.back().text, "Someone sent you spinning!");
+    EXPECT_EQ(game.matchPlay.ticker.back().text, "Someone sent you spinning!");
 }
 
 TEST_F(MatchTest, RaceGoalFinishesOnceAndFallsBelowCourse)
 {
     game.startMatchPlay(startEvent(mp::modeRace, 0, 0, 0));
-    game.countdown = 0.0f;
-    game.matchClock = 12.0f;
+    game.matchPlay.countdown = 0.0f;
+    game.matchPlay.matchClock = 12.0f;
     me().position = game.matchLevel.goal - Vec3{0.0f, 2.2f, 0.0f};
     game.updateMatch(1.0f / 60.0f);
-    EXPECT_TRUE(game.finished);
-    EXPECT_EQ(game.ticker.back().text, "You reached the goal!");
+    EXPECT_TRUE(game.matchPlay.finished);
+    EXPECT_EQ(game.matchPlay.ticker.back().text, "You reached the goal!");
     EXPECT_NEAR(game.mpSession.ownPlayer()->progress, 100000.0f - 12.0f, 0.01f);
 
     float lowest = 1e9f;
@@ -343,7 +343,7 @@ TEST_F(MatchTest, SpawnPointFarthestFromLivePlayers)
     const std::vector<Vec3>& spawns = game.matchLevel.spawnPoints;
     ASSERT_GE(spawns.size(), 2u);
     EXPECT_EQ(game.pickSpawnPoint(), spawns[0]);  // nobody live: the first point
-    game.mpSession.players.push_back(rival(9, spawns[0], game.matchRound));
+    game.mpSession.players.push_back(rival(9, spawns[0], game.matchPlay.matchRound));
     const Vec3 picked = game.pickSpawnPoint();
     float best = 0.0f;
     for (const Vec3& s : spawns)
@@ -362,9 +362,9 @@ TEST_F(MatchTest, PosesGoOutTwentyTimesASecond)
     int sent = 0;
     for (int frame = 0; frame < 120; ++frame)
     {
-        const float before = game.statePacketTimer;
+        const float before = game.matchPlay.statePacketTimer;
         game.sendPose(1.0f / 60.0f);
-        if (game.statePacketTimer > before)
+        if (game.matchPlay.statePacketTimer > before)
             ++sent;
     }
     EXPECT_EQ(sent, 40);

@@ -540,7 +540,7 @@ TEST_F(MpScreensTest, OverlaysLayout)
 
     // Results: placed players first, unplaced last, race times.
     drawn.clear();
-    game.matchMode = mp::modeRace;
+    game.matchPlay.matchMode = mp::modeRace;
     mp::Player a = makePlayer(0, "Ann");
     a.place = 2;
     a.finishTime = 70.0f;
@@ -575,8 +575,8 @@ TEST(MatchHudText, ClockCountdownAndColours)
 
 TEST_F(MpScreensTest, MatchHudPanels)
 {
-    game.inMatch = true;
-    game.matchMode = mp::modeBattle;
+    game.matchPlay.inMatch = true;
+    game.matchPlay.matchMode = mp::modeBattle;
     game.mpSession.myId = 0;
     mp::Player me = makePlayer(0, "Me");
     me.lives = 0;
@@ -584,7 +584,7 @@ TEST_F(MpScreensTest, MatchHudPanels)
     one.lives = 1;
     game.mpSession.players = {me, one};
     game.mpSession.matchTime = 0.2f;
-    game.lives = 0;
+    game.matchPlay.lives = 0;
     NameTag tag;
     tag.name = "Uno";
     tag.color = sf::Color(100, 0, 200, 255);
@@ -606,7 +606,7 @@ TEST_F(MpScreensTest, MatchHudPanels)
 
     // A race: equal progress and other rounds do not count; three ahead is 4th.
     drawn.clear();
-    game.matchMode = mp::modeRace;
+    game.matchPlay.matchMode = mp::modeRace;
     MatchHudFigures figures;
     figures.matchRound = 2;
     std::vector<mp::Player> racers = {makePlayer(0, "Me")};
@@ -624,34 +624,34 @@ TEST_F(MpScreensTest, MatchHudPanels)
 
     // Together with nobody, and no "GO!" fading in.
     drawn.clear();
-    game.matchMode = mp::modeTogether;
+    game.matchPlay.matchMode = mp::modeTogether;
     game.nameTags.clear();
     game.mpSession.players = {makePlayer(0, "Me")};
     figures.matchClock = 0.5f;
     game.drawMatchHudWith(figures);
     EXPECT_NE(text("Together with nobody yet"), nullptr);
     EXPECT_EQ(text("GO!"), nullptr);
-    game.matchMode = mp::modeRace;
+    game.matchPlay.matchMode = mp::modeRace;
     game.drawMatchHudWith(figures);
     ASSERT_NE(text("GO!"), nullptr);
     EXPECT_EQ(text("GO!")->fill.a, 127);
 
     // Nothing outside a match.
     drawn.clear();
-    game.inMatch = false;
+    game.matchPlay.inMatch = false;
     game.drawMatchHud();
     EXPECT_TRUE(drawn.empty());
 }
 
 TEST_F(MpScreensTest, MatchHudReadsTheGameAndDrawsTheTicker)
 {
-    game.inMatch = true;
-    game.matchMode = mp::modeRace;
+    game.matchPlay.inMatch = true;
+    game.matchPlay.matchMode = mp::modeRace;
     game.matchLevel.name = "Gear Spiral";
-    game.countdown = 3.2f;
-    game.finished = true;
+    game.matchPlay.countdown = 3.2f;
+    game.matchPlay.finished = true;
     game.mpSession.players = {makePlayer(0, "Me")};
-    game.ticker = {{"Ann knocked out Bob!", 0.5f}, {"Bob fell off!", 3.0f}};
+    game.matchPlay.ticker = {{"Ann knocked out Bob!", 0.5f}, {"Bob fell off!", 3.0f}};
     game.drawMatchHud();
     ASSERT_NE(text("3"), nullptr);
     EXPECT_EQ(text("3")->textSize, 75u);
@@ -669,10 +669,10 @@ TEST_F(MpScreensTest, MatchHudReadsTheGameAndDrawsTheTicker)
 
     // Battle: own lives, the arena title, the spectator line.
     drawn.clear();
-    game.matchMode = mp::modeBattle;
-    game.lives = 2;
-    game.eliminated = true;
-    game.ticker.clear();
+    game.matchPlay.matchMode = mp::modeBattle;
+    game.matchPlay.lives = 2;
+    game.matchPlay.eliminated = true;
+    game.matchPlay.ticker.clear();
     game.drawMatchHud();
     EXPECT_NE(text("Lives 2     KOs 0"), nullptr);
     EXPECT_NE(text("Battle in Gear Spiral"), nullptr);
@@ -771,7 +771,7 @@ TEST(MpScreenShots, MenuLobbyAndResults)
     }
     shoot(Screen::Lobby, "mp_lobby.png");
 
-    game.matchMode = mp::modeBattle;
+    game.matchPlay.matchMode = mp::modeBattle;
     for (std::size_t i = 0; i < game.mpSession.players.size(); ++i)
     {
         mp::Player& player = game.mpSession.players[i];

@@ -347,13 +347,13 @@ TEST_F(PickupsTest, ExitPortalReportsATogetherFinish)
     game.level.arenaCentre = {0.5f, 0.0f, 0.0f};
     game.arenaFights.bossBeaten = true;
     game.chapterPlay.portalFade = 1.0f;
-    game.inMatch = true;
-    game.matchMode = 1;
+    game.matchPlay.inMatch = true;
+    game.matchPlay.matchMode = 1;
     touch();
     EXPECT_EQ(game.screen, Screen::StoryScene) << "a Race finish still starts the story";
 
     game.screen = Screen::Play;
-    game.matchMode = 0;
+    game.matchPlay.matchMode = 0;
     touch();
     EXPECT_EQ(game.screen, Screen::Play);
     EXPECT_FALSE(game.arenaFights.bossBeaten);

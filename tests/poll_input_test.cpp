@@ -58,7 +58,7 @@ TEST_F(PollInputTest, FocusLostPausesPlayOutsideAMatch)
     for (const Row& c : cases)
     {
         game.switchScreen(c.screen);
-        game.inMatch = c.inMatch;
+        game.matchPlay.inMatch = c.inMatch;
         game.selectedButton = 3;
         InputEvent lost;
         lost.type = InputEventType::FocusLost;

@@ -193,8 +193,8 @@ protected:
         start.mode = static_cast<std::uint8_t>(mode);
         start.round = 1;
         game->startMatchPlay(start);
-        game->countdown = 0.0f;
-        game->matchClock = 20.0f;
+        game->matchPlay.countdown = 0.0f;
+        game->matchPlay.matchClock = 20.0f;
         game->mpSession.matchTime = 20.0f;
     }
 };
@@ -270,7 +270,7 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
         g.splitScreen = false;
         g.mpSession.leave();
         g.mpSession.error.clear();
-        g.inMatch = false;
+        g.matchPlay.inMatch = false;
         g.currentSave = -1;
         g.chapterPlay.lostSecondTaken = false;
     }

@@ -271,10 +271,10 @@ TEST_F(SpecialStageTest, DebugToolsStartTheStageAndGiveTheShards)
     game.debugAction(7);
     EXPECT_EQ(game.screen, Screen::Play);
     game.arenaFights.arenaFight = false;
-    game.debugPanel = true;
+    game.debugState.debugPanel = true;
     game.debugAction(7);
     EXPECT_EQ(game.screen, Screen::SpecialStage);
-    EXPECT_FALSE(game.debugPanel);
+    EXPECT_FALSE(game.debugState.debugPanel);
 
     game.debugAction(6);
     EXPECT_EQ(game.noSaveShards, 1023);

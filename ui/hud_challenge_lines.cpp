@@ -56,7 +56,7 @@ std::vector<HudText> ZentTimewheel::challengeHudTexts() const
 {
     std::vector<HudText> lines;
     // In split screen player 2's hearts hold the top right corner: the count goes under them.
-    if (!inMatch || matchMode == 0)
+    if (!matchPlay.inMatch || matchPlay.matchMode == 0)
         lines.push_back(hudText("Relics " + std::to_string(relicCount()) + " / " + std::to_string(relicTotal),
                                 940.0f, splitScreen ? 52.0f : 42.0f, 14, 2, 2.0f, 255, 210, 90));
     if (chapterPlay.comboCount > 1 && chapterPlay.comboTimer > 0.0f)

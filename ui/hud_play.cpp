@@ -208,7 +208,7 @@ void drawPlayHints(ZentTimewheel& game)
     if (game.chapterPlay.playTime > 1.0f && game.chapterPlay.playTime < 9.0f && !game.arenaFights.arenaFight && !versusMatch(game))
         game.drawText(eraHint(game.level.era), {480.0f, 396.0f}, 17,
                       sf::Color(255, 255, 255, fadeAlpha(9.0f - game.chapterPlay.playTime)), alignCentre, 2.0f, outline);
-    if (game.chapter == 0 && game.chapterPlay.playTime < 16.0f && !game.inMatch)
+    if (game.chapter == 0 && game.chapterPlay.playTime < 16.0f && !game.matchPlay.inMatch)
     {
         const sf::Color soft(255, 255, 255, 210);
         if (game.splitScreen)
@@ -345,19 +345,19 @@ void ZentTimewheel::drawDebugHud()
 {
     if (!settings.debug)
         return;
-    const bool usable = currentSave < 0 && !inMatch;
+    const bool usable = currentSave < 0 && !matchPlay.inMatch;
     const sf::Color amber(255, 210, 90);
-    drawRect({890.0f, 70.0f}, {60.0f, 40.0f}, debugPanel ? sf::Color(255, 210, 90, 200) : sf::Color(20, 16, 40, 170),
+    drawRect({890.0f, 70.0f}, {60.0f, 40.0f}, debugState.debugPanel ? sf::Color(255, 210, 90, 200) : sf::Color(20, 16, 40, 170),
              sf::Color(255, 210, 90, 160), 1.5f);
-    drawText("DBG", {920.0f, 79.0f}, 14, debugPanel ? sf::Color(30, 20, 10) : amber, alignCentre, 0.0f, clear);
-    if (debugPanel)
+    drawText("DBG", {920.0f, 79.0f}, 14, debugState.debugPanel ? sf::Color(30, 20, 10) : amber, alignCentre, 0.0f, clear);
+    if (debugState.debugPanel)
         drawDebugPanel(usable);
-    if (debugMessageTime > 0.0f)
-        drawText(debugMessage, {480.0f, 300.0f}, 18, sf::Color(255, 220, 120, fadeAlpha(debugMessageTime)), alignCentre,
+    if (debugState.debugMessageTime > 0.0f)
+        drawText(debugState.debugMessage, {480.0f, 300.0f}, 18, sf::Color(255, 220, 120, fadeAlpha(debugState.debugMessageTime)), alignCentre,
                  2.0f, outline);
-    if (showInfo && usable)
+    if (debugState.showInfo && usable)
         drawText(debugInfoLine(fps, activeCharacter->state.position, chapterPlay.region, activeCharacter->state.platform,
-                               arenaFights.boss ? arenaFights.boss->hp : -1, gameSpeed),
+                               arenaFights.boss ? arenaFights.boss->hp : -1, debugState.gameSpeed),
                  {480.0f, 422.0f}, 13, sf::Color(255, 255, 200), alignCentre, 2.0f, outline);
 }
 
@@ -366,7 +366,7 @@ void ZentTimewheel::drawDebugPanel(bool usable)
     drawRect({8.0f, 66.0f}, {342.0f, 332.0f}, sf::Color(8, 6, 20, 225), sf::Color(255, 255, 255, 60), 1.5f);
     drawText(usable ? "Debug  (F1 to close)" : "Debug: only in No Save games", {18.0f, 70.0f}, 15,
              sf::Color(255, 210, 90), alignLeft, 2.0f, outline);
-    const bool lit[10] = {invincible, flying, false, false, false, false, false, gameSpeed != 1.0f, showInfo, false};
+    const bool lit[10] = {debugState.invincible, debugState.flying, false, false, false, false, false, debugState.gameSpeed != 1.0f, debugState.showInfo, false};
     const std::vector<std::string>& labels = debugPanelLabels();
     for (int k = 0; k < 10; ++k)
     {

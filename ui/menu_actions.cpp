@@ -36,7 +36,7 @@ void onTitleAction(ZentTimewheel& game, int id)
         game.storyMode = false;
         // Every multiplayer hero may use multiversal magic.
         game.noSaveProgress.hubFlags |= 1;
-        game.inMatch = false;
+        game.matchPlay.inMatch = false;
         game.editField = 0;
         game.setScreen(game.sessionHasRole() ? Screen::Lobby : Screen::MultiplayerMenu);
         break;
@@ -172,7 +172,7 @@ void onPauseAction(ZentTimewheel& game, int id)
         game.setScreen(Screen::SettingsScreen);
         break;
     case 3:
-        if (game.inMatch)
+        if (game.matchPlay.inMatch)
         {
             game.onPauseMatchExit();
         }
@@ -503,14 +503,14 @@ bool isMultiplayerScreen(Screen screen)
 void ZentTimewheel::updateMenus()
 {
     // The code box has the keyboard while it is open.
-    if (codeBoxOpen)
+    if (debugState.codeBoxOpen)
         return;
 
     if (screen == Screen::Title && input.click && input.pointerX >= 890.0f && input.pointerX < 960.0f &&
         input.pointerY >= 0.0f && input.pointerY < 56.0f)
     {
-        codeBoxOpen = true;
-        codeText.clear();
+        debugState.codeBoxOpen = true;
+        debugState.codeText.clear();
         playSound(Sfx::MenuBlip, 0.8f);
         return;
     }

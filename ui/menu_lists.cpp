@@ -145,7 +145,7 @@ void buildStoryAnswers(const ZentTimewheel& game, std::vector<Button>& buttons)
 void buildPause(const ZentTimewheel& game, std::vector<Button>& buttons)
 {
     std::vector<MenuRow> rows;
-    if (game.inMatch)
+    if (game.matchPlay.inMatch)
         rows = {{"Resume", 0}, {"Spell Book", 4}, {"Settings", 2},
                 {game.isLobbyHost() ? "End the match for everyone" : "Leave the match", 3}};
     else if (game.hubState.inHourkeep)

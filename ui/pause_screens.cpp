@@ -32,8 +32,8 @@ const char* matchModeName(int mode)
 
 std::string pauseLine(const ZentTimewheel& game)
 {
-    if (game.inMatch && game.matchMode != 0)
-        return std::string(matchModeName(game.matchMode)) + ": " + game.matchLevel.name + "   (the match goes on!)";
+    if (game.matchPlay.inMatch && game.matchPlay.matchMode != 0)
+        return std::string(matchModeName(game.matchPlay.matchMode)) + ": " + game.matchLevel.name + "   (the match goes on!)";
     if (game.hubState.inHourkeep)
         return "The Hourkeep";
     return "Chapter " + std::to_string(game.chapter + 1) + ": " +

@@ -26,13 +26,13 @@ void ZentTimewheel::drawTitleScreen()
     if (settings.debug)
         drawText("DEBUG", {948.0f, 12.0f}, 13, sf::Color(255, 210, 90, 200), alignRight, 2.0f, textShadow);
 
-    if (codeBoxOpen)
+    if (debugState.codeBoxOpen)
     {
         drawRect({660.0f, 50.0f}, {284.0f, 92.0f}, sf::Color(8, 6, 20, 235), sf::Color(255, 255, 255, 60), 1.5f);
         drawText("Enter code", {676.0f, 58.0f}, 16, sf::Color(200, 200, 230), alignLeft, 2.0f, textShadow);
         // The cursor blinks: half a second on, half off.
         const bool cursorOn = static_cast<long>(std::floor(2.0f * time)) % 2 == 1;
-        drawText(codeText + (cursorOn ? "_" : " "), {676.0f, 84.0f}, 26, sf::Color::White, alignLeft, 2.0f,
+        drawText(debugState.codeText + (cursorOn ? "_" : " "), {676.0f, 84.0f}, 26, sf::Color::White, alignLeft, 2.0f,
                  textShadow);
         drawText("Enter to try, Esc to close", {676.0f, 120.0f}, 12, sf::Color(170, 170, 200), alignLeft, 0.0f,
                  sf::Color::Transparent);

@@ -84,11 +84,11 @@ std::vector<Mark> findMarks(const ZentTimewheel& game, const Bot& bot)
     std::vector<Mark> marks;
     const int me = game.myPlayerId();
     const CharacterState& local = game.localPlayers[0].state;
-    if (!game.eliminated && local.respawnDelay <= 0.0f && local.hurtTime <= 0.0f)
+    if (!game.matchPlay.eliminated && local.respawnDelay <= 0.0f && local.hurtTime <= 0.0f)
         marks.push_back(Mark{me, local.position, local.spinTime > 0.0f || local.dashTime > 0.0f});
     for (const mp::RivalPose& pose : game.lobbyPoses())
     {
-        if (pose.id == bot.id || pose.id == me || pose.round != game.matchRound || pose.age >= 1.0f ||
+        if (pose.id == bot.id || pose.id == me || pose.round != game.matchPlay.matchRound || pose.age >= 1.0f ||
             (pose.flags & mp::PosePresent) == 0 || (pose.flags & mp::poseUntouchableMask) != 0)
             continue;
         marks.push_back(Mark{pose.id, pose.position, (pose.flags & attackingFlags) != 0});
@@ -429,7 +429,7 @@ void botThink(ZentTimewheel& game, Bot& bot, float dt)
 void ZentTimewheel::botAttacks(Bot& bot)
 {
     CharacterState& p = bot.character.state;
-    if (p.respawnDelay > 0.0f || countdown > 0.0f)
+    if (p.respawnDelay > 0.0f || matchPlay.countdown > 0.0f)
         return;
     if (p.domainTime <= 0.0f)
         bot.waveHits.clear();

@@ -130,7 +130,7 @@ std::uint16_t botPoseFlags(const Bot& bot)
 void ZentTimewheel::spawnBots()
 {
     bots.clear();
-    if (!isLobbyHost() || matchMode != battleMode)
+    if (!isLobbyHost() || matchPlay.matchMode != battleMode)
         return;
     placeBots(lobbySeats());
 }
@@ -160,7 +160,7 @@ void ZentTimewheel::placeBots(const std::vector<mp::LobbySeat>& seats)
 
 void ZentTimewheel::updateBots(float dt)
 {
-    if (!inMatch || !isLobbyHost() || matchMode != battleMode)
+    if (!matchPlay.inMatch || !isLobbyHost() || matchPlay.matchMode != battleMode)
         return;
     updateBotList(dt);
 }
@@ -210,7 +210,7 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
         const CurrentCharacter current(*this, bot.character, botActiveIndex);
         CharacterState& p = bot.character.state;
 
-        if (countdown > 0.0f)
+        if (matchPlay.countdown > 0.0f)
             input = clearedInput();
         else
             botThink(*this, bot, dt);
@@ -243,7 +243,7 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
         const bool down = p.respawnDelay > 0.0f;
         if (down && !bot.wasDown && p.hearts <= 0)
         {
-            const int knocker = botKnocker(bot, matchClock);
+            const int knocker = botKnocker(bot, matchPlay.matchClock);
             reportBotKnockout(bot.id, knocker);
             bot.lives -= 1;
             bot.lastHitter = -1;
@@ -280,13 +280,13 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
         return;
     Bot& bot = *found;
     CharacterState& p = bot.character.state;
-    if (bot.eliminated || !inMatch || countdown > 0.0f || p.respawnDelay > 0.0f || p.hurtTime > 0.0f)
+    if (bot.eliminated || !matchPlay.inMatch || matchPlay.countdown > 0.0f || p.respawnDelay > 0.0f || p.hurtTime > 0.0f)
         return;
 
     Vec3 push{hit.pushX, 0.0f, hit.pushZ};
     push = length(push) < 0.1f ? -dirFromYaw(p.facing) : normalize(push);
     bot.lastHitter = hit.fromId;
-    bot.lastHitTime = matchClock;
+    bot.lastHitTime = matchPlay.matchClock;
     if (scenarioMode)
         logEvent("bot " + std::to_string(bot.id) + " hit by " + std::to_string(hit.fromId) + " (how " +
                  std::to_string(hit.kind) + ") hearts " + std::to_string(p.hearts));

@@ -50,26 +50,26 @@ void ZentTimewheel::updateMatchClock(float dt)
 {
     CharacterState& me = localPlayers[0].state;
     bool frozen = false;
-    if (countdown > 0.0f)
+    if (matchPlay.countdown > 0.0f)
     {
-        const float old = countdown;
-        countdown -= dt;
-        if (std::ceil(old) != std::ceil(countdown) && countdown > 0.0f)
+        const float old = matchPlay.countdown;
+        matchPlay.countdown -= dt;
+        if (std::ceil(old) != std::ceil(matchPlay.countdown) && matchPlay.countdown > 0.0f)
             playSound(Sfx::TickTock, 1.0f);
-        if (countdown <= 0.0f)
+        if (matchPlay.countdown <= 0.0f)
             playSound(Sfx::Arpeggio, 1.3f);
         frozen = true;
     }
     else
     {
-        matchClock += dt;
+        matchPlay.matchClock += dt;
     }
     me.spunOutTime = std::max(me.spunOutTime - dt, 0.0f);
-    if (frozen || me.spunOutTime > 0.0f || eliminated)
+    if (frozen || me.spunOutTime > 0.0f || matchPlay.eliminated)
         input = frozenInput(input);
-    if (matchMode != mp::modeTogether)
+    if (matchPlay.matchMode != mp::modeTogether)
         input.transformPressed = false;
-    for (auto& entry : hitCooldowns)
+    for (auto& entry : matchPlay.hitCooldowns)
         entry.second -= dt;
 }
 
@@ -78,31 +78,31 @@ void ZentTimewheel::updateMatch(float dt)
     localAttacks();
     CharacterState& me = localPlayers[0].state;
     const bool down = me.respawnDelay > 0.0f;
-    if (matchMode == mp::modeBattle && down && !koEdge && !eliminated)
+    if (matchPlay.matchMode == mp::modeBattle && down && !matchPlay.koEdge && !matchPlay.eliminated)
     {
         if (me.hearts <= 0)
         {
-            const bool recent = lastHitter >= 0 && matchClock - lastHitTime < 8.0f;
-            const int knocker = recent ? lastHitter : mpSession.myId;
+            const bool recent = matchPlay.lastHitter >= 0 && matchPlay.matchClock - matchPlay.lastHitTime < 8.0f;
+            const int knocker = recent ? matchPlay.lastHitter : mpSession.myId;
             mpSession.reportKnockout(knocker);
-            lives -= 1;
-            logEvent("knocked out by " + std::to_string(knocker) + ", lives left " + std::to_string(lives));
-            if (lives <= 0)
+            matchPlay.lives -= 1;
+            logEvent("knocked out by " + std::to_string(knocker) + ", lives left " + std::to_string(matchPlay.lives));
+            if (matchPlay.lives <= 0)
             {
-                eliminated = true;
+                matchPlay.eliminated = true;
                 addNote("You're out! Watch how the battle ends.");
             }
             else
             {
-                addNote("Knocked out! " + std::to_string(lives) + (lives == 1 ? " life left." : " lives left."));
+                addNote("Knocked out! " + std::to_string(matchPlay.lives) + (matchPlay.lives == 1 ? " life left." : " lives left."));
             }
             me.respawnDelay = std::max(me.respawnDelay, 2.0f);
-            lastHitter = -1;
+            matchPlay.lastHitter = -1;
         }
         chapterPlay.checkpoint = pickSpawnPoint();
     }
-    koEdge = down;
-    if (eliminated)
+    matchPlay.koEdge = down;
+    if (matchPlay.eliminated)
         me.respawnDelay = 5.0f;
     updateMatchPickups(dt);
     sendPose(dt);
@@ -120,11 +120,11 @@ void ZentTimewheel::reportMatchFinish(float matchTime)
 std::vector<Vec3> ZentTimewheel::rivalTargets() const
 {
     std::vector<Vec3> targets;
-    if (!inMatch || (matchMode != mp::modeBattle && matchMode != mp::modeAttackRace))
+    if (!matchPlay.inMatch || (matchPlay.matchMode != mp::modeBattle && matchPlay.matchMode != mp::modeAttackRace))
         return targets;
     for (const mp::Player& player : mpSession.players)
     {
-        if (player.id == mpSession.myId || player.poseRound != matchRound || player.poseAge >= 1.0f)
+        if (player.id == mpSession.myId || player.poseRound != matchPlay.matchRound || player.poseAge >= 1.0f)
             continue;
         if ((player.flags & mp::PosePresent) == 0 || (player.flags & mp::poseUntouchableMask) != 0)
             continue;
@@ -135,7 +135,7 @@ std::vector<Vec3> ZentTimewheel::rivalTargets() const
 
 bool ZentTimewheel::inVersusMatch() const
 {
-    return inMatch && matchMode != mp::modeTogether;
+    return matchPlay.inMatch && matchPlay.matchMode != mp::modeTogether;
 }
 
 void ZentTimewheel::startMatchPlay(const mp::Event& event)
@@ -143,24 +143,13 @@ void ZentTimewheel::startMatchPlay(const mp::Event& event)
     editField = 0;
     currentSave = -1;
     splitScreen = false;
-    debugPanel = false;
+    debugState.debugPanel = false;
     scenarioNoHarm = false;
-    matchMode = event.mode;
-    matchRound = event.round;
-    inMatch = true;
-
-    finished = false;
-    koEdge = false;
-    eliminated = false;
-    lives = mp::matchLives;
-    lastHitter = -1;
-    hitCooldowns.clear();
-    waveTargets.clear();
-    ticker.clear();
-    hitsDealt = 0;
-    hitsTaken = 0;
-    matchClock = 0.0f;
-    statePacketTimer = 0.0f;
+    // A fresh match: full lives, no hits, clocks at 0, an empty ticker.
+    matchPlay = MatchPlay{};
+    matchPlay.matchMode = event.mode;
+    matchPlay.matchRound = event.round;
+    matchPlay.inMatch = true;
     scenario.routeTarget = 1;
     scenario.lastProgressTime = 0.0f;
     scenario.fallLogged = false;
@@ -171,18 +160,18 @@ void ZentTimewheel::startMatchPlay(const mp::Event& event)
     for (std::size_t i = 0; i < mpSession.players.size(); ++i)
         if (mpSession.players[i].id == mpSession.myId)
             index = static_cast<int>(i);
-    logEvent("START " + modeName(matchMode) + " map " + std::to_string(event.map) + " match " +
+    logEvent("START " + modeName(matchPlay.matchMode) + " map " + std::to_string(event.map) + " match " +
              std::to_string(event.round) + " players " + std::to_string(mpSession.players.size()));
 
-    if (matchMode == mp::modeTogether)
+    if (matchPlay.matchMode == mp::modeTogether)
     {
         startTogether(event, index);
         return;
     }
-    matchLevel = matchMode == mp::modeBattle ? mp::buildArena(event.map) : mp::buildCourse(event.map);
+    matchLevel = matchPlay.matchMode == mp::modeBattle ? mp::buildArena(event.map) : mp::buildCourse(event.map);
     resetForMatch(index);
     spawnBots();
-    countdown = versusCountdown;
+    matchPlay.countdown = versusCountdown;
 }
 
 // Together plays the chapter itself; players starting at its beginning are
@@ -202,7 +191,7 @@ void ZentTimewheel::startTogether(const mp::Event& event, int index)
         localPlayers[0].camera.target = me.position + Vec3{0.0f, 1.4f, 0.0f};
         camera.target = localPlayers[0].camera.target;
     }
-    countdown = 0.0f;
+    matchPlay.countdown = 0.0f;
     addNote("Together: " + caseTable()[static_cast<std::size_t>(chapterIndex)].title +
             ". Beat the chapter boss together!");
 }
@@ -221,7 +210,7 @@ void ZentTimewheel::resetForMatch(int playerIndex)
                                       : spawns[static_cast<std::size_t>(playerIndex) % spawns.size()];
     chapterPlay.checkpoint = spawn;
     Vec3 facingDir{0.0f, 0.0f, 1.0f};
-    if (matchMode == mp::modeBattle)
+    if (matchPlay.matchMode == mp::modeBattle)
         facingDir = {-spawn.x, 0.0f, -spawn.z};
     else if (matchLevel.course.size() >= 2)
         facingDir = matchLevel.course[1] - matchLevel.course[0];
@@ -247,16 +236,16 @@ void ZentTimewheel::resetForMatch(int playerIndex)
     shieldTaken.assign(matchLevel.shieldSpots.size(), false);
     shieldRespawn.assign(matchLevel.shieldSpots.size(), 0.0f);
     switchScreen(Screen::Play, ScreenFresh::Clock);
-    playMusic(matchMode == mp::modeBattle ? "miniboss" : "verse" + std::to_string(level.era));
+    playMusic(matchPlay.matchMode == mp::modeBattle ? "miniboss" : "verse" + std::to_string(level.era));
 }
 
 void ZentTimewheel::endMatchPlay()
 {
-    if (!inMatch && screen != Screen::Lobby)
+    if (!matchPlay.inMatch && screen != Screen::Lobby)
         return;
-    logEvent("END after " + std::to_string(static_cast<int>(matchClock)) + "s: hits made " +
-             std::to_string(hitsDealt) + ", taken " + std::to_string(hitsTaken));
-    inMatch = false;
+    logEvent("END after " + std::to_string(static_cast<int>(matchPlay.matchClock)) + "s: hits made " +
+             std::to_string(matchPlay.hitsDealt) + ", taken " + std::to_string(matchPlay.hitsTaken));
+    matchPlay.inMatch = false;
     editField = 0;
     leaveToScreen(Screen::MatchResults);
     playSound(Sfx::Fanfare, 1.0f);
@@ -271,18 +260,18 @@ void ZentTimewheel::leaveToScreen(Screen next)
 
 void ZentTimewheel::addNote(const std::string& text)
 {
-    ticker.push_back({text, noteLife});
-    if (ticker.size() > maxTickerNotes)
-        ticker.erase(ticker.begin());
+    matchPlay.ticker.push_back({text, noteLife});
+    if (matchPlay.ticker.size() > maxTickerNotes)
+        matchPlay.ticker.erase(matchPlay.ticker.begin());
     logEvent("note: " + text);
 }
 
 void ZentTimewheel::updateTicker(float dt)
 {
-    for (TickerNote& note : ticker)
+    for (TickerNote& note : matchPlay.ticker)
         note.timeLeft -= dt;
-    ticker.erase(std::remove_if(ticker.begin(), ticker.end(), [](const TickerNote& note) { return note.timeLeft <= 0.0f; }),
-                 ticker.end());
+    matchPlay.ticker.erase(std::remove_if(matchPlay.ticker.begin(), matchPlay.ticker.end(), [](const TickerNote& note) { return note.timeLeft <= 0.0f; }),
+                 matchPlay.ticker.end());
 }
 
 int ZentTimewheel::matchHero() const
@@ -377,7 +366,7 @@ Vec3 ZentTimewheel::pickSpawnPoint() const
         float nearest = 1e9f;
         for (const mp::RivalPose& pose : poses)
         {
-            if (pose.id == me || pose.round != matchRound || (pose.flags & 0x0001) == 0 || pose.age >= 3.0f)
+            if (pose.id == me || pose.round != matchPlay.matchRound || (pose.flags & 0x0001) == 0 || pose.age >= 3.0f)
                 continue;
             nearest = std::min(nearest, length(pose.position - point));
         }

@@ -112,13 +112,13 @@ int ZentTimewheel::attackKind(const mp::Player& victim)
     const Vec3 them = victim.shownPos;
     const float m = std::hypot(me.position.x - them.x, me.position.z - them.z);
     const float dy = me.position.y - them.y;
-    const bool waved = std::find(waveTargets.begin(), waveTargets.end(), victim.id) != waveTargets.end();
+    const bool waved = std::find(matchPlay.waveTargets.begin(), matchPlay.waveTargets.end(), victim.id) != matchPlay.waveTargets.end();
     if (me.domainTime > 0.0f && !waved && m < 15.0f * std::min((6.0f - me.domainTime) / 0.7f, 1.0f))
     {
-        waveTargets.push_back(victim.id);
+        matchPlay.waveTargets.push_back(victim.id);
         return mp::HitDomain;
     }
-    if (hitCooldowns[victim.id] > 0.0f)
+    if (matchPlay.hitCooldowns[victim.id] > 0.0f)
         return 0;
     if (me.velocity.y < -1.0f && dy > 0.55f && dy < 2.3f && m < 1.15f)
         return 1;
@@ -142,14 +142,14 @@ int ZentTimewheel::attackKind(const mp::Player& victim)
 void ZentTimewheel::localAttacks()
 {
     CharacterState& me = localPlayers[0].state;
-    if (!inMatch || (matchMode != mp::modeBattle && matchMode != mp::modeAttackRace) || countdown > 0.0f ||
-        eliminated || me.respawnDelay > 0.0f || me.spunOutTime > 0.0f)
+    if (!matchPlay.inMatch || (matchPlay.matchMode != mp::modeBattle && matchPlay.matchMode != mp::modeAttackRace) || matchPlay.countdown > 0.0f ||
+        matchPlay.eliminated || me.respawnDelay > 0.0f || me.spunOutTime > 0.0f)
         return;
     if (me.domainTime <= 0.0f)
-        waveTargets.clear();
+        matchPlay.waveTargets.clear();
     for (const mp::Player& victim : mpSession.players)
     {
-        if (!targetable(victim, mpSession.myId, matchRound))
+        if (!targetable(victim, mpSession.myId, matchPlay.matchRound))
             continue;
         const int kind = attackKind(victim);
         if (kind != 0)
@@ -177,8 +177,8 @@ void ZentTimewheel::landHit(const mp::Player& victim, int kind)
         msg.pushZ = push.z;
         mpSession.hostConn->queue(mp::writeHit(msg));
     }
-    hitCooldowns[victim.id] = hitCooldown(kind);
-    hitsDealt += 1;
+    matchPlay.hitCooldowns[victim.id] = hitCooldown(kind);
+    matchPlay.hitsDealt += 1;
     logEvent("hit " + victim.name + " (how " + std::to_string(kind) + ")");
     if (kind == mp::HitStomp)
     {
@@ -196,16 +196,16 @@ void ZentTimewheel::landHit(const mp::Player& victim, int kind)
 void ZentTimewheel::takeRemoteHit(const mp::Event& event)
 {
     CharacterState& me = localPlayers[0].state;
-    if (!inMatch || (matchMode != mp::modeBattle && matchMode != mp::modeAttackRace) ||
-        (screen != Screen::Play && screen != Screen::Pause) || countdown > 0.0f || me.respawnDelay > 0.0f ||
-        me.hurtTime > 0.0f || eliminated || finished)
+    if (!matchPlay.inMatch || (matchPlay.matchMode != mp::modeBattle && matchPlay.matchMode != mp::modeAttackRace) ||
+        (screen != Screen::Play && screen != Screen::Pause) || matchPlay.countdown > 0.0f || me.respawnDelay > 0.0f ||
+        me.hurtTime > 0.0f || matchPlay.eliminated || matchPlay.finished)
         return;
     Vec3 push = flatUnit(event.pushX, event.pushZ);
     if (length(push) < 0.1f)
         push = {-std::sin(me.facing), 0.0f, -std::cos(me.facing)};
-    hitsTaken += 1;
-    lastHitter = event.fromId;
-    lastHitTime = matchClock;
+    matchPlay.hitsTaken += 1;
+    matchPlay.lastHitter = event.fromId;
+    matchPlay.lastHitTime = matchPlay.matchClock;
     const mp::Player* attacker = mpSession.findPlayer(event.fromId);
     const std::string name = attacker ? attacker->name : "Someone";
     logEvent("hit taken from " + name + " (how " + std::to_string(event.kind) + ") hearts " +
@@ -230,7 +230,7 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
         return;
     }
     breakMoves(me);
-    if (matchMode == mp::modeBattle)
+    if (matchPlay.matchMode == mp::modeBattle)
         takeBattleHit(event, push);
     else
         takeSpinOut(push, name);
@@ -293,12 +293,12 @@ void ZentTimewheel::takeSpinOut(Vec3 push, const std::string& name)
 void ZentTimewheel::updateMatchPickups(float dt)
 {
     CharacterState& me = localPlayers[0].state;
-    const bool race = matchMode == mp::modeRace || matchMode == mp::modeAttackRace;
+    const bool race = matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace;
     if (race && me.respawnDelay <= 0.0f)
         checkMatchFall(me);
-    if (race && !finished && me.respawnDelay <= 0.0f && countdown <= 0.0f)
+    if (race && !matchPlay.finished && me.respawnDelay <= 0.0f && matchPlay.countdown <= 0.0f)
         checkGoal(me);
-    if (matchMode == mp::modeBattle)
+    if (matchPlay.matchMode == mp::modeBattle)
     {
         for (std::size_t i = 0; i < level.hearts.size() && i < heartRespawn.size(); ++i)
         {
@@ -335,13 +335,13 @@ void ZentTimewheel::checkGoal(CharacterState& me)
     if (std::hypot(me.position.x - goal.x, me.position.z - goal.z) >= 3.4f ||
         std::fabs(me.position.y - (goal.y - 2.2f)) >= 3.5f)
         return;
-    finished = true;
-    mpSession.reportFinish(matchClock);
+    matchPlay.finished = true;
+    mpSession.reportFinish(matchPlay.matchClock);
     playSound(Sfx::Fanfare, 1.0f);
     spawnParticles(goal, sf::Color(255, 240, 150, 255), 40, 9.0f, 0.2f, true);
     addNote("You reached the goal!");
     char text[64];
-    std::snprintf(text, sizeof text, "FINISHED in %f", static_cast<double>(matchClock));
+    std::snprintf(text, sizeof text, "FINISHED in %f", static_cast<double>(matchPlay.matchClock));
     logEvent(text);
 }
 
@@ -369,20 +369,20 @@ void ZentTimewheel::updateShieldSpots(CharacterState& me, float dt)
 
 std::uint16_t ZentTimewheel::poseFlags() const
 {
-    return bodyPoseFlags(localPlayers[0].state, hero, eliminated);
+    return bodyPoseFlags(localPlayers[0].state, hero, matchPlay.eliminated);
 }
 
 void ZentTimewheel::sendPose(float dt)
 {
-    statePacketTimer -= dt;
-    if (statePacketTimer > 0.0f)
+    matchPlay.statePacketTimer -= dt;
+    if (matchPlay.statePacketTimer > 0.0f)
         return;
-    statePacketTimer = poseInterval;
+    matchPlay.statePacketTimer = poseInterval;
     const CharacterState& me = localPlayers[0].state;
     float progress = 0.0f;
-    if (matchMode == mp::modeRace || matchMode == mp::modeAttackRace)
-        progress = finished ? 100000.0f - matchClock : polylineProgress(matchLevel.course, me.position);
-    else if (matchMode == mp::modeTogether)
+    if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
+        progress = matchPlay.finished ? 100000.0f - matchPlay.matchClock : polylineProgress(matchLevel.course, me.position);
+    else if (matchPlay.matchMode == mp::modeTogether)
         progress = static_cast<float>(arenaFights.bossesBeaten);
     mp::PoseMsg msg;
     msg.playerId = mpSession.myId;

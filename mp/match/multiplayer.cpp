@@ -75,9 +75,9 @@ void ZentTimewheel::onSessionEvent(const mp::Event& event)
         // A lost lobby sends a player in a match or a lobby screen back to
         // the multiplayer menu, which shows the session's error.
         logEvent("lost: " + event.text);
-        if (inMatch || screen == Screen::Lobby || screen == Screen::MatchResults || screen == Screen::Pause)
+        if (matchPlay.inMatch || screen == Screen::Lobby || screen == Screen::MatchResults || screen == Screen::Pause)
         {
-            inMatch = false;
+            matchPlay.inMatch = false;
             leaveToScreen(Screen::MultiplayerMenu);
         }
         break;
