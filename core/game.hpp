@@ -486,7 +486,6 @@ public:
     int spellHitKind(const Vec3& point);          // 10..17, 0 when no spell reaches the point
     int attackKind(const mp::Player& victim);    // the kind of our hit on a player, 0 none
     void landHit(const mp::Player& victim, int kind);
-    void breakMoves(CharacterState& state);
     void takeBattleHit(const mp::Event& event, Vec3 push);
     void takeSpinOut(Vec3 push, const std::string& attackerName);
     void updateMatchPickups(float dt);             // race falls and goal, hearts and shields

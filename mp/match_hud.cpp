@@ -66,10 +66,10 @@ unsigned countdownSize(float secondsLeft)
 MatchHudFigures ZentTimewheel::matchHudFigures() const
 {
     MatchHudFigures figures;
-    figures.lives = matchPlay.lives;
+    figures.lives = matchPlay.fighter.lives;
     figures.countdown = matchPlay.countdown;
     figures.matchClock = matchPlay.matchClock;
-    figures.eliminated = matchPlay.eliminated;
+    figures.eliminated = matchPlay.fighter.eliminated;
     figures.finished = matchPlay.finished;
     figures.matchRound = matchPlay.matchRound;
     figures.levelName = matchLevel.name;

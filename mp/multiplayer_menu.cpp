@@ -455,9 +455,9 @@ void ZentTimewheel::onPauseMatchExit()
     }
     // A guest quitting a Battle gives up every life it has left, so the
     // others' match can end without waiting for the time limit.
-    if (matchPlay.inMatch && matchPlay.matchMode == mp::modeBattle && !matchPlay.eliminated)
+    if (matchPlay.inMatch && matchPlay.matchMode == mp::modeBattle && !matchPlay.fighter.eliminated)
     {
-        for (int life = 0; life < matchPlay.lives; ++life)
+        for (int life = 0; life < matchPlay.fighter.lives; ++life)
             mpSession.reportKnockout(mpSession.myId);
     }
     matchPlay.inMatch = false;

@@ -569,6 +569,20 @@ void startDash(CharacterState& p, const Vec3& direction, float time, float speed
     p.dashFree = free;
 }
 
+void stopMoves(CharacterState& p)
+{
+    p.dashTime = 0.0f;
+    p.hoverTime = 0.0f;
+    p.stallTime = 0.0f;
+    p.steerLock = 0.0f;
+    p.charging = false;
+    p.slamPending = false;
+    p.groundPounding = false;
+    p.flying = false;
+    p.rail = -1;
+    setAirborne(p);
+}
+
 void resetAirMoves(CharacterState& p)
 {
     p.airJumps = 0;

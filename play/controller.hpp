@@ -57,6 +57,11 @@ inline void setAirborne(CharacterState& p)
     p.platform = -1;
 }
 
+// Breaks off every move under way, as a hit does: dash, hover, stall, a
+// launch's steer lock, a held charge, a dive, a ground pound, a flight and a
+// rail ride; the body leaves the ground so its knock-back is not lost.
+void stopMoves(CharacterState& p);
+
 // Starts an ability dash; flags not given are cleared.
 void startDash(CharacterState& p, const Vec3& direction, float time, float speed, bool hurts, bool level,
                bool free);

@@ -71,7 +71,7 @@ int battleTarget(const std::vector<mp::Player>& players, int myId, int round, Ve
 void ZentTimewheel::battleAutopilot()
 {
     const CharacterState& p = activeCharacter->state;
-    if (matchPlay.countdown > 0.0f || matchPlay.eliminated || p.respawnDelay > 0.0f)
+    if (matchPlay.countdown > 0.0f || matchPlay.fighter.eliminated || p.respawnDelay > 0.0f)
         return;
     switch (matchPlay.matchMode)
     {

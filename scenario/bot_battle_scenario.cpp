@@ -112,12 +112,12 @@ void ZentTimewheel::openBotBattleLobby()
 // countdown is over; two screenshots of the fight.
 void ZentTimewheel::watchBotBattle()
 {
-    if (envFlag("ZENTTW_VSWATCH") && matchPlay.countdown <= 0.0f && !matchPlay.eliminated)
+    if (envFlag("ZENTTW_VSWATCH") && matchPlay.countdown <= 0.0f && !matchPlay.fighter.eliminated)
     {
-        for (int life = 0; life < matchPlay.lives; ++life)
+        for (int life = 0; life < matchPlay.fighter.lives; ++life)
             mpSession.reportKnockout(mpSession.myId);
-        matchPlay.lives = 0;
-        matchPlay.eliminated = true;
+        matchPlay.fighter.lives = 0;
+        matchPlay.fighter.eliminated = true;
     }
     if (scenario.stepTime > 6.0f && scenario.matchCount == 0)
     {

@@ -72,7 +72,7 @@ void ZentTimewheel::scenarioBeforeUpdate(float dt)
     // Multiplayer scenarios: the battle autopilot plays player 1's match
     // ("botbattle" only until player 1 is out).
     const bool matchOnPlay = screen == Screen::Play && matchPlay.inMatch;
-    if (matchOnPlay && (scenarioName == "mp" || (scenarioName == "botbattle" && !matchPlay.eliminated)))
+    if (matchOnPlay && (scenarioName == "mp" || (scenarioName == "botbattle" && !matchPlay.fighter.eliminated)))
         battleAutopilot();
 
     // "flow" presses keys as a player would, on every screen.

@@ -273,7 +273,7 @@ TEST_F(BattleAutopilotTest, LeavesTheInputAloneInTheCountdownWhileDownOrOut)
     {
         game.matchPlay.countdown = which == 0 ? 1.0f : 0.0f;
         body().respawnDelay = which == 1 ? 0.5f : 0.0f;
-        game.matchPlay.eliminated = which == 2;
+        game.matchPlay.fighter.eliminated = which == 2;
         think();
         EXPECT_FLOAT_EQ(game.input.moveX, 0.0f) << which;
         EXPECT_FLOAT_EQ(game.input.moveY, 0.0f) << which;

@@ -345,11 +345,11 @@ TEST(BotBattleScenario, OpensAPracticeLobbyWithTheListedBotsAndWatchGivesUpEvery
     game.screen = Screen::Play;
     game.matchPlay.countdown = 0.5f;
     game.runScenarioBotBattle();
-    EXPECT_FALSE(game.matchPlay.eliminated);
+    EXPECT_FALSE(game.matchPlay.fighter.eliminated);
     game.matchPlay.countdown = 0.0f;
     game.runScenarioBotBattle();
-    EXPECT_TRUE(game.matchPlay.eliminated);
-    EXPECT_EQ(game.matchPlay.lives, 0);
+    EXPECT_TRUE(game.matchPlay.fighter.eliminated);
+    EXPECT_EQ(game.matchPlay.fighter.lives, 0);
     ASSERT_NE(game.mpSession.ownPlayer(), nullptr);
     EXPECT_EQ(game.mpSession.ownPlayer()->falls, 3);
     game.log.close();

@@ -185,7 +185,7 @@ TEST_F(BotFixture, JumpsAGapToReachItsTarget)
         ASSERT_TRUE(game.level.platforms[far].overlapsXZ(body().position, 0.0f)) << frame << " " << body().position.z;
         ASSERT_GT(body().position.y, -0.1f) << frame;
     }
-    EXPECT_EQ(game.bots[0].lives, 3);
+    EXPECT_EQ(game.bots[0].fighter.lives, 3);
     EXPECT_GT(body().position.y, -1.0f);
 }
 
@@ -212,14 +212,14 @@ TEST_F(BotFixture, SpinsAtATargetInRangeAndRespectsTheCooldown)
     for (int frame = 0; frame < 60 && firstHit < 0; ++frame)
     {
         run(1);
-        if (game.bots[0].hitCooldowns.count(game.myPlayerId()) != 0)
+        if (game.bots[0].fighter.hitCooldowns.count(game.myPlayerId()) != 0)
             firstHit = frame;
     }
     ASSERT_GE(firstHit, 0) << "no hit in a second";
-    EXPECT_NEAR(game.bots[0].hitCooldowns[0], hitCooldown(mp::HitSpin), 1e-4f);
+    EXPECT_NEAR(game.bots[0].fighter.hitCooldowns[0], hitCooldown(mp::HitSpin), 1e-4f);
     // No second hit while the cooldown runs: it only counts down.
     run(10);
-    EXPECT_NEAR(game.bots[0].hitCooldowns[0], hitCooldown(mp::HitSpin) - 10 * frameDt, 1e-4f);
+    EXPECT_NEAR(game.bots[0].fighter.hitCooldowns[0], hitCooldown(mp::HitSpin) - 10 * frameDt, 1e-4f);
 }
 
 TEST_F(BotFixture, FallLosesALifeAndRespawnsAtASpawnPoint)
@@ -231,12 +231,12 @@ TEST_F(BotFixture, FallLosesALifeAndRespawnsAtASpawnPoint)
     bot.character.state.position = Vec3{30, -13.9f, 0};
     setAirborne(bot.character.state);
     run(5);
-    EXPECT_EQ(game.bots[0].lives, 2);
+    EXPECT_EQ(game.bots[0].fighter.lives, 2);
     EXPECT_GE(body().respawnDelay, 1.9f);
-    EXPECT_EQ(game.bots[0].lastHitter, -1);
+    EXPECT_EQ(game.bots[0].fighter.lastHitter, -1);
     // Down for many frames: still one knock-out.
     run(60);
-    EXPECT_EQ(game.bots[0].lives, 2);
+    EXPECT_EQ(game.bots[0].fighter.lives, 2);
     int frames = 0;
     while (body().respawnDelay > 0.0f && frames < 200)
     {
@@ -262,12 +262,12 @@ TEST_F(BotFixture, HitsTakenShieldHurtAndKnockOutCredit)
     game.botTakeHit(mp::BotHit{4, bot.id, 3, 0, 1.0f, 0.0f});
     EXPECT_FALSE(body().shield);
     EXPECT_EQ(body().hearts, 3);
-    EXPECT_EQ(game.bots[0].lastHitter, 4);
+    EXPECT_EQ(game.bots[0].fighter.lastHitter, 4);
 
     // Still hurt from the shield: ignored, the last hitter kept.
     game.botTakeHit(mp::BotHit{5, bot.id, 3, 1, 1.0f, 0.0f});
     EXPECT_EQ(body().hearts, 3);
-    EXPECT_EQ(game.bots[0].lastHitter, 4);
+    EXPECT_EQ(game.bots[0].fighter.lastHitter, 4);
 
     body().hurtTime = 0.0f;
     game.botTakeHit(mp::BotHit{5, bot.id, 1, 0, 0.0f, 0.0f});  // amount 0 still costs a heart
@@ -283,18 +283,18 @@ TEST_F(BotFixture, HitsTakenShieldHurtAndKnockOutCredit)
     for (const Row& c : {Row{7.9f, 5}, Row{8.0f, game.bots[0].id}})
     {
         Bot& b = game.bots[0];
-        b.lastHitter = 5;
-        b.lastHitTime = 0.0f;
-        b.wasDown = false;
+        b.fighter.lastHitter = 5;
+        b.fighter.lastHitTime = 0.0f;
+        b.fighter.wasDown = false;
         game.matchPlay.matchClock = c.sinceHit;
         CharacterState& p = b.character.state;
         p.hearts = 0;
         p.respawnDelay = 2.2f;
-        EXPECT_EQ(botKnocker(b, game.matchPlay.matchClock), c.knocker);
-        const int lives = b.lives;
+        EXPECT_EQ(knockerOf(b.fighter, game.matchPlay.matchClock, b.id), c.knocker);
+        const int lives = b.fighter.lives;
         run(1);
-        EXPECT_EQ(game.bots[0].lives, lives - 1);
-        EXPECT_EQ(game.bots[0].lastHitter, -1);
+        EXPECT_EQ(game.bots[0].fighter.lives, lives - 1);
+        EXPECT_EQ(game.bots[0].fighter.lastHitter, -1);
     }
 }
 
@@ -303,11 +303,11 @@ TEST_F(BotFixture, EliminatedBotStaysDownAndShowsIt)
     addFloor({0, 0, 0}, 10, 10);
     useStage({{0, 0.1f, 0}});
     Bot& bot = addBot({0, 0.1f, 0}, 1);
-    bot.lives = 1;
+    bot.fighter.lives = 1;
     bot.character.state.hearts = 0;
     bot.character.state.respawnDelay = 2.2f;
     run(1);
-    EXPECT_TRUE(game.bots[0].eliminated);
+    EXPECT_TRUE(game.bots[0].fighter.eliminated);
     run(600);
     EXPECT_EQ(body().respawnDelay, 5.0f);
     const std::uint16_t flags = botPoseFlags(game.bots[0]);
@@ -325,7 +325,7 @@ TEST_F(BotFixture, CountdownHoldsBotsStill)
     const std::uint32_t before = game.matchRng;
     run(60);
     EXPECT_EQ(game.matchRng, before);
-    EXPECT_TRUE(game.bots[0].hitCooldowns.empty());
+    EXPECT_TRUE(game.bots[0].fighter.hitCooldowns.empty());
     EXPECT_LT(lengthXZ(body().position), 0.01f);
 }
 
@@ -362,7 +362,7 @@ std::string botRunListing()
     {
         const CharacterState& p = bot.character.state;
         out << " | " << p.position.x << "," << p.position.y << "," << p.position.z << " h" << p.hearts << " l"
-            << bot.lives << " r" << bot.recovery;
+            << bot.fighter.lives << " r" << bot.recovery;
     }
     return out.str();
 }

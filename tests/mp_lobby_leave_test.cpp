@@ -85,8 +85,8 @@ TEST(GuestLeavesMatch, ABattleGuestGivesUpExactlyTheLivesItHasLeft)
 
         game.matchPlay.inMatch = true;
         game.matchPlay.matchMode = c.mode;
-        game.matchPlay.lives = c.lives;
-        game.matchPlay.eliminated = c.eliminated;
+        game.matchPlay.fighter.lives = c.lives;
+        game.matchPlay.fighter.eliminated = c.eliminated;
         game.screen = Screen::Pause;
         game.onPauseMatchExit();
         EXPECT_FALSE(game.matchPlay.inMatch) << c.what;

@@ -79,7 +79,7 @@ TEST_F(MatchTest, BattleStartBuildsArenaAndPlacesPlayerBySpawnIndex)
     EXPECT_EQ(game.screen, Screen::Play);
     EXPECT_EQ(game.matchPlay.matchRound, 4);
     EXPECT_FLOAT_EQ(game.matchPlay.countdown, 3.5f);
-    EXPECT_EQ(game.matchPlay.lives, 3);
+    EXPECT_EQ(game.matchPlay.fighter.lives, 3);
     EXPECT_EQ(game.level.platforms.size(), game.matchLevel.platforms.size());
     EXPECT_EQ(me().position, spawn);
     EXPECT_EQ(game.chapterPlay.checkpoint, spawn);
@@ -195,7 +195,7 @@ TEST_F(MatchTest, LocalHitKindsByTable)
         EXPECT_EQ(game.matchPlay.hitsDealt, c.kind ? 1 : 0) << c.what;
         if (c.kind)
         {
-            EXPECT_FLOAT_EQ(game.matchPlay.hitCooldowns[9], hitCooldown(c.kind)) << c.what;
+            EXPECT_FLOAT_EQ(game.matchPlay.fighter.hitCooldowns[9], hitCooldown(c.kind)) << c.what;
         }
         game.mpSession.players.pop_back();
     }
@@ -246,21 +246,21 @@ TEST_F(MatchTest, HitTakenShieldAbsorbsThenHeartsThenKnockOutCostsLife)
     EXPECT_EQ(me().hearts, 0);
     EXPECT_FLOAT_EQ(me().respawnDelay, 2.2f);
     game.updateMatch(1.0f / 60.0f);
-    EXPECT_EQ(game.matchPlay.lives, 2);
-    EXPECT_EQ(game.matchPlay.lastHitter, -1);
+    EXPECT_EQ(game.matchPlay.fighter.lives, 2);
+    EXPECT_EQ(game.matchPlay.fighter.lastHitter, -1);
     EXPECT_EQ(game.matchPlay.ticker.back().text, "Knocked out! 2 lives left.");
     game.updateMatch(1.0f / 60.0f);  // still down: counted once
-    EXPECT_EQ(game.matchPlay.lives, 2);
+    EXPECT_EQ(game.matchPlay.fighter.lives, 2);
 }
 
 TEST_F(MatchTest, LastLifeEliminatesAndPoseCarriesTheFlag)
 {
     startBattleAtCentre();
-    game.matchPlay.lives = 1;
+    game.matchPlay.fighter.lives = 1;
     me().hearts = 0;
     me().respawnDelay = 2.2f;
     game.updateMatch(1.0f / 60.0f);
-    EXPECT_TRUE(game.matchPlay.eliminated);
+    EXPECT_TRUE(game.matchPlay.fighter.eliminated);
     EXPECT_EQ(game.matchPlay.ticker.back().text, "You're out! Watch how the battle ends.");
     EXPECT_FLOAT_EQ(me().respawnDelay, 5.0f);
     const mp::Player* own = game.mpSession.ownPlayer();

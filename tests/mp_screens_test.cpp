@@ -584,7 +584,7 @@ TEST_F(MpScreensTest, MatchHudPanels)
     one.lives = 1;
     game.mpSession.players = {me, one};
     game.mpSession.matchTime = 0.2f;
-    game.matchPlay.lives = 0;
+    game.matchPlay.fighter.lives = 0;
     NameTag tag;
     tag.name = "Uno";
     tag.color = sf::Color(100, 0, 200, 255);
@@ -670,8 +670,8 @@ TEST_F(MpScreensTest, MatchHudReadsTheGameAndDrawsTheTicker)
     // Battle: own lives, the arena title, the spectator line.
     drawn.clear();
     game.matchPlay.matchMode = mp::modeBattle;
-    game.matchPlay.lives = 2;
-    game.matchPlay.eliminated = true;
+    game.matchPlay.fighter.lives = 2;
+    game.matchPlay.fighter.eliminated = true;
     game.matchPlay.ticker.clear();
     game.drawMatchHud();
     EXPECT_NE(text("Lives 2     KOs 0"), nullptr);

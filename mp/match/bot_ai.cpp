@@ -84,7 +84,7 @@ std::vector<Mark> findMarks(const ZentTimewheel& game, const Bot& bot)
     std::vector<Mark> marks;
     const int me = game.myPlayerId();
     const CharacterState& local = game.localPlayers[0].state;
-    if (!game.matchPlay.eliminated && local.respawnDelay <= 0.0f && local.hurtTime <= 0.0f)
+    if (!game.matchPlay.fighter.eliminated && local.respawnDelay <= 0.0f && local.hurtTime <= 0.0f)
         marks.push_back(Mark{me, local.position, local.spinTime > 0.0f || local.dashTime > 0.0f});
     for (const mp::RivalPose& pose : game.lobbyPoses())
     {
@@ -432,7 +432,7 @@ void ZentTimewheel::botAttacks(Bot& bot)
     if (p.respawnDelay > 0.0f || matchPlay.countdown > 0.0f)
         return;
     if (p.domainTime <= 0.0f)
-        bot.waveHits.clear();
+        bot.fighter.waveTargets.clear();
     const float spinReach = relicCount() >= 60 ? 2.8f : 1.9f;
     for (const Mark& mark : findMarks(*this, bot))
     {
@@ -442,15 +442,15 @@ void ZentTimewheel::botAttacks(Bot& bot)
         int kind = 0;
         const float waveReach = 15.0f * std::min((6.0f - p.domainTime) / 0.7f, 1.0f);
         if (p.domainTime > 0.0f && g < waveReach &&
-            std::find(bot.waveHits.begin(), bot.waveHits.end(), mark.id) == bot.waveHits.end())
+            std::find(bot.fighter.waveTargets.begin(), bot.fighter.waveTargets.end(), mark.id) == bot.fighter.waveTargets.end())
         {
-            bot.waveHits.push_back(mark.id);
+            bot.fighter.waveTargets.push_back(mark.id);
             kind = mp::HitDomain;
         }
         else
         {
-            const auto cooldown = bot.hitCooldowns.find(mark.id);
-            if (cooldown != bot.hitCooldowns.end() && cooldown->second > 0.0f)
+            const auto cooldown = bot.fighter.hitCooldowns.find(mark.id);
+            if (cooldown != bot.fighter.hitCooldowns.end() && cooldown->second > 0.0f)
                 continue;
             const Vec3 forward = dirFromYaw(p.facing);
             const Vec3 apex = p.position + forward * 0.45f + Vec3{0.0f, 0.55f, 0.0f};
@@ -480,7 +480,7 @@ void ZentTimewheel::botAttacks(Bot& bot)
             push = dirFromYaw(p.facing);
         if (mark.id != bot.id)
             routeBotHit(bot.id, mark.id, kind, push.x, push.z);
-        bot.hitCooldowns[mark.id] = hitCooldown(kind);
+        bot.fighter.hitCooldowns[mark.id] = hitCooldown(kind);
         if (scenarioMode)
             logEvent("bot " + std::to_string(bot.id) + " hit " + std::to_string(mark.id) + " (how " +
                      std::to_string(kind) + ")");

@@ -91,11 +91,6 @@ Bot makeBot(const mp::LobbySeat& seat, int listIndex, const std::vector<Vec3>& s
     return bot;
 }
 
-int botKnocker(const Bot& bot, float matchClock)
-{
-    return bot.lastHitter >= 0 && matchClock - bot.lastHitTime < 8.0f ? bot.lastHitter : bot.id;
-}
-
 std::uint16_t bodyPoseFlags(const CharacterState& p, int heroIndex, bool eliminated)
 {
     std::uint16_t flags = mp::PosePresent;
@@ -124,7 +119,7 @@ std::uint16_t bodyPoseFlags(const CharacterState& p, int heroIndex, bool elimina
 
 std::uint16_t botPoseFlags(const Bot& bot)
 {
-    return bodyPoseFlags(bot.character.state, bot.character.hero, bot.eliminated);
+    return bodyPoseFlags(bot.character.state, bot.character.hero, bot.fighter.eliminated);
 }
 
 void ZentTimewheel::spawnBots()
@@ -203,9 +198,8 @@ void takeBotPickups(ZentTimewheel& game, CharacterState& p)
 
 void ZentTimewheel::updateBot(Bot& bot, float dt)
 {
-    for (auto& entry : bot.hitCooldowns)
-        entry.second -= dt;
-    if (!bot.eliminated)
+    tickHitCooldowns(bot.fighter, dt);
+    if (!bot.fighter.eliminated)
     {
         const CurrentCharacter current(*this, bot.character, botActiveIndex);
         CharacterState& p = bot.character.state;
@@ -229,7 +223,7 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
                 }
                 p.hurtTime = 1.5f;
                 p.respawnDelay = 0.0f;
-                setAirborne(p);
+                stopMoves(p);
             }
         }
         else
@@ -239,25 +233,15 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
         takeBotPickups(*this, p);
         botAttacks(bot);
 
-        // A knock-out counts once per fall, on the frame the body goes down.
-        const bool down = p.respawnDelay > 0.0f;
-        if (down && !bot.wasDown && p.hearts <= 0)
+        if (const std::optional<int> knocker = countKnockOut(bot.fighter, p, matchPlay.matchClock, bot.id))
         {
-            const int knocker = botKnocker(bot, matchPlay.matchClock);
-            reportBotKnockout(bot.id, knocker);
-            bot.lives -= 1;
-            bot.lastHitter = -1;
+            reportBotKnockout(bot.id, *knocker);
             if (scenarioMode)
-                logEvent("bot " + std::to_string(bot.id) + " knocked out by " + std::to_string(knocker) +
-                         ", lives left " + std::to_string(bot.lives));
-            if (bot.lives <= 0)
-                bot.eliminated = true;
-            p.respawnDelay = std::max(2.0f, p.respawnDelay);
+                logEvent("bot " + std::to_string(bot.id) + " knocked out by " + std::to_string(*knocker) +
+                         ", lives left " + std::to_string(bot.fighter.lives));
         }
-        bot.wasDown = down;
     }
-    if (bot.eliminated)
-        bot.character.state.respawnDelay = 5.0f;
+    holdIfEliminated(bot.fighter, bot.character.state);
 
     const CharacterState& p = bot.character.state;
     const std::uint16_t flags = botPoseFlags(bot);
@@ -280,13 +264,12 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
         return;
     Bot& bot = *found;
     CharacterState& p = bot.character.state;
-    if (bot.eliminated || !matchPlay.inMatch || matchPlay.countdown > 0.0f || p.respawnDelay > 0.0f || p.hurtTime > 0.0f)
+    if (bot.fighter.eliminated || !matchPlay.inMatch || matchPlay.countdown > 0.0f || p.respawnDelay > 0.0f || p.hurtTime > 0.0f)
         return;
 
     Vec3 push{hit.pushX, 0.0f, hit.pushZ};
     push = length(push) < 0.1f ? -dirFromYaw(p.facing) : normalize(push);
-    bot.lastHitter = hit.fromId;
-    bot.lastHitTime = matchPlay.matchClock;
+    noteHitTaken(bot.fighter, hit.fromId, matchPlay.matchClock);
     if (scenarioMode)
         logEvent("bot " + std::to_string(bot.id) + " hit by " + std::to_string(hit.fromId) + " (how " +
                  std::to_string(hit.kind) + ") hearts " + std::to_string(p.hearts));
@@ -298,24 +281,11 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
         spawnParticles(body, sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
         return;
     }
-    p.dashTime = 0.0f;
-    p.hoverTime = 0.0f;
-    p.stallTime = 0.0f;
-    p.charging = false;
-    p.slamPending = false;
-    p.groundPounding = false;
-    p.flying = false;
-    p.rail = -1;
-    p.steerLock = 0.0f;
-    setAirborne(p);
-    p.hearts -= std::max(1, hit.amount);
-    p.hurtTime = 1.4f;
-    p.velocity = Vec3{9.0f * push.x, 9.0f, 9.0f * push.z};
+    stopMoves(p);
+    const bool knockedOut = takeBattleBlow(p, push, hit.amount);
     spawnParticles(body, toColour(heroRow(bot.character.hero).colour), 14, 5.0f, 0.14f, true);
-    if (p.hearts <= 0)
+    if (knockedOut)
     {
-        p.hearts = 0;
-        p.respawnDelay = 2.2f;
         spawnParticles(body, sf::Color(255, 255, 255, 255), 30, 9.0f, 0.2f, true);
     }
 }

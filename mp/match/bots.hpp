@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/input.hpp"
+#include "mp/match/fighter.hpp"
 #include "play/character.hpp"
 #include "render/math.hpp"
 
@@ -19,19 +20,13 @@ struct Bot
 {
     int id = -1;                        // the bot's lobby player id
     int difficulty = 1;                 // 0 Easy, 1 Normal, 2 Hard
-    int lives = 3;                      // Battle lives left
-    int lastHitter = -1;                // id of the player who hit the bot last
+    Fighter fighter;                    // lives, last hit, knock-out state and hit cooldowns
     Character character;                // body, input, hero and camera
-    bool eliminated = false;            // out of lives; the body stays down
-    bool wasDown = false;               // respawnDelay was above 0 at the end of the last frame
     float thinkTimer = 0.0f;            // seconds until the AI's next decision
     float poseTimer = 0.0f;             // seconds until the next pose message
     float attackCooldown = 0.0f;        // seconds of AI pause between ability or breath attacks
     float wanderTime = 0.0f;            // Easy: seconds left of a wander
-    float lastHitTime = -99.0f;         // match clock when lastHitter hit
     Vec3 heading;                       // walking direction without a target or while wandering
-    std::map<int, float> hitCooldowns;  // per player id: seconds until it may be hit again
-    std::vector<int> waveHits;          // ids struck by the current Domain Expansion wave
     PlayerInput plan;                   // the AI's decision, held between decisions
     int recovery = 0;                   // ledge-jump state 0..4
     float bestDistance = 1e9f;          // nearest approach to a target since progress was made
@@ -108,9 +103,6 @@ struct BotHit
 // spawn point of that index, facing the arena centre, decisions staggered.
 // The hero's mastery is the game's to add (placeBots does).
 Bot makeBot(const mp::LobbySeat& seat, int listIndex, const std::vector<Vec3>& spawnPoints);
-
-// Who is credited with a bot's knock-out: its last hitter within 8 s, else itself.
-int botKnocker(const Bot& bot, float matchClock);
 
 // The pose flags of a bot's body.
 // The pose flags other players see for a body: the same rule for the local

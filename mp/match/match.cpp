@@ -65,45 +65,36 @@ void ZentTimewheel::updateMatchClock(float dt)
         matchPlay.matchClock += dt;
     }
     me.spunOutTime = std::max(me.spunOutTime - dt, 0.0f);
-    if (frozen || me.spunOutTime > 0.0f || matchPlay.eliminated)
+    if (frozen || me.spunOutTime > 0.0f || matchPlay.fighter.eliminated)
         input = frozenInput(input);
     if (matchPlay.matchMode != mp::modeTogether)
         input.transformPressed = false;
-    for (auto& entry : matchPlay.hitCooldowns)
-        entry.second -= dt;
+    tickHitCooldowns(matchPlay.fighter, dt);
 }
 
 void ZentTimewheel::updateMatch(float dt)
 {
     localAttacks();
     CharacterState& me = localPlayers[0].state;
-    const bool down = me.respawnDelay > 0.0f;
-    if (matchPlay.matchMode == mp::modeBattle && down && !matchPlay.koEdge && !matchPlay.eliminated)
+    Fighter& fighter = matchPlay.fighter;
+    if (matchPlay.matchMode == mp::modeBattle)
     {
-        if (me.hearts <= 0)
+        // Every fall in Battle, knock-out or not, respawns at the spawn point
+        // farthest from the others.
+        const bool wentDown = me.respawnDelay > 0.0f && !fighter.wasDown && !fighter.eliminated;
+        if (const std::optional<int> knocker = countKnockOut(fighter, me, matchPlay.matchClock, mpSession.myId))
         {
-            const bool recent = matchPlay.lastHitter >= 0 && matchPlay.matchClock - matchPlay.lastHitTime < 8.0f;
-            const int knocker = recent ? matchPlay.lastHitter : mpSession.myId;
-            mpSession.reportKnockout(knocker);
-            matchPlay.lives -= 1;
-            logEvent("knocked out by " + std::to_string(knocker) + ", lives left " + std::to_string(matchPlay.lives));
-            if (matchPlay.lives <= 0)
-            {
-                matchPlay.eliminated = true;
+            mpSession.reportKnockout(*knocker);
+            logEvent("knocked out by " + std::to_string(*knocker) + ", lives left " + std::to_string(fighter.lives));
+            if (fighter.eliminated)
                 addNote("You're out! Watch how the battle ends.");
-            }
             else
-            {
-                addNote("Knocked out! " + std::to_string(matchPlay.lives) + (matchPlay.lives == 1 ? " life left." : " lives left."));
-            }
-            me.respawnDelay = std::max(me.respawnDelay, 2.0f);
-            matchPlay.lastHitter = -1;
+                addNote("Knocked out! " + std::to_string(fighter.lives) + (fighter.lives == 1 ? " life left." : " lives left."));
         }
-        chapterPlay.checkpoint = pickSpawnPoint();
+        if (wentDown)
+            chapterPlay.checkpoint = pickSpawnPoint();
     }
-    matchPlay.koEdge = down;
-    if (matchPlay.eliminated)
-        me.respawnDelay = 5.0f;
+    holdIfEliminated(fighter, me);
     updateMatchPickups(dt);
     sendPose(dt);
 }

@@ -112,13 +112,14 @@ int ZentTimewheel::attackKind(const mp::Player& victim)
     const Vec3 them = victim.shownPos;
     const float m = std::hypot(me.position.x - them.x, me.position.z - them.z);
     const float dy = me.position.y - them.y;
-    const bool waved = std::find(matchPlay.waveTargets.begin(), matchPlay.waveTargets.end(), victim.id) != matchPlay.waveTargets.end();
+    Fighter& fighter = matchPlay.fighter;
+    const bool waved = std::find(fighter.waveTargets.begin(), fighter.waveTargets.end(), victim.id) != fighter.waveTargets.end();
     if (me.domainTime > 0.0f && !waved && m < 15.0f * std::min((6.0f - me.domainTime) / 0.7f, 1.0f))
     {
-        matchPlay.waveTargets.push_back(victim.id);
+        fighter.waveTargets.push_back(victim.id);
         return mp::HitDomain;
     }
-    if (matchPlay.hitCooldowns[victim.id] > 0.0f)
+    if (fighter.hitCooldowns[victim.id] > 0.0f)
         return 0;
     if (me.velocity.y < -1.0f && dy > 0.55f && dy < 2.3f && m < 1.15f)
         return 1;
@@ -143,10 +144,10 @@ void ZentTimewheel::localAttacks()
 {
     CharacterState& me = localPlayers[0].state;
     if (!matchPlay.inMatch || (matchPlay.matchMode != mp::modeBattle && matchPlay.matchMode != mp::modeAttackRace) || matchPlay.countdown > 0.0f ||
-        matchPlay.eliminated || me.respawnDelay > 0.0f || me.spunOutTime > 0.0f)
+        matchPlay.fighter.eliminated || me.respawnDelay > 0.0f || me.spunOutTime > 0.0f)
         return;
     if (me.domainTime <= 0.0f)
-        matchPlay.waveTargets.clear();
+        matchPlay.fighter.waveTargets.clear();
     for (const mp::Player& victim : mpSession.players)
     {
         if (!targetable(victim, mpSession.myId, matchPlay.matchRound))
@@ -177,7 +178,7 @@ void ZentTimewheel::landHit(const mp::Player& victim, int kind)
         msg.pushZ = push.z;
         mpSession.hostConn->queue(mp::writeHit(msg));
     }
-    matchPlay.hitCooldowns[victim.id] = hitCooldown(kind);
+    matchPlay.fighter.hitCooldowns[victim.id] = hitCooldown(kind);
     matchPlay.hitsDealt += 1;
     logEvent("hit " + victim.name + " (how " + std::to_string(kind) + ")");
     if (kind == mp::HitStomp)
@@ -198,14 +199,13 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
     CharacterState& me = localPlayers[0].state;
     if (!matchPlay.inMatch || (matchPlay.matchMode != mp::modeBattle && matchPlay.matchMode != mp::modeAttackRace) ||
         (screen != Screen::Play && screen != Screen::Pause) || matchPlay.countdown > 0.0f || me.respawnDelay > 0.0f ||
-        me.hurtTime > 0.0f || matchPlay.eliminated || matchPlay.finished)
+        me.hurtTime > 0.0f || matchPlay.fighter.eliminated || matchPlay.finished)
         return;
     Vec3 push = flatUnit(event.pushX, event.pushZ);
     if (length(push) < 0.1f)
         push = {-std::sin(me.facing), 0.0f, -std::cos(me.facing)};
     matchPlay.hitsTaken += 1;
-    matchPlay.lastHitter = event.fromId;
-    matchPlay.lastHitTime = matchPlay.matchClock;
+    noteHitTaken(matchPlay.fighter, event.fromId, matchPlay.matchClock);
     const mp::Player* attacker = mpSession.findPlayer(event.fromId);
     const std::string name = attacker ? attacker->name : "Someone";
     logEvent("hit taken from " + name + " (how " + std::to_string(event.kind) + ") hearts " +
@@ -229,41 +229,22 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
         addNote("Your Mandala Shield stopped " + name + "'s hit!");
         return;
     }
-    breakMoves(me);
+    stopMoves(me);
     if (matchPlay.matchMode == mp::modeBattle)
         takeBattleHit(event, push);
     else
         takeSpinOut(push, name);
 }
 
-void ZentTimewheel::breakMoves(CharacterState& me)
-{
-    me.dashTime = 0.0f;
-    me.hoverTime = 0.0f;
-    me.stallTime = 0.0f;
-    me.steerLock = 0.0f;
-    me.charging = false;
-    me.slamPending = false;
-    me.groundPounding = false;
-    me.flying = false;
-    me.grounded = false;
-    me.rail = -1;
-    me.platform = -1;
-}
-
 void ZentTimewheel::takeBattleHit(const mp::Event& event, Vec3 push)
 {
     CharacterState& me = localPlayers[0].state;
     const Vec3 chest = me.position + Vec3{0.0f, 0.55f, 0.0f};
-    me.hearts -= std::max(event.amount, 1);
-    me.hurtTime = 1.4f;
-    me.velocity = {9.0f * push.x, 9.0f, 9.0f * push.z};
+    const bool knockedOut = takeBattleBlow(me, push, event.amount);
     playSound(Sfx::FallingBuzz, 1.0f);
     spawnParticles(chest, toColour(heroRow(hero).colour), 14, 5.0f, 0.14f, true);
-    if (me.hearts <= 0)
+    if (knockedOut)
     {
-        me.hearts = 0;
-        me.respawnDelay = 2.2f;
         playSound(Sfx::Boom, 1.2f);
         spawnParticles(chest, sf::Color(255, 255, 255, 255), 30, 9.0f, 0.2f, true);
     }
@@ -369,7 +350,7 @@ void ZentTimewheel::updateShieldSpots(CharacterState& me, float dt)
 
 std::uint16_t ZentTimewheel::poseFlags() const
 {
-    return bodyPoseFlags(localPlayers[0].state, hero, matchPlay.eliminated);
+    return bodyPoseFlags(localPlayers[0].state, hero, matchPlay.fighter.eliminated);
 }
 
 void ZentTimewheel::sendPose(float dt)

@@ -3,10 +3,9 @@
 // the values every match starts from.
 #pragma once
 
+#include "mp/match/fighter.hpp"
 #include "mp/match/match_notes.hpp"
-#include "mp/net/session.hpp"
 
-#include <map>
 #include <vector>
 
 // The running match's mode, clocks and the local player's match rules.
@@ -18,14 +17,8 @@ struct MatchPlay
     float countdown = 0.0f;                      // seconds of countdown left; controls frozen while above 0
     float matchClock = 0.0f;                     // seconds of match play since the countdown ended
     float statePacketTimer = 0.0f;               // seconds to the next pose message
-    int lives = mp::matchLives;                  // Battle lives left
-    bool eliminated = false;                     // Battle: no lives left, down for good
+    Fighter fighter;                             // the local player's lives, last hit and hit cooldowns
     bool finished = false;                       // Race, Attack Race: the goal was reached
-    bool koEdge = false;                         // the character was down in the previous frame
-    int lastHitter = -1;                         // id of the last player whose hit reached us, -1 none
-    float lastHitTime = 0.0f;                    // match clock at that hit; read only while lastHitter names one
-    std::map<int, float> hitCooldowns;           // player id -> seconds before we may hit it again
-    std::vector<int> waveTargets;                // players struck by the current Domain Expansion wave
     std::vector<TickerNote> ticker;              // the match ticker, oldest first, at most 4
     int hitsDealt = 0;                           // hits landed this match
     int hitsTaken = 0;                           // hits taken this match
