@@ -4,6 +4,7 @@
 #include "core/game.hpp"
 #include "mp/match/bots.hpp"
 #include "mp/match/match_hits.hpp"
+#include "play/controller.hpp"
 #include "mp/net/messages.hpp"
 
 #include <algorithm>
@@ -33,11 +34,6 @@ bool targetable(const mp::Player& player, int myId, int round)
 {
     return player.id != myId && player.poseRound == round && (player.flags & mp::PosePresent) != 0 &&
            (player.flags & mp::poseUntouchableMask) == 0 && player.poseAge < 1.0f;
-}
-
-const Hero& heroRow(int index)
-{
-    return heroTable()[static_cast<std::size_t>(std::clamp(index, 0, heroCount() - 1))];
 }
 
 } // namespace
