@@ -9,7 +9,6 @@
 #include "render/math.hpp"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
