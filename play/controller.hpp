@@ -57,9 +57,10 @@ inline void setAirborne(CharacterState& p)
     p.platform = -1;
 }
 
-// Breaks off every move under way, as a hit does: dash, hover, stall, a
-// launch's steer lock, a held charge, a dive, a ground pound, a flight and a
-// rail ride; the body leaves the ground so its knock-back is not lost.
+// Breaks off every move under way, as a match hit on a player or a bot does:
+// dash, hover, stall, a launch's steer lock, a held charge, a dive, a ground
+// pound, a flight and a rail ride; the body leaves the ground so its
+// knock-back is not lost. (A chapter hit and a respawn stop fewer moves.)
 void stopMoves(CharacterState& p);
 
 // Starts an ability dash; flags not given are cleared.

@@ -74,9 +74,17 @@ void ZentTimewheel::hurtPlayer(const Vec3& from)
     Vec3 away{p.position.x - from.x, 0.0f, p.position.z - from.z};
     away = lengthXZ(away) < 0.1f ? -dirFromYaw(p.facing) : normalize(away);
     p.velocity = away * 7.0f + Vec3{0.0f, 8.0f, 0.0f};
-    // Every move is broken off, or the knock-back would be lost to a rail
-    // ride, a ground pound or a flight.
-    stopMoves(p);
+    // A chapter hit breaks off fewer moves than a match hit (stopMoves): a
+    // ground pound, a flight and a launch's steer lock carry on.
+    p.dashTime = 0.0f;
+    p.hoverTime = 0.0f;
+    p.stallTime = 0.0f;
+    p.charging = false;
+    p.slamPending = false;
+    p.grounded = false;
+    // A hit knocks a grinding character off its rail, or the knock-back
+    // would be lost to the ride.
+    p.rail = -1;
     playSound(Sfx::FallingBuzz, 1.0f);
     spawnParticles(body, toColour(heroRow(hero).colour), 12, 5.0f, 0.14f, true);
     if (p.hearts < 1)
@@ -94,14 +102,20 @@ void ZentTimewheel::respawnAtCheckpoint()
 
     p.position = chapterPlay.checkpoint + Vec3{0.0f, 0.3f, 0.0f};
     p.velocity = Vec3{};
-    // A character knocked out on a rail would otherwise snap back onto it.
-    stopMoves(p);
     p.magnetTime = 0.0f;
+    p.stallTime = 0.0f;
+    p.hoverTime = 0.0f;
+    p.dashTime = 0.0f;
+    p.slamPending = false;
+    p.charging = false;
     p.charge = 0.0f;
     if (p.hearts < 1)
         p.hearts = p.maxHearts;
     p.hurtTime = 1.5f;
+    p.groundPounding = false;
     p.history.clear();
+    // A character knocked out on a rail would otherwise snap back onto it.
+    p.rail = -1;
 
     resetCrumblePaths(level);
     camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};

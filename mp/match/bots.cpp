@@ -224,7 +224,7 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
                 }
                 p.hurtTime = 1.5f;
                 p.respawnDelay = 0.0f;
-                stopMoves(p);
+                setAirborne(p);
             }
         }
         else
