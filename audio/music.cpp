@@ -4,6 +4,7 @@
 
 #include "audio/songs.hpp"
 #include "audio/synth.hpp"
+#include "core/sfml_compat.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -81,15 +82,15 @@ void MusicTrack::prepare()
         if (fileExists(path) && music.openFromFile(path))
         {
             streamed = true;
-            music.setLoop(true);
+            compat::setLooping(music, true);
             return;
         }
         samples = renderGenerated(song);
     }
-    if (!buffer.loadFromSamples(samples.data(), samples.size(), 1, audioSampleRate))
+    if (!compat::loadMonoSamples(buffer, samples.data(), samples.size(), audioSampleRate))
         return;
     sound.emplace(buffer);
-    sound->setLoop(true);
+    compat::setLooping(*sound, true);
 }
 
 void MusicTrack::renderInBackground()

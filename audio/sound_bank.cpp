@@ -2,6 +2,8 @@
 // round-robin voices per slot. The samples themselves come from effects.cpp.
 #include "audio/sound_bank.hpp"
 
+#include "core/sfml_compat.hpp"
+
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ void synthEffect(SoundEffect& effect, const std::vector<ToneSegment>& segments)
 {
     effect.voices.clear();
     const std::vector<std::int16_t> samples = renderEffect(segments);
-    if (!effect.buffer.loadFromSamples(samples.data(), samples.size(), 1, 44100))
+    if (!compat::loadMonoSamples(effect.buffer, samples.data(), samples.size(), 44100))
         return;
     effect.voices.assign(soundVoiceCount, sf::Sound(effect.buffer));
 }

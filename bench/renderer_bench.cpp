@@ -3,6 +3,7 @@
 // without and with the 4x antialiasing a scenario run's image has, and as the
 // replay of a captured pass (the GL ones need a display; run under xvfb-run).
 #include "render/renderer.hpp"
+#include "core/sfml_compat.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
@@ -80,7 +81,8 @@ void drawWithGl(benchmark::State& state, unsigned antialiasing, bool replayed)
         return;
     }
     sf::RenderTexture target;
-    if (!target.create(1280, 720, sf::ContextSettings(24, 0, antialiasing, 1, 1)) || !target.setActive(true))
+    if (!compat::makeRenderTexture(target, 1280, 720, sf::ContextSettings(24, 0, antialiasing, 1, 1)) ||
+        !target.setActive(true))
     {
         state.SkipWithError("no GL context");
         return;

@@ -5,6 +5,7 @@
 #include "audio/music.hpp"
 #include "audio/sound_bank.hpp"
 #include "core/env.hpp"
+#include "core/sfml_compat.hpp"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -60,7 +61,7 @@ bool ZentTimewheel::openFont()
     for (const std::string& path : fontPaths)
     {
         std::error_code error;
-        if (std::filesystem::exists(path, error) && font.loadFromFile(path))
+        if (std::filesystem::exists(path, error) && compat::openFont(font, path))
             return true;
     }
     return false;
@@ -85,13 +86,11 @@ bool ZentTimewheel::init()
             std::cerr << "ZentTimewheel: cannot create the output folder " << outDir << "\n";
             return false;
         }
-        sf::ContextSettings context(24, 0, 4, 1, 1);
         renderTexture.emplace();
-        if (!renderTexture->create(1280, 720, context))
+        if (!compat::makeRenderTexture(*renderTexture, 1280, 720, compat::contextSettings(24, 4)))
         {
-            context.antialiasingLevel = 0;
             renderTexture.emplace();
-            if (!renderTexture->create(1280, 720, context))
+            if (!compat::makeRenderTexture(*renderTexture, 1280, 720, compat::contextSettings(24, 0)))
                 return false;
         }
         target = &*renderTexture;
@@ -100,8 +99,8 @@ bool ZentTimewheel::init()
         log.open(logPath, std::ios::out | std::ios::trunc);
         if (getEnv("ZENTTW_SHOW") == "1")
         {
-            previewWindow.emplace(sf::VideoMode(1280, 720, 32), "ZentTimewheel - test run",
-                                  sf::Style::Titlebar | sf::Style::Resize | sf::Style::Close);
+            previewWindow.emplace();
+            compat::openWindow(*previewWindow, false, 1280, 720, "ZentTimewheel - test run", sf::ContextSettings());
             previewWindow->setFramerateLimit(60);
         }
         // Without a preview window nobody sees most frames: they are recorded
@@ -186,10 +185,9 @@ void ZentTimewheel::frame()
     }
     if (previewWindow)
     {
-        sf::Event event;
         bool closed = false;
-        while (previewWindow->pollEvent(event))
-            closed = closed || event.type == sf::Event::Closed;
+        while (const std::optional<sf::Event> event = compat::pollEvent(*previewWindow))
+            closed = closed || compat::isCloseRequest(*event);
         if (closed)
         {
             running = false;

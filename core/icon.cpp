@@ -1,6 +1,8 @@
 // The window icon's pixel maths and its thin image wrapper.
 #include "core/icon.hpp"
 
+#include "core/sfml_compat.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
@@ -109,6 +111,6 @@ sf::Image makeIcon()
 {
     const std::vector<std::uint8_t> pixels = makeIconPixels();
     sf::Image image;
-    image.create(iconSize, iconSize, pixels.data());
+    compat::makeImage(image, iconSize, iconSize, pixels.data());
     return image;
 }

@@ -2,6 +2,8 @@
 // held device state; the rules that use them are in input_rules.cpp.
 #include "core/input_devices.hpp"
 
+#include "core/sfml_compat.hpp"
+
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Event.hpp>
@@ -33,7 +35,12 @@ void setPosition(InputEvent& out, int x, int y, const sf::RenderTarget& target, 
     out.viewY = mapped.y;
 }
 
+#if ZENT_SFML3
+template <typename KeyEvent>
+void setKey(InputEvent& out, InputEventType type, const KeyEvent& key)
+#else
 void setKey(InputEvent& out, InputEventType type, const sf::Event::KeyEvent& key)
+#endif
 {
     out.type = type;
     out.key = static_cast<int>(key.code);
@@ -41,6 +48,17 @@ void setKey(InputEvent& out, InputEventType type, const sf::Event::KeyEvent& key
     out.shift = key.shift;
     out.alt = key.alt;
 }
+
+#if ZENT_SFML3
+template <typename TouchEvent>
+void setTouch(InputEvent& out, InputEventType type, const TouchEvent& touch, const sf::RenderTarget& target,
+              const sf::View& view)
+{
+    out.type = type;
+    out.finger = static_cast<int>(touch.finger);
+    setPosition(out, touch.position.x, touch.position.y, target, view);
+}
+#endif
 
 PadState readPad(unsigned pad)
 {
@@ -62,6 +80,93 @@ PadState readPad(unsigned pad)
 
 } // namespace
 
+#if ZENT_SFML3
+// SFML 3 hands out one type per event kind; each is looked for in turn.
+bool translateEvent(const sf::Event& event, const sf::RenderTarget& target, const sf::View& view, InputEvent& out)
+{
+    out = InputEvent();
+    if (event.is<sf::Event::Closed>())
+        out.type = InputEventType::Closed;
+    else if (event.is<sf::Event::Resized>())
+        out.type = InputEventType::Resized;
+    else if (event.is<sf::Event::FocusLost>())
+        out.type = InputEventType::FocusLost;
+    else if (event.is<sf::Event::FocusGained>())
+        out.type = InputEventType::FocusGained;
+    else if (const auto* text = event.getIf<sf::Event::TextEntered>())
+    {
+        out.type = InputEventType::Text;
+        out.character = static_cast<std::uint32_t>(text->unicode);
+    }
+    else if (const auto* pressed = event.getIf<sf::Event::KeyPressed>())
+        setKey(out, InputEventType::KeyPressed, *pressed);
+    else if (const auto* released = event.getIf<sf::Event::KeyReleased>())
+        setKey(out, InputEventType::KeyReleased, *released);
+    else if (const auto* wheel = event.getIf<sf::Event::MouseWheelScrolled>())
+    {
+        if (wheel->wheel != sf::Mouse::Wheel::Vertical)
+            return false;
+        out.type = InputEventType::MouseWheel;
+        out.wheel = wheel->delta;
+        setPosition(out, wheel->position.x, wheel->position.y, target, view);
+    }
+    else if (const auto* buttonDown = event.getIf<sf::Event::MouseButtonPressed>())
+    {
+        out.type = InputEventType::MouseButtonPressed;
+        out.button = static_cast<int>(buttonDown->button);
+        setPosition(out, buttonDown->position.x, buttonDown->position.y, target, view);
+    }
+    else if (const auto* buttonUp = event.getIf<sf::Event::MouseButtonReleased>())
+    {
+        out.type = InputEventType::MouseButtonReleased;
+        out.button = static_cast<int>(buttonUp->button);
+        setPosition(out, buttonUp->position.x, buttonUp->position.y, target, view);
+    }
+    else if (const auto* moved = event.getIf<sf::Event::MouseMoved>())
+    {
+        out.type = InputEventType::MouseMoved;
+        setPosition(out, moved->position.x, moved->position.y, target, view);
+    }
+    else if (const auto* touchBegan = event.getIf<sf::Event::TouchBegan>())
+        setTouch(out, InputEventType::TouchBegan, *touchBegan, target, view);
+    else if (const auto* touchMoved = event.getIf<sf::Event::TouchMoved>())
+        setTouch(out, InputEventType::TouchMoved, *touchMoved, target, view);
+    else if (const auto* touchEnded = event.getIf<sf::Event::TouchEnded>())
+        setTouch(out, InputEventType::TouchEnded, *touchEnded, target, view);
+    else if (const auto* padDown = event.getIf<sf::Event::JoystickButtonPressed>())
+    {
+        out.type = InputEventType::PadButtonPressed;
+        out.pad = static_cast<int>(padDown->joystickId);
+        out.button = static_cast<int>(padDown->button);
+    }
+    else if (const auto* padUp = event.getIf<sf::Event::JoystickButtonReleased>())
+    {
+        out.type = InputEventType::PadButtonReleased;
+        out.pad = static_cast<int>(padUp->joystickId);
+        out.button = static_cast<int>(padUp->button);
+    }
+    else if (const auto* padMoved = event.getIf<sf::Event::JoystickMoved>())
+    {
+        out.type = InputEventType::PadMoved;
+        out.pad = static_cast<int>(padMoved->joystickId);
+        out.axis = static_cast<int>(padMoved->axis);
+        out.position = padMoved->position;
+    }
+    else if (const auto* padIn = event.getIf<sf::Event::JoystickConnected>())
+    {
+        out.type = InputEventType::PadConnected;
+        out.pad = static_cast<int>(padIn->joystickId);
+    }
+    else if (const auto* padOut = event.getIf<sf::Event::JoystickDisconnected>())
+    {
+        out.type = InputEventType::PadDisconnected;
+        out.pad = static_cast<int>(padOut->joystickId);
+    }
+    else
+        return false;
+    return true;
+}
+#else
 bool translateEvent(const sf::Event& event, const sf::RenderTarget& target, const sf::View& view, InputEvent& out)
 {
     out = InputEvent();
@@ -129,6 +234,7 @@ bool translateEvent(const sf::Event& event, const sf::RenderTarget& target, cons
         return false;
     }
 }
+#endif
 
 DeviceState readDevices(const sf::Window& window)
 {

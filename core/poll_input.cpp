@@ -5,6 +5,7 @@
 
 #include "core/input_devices.hpp"
 #include "core/input_rules.hpp"
+#include "core/sfml_compat.hpp"
 #include "world/content.hpp"
 
 #include <SFML/Window/Event.hpp>
@@ -34,11 +35,10 @@ void ZentTimewheel::pollInput()
 {
     if (!window)
         return;
-    sf::Event event;
-    while (window->pollEvent(event))
+    while (const std::optional<sf::Event> event = compat::pollEvent(*window))
     {
         InputEvent record;
-        if (!input::translateEvent(event, *window, view, record))
+        if (!input::translateEvent(*event, *window, view, record))
             continue;
         onInputEvent(record);
         // A close request ends polling at once: no more events, no held state.

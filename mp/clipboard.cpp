@@ -2,6 +2,7 @@
 // map arrive as replacement characters, which the name cleaning drops.
 #include "mp/clipboard.hpp"
 
+#include <SFML/System/String.hpp>
 #include <SFML/Window/Clipboard.hpp>
 
 namespace mp

@@ -56,7 +56,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
         const float r = (0.22f * introHash(i + 5) + 0.18f) * w;
         sf::CircleShape glow(r, 40);
         glow.setOrigin({r, r});
-        glow.setPosition(std::fmod(1.4f * w * introHash(i), 1.4f * w) - 0.2f * w, h * introHash(i + 40));
+        glow.setPosition({std::fmod(1.4f * w * introHash(i), 1.4f * w) - 0.2f * w, h * introHash(i + 40)});
         glow.setFillColor(i % 2 == 1 ? sf::Color(40, 160, 140, 22) : sf::Color(60, 90, 160, 18));
         drawOnTarget(glow);
     }

@@ -41,7 +41,7 @@ sf::FloatRect letterboxViewport(unsigned width, unsigned height)
     const float w = static_cast<float>(std::max(width, 1u));
     const float h = static_cast<float>(std::max(height, 1u));
     const float s = std::min(h / 540.0f, w / 960.0f);
-    return {(1.0f - 960.0f * s / w) / 2.0f, (1.0f - 540.0f * s / h) / 2.0f, 960.0f * s / w, 540.0f * s / h};
+    return sf::FloatRect({(1.0f - 960.0f * s / w) / 2.0f, (1.0f - 540.0f * s / h) / 2.0f}, {960.0f * s / w, 540.0f * s / h});
 }
 
 WorldViewports worldViewports(int width, int height, bool splitScreen)

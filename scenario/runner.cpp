@@ -4,9 +4,12 @@
 #include "core/game.hpp"
 #include "scenario/autopilot.hpp"
 
+#include <SFML/Graphics/Image.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -244,7 +247,8 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
     renderTexture->display();
     const sf::Image image = renderTexture->getTexture().copyToImage();
     const std::filesystem::path path = std::filesystem::path(outDir) / (name + ".png");
-    image.saveToFile(path.string());
+    if (!image.saveToFile(path.string()))
+        std::cerr << "ZentTimewheel: cannot write the screenshot " << path.string() << "\n";
 }
 
 // Runs the row of the current step once it has waited; a `then` that ends the

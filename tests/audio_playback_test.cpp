@@ -1,6 +1,7 @@
 // The sound bank and the music tracks on SFML with OpenAL's null device: voices,
 // the round robin, the music switch rules and the Ogg fallback.
 #include "audio/music.hpp"
+#include "core/sfml_compat.hpp"
 #include "audio/songs.hpp"
 #include "audio/sound_bank.hpp"
 #include "audio/synth.hpp"
@@ -76,7 +77,7 @@ TEST_F(AudioDevice, SoundBankGivesEverySlotThreeVoices)
         EXPECT_EQ(effect.buffer.getSampleRate(), 44100u);
         EXPECT_EQ(effect.buffer.getChannelCount(), 1u);
         for (const sf::Sound& voice : effect.voices)
-            EXPECT_EQ(voice.getBuffer(), &effect.buffer);
+            EXPECT_EQ(compat::bufferOf(voice), &effect.buffer);
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(AudioDevice, SameTrackKeepsPlayingAndUnknownNamesSilence)
     EXPECT_EQ(current, "title");
     ASSERT_TRUE(isMusicPlaying(tracks, "title"));
     EXPECT_FLOAT_EQ(trackSound(tracks, "title").getVolume(), 70.0f);
-    EXPECT_TRUE(trackSound(tracks, "title").getLoop());
+    EXPECT_TRUE(compat::isLooping(trackSound(tracks, "title")));
 
     // Playing the current track again does not restart it.
     trackSound(tracks, "title").setPlayingOffset(sf::seconds(0.75f));
@@ -227,7 +228,7 @@ TEST_F(AudioDevice, GoodOggFileIsStreamed)
     {
         const std::vector<std::int16_t> samples = renderSong(shortSong());
         sf::OutputSoundFile file;
-        ASSERT_TRUE(file.openFromFile(path, 44100, 1));
+        ASSERT_TRUE(compat::openMonoSoundFile(file, path, 44100));
         file.write(samples.data(), samples.size());
     }
     MusicTracks tracks;
@@ -238,7 +239,7 @@ TEST_F(AudioDevice, GoodOggFileIsStreamed)
     const MusicTrack& track = *tracks.at("boss");
     EXPECT_TRUE(track.streamed);
     EXPECT_FALSE(track.sound.has_value());  // the built-in song was never rendered
-    EXPECT_TRUE(track.music.getLoop());
+    EXPECT_TRUE(compat::isLooping(track.music));
     EXPECT_FLOAT_EQ(track.music.getVolume(), 60.0f);
     EXPECT_TRUE(isMusicPlaying(tracks, "boss"));
 
@@ -279,7 +280,7 @@ TEST_F(AudioDevice, BackgroundSongStartsWhenReadyAndOnlyWhileCurrent)
     updateMusic(tracks, current);
     ASSERT_TRUE(isMusicPlaying(tracks, "title"));
     EXPECT_FLOAT_EQ(trackSound(tracks, "title").getVolume(), 40.0f);
-    EXPECT_TRUE(trackSound(tracks, "title").getLoop());
+    EXPECT_TRUE(compat::isLooping(trackSound(tracks, "title")));
     EXPECT_EQ(tracks.at("title")->buffer.getSampleCount(), renderSong(shortSong()).size());
 }
 

@@ -1,6 +1,7 @@
 // The opening cutscene: when it starts, its cues and captions at their
 // times, the skip, the end into case 0's opening scene, and its camera.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "story/cutscene.hpp"
 #include "draw_log_fixture.hpp"
 
@@ -203,13 +204,13 @@ TEST(CutsceneFrames, DrawsTheSceneBetweenTheBars)
         const std::string path = "cutscene_shots/intro_" + std::to_string(static_cast<int>(t * 10.0f)) + ".png";
         ASSERT_TRUE(image.saveToFile(path));
 
-        const sf::Color bar = image.getPixel(640, 20);
+        const sf::Color bar = compat::getPixel(image, 640, 20);
         EXPECT_EQ(bar, sf::Color::Black) << t;
         int lit = 0;
         for (unsigned y = 120; y < 600; y += 16)
             for (unsigned x = 0; x < 1280; x += 16)
             {
-                const sf::Color c = image.getPixel(x, y);
+                const sf::Color c = compat::getPixel(image, x, y);
                 lit += c.r + c.g + c.b > 60 ? 1 : 0;
             }
         EXPECT_GT(lit, 10) << t;

@@ -2,6 +2,7 @@
 // and recording must leave the target untouched. Two games in the same state
 // draw one frame each: one live, one recorded and then replayed.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ int differingPixels(const sf::Image& a, const sf::Image& b)
     int count = 0;
     for (unsigned y = 0; y < a.getSize().y; ++y)
         for (unsigned x = 0; x < a.getSize().x; ++x)
-            count += a.getPixel(x, y) == b.getPixel(x, y) ? 0 : 1;
+            count += compat::getPixel(a, x, y) == compat::getPixel(b, x, y) ? 0 : 1;
     return count;
 }
 }
@@ -120,7 +121,7 @@ TEST(FrameRecord, ReplayedFrameMatchesTheLiveFramePixelForPixel)
         GTEST_SKIP() << "no display; run under xvfb-run";
     TempAppData appData;
     sf::RenderTexture texture;
-    ASSERT_TRUE(texture.create(1280, 720, gameContext));
+    ASSERT_TRUE(compat::makeRenderTexture(texture, 1280, 720, gameContext));
     for (const FrameCase& frameCase : frameCases())
     {
         SCOPED_TRACE(frameCase.name);
@@ -129,12 +130,12 @@ TEST(FrameRecord, ReplayedFrameMatchesTheLiveFramePixelForPixel)
         const DrawnFrame replayed = drawFrame(texture, frameCase, true, &beforeReplay);
 
         // Recording drew nothing: the image is still the clear colour.
-        EXPECT_EQ(beforeReplay.getPixel(640, 360), untouched);
-        EXPECT_EQ(beforeReplay.getPixel(5, 5), untouched);
-        EXPECT_EQ(beforeReplay.getPixel(1275, 715), untouched);
+        EXPECT_EQ(compat::getPixel(beforeReplay, 640, 360), untouched);
+        EXPECT_EQ(compat::getPixel(beforeReplay, 5, 5), untouched);
+        EXPECT_EQ(compat::getPixel(beforeReplay, 1275, 715), untouched);
 
         // The live frame drew something, and the replay drew the same.
-        EXPECT_NE(live.image.getPixel(640, 360), untouched);
+        EXPECT_NE(compat::getPixel(live.image, 640, 360), untouched);
         EXPECT_EQ(differingPixels(live.image, replayed.image), 0);
         EXPECT_FLOAT_EQ(live.zoom, replayed.zoom);
     }
@@ -148,7 +149,7 @@ TEST(FrameRecord, ReplaysOnceAndEachFrameStartsAFreshRecord)
         GTEST_SKIP() << "no display; run under xvfb-run";
     TempAppData appData;
     sf::RenderTexture texture;
-    ASSERT_TRUE(texture.create(1280, 720, gameContext));
+    ASSERT_TRUE(compat::makeRenderTexture(texture, 1280, 720, gameContext));
     ZentTimewheel game("unit");
     ASSERT_TRUE(game.openFont());
     game.enterChapter(0, 0);
@@ -168,7 +169,7 @@ TEST(FrameRecord, ReplaysOnceAndEachFrameStartsAFreshRecord)
     texture.clear(untouched);
     game.rasteriseFrameRecord();
     texture.display();
-    EXPECT_EQ(texture.getTexture().copyToImage().getPixel(640, 360), untouched);
+    EXPECT_EQ(compat::getPixel(texture.getTexture().copyToImage(), 640, 360), untouched);
 
     game.render();
     EXPECT_FALSE(game.frameRecord.rasterised);

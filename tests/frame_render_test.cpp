@@ -1,4 +1,5 @@
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "play/camera.hpp"
 #include "render/frame_layout.hpp"
 #include "render/world_draw.hpp"
@@ -18,19 +19,19 @@
 TEST(FrameLayout, LetterboxFitsTheLargestCentredSixteenByNine)
 {
     const sf::FloatRect wide = letterboxViewport(1920, 1080);
-    EXPECT_NEAR(wide.left, 0.0f, 1e-6f);
-    EXPECT_NEAR(wide.top, 0.0f, 1e-6f);
-    EXPECT_NEAR(wide.width, 1.0f, 1e-6f);
-    EXPECT_NEAR(wide.height, 1.0f, 1e-6f);
+    EXPECT_NEAR(compat::rectLeft(wide), 0.0f, 1e-6f);
+    EXPECT_NEAR(compat::rectTop(wide), 0.0f, 1e-6f);
+    EXPECT_NEAR(compat::rectWidth(wide), 1.0f, 1e-6f);
+    EXPECT_NEAR(compat::rectHeight(wide), 1.0f, 1e-6f);
     const sf::FloatRect square = letterboxViewport(1000, 1000);
-    EXPECT_NEAR(square.left, 0.0f, 1e-6f);
-    EXPECT_NEAR(square.width, 1.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(square.top, 7.0f / 32.0f);
-    EXPECT_FLOAT_EQ(square.height, 9.0f / 16.0f);
+    EXPECT_NEAR(compat::rectLeft(square), 0.0f, 1e-6f);
+    EXPECT_NEAR(compat::rectWidth(square), 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(compat::rectTop(square), 7.0f / 32.0f);
+    EXPECT_FLOAT_EQ(compat::rectHeight(square), 9.0f / 16.0f);
     const sf::FloatRect tall = letterboxViewport(2000, 540);  // pillars left and right
-    EXPECT_FLOAT_EQ(tall.top, 0.0f);
-    EXPECT_FLOAT_EQ(tall.width, 960.0f / 2000.0f);
-    EXPECT_FLOAT_EQ(tall.left, (1.0f - 960.0f / 2000.0f) / 2.0f);
+    EXPECT_FLOAT_EQ(compat::rectTop(tall), 0.0f);
+    EXPECT_FLOAT_EQ(compat::rectWidth(tall), 960.0f / 2000.0f);
+    EXPECT_FLOAT_EQ(compat::rectLeft(tall), (1.0f - 960.0f / 2000.0f) / 2.0f);
 }
 
 TEST(FrameLayout, SplitScreenHalvesUseTheirOwnViewports)
@@ -190,7 +191,7 @@ TEST_F(WorldPass, ChapterZeroScreenshotShowsSkyPlatformsAndHero)
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display; run under xvfb-run";
     sf::RenderTexture texture;
-    ASSERT_TRUE(texture.create(1280, 720, sf::ContextSettings(24)));
+    ASSERT_TRUE(compat::makeRenderTexture(texture, 1280, 720, sf::ContextSettings(24)));
     start(0);
     game.renderer.capturing = false;
     game.target = &texture;
@@ -198,10 +199,10 @@ TEST_F(WorldPass, ChapterZeroScreenshotShowsSkyPlatformsAndHero)
     game.render();
     texture.display();
     const sf::Image image = texture.getTexture().copyToImage();
-    image.saveToFile("chapter0_start.png");
+    EXPECT_TRUE(image.saveToFile("chapter0_start.png"));
 
     const std::array<sf::Color, 6> palette = framePalette(game.level.era, 0.0f);
-    const sf::Color top = image.getPixel(640, 2);
+    const sf::Color top = compat::getPixel(image, 640, 2);
     EXPECT_NEAR(top.r, palette[0].r, 12);
     EXPECT_NEAR(top.g, palette[0].g, 12);
     EXPECT_NEAR(top.b, palette[0].b, 12);
@@ -211,8 +212,8 @@ TEST_F(WorldPass, ChapterZeroScreenshotShowsSkyPlatformsAndHero)
     for (unsigned y = 440; y < 700; y += 8)
         for (unsigned x = 200; x < 900; x += 8)
         {
-            const sf::Color c = image.getPixel(x, y);
-            const sf::Color sky = image.getPixel(x, 2);
+            const sf::Color c = compat::getPixel(image, x, y);
+            const sf::Color sky = compat::getPixel(image, x, 2);
             nonSky += std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 40 ? 1 : 0;
         }
     EXPECT_GT(nonSky, 1000);
@@ -221,7 +222,7 @@ TEST_F(WorldPass, ChapterZeroScreenshotShowsSkyPlatformsAndHero)
     for (unsigned y = 250; y < 470; y += 2)
         for (unsigned x = 560; x < 720; x += 2)
         {
-            const sf::Color c = image.getPixel(x, y);
+            const sf::Color c = compat::getPixel(image, x, y);
             green += c.g > c.r + 40 && c.g > c.b + 40 ? 1 : 0;
         }
     EXPECT_GT(green, 100);
@@ -238,7 +239,7 @@ struct FrameImages : WorldPass
 
     bool open()
     {
-        return texture.create(1280, 720, sf::ContextSettings(24, 0, 4)) && game.openFont();
+        return compat::makeRenderTexture(texture, 1280, 720, sf::ContextSettings(24, 0, 4)) && game.openFont();
     }
 
     sf::Image drawFrame()
@@ -263,7 +264,7 @@ int differingPixels(const sf::Image& a, const sf::Image& b)
     int count = 0;
     for (unsigned y = 0; y < a.getSize().y; ++y)
         for (unsigned x = 0; x < a.getSize().x; ++x)
-            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+            count += compat::getPixel(a, x, y) != compat::getPixel(b, x, y) ? 1 : 0;
     return count;
 }
 }

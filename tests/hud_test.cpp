@@ -3,6 +3,7 @@
 // draw log with a fake text measure (no GL); under a display one screenshot
 // of chapter 0's HUD is saved as hud_chapter0.png in the build folder.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "play/boss.hpp"
 #include "play/puzzles.hpp"
 #include "draw_log_fixture.hpp"
@@ -448,8 +449,8 @@ TEST_F(HudTest, ChapterZeroScreenshot)
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display; run under xvfb-run";
     sf::RenderTexture texture;
-    ASSERT_TRUE(texture.create(1280, 720, sf::ContextSettings(24)));
-    ASSERT_TRUE(game.font.loadFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    ASSERT_TRUE(compat::makeRenderTexture(texture, 1280, 720, sf::ContextSettings(24)));
+    ASSERT_TRUE(compat::openFont(game.font, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
     game.textMeasure = nullptr;
     game.drawLog = nullptr;
     game.level.spice();
@@ -475,9 +476,38 @@ TEST_F(HudTest, ChapterZeroScreenshot)
     const sf::Image image = texture.getTexture().copyToImage();
     EXPECT_TRUE(image.saveToFile("hud_chapter0.png"));
     // The boss panel's dark fill sits at the top centre, left of the name.
-    const sf::Color panel = image.getPixel(420, 30);
+    const sf::Color panel = compat::getPixel(image, 420, 30);
     EXPECT_LT(panel.r + panel.g + panel.b, 200);
     game.target = nullptr;
+}
+
+// Text in a font that never opened is measured as empty glyphs and draws
+// nothing: the frame goes on instead of the game stopping.
+TEST_F(HudTest, TextWithoutAFontDrawsNothing)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display; run under xvfb-run";
+    sf::RenderTexture texture;
+    ASSERT_TRUE(compat::makeRenderTexture(texture, 64, 64, sf::ContextSettings(24)));
+    game.textMeasure = nullptr;
+    const sf::Color background(10, 20, 30);
+    texture.clear(background);
+    game.target = &texture;
+    const sf::FloatRect placed =
+        game.drawText("Pause", {32.0f, 8.0f}, 19, sf::Color::White, alignCentre, 2.0f, sf::Color::Black);
+    game.drawTextUnrounded("Paused", {32.0f, 40.0f}, 19, sf::Color::White, alignLeft, 0.0f, sf::Color::Black);
+    game.target = nullptr;
+    texture.display();
+    // Centred on its 2-pixel outline box: x = 32 - (-2 + 1), then the box is placed.
+    EXPECT_EQ(placed, sf::FloatRect({31.0f, 25.0f}, {2.0f, 0.0f}));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].area, sf::FloatRect({32.0f, 59.0f}, {0.0f, 0.0f}));
+    const sf::Image image = texture.getTexture().copyToImage();
+    int touched = 0;
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 64; ++x)
+            touched += compat::getPixel(image, x, y) == background ? 0 : 1;
+    EXPECT_EQ(touched, 0);
 }
 
 // The panel of the puzzle room the player stands in: its kind, its hint and

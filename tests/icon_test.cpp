@@ -1,4 +1,5 @@
 #include "core/icon.hpp"
+#include "core/sfml_compat.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -49,6 +50,6 @@ TEST(Icon, ImageCarriesThePixels)
     const sf::Image image = makeIcon();
     ASSERT_EQ(image.getSize().x, 64u);
     ASSERT_EQ(image.getSize().y, 64u);
-    EXPECT_EQ(image.getPixel(14, 25), sf::Color(90, 230, 255, 255));
-    EXPECT_EQ(image.getPixel(0, 0).a, 0);
+    EXPECT_EQ(compat::getPixel(image, 14, 25), sf::Color(90, 230, 255, 255));
+    EXPECT_EQ(compat::getPixel(image, 0, 0).a, 0);
 }

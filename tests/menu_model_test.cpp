@@ -63,16 +63,41 @@ TEST(TextPlacement, AlignsByBoundsThenRoundsHalvesAway)
         sf::Vector2f expected;
     };
     const Case cases[] = {
-        {{480.0f, 20.0f}, {1.0f, 5.0f, 101.0f, 20.0f}, alignCentre, {429.0f, 20.0f}},  // 428.5 rounds away
-        {{948.0f, 12.0f}, {2.0f, 3.0f, 40.0f, 10.0f}, alignRight, {906.0f, 12.0f}},
-        {{10.4f, 7.5f}, {1.0f, 3.0f, 40.0f, 10.0f}, alignLeft, {10.0f, 8.0f}},
-        {{100.0f, 0.0f}, {1.0f, 3.0f, 40.0f, 10.0f}, 7, {100.0f, 0.0f}},  // unknown: as left
-        {{-3.5f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, alignCentre, {-4.0f, 0.0f}},
+        {{480.0f, 20.0f}, {{1.0f, 5.0f}, {101.0f, 20.0f}}, alignCentre, {429.0f, 20.0f}},  // 428.5 rounds away
+        {{948.0f, 12.0f}, {{2.0f, 3.0f}, {40.0f, 10.0f}}, alignRight, {906.0f, 12.0f}},
+        {{10.4f, 7.5f}, {{1.0f, 3.0f}, {40.0f, 10.0f}}, alignLeft, {10.0f, 8.0f}},
+        {{100.0f, 0.0f}, {{1.0f, 3.0f}, {40.0f, 10.0f}}, 7, {100.0f, 0.0f}},  // unknown: as left
+        {{-3.5f, 0.0f}, {{0.0f, 0.0f}, {0.0f, 0.0f}}, alignCentre, {-4.0f, 0.0f}},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(placeText(c.position, c.local, c.align), c.expected) << "align " << c.align;
     }
+}
+
+// A font that never opened has only empty glyphs: each character is a point on
+// the baseline, pushed out by the outline (blanks are not). These are the
+// bounds the window library gave such a text when it still drew one.
+TEST(TextPlacement, TextWithoutGlyphsHasTheBoundsOfItsPoints)
+{
+    struct Case
+    {
+        const char* text;
+        float outline;
+        sf::FloatRect expected;
+    };
+    const Case cases[] = {
+        {"", 2.0f, {}},
+        {"Pause", 0.0f, {{0.0f, 19.0f}, {0.0f, 0.0f}}},
+        {"a", 2.0f, {{-2.0f, 17.0f}, {2.0f, 0.0f}}},
+        {"a b", 2.0f, {{-2.0f, 17.0f}, {2.0f, 2.0f}}},
+        {"a\nb", 2.5f, {{-2.5f, 16.5f}, {2.5f, 2.5f}}},
+        {" \t", 2.0f, {{0.0f, 19.0f}, {0.0f, 0.0f}}},
+        {"ab", -1.0f, {{1.0f, 19.0f}, {0.0f, 1.0f}}},
+        {"a b", -1.0f, {{0.0f, 19.0f}, {1.0f, 1.0f}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boundsWithoutGlyphs(c.text, 19, c.outline), c.expected) << '"' << c.text << "\" outline " << c.outline;
 }
 
 TEST(TextPlacement, ScaleAlphaTruncates)

@@ -4,6 +4,7 @@
 // hook and draw recorder; then, under Xvfb with the real font, each screen
 // drawn into the off-screen image and saved in screen_shots/ of the build folder.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "play/mastery.hpp"
 #include "story/choices.hpp"
 #include "draw_log_fixture.hpp"
@@ -605,7 +606,7 @@ TEST_F(OverlayTest, ControlsScreenPlacesTextsUnroundedAndFadesTheStatusPerDrawin
     // "Key" at size 13 is 19.5 wide: centred on 456 it starts at 446.25, not 446.
     const DrawnItem* key = text("Key");
     ASSERT_NE(key, nullptr);
-    EXPECT_FLOAT_EQ(key->area.left, 446.25f);
+    EXPECT_FLOAT_EQ(compat::rectLeft(key->area), 446.25f);
     EXPECT_FLOAT_EQ(key->outlineThickness, 0.0f);
     const DrawnItem* title = text("CONTROLS");
     ASSERT_NE(title, nullptr);

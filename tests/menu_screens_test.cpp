@@ -2,6 +2,7 @@
 // transitions and settings writes, and, with the real font under Xvfb, text
 // measure and screenshots of the Title, SaveSelect and Settings screens.
 #include "core/files.hpp"
+#include "core/sfml_compat.hpp"
 #include "core/game.hpp"
 #include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
@@ -406,15 +407,15 @@ TEST(MenuFont, RealFontMeasuresAndScreensAreSaved)
     ASSERT_TRUE(startWithRealFont(game, appData));
 
     const sf::FloatRect wide = game.measureText("Story Mode", 19, 0.0f);
-    EXPECT_GT(wide.width, 60.0f);
-    EXPECT_EQ(game.measureText("", 19, 0.0f).width, 0.0f);
+    EXPECT_GT(compat::rectWidth(wide), 60.0f);
+    EXPECT_EQ(compat::rectWidth(game.measureText("", 19, 0.0f)), 0.0f);
     const std::vector<std::string> lines =
         game.wrapText("Every chapter opens a door to another era of the wheel", 17, 200.0f);
     EXPECT_GT(lines.size(), 1u);
     for (const std::string& line : lines)
-        EXPECT_LE(game.measureText(line, 17, 0.0f).width, 200.0f) << line;
+        EXPECT_LE(compat::rectWidth(game.measureText(line, 17, 0.0f)), 200.0f) << line;
     const sf::FloatRect centred = game.drawText("Settings", {480.0f, 28.0f}, 38, sf::Color::White, alignCentre);
-    EXPECT_NEAR(centred.left + centred.width * 0.5f, 480.0f, 1.0f);
+    EXPECT_NEAR(compat::rectLeft(centred) + compat::rectWidth(centred) * 0.5f, 480.0f, 1.0f);
 
     game.saves[0] = savedGame(5);
     game.saves[0].lostSeconds = 0b111;
@@ -433,7 +434,7 @@ TEST(MenuFont, RealFontMeasuresAndScreensAreSaved)
         {
             const unsigned size = game.buttonTextSize(button);
             const sf::FloatRect text = game.measureText(button.label, size, 0.0f);
-            EXPECT_LE(text.width, button.width - 12.0f) << name << ": " << button.label;
+            EXPECT_LE(compat::rectWidth(text), button.width - 12.0f) << name << ": " << button.label;
             EXPECT_GE(size, 12u) << name << ": " << button.label;
         }
         game.rasteriseFrameRecord();  // the run records its frames; this one is saved

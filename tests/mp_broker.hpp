@@ -24,7 +24,8 @@ extern char** environ;
 inline unsigned short freePort()
 {
     sf::TcpListener probe;
-    probe.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost);
+    if (probe.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost) != sf::Socket::Status::Done)
+        return 0;
     const unsigned short port = probe.getLocalPort();
     probe.close();
     return port;

@@ -138,7 +138,7 @@ TEST(HostilePeers, GuestLeavesAHostThatAnnouncesAHugePacket)
     wire.insert(wire.end(), 100000, 0x42);
     raw.peer.setBlocking(false);
     std::size_t sent = 0;
-    raw.peer.send(wire.data(), wire.size(), sent);
+    static_cast<void>(raw.peer.send(wire.data(), wire.size(), sent));  // the guest drops it part way
     ASSERT_TRUE(tickUntil([&] { return raw.guest.role == roleIdle; }, {&raw.guest}));
     EXPECT_EQ(raw.guest.error, "The host closed the lobby (or the connection dropped).");
 }
@@ -167,7 +167,7 @@ TEST(HostilePeers, PacketsUpToTheCapCrossAndOneByteMoreEndsTheConnection)
     const Bytes empty = tcpPacket(Bytes());
     const Bytes atCap = tcpPacket(Bytes(maxTcpPacket, 7));
     ASSERT_EQ(peer.send(empty.data(), empty.size()), sf::Socket::Status::Done);
-    std::thread writer([&] { peer.send(atCap.data(), atCap.size()); });
+    std::thread writer([&] { static_cast<void>(peer.send(atCap.data(), atCap.size())); });
     for (int tries = 0; tries < 1000 && received.size() < 3; ++tries)
     {
         while (conn.takeMessage(packet))
@@ -237,7 +237,7 @@ TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)
         host.update(0.99f);
         ASSERT_EQ(host.conns.size(), 1u) << second;
     }
-    chatty.send(empty.data(), empty.size());
+    static_cast<void>(chatty.send(empty.data(), empty.size()));  // too late: the host drops it anyway
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     host.update(0.1f);
     host.update(0.0f);

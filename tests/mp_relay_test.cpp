@@ -56,7 +56,7 @@ struct FakeBroker
 
     FakeBroker()
     {
-        listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost);
+        EXPECT_EQ(listener.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
         listener.setBlocking(false);
     }
 
@@ -80,7 +80,7 @@ struct FakeBroker
     void send(const Bytes& bytes)
     {
         client.setBlocking(true);
-        client.send(bytes.data(), bytes.size());
+        EXPECT_EQ(client.send(bytes.data(), bytes.size()), sf::Socket::Status::Done);
         client.setBlocking(false);
     }
 };

@@ -3,6 +3,7 @@
 // host, guest and no lobby, the overlays and the match HUD through the draw
 // recorder, and real-font screenshots of the three screens under Xvfb.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "core/files.hpp"
 #include "core/save.hpp"
 #include "mp/clipboard.hpp"
@@ -499,8 +500,8 @@ TEST_F(MpScreensTest, OverlaysLayout)
     EXPECT_EQ(second->position, sf::Vector2f(390, 501));
     for (const DrawnItem* line : {error, second})
     {
-        EXPECT_GE(line->area.left, 180.0f);
-        EXPECT_LE(line->area.left + line->area.width, 600.0f);
+        EXPECT_GE(compat::rectLeft(line->area), 180.0f);
+        EXPECT_LE(compat::rectLeft(line->area) + compat::rectWidth(line->area), 600.0f);
     }
 
     // A practice lobby of six: count, no add-bot hint, bot rows with level bars.

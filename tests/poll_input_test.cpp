@@ -1,6 +1,7 @@
 // The game's input routing, fed with the game's own event records, and the
 // real window under Xvfb.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -279,7 +280,7 @@ TEST(GameWindow, OpensWithTitleIconAndTogglesFullScreen)
     EXPECT_EQ(game.target, &*game.window);
     EXPECT_EQ(game.window->getSize(), sf::Vector2u(1280, 720));
     XWindowInfo info;
-    ASSERT_TRUE(readXWindow(game.window->getSystemHandle(), info));
+    ASSERT_TRUE(readXWindow(compat::systemHandle(*game.window), info));
     EXPECT_EQ(info.title, "ZentTimewheel");
     EXPECT_EQ(info.iconWidth, 64);
     EXPECT_EQ(info.iconHeight, 64);
@@ -289,8 +290,7 @@ TEST(GameWindow, OpensWithTitleIconAndTogglesFullScreen)
     EXPECT_TRUE(game.settings.fullscreen);
     EXPECT_TRUE(loadSettings().fullscreen);
     ASSERT_TRUE(game.window->isOpen());
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    EXPECT_EQ(game.window->getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_EQ(game.window->getSize(), compat::desktopSize());
     EXPECT_EQ(game.target, &*game.window);
 
     game.onInputEvent(keyPress(K::F11));

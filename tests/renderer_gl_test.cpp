@@ -1,6 +1,7 @@
 // Draws a small scene with real OpenGL into an off-screen image (run under
 // xvfb-run) and checks a few pixels, so a broken GL state fails a test.
 #include "render/renderer.hpp"
+#include "core/sfml_compat.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
@@ -30,7 +31,7 @@ TEST(RendererGl, LitFoggedCubeAndTranslucentSphere)
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display; run under xvfb-run";
     sf::RenderTexture target;
-    ASSERT_TRUE(target.create(width, height, sf::ContextSettings(24)));
+    ASSERT_TRUE(compat::makeRenderTexture(target, width, height, sf::ContextSettings(24)));
     ASSERT_TRUE(target.setActive(true));
     target.clear(sf::Color::Black);
 
@@ -62,11 +63,11 @@ TEST(RendererGl, LitFoggedCubeAndTranslucentSphere)
     target.display();
     const sf::Image image = target.getTexture().copyToImage();
 
-    const sf::Color outside = image.getPixel(3, 3);
+    const sf::Color outside = compat::getPixel(image, 3, 3);
     EXPECT_EQ(outside, sf::Color::Black);
 
     const sf::Vector2u nearPixel = pixelOf(renderer, nearCube);
-    const sf::Color red = image.getPixel(nearPixel.x, nearPixel.y);
+    const sf::Color red = compat::getPixel(image, nearPixel.x, nearPixel.y);
     // Ambient 0.45 plus the light's 0.75 at a slant of 0.26 on the +z face: 142.
     EXPECT_GT(red.r, 125) << "lit cube";
     EXPECT_LT(red.r, 160) << "lit cube";
@@ -74,12 +75,12 @@ TEST(RendererGl, LitFoggedCubeAndTranslucentSphere)
     EXPECT_LT(red.b, 60) << "no fog this near";
 
     const sf::Vector2u farPixel = pixelOf(renderer, farCube);
-    const sf::Color fogged = image.getPixel(farPixel.x, farPixel.y);
+    const sf::Color fogged = compat::getPixel(image, farPixel.x, farPixel.y);
     EXPECT_GT(fogged.r, 50) << "the cube still shows through the fog";
     EXPECT_GT(fogged.b, 90) << "fog tint";
 
     const sf::Vector2u spherePixel = pixelOf(renderer, sphere);
-    const sf::Color blended = image.getPixel(spherePixel.x, spherePixel.y);
+    const sf::Color blended = compat::getPixel(image, spherePixel.x, spherePixel.y);
     for (std::uint8_t channel : {blended.r, blended.g, blended.b})
     {
         EXPECT_GT(channel, 110) << "half-transparent white over black";

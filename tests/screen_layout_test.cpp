@@ -4,6 +4,7 @@
 // nothing leaves the view. Each case is also saved as screen_shots/layout_<name>.png
 // in the build folder to be looked at. The CONTROLS screen has its own check.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "mp/net/messages.hpp"
 #include "story/hub.hpp"
 #include "draw_log_fixture.hpp"
@@ -38,17 +39,35 @@ bool seen(const DrawnItem& item)
     return item.fill.a >= seenAlpha;
 }
 
+// A drawn item's box by its four edges.
+struct Edges
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+Edges edgesOf(const sf::FloatRect& r)
+{
+    const float left = compat::rectLeft(r);
+    const float top = compat::rectTop(r);
+    return {left, top, left + compat::rectWidth(r), top + compat::rectHeight(r)};
+}
+
 // Veils, black-outs and the split-screen divider cover the view on purpose.
 bool coversTheView(const DrawnItem& item)
 {
-    return item.kind == 'r' && (item.area.width >= 960.0f || item.area.height >= 540.0f);
+    return item.kind == 'r' && (compat::rectWidth(item.area) >= 960.0f || compat::rectHeight(item.area) >= 540.0f);
 }
 
 // How far two boxes run into each other across and down; 0 when apart.
-sf::Vector2f overlapOf(const sf::FloatRect& a, const sf::FloatRect& b)
+sf::Vector2f overlapOf(const sf::FloatRect& first, const sf::FloatRect& second)
 {
-    const float across = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
-    const float down = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+    const Edges a = edgesOf(first);
+    const Edges b = edgesOf(second);
+    const float across = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const float down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
     return {std::max(across, 0.0f), std::max(down, 0.0f)};
 }
 
@@ -58,22 +77,24 @@ bool overlap(const sf::FloatRect& a, const sf::FloatRect& b, float allowed = tou
     return depth.x > allowed && depth.y > allowed;
 }
 
-bool inside(const sf::FloatRect& inner, const sf::FloatRect& outer)
+bool inside(const sf::FloatRect& innerRect, const sf::FloatRect& outerRect)
 {
-    return inner.left >= outer.left - rim && inner.top >= outer.top - rim &&
-           inner.left + inner.width <= outer.left + outer.width + rim &&
-           inner.top + inner.height <= outer.top + outer.height + rim;
+    const Edges inner = edgesOf(innerRect);
+    const Edges outer = edgesOf(outerRect);
+    return inner.left >= outer.left - rim && inner.top >= outer.top - rim && inner.right <= outer.right + rim &&
+           inner.bottom <= outer.bottom + rim;
 }
 
-bool centreInside(const sf::FloatRect& inner, const sf::FloatRect& outer)
+bool centreInside(const sf::FloatRect& innerRect, const sf::FloatRect& outer)
 {
-    return outer.contains(inner.left + 0.5f * inner.width, inner.top + 0.5f * inner.height);
+    const Edges inner = edgesOf(innerRect);
+    return outer.contains({0.5f * (inner.left + inner.right), 0.5f * (inner.top + inner.bottom)});
 }
 
 // Rules, bars and ticks: a line this thin never hides a text.
 bool thinLine(const DrawnItem& item)
 {
-    return item.kind == 'r' && (item.area.width <= 3.0f || item.area.height <= 3.0f);
+    return item.kind == 'r' && (compat::rectWidth(item.area) <= 3.0f || compat::rectHeight(item.area) <= 3.0f);
 }
 
 std::string describe(const DrawnItem& item)
@@ -83,8 +104,8 @@ std::string describe(const DrawnItem& item)
         out << '"' << item.text << '"';
     else
         out << item.kind << "-shape";
-    out << " at (" << item.area.left << ", " << item.area.top << ") size " << item.area.width << " x "
-        << item.area.height;
+    out << " at (" << compat::rectLeft(item.area) << ", " << compat::rectTop(item.area) << ") size "
+        << compat::rectWidth(item.area) << " x " << compat::rectHeight(item.area);
     return out.str();
 }
 
@@ -97,9 +118,9 @@ std::vector<std::string> layoutFaults(const std::vector<DrawnItem>& drawn, bool 
         const DrawnItem& a = drawn[i];
         if (!seen(a) || coversTheView(a))
             continue;
-        const sf::FloatRect& box = a.area;
-        if (keepInView && (box.left < -touch || box.top < -touch || box.left + box.width > 960.0f + touch ||
-                           box.top + box.height > 540.0f + touch))
+        const Edges box = edgesOf(a.area);
+        if (keepInView &&
+            (box.left < -touch || box.top < -touch || box.right > 960.0f + touch || box.bottom > 540.0f + touch))
             faults.push_back("outside the view: " + describe(a));
         for (std::size_t j = i + 1; j < drawn.size(); ++j)
         {
@@ -306,6 +327,6 @@ TEST_F(ScreenLayoutTest, ControlsScreenShowsItsActions)
 
     // The panel is really there: its dark fill covers the middle of the image.
     const sf::Image image = g.renderTexture->getTexture().copyToImage();
-    const sf::Color middle = image.getPixel(133, 400);
+    const sf::Color middle = compat::getPixel(image, 133, 400);
     EXPECT_LT(middle.r + middle.g + middle.b, 150);
 }

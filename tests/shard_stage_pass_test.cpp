@@ -2,6 +2,7 @@
 // the era's colours, rails, items, gates, the stunned hero's blink), its HUD
 // helpers, and one rendered frame under a display saved for a look.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "play/shard_stage.hpp"
 #include "render/shard_stage_draw.hpp"
 #include "test_support.hpp"
@@ -183,7 +184,7 @@ TEST_F(SpecialPass, ScreenshotShowsTrackHeroAndHud)
     game.fontPaths = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
     game.openFont();
     sf::RenderTexture texture;
-    ASSERT_TRUE(texture.create(1280, 720, sf::ContextSettings(24)));
+    ASSERT_TRUE(compat::makeRenderTexture(texture, 1280, 720, sf::ContextSettings(24)));
     start(3, 150.0f);
     game.specialStage.orbs = 23;
     game.specialStage.lateral = 0.8f;
@@ -194,15 +195,15 @@ TEST_F(SpecialPass, ScreenshotShowsTrackHeroAndHud)
     game.render();
     texture.display();
     const sf::Image image = texture.getTexture().copyToImage();
-    image.saveToFile("special_stage.png");
+    EXPECT_TRUE(image.saveToFile("special_stage.png"));
 
     // The lower middle of the picture is track, not sky.
     int nonSky = 0;
     for (unsigned y = 420; y < 700; y += 8)
         for (unsigned x = 300; x < 980; x += 8)
         {
-            const sf::Color c = image.getPixel(x, y);
-            const sf::Color sky = image.getPixel(x, 2);
+            const sf::Color c = compat::getPixel(image, x, y);
+            const sf::Color sky = compat::getPixel(image, x, 2);
             nonSky += std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 40 ? 1 : 0;
         }
     EXPECT_GT(nonSky, 800);

@@ -3,6 +3,7 @@
 // once with default render states into the game's target; nothing is kept.
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/sfml_compat.hpp"
 #include "ui/ui.hpp"
 
 #include <SFML/Graphics/CircleShape.hpp>
@@ -34,10 +35,32 @@ sf::Vector2f placeText(sf::Vector2f position, const sf::FloatRect& local, int al
 {
     float x = position.x;
     if (align == alignCentre)
-        x = position.x - (local.left + local.width * 0.5f);
+        x = position.x - (compat::rectLeft(local) + compat::rectWidth(local) * 0.5f);
     else if (align == alignRight)
-        x = position.x - (local.left + local.width);
+        x = position.x - (compat::rectLeft(local) + compat::rectWidth(local));
     return {std::round(x), std::round(position.y)};
+}
+
+// A text measured in a font that never opened: every glyph is empty, so each
+// character is one point on the baseline (moved out by the outline, spaces
+// not) and the bounds are the box around those points. Both window library
+// versions then lay out the same way, and neither is asked to measure.
+sf::FloatRect boundsWithoutGlyphs(const std::string& text, unsigned size, float outlineThickness)
+{
+    if (text.empty())
+        return {};
+    const float baseline = static_cast<float>(size);
+    sf::Vector2f low(baseline, baseline);
+    sf::Vector2f high(0.0f, 0.0f);
+    for (const char c : text)
+    {
+        const bool blank = c == ' ' || c == '\t' || c == '\n';
+        const sf::Vector2f point = blank ? sf::Vector2f(0.0f, baseline)
+                                         : sf::Vector2f(-outlineThickness, baseline - outlineThickness);
+        low = {std::min(low.x, point.x), std::min(low.y, point.y)};
+        high = {std::max(high.x, point.x), std::max(high.y, point.y)};
+    }
+    return compat::makeRect(low.x, low.y, high.x - low.x, high.y - low.y);
 }
 
 std::vector<std::string> wrapWords(const std::string& text, float maxWidth,
@@ -146,7 +169,9 @@ sf::FloatRect ZentTimewheel::measureText(const std::string& text, unsigned size,
 {
     if (textMeasure)
         return textMeasure(text, size, outlineThickness);
-    sf::Text object(sf::String::fromUtf8(text.begin(), text.end()), font, size);
+    if (!compat::fontOpened(font))
+        return boundsWithoutGlyphs(text, size, outlineThickness);
+    sf::Text object = compat::makeText(sf::String::fromUtf8(text.begin(), text.end()), font, size);
     object.setOutlineThickness(outlineThickness);
     return object.getLocalBounds();
 }
@@ -156,8 +181,8 @@ void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color
 {
     if (drawLog)
         drawLog->push_back({'r', position, size, fill, outline, outlineThickness, {}, 0, 0,
-                            {std::min(position.x, position.x + size.x), std::min(position.y, position.y + size.y),
-                             std::abs(size.x), std::abs(size.y)}});
+                            compat::makeRect(std::min(position.x, position.x + size.x), std::min(position.y, position.y + size.y),
+                                             std::abs(size.x), std::abs(size.y))});
     if (!target)
         return;
     sf::RectangleShape shape(size);
@@ -183,9 +208,9 @@ sf::FloatRect ZentTimewheel::drawTextUnrounded(const std::string& text, sf::Vect
     const sf::FloatRect local = measureText(text, size, outlineThickness);
     sf::Vector2f placed = position;
     if (align == alignCentre)
-        placed.x = position.x - (local.width / 2.0f + local.left);
+        placed.x = position.x - (compat::rectWidth(local) / 2.0f + compat::rectLeft(local));
     else if (align == alignRight)
-        placed.x = position.x - (local.left + local.width);
+        placed.x = position.x - (compat::rectLeft(local) + compat::rectWidth(local));
     return drawTextAt(text, position, placed, local, size, fill, align, outlineThickness, outline);
 }
 
@@ -195,12 +220,14 @@ sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f po
                                         const sf::FloatRect& local, unsigned size, sf::Color fill, int align,
                                         float outlineThickness, sf::Color outline)
 {
+    const sf::Vector2f extent(compat::rectWidth(local), compat::rectHeight(local));
+    const sf::FloatRect area({placed.x + compat::rectLeft(local), placed.y + compat::rectTop(local)}, extent);
     if (drawLog)
-        drawLog->push_back({'t', position, {local.width, local.height}, fill, outline, outlineThickness, text, size,
-                            align, {placed.x + local.left, placed.y + local.top, local.width, local.height}});
-    if (!target)
-        return {placed.x + local.left, placed.y + local.top, local.width, local.height};
-    sf::Text object(sf::String::fromUtf8(text.begin(), text.end()), font, size);
+        drawLog->push_back({'t', position, extent, fill, outline, outlineThickness, text, size, align, area});
+    // A text without a font draws nothing.
+    if (!target || !compat::fontOpened(font))
+        return area;
+    sf::Text object = compat::makeText(sf::String::fromUtf8(text.begin(), text.end()), font, size);
     object.setFillColor(fill);
     object.setOutlineColor(outline);
     object.setOutlineThickness(outlineThickness);
@@ -211,7 +238,7 @@ sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f po
 
 std::vector<std::string> ZentTimewheel::wrapText(const std::string& text, unsigned size, float maxWidth) const
 {
-    return wrapWords(text, maxWidth, [&](const std::string& line) { return measureText(line, size, 0.0f).width; });
+    return wrapWords(text, maxWidth, [&](const std::string& line) { return compat::rectWidth(measureText(line, size, 0.0f)); });
 }
 
 void ZentTimewheel::drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill)
@@ -224,14 +251,14 @@ void ZentTimewheel::drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Colo
 unsigned ZentTimewheel::buttonTextSize(const Button& button) const
 {
     unsigned size = buttonLabelSize(button);
-    while (size > 9 && measureText(button.label, size, 0.0f).width > button.width - 12.0f)
+    while (size > 9 && compat::rectWidth(measureText(button.label, size, 0.0f)) > button.width - 12.0f)
         --size;
     return size;
 }
 
 unsigned ZentTimewheel::fitTextSize(const std::string& text, unsigned size, float maxWidth) const
 {
-    while (size > 9 && measureText(text, size, 0.0f).width > maxWidth)
+    while (size > 9 && compat::rectWidth(measureText(text, size, 0.0f)) > maxWidth)
         --size;
     return size;
 }
@@ -255,7 +282,7 @@ void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color c
 {
     if (drawLog)
         drawLog->push_back({'h', position, {size, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0,
-                            {position.x, position.y, 1.75f * size, 1.5f * size}});
+                            compat::makeRect(position.x, position.y, 1.75f * size, 1.5f * size)});
     if (!target)
         return;
     sf::CircleShape lobe(0.5f * size, 30);
@@ -285,7 +312,7 @@ void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill
 {
     if (drawLog)
         drawLog->push_back({'c', centre, {radius, 0.0f}, fill, sf::Color::Transparent, 0.0f, {}, 0, 0,
-                            {centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius}});
+                            compat::makeRect(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius)});
     if (!target)
         return;
     sf::CircleShape dot(radius, 30);
@@ -298,7 +325,7 @@ void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color 
 {
     if (drawLog)
         drawLog->push_back({'g', centre, {radius, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0,
-                            {centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius}});
+                            compat::makeRect(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius)});
     if (!target)
         return;
     drawOnTarget(buildMagicGlyph(centre, radius, colour, rotation));
@@ -318,7 +345,7 @@ void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, 
             high = {std::max(high.x, vertices[i].position.x), std::max(high.y, vertices[i].position.y)};
         }
         drawLog->push_back({'v', vertices[0].position, {static_cast<float>(count), 0.0f}, vertices[0].color,
-                            sf::Color::Transparent, 0.0f, {}, 0, 0, {low.x, low.y, high.x - low.x, high.y - low.y}});
+                            sf::Color::Transparent, 0.0f, {}, 0, 0, compat::makeRect(low.x, low.y, high.x - low.x, high.y - low.y)});
     }
     if (!target)
         return;

@@ -31,6 +31,10 @@ sf::Color scaleAlpha(float fade, sf::Color colour);
 // halves away from zero. y is never adjusted.
 sf::Vector2f placeText(sf::Vector2f position, const sf::FloatRect& local, int align);
 
+// The bounds of a text in a font that never opened (no glyphs): what
+// measureText gives then, the same with every window library version.
+sf::FloatRect boundsWithoutGlyphs(const std::string& text, unsigned size, float outlineThickness);
+
 // Word wrap: white space runs split words, a candidate line that is wider
 // than maxWidth starts a new line, a word is never broken.
 std::vector<std::string> wrapWords(const std::string& text, float maxWidth,

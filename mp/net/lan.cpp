@@ -2,6 +2,8 @@
 // Opening and closing the discovery socket is the session's business.
 #include "mp/net/lan.hpp"
 
+#include "core/sfml_compat.hpp"
+
 #include <cstdint>
 
 namespace mp
@@ -9,7 +11,8 @@ namespace mp
 
 void sendBeacon(sf::UdpSocket& socket, const std::string& text, const sf::IpAddress& to, unsigned short port)
 {
-    socket.send(text.data(), text.size(), to, port);
+    // A beacon that does not go out is sent again within the second.
+    static_cast<void>(socket.send(text.data(), text.size(), to, port));
 }
 
 // A flood of datagrams must not hold the frame, so reading stops after a
@@ -20,11 +23,10 @@ void readBeacons(sf::UdpSocket& socket, std::vector<FoundLobby>& lobbies)
     for (int i = 0; i < maxBeaconsPerFrame; ++i)
     {
         std::size_t received = 0;
-        sf::IpAddress sender;
+        std::uint32_t address = 0;
         unsigned short senderPort = 0;
-        if (socket.receive(buffer, sizeof buffer, received, sender, senderPort) != sf::Socket::Status::Done)
+        if (compat::receiveFrom(socket, buffer, sizeof buffer, received, address, senderPort) != sf::Socket::Status::Done)
             return;
-        const std::uint32_t address = (sender == sf::IpAddress::None) ? 0 : sender.toInteger();
         FoundLobby lobby;
         if (readBeacon(std::string(buffer, received), address, lobby))
             noteFoundLobby(lobbies, lobby);

@@ -3,6 +3,8 @@
 #include "mp/net/relay.hpp"
 #include "mp/net/mqtt.hpp"
 
+#include "core/sfml_compat.hpp"
+
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -53,9 +55,9 @@ void relayConnectThread(std::shared_ptr<Relay::Pending> pending, std::string hos
     bool connected = false;
     if (!host.empty())
     {
-        const sf::IpAddress address(host);
-        if (address != sf::IpAddress::None)
-            connected = socket->connect(address, port, sf::seconds(relayConnectTimeout)) == sf::Socket::Status::Done;
+        const std::optional<sf::IpAddress> address = compat::resolveAddress(host);
+        if (address)
+            connected = socket->connect(*address, port, sf::seconds(relayConnectTimeout)) == sf::Socket::Status::Done;
     }
     std::lock_guard<std::mutex> lock(pending->mutex);
     if (connected)

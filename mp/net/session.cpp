@@ -6,6 +6,8 @@
 #include "mp/net/messages.hpp"
 #include "mp/net/relay_lobby.hpp"
 
+#include "core/sfml_compat.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <thread>
@@ -78,9 +80,8 @@ bool Session::host(bool onlineLobby, const std::string& name, int hero)
 
     openLobby(name, hero);
     online = onlineLobby;
-    const sf::IpAddress local = sf::IpAddress::getLocalAddress();
-    localAddress = (local == sf::IpAddress::None || local == sf::IpAddress::Any) ? sf::IpAddress::LocalHost.toInteger()
-                                                                                  : local.toInteger();
+    const std::uint32_t local = compat::localAddressInteger();
+    localAddress = (local == 0) ? sf::IpAddress::LocalHost.toInteger() : local;
 
     beaconSocket = std::make_unique<sf::UdpSocket>();
     if (portIndex < 0 || beaconSocket->bind(sf::Socket::AnyPort) != sf::Socket::Status::Done)
