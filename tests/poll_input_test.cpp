@@ -214,14 +214,35 @@ TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
 namespace
 {
 
-// Reads a window's title and icon size from the X server. libX11 is loaded at
-// run time so the tests need no link flags of their own.
+// Reads a window's title and icons from the X server. libX11 is loaded at
+// run time so the tests need no link flags of their own. A window has two
+// icons: the pixmap of its window-manager hints, which every X server keeps,
+// and the _NET_WM_ICON picture, which the window library sets only where a
+// window manager that reads it runs (SFML 3 asks; SFML 2.5 sets it anyway).
 struct XWindowInfo
 {
     std::string title;
-    long iconWidth = 0;
+    long iconWidth = 0;            // _NET_WM_ICON
     long iconHeight = 0;
+    unsigned pixmapWidth = 0;      // the hints' icon pixmap
+    unsigned pixmapHeight = 0;
+    bool windowManager = false;    // a window manager announces itself on the root window
 };
+
+// XWMHints as libX11 lays it out.
+struct WindowHints
+{
+    long flags;
+    int input;
+    int initialState;
+    unsigned long iconPixmap;
+    unsigned long iconWindow;
+    int iconX;
+    int iconY;
+    unsigned long iconMask;
+    unsigned long windowGroup;
+};
+constexpr long iconPixmapHint = 1L << 2;
 
 bool readXWindow(unsigned long handle, XWindowInfo& info)
 {
@@ -233,12 +254,19 @@ bool readXWindow(unsigned long handle, XWindowInfo& info)
     using InternAtom = unsigned long (*)(void*, const char*, int);
     using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
                                 unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    using GetHints = WindowHints* (*)(void*, unsigned long);
+    using GetGeometry = int (*)(void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                unsigned*);
+    using DefaultRoot = unsigned long (*)(void*);
     using Free = int (*)(void*);
     using CloseDisplay = int (*)(void*);
     auto openDisplay = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
     auto fetchName = reinterpret_cast<FetchName>(::dlsym(x11, "XFetchName"));
     auto internAtom = reinterpret_cast<InternAtom>(::dlsym(x11, "XInternAtom"));
     auto getProperty = reinterpret_cast<GetProperty>(::dlsym(x11, "XGetWindowProperty"));
+    auto getHints = reinterpret_cast<GetHints>(::dlsym(x11, "XGetWMHints"));
+    auto getGeometry = reinterpret_cast<GetGeometry>(::dlsym(x11, "XGetGeometry"));
+    auto defaultRoot = reinterpret_cast<DefaultRoot>(::dlsym(x11, "XDefaultRootWindow"));
     auto xFree = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
     auto closeDisplay = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
     void* display = openDisplay(nullptr);
@@ -263,6 +291,26 @@ bool readXWindow(unsigned long handle, XWindowInfo& info)
         }
         xFree(data);
     }
+    data = nullptr;
+    const unsigned long checkAtom = internAtom(display, "_NET_SUPPORTING_WM_CHECK", 0);
+    if (getProperty(display, defaultRoot(display), checkAtom, 0, 1, 0, 0, &type, &format, &count, &after, &data) == 0 &&
+        data)
+    {
+        info.windowManager = count == 1;
+        xFree(data);
+    }
+    if (WindowHints* hints = getHints(display, handle))
+    {
+        if ((hints->flags & iconPixmapHint) != 0 && hints->iconPixmap != 0)
+        {
+            unsigned long root = 0;
+            int x = 0, y = 0;
+            unsigned border = 0, depth = 0;
+            getGeometry(display, hints->iconPixmap, &root, &x, &y, &info.pixmapWidth, &info.pixmapHeight, &border,
+                        &depth);
+        }
+        xFree(hints);
+    }
     closeDisplay(display);
     return true;
 }
@@ -282,8 +330,13 @@ TEST(GameWindow, OpensWithTitleIconAndTogglesFullScreen)
     XWindowInfo info;
     ASSERT_TRUE(readXWindow(compat::systemHandle(*game.window), info));
     EXPECT_EQ(info.title, "ZentTimewheel");
-    EXPECT_EQ(info.iconWidth, 64);
-    EXPECT_EQ(info.iconHeight, 64);
+    EXPECT_EQ(info.pixmapWidth, 64u);
+    EXPECT_EQ(info.pixmapHeight, 64u);
+    if (info.windowManager)
+    {
+        EXPECT_EQ(info.iconWidth, 64);
+        EXPECT_EQ(info.iconHeight, 64);
+    }
 
     // F11 switches to the desktop mode, writes the setting and keeps the target valid.
     game.onInputEvent(keyPress(K::F11));
