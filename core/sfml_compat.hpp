@@ -1,6 +1,7 @@
 // The few things SFML 2.5 and SFML 3 spell differently, each written once for
 // both versions. Only the files that own the window, events, 2D text, audio,
-// sockets and images include this; everything else uses spellings both accept.
+// sockets and images (and the tests of those) include this; everything else
+// uses spellings both versions accept.
 #pragma once
 
 #include <SFML/Audio/OutputSoundFile.hpp>
@@ -16,15 +17,17 @@
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/UdpSocket.hpp>
 #include <SFML/Window/Event.hpp>
-#if SFML_VERSION_MAJOR >= 3 && SFML_VERSION_MINOR >= 1
+
+#define ZENT_SFML3 (SFML_VERSION_MAJOR >= 3)
+// Host names are looked up by sf::Dns from SFML 3.1 on.
+#define ZENT_SFML_DNS (SFML_VERSION_MAJOR > 3 || (SFML_VERSION_MAJOR == 3 && SFML_VERSION_MINOR >= 1))
+#if ZENT_SFML_DNS
 #include <SFML/Network/Dns.hpp>
 #endif
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#define ZENT_SFML3 (SFML_VERSION_MAJOR >= 3)
 
 namespace compat
 {
@@ -142,31 +145,13 @@ inline bool makeRenderTexture(sf::RenderTexture& texture, unsigned width, unsign
 #endif
 }
 
-// Images: a blank one of a size, and single pixels.
-inline void makeImage(sf::Image& image, unsigned width, unsigned height, sf::Color colour)
-{
-#if ZENT_SFML3
-    image.resize({width, height}, colour);
-#else
-    image.create(width, height, colour);
-#endif
-}
-
+// Images: one made from RGBA bytes, and single pixels.
 inline void makeImage(sf::Image& image, unsigned width, unsigned height, const std::uint8_t* pixels)
 {
 #if ZENT_SFML3
     image.resize({width, height}, pixels);
 #else
     image.create(width, height, pixels);
-#endif
-}
-
-inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color colour)
-{
-#if ZENT_SFML3
-    image.setPixel({x, y}, colour);
-#else
-    image.setPixel(x, y, colour);
 #endif
 }
 
@@ -263,7 +248,7 @@ inline std::optional<sf::IpAddress> resolveAddress(const std::string& host)
 #if ZENT_SFML3
     if (std::optional<sf::IpAddress> address = sf::IpAddress::fromString(host))
         return address;
-#if SFML_VERSION_MINOR >= 1
+#if ZENT_SFML_DNS
     if (const auto found = sf::Dns::resolve(host))
         for (const sf::IpAddress& address : *found)
             if (address.isV4())
