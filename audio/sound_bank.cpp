@@ -11,15 +11,17 @@
 #include <cstdint>
 #include <sstream>
 
-// The first audio object opens the device; when that fails the library says
-// so on its error stream, and so does every call that object makes after.
-// Anything said while a probe buffer lives therefore means no device.
+// The first audio object opens the device (SFML 2.5: any buffer; SFML 3: the
+// first sound); when that fails the library says so on its error stream (SFML
+// 3 falls back to a silent device and says that). Anything said while a probe
+// sound lives therefore means no device.
 bool audioDeviceOpens()
 {
     std::ostringstream complaints;
     std::streambuf* const previous = sf::err().rdbuf(complaints.rdbuf());
     {
-        const sf::SoundBuffer probe;
+        const sf::SoundBuffer buffer;
+        const sf::Sound probe(buffer);
     }
     sf::err().rdbuf(previous);
     return complaints.str().empty();
