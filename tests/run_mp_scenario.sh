@@ -17,11 +17,14 @@
 set -u
 
 if [ "${ZENT_MP_NETNS:-}" != "1" ]; then
-    if ! unshare -rn true 2>/dev/null; then
-        echo "run_mp_scenario: this machine allows no network namespace (unshare -rn); skipping"
+    # Root needs no user namespace for it (and inside a chroot gets none).
+    netns="unshare -rn"
+    [ "$(id -u)" = 0 ] && netns="unshare -n"
+    if ! $netns true 2>/dev/null; then
+        echo "run_mp_scenario: this machine allows no network namespace ($netns); skipping"
         exit 77
     fi
-    ZENT_MP_NETNS=1 exec unshare -rn "$0" "$@"
+    ZENT_MP_NETNS=1 exec $netns "$0" "$@"
 fi
 . "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
