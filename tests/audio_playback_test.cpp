@@ -82,12 +82,19 @@ TEST_F(AudioDevice, SoundBankGivesEverySlotThreeVoices)
 }
 
 // The device probe finds OpenAL's null device, and leaves the library's error
-// stream where it was.
+// stream where it was. SFML 3 plays through miniaudio, which has no null
+// device to choose: on a machine without sound it falls back to silence and
+// the probe rightly says no, so there the test only checks the stream.
 TEST_F(AudioDevice, ProbeFindsTheDevice)
 {
     std::streambuf* const before = sf::err().rdbuf();
-    EXPECT_TRUE(audioDeviceOpens());
+    const bool opens = audioDeviceOpens();
     EXPECT_EQ(sf::err().rdbuf(), before);
+#if ZENT_SFML3
+    if (!opens)
+        GTEST_SKIP() << "no playback device on this machine";
+#endif
+    EXPECT_TRUE(opens);
 }
 
 TEST_F(AudioDevice, PlaySoundRoundRobinAndQuietCases)
