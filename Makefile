@@ -1,33 +1,58 @@
-# Set-up, build, run and test on Debian 12. `make run` and `make test` first
-# install whatever is missing with apt-get (through sudo when not root).
+# Set-up, build, run and test on Debian 12. Each target first installs the
+# Debian packages it needs and lacks, with apt-get (through sudo when not
+# root): `make run` only what the game needs, `make test` what the tests add.
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
-PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev libgtest-dev googletest \
-           libbenchmark-dev libgl1-mesa-dri xvfb xauth mosquitto fonts-dejavu-core
+# What the game needs to build and to run: the compiler and CMake, SFML,
+# OpenGL (with Mesa's drivers, so a machine without a GPU driver still draws)
+# and the font of its texts.
+GAME_PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
+# What the tests and the benchmarks add: GoogleTest and Google Benchmark, the X
+# server every test runs on (xvfb-run needs xauth), the broker of the relay
+# tests, and the commands the scripts in tests/ call: unshare (util-linux), ip
+# (iproute2) and python3.
+TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev xvfb xauth mosquitto util-linux iproute2 python3
 XVFB = xvfb-run -a -s "-screen 0 1280x720x24"
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test bench sanitize clean test-sfml3
+.PHONY: all deps game-deps game build run test bench sanitize clean test-sfml3
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs those of the listed packages that are missing.
+define install_missing
+	@missing=""; for p in $(1); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:$$missing"; \
-	    $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	    $(SUDO) apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
 
-build: deps
+# Everything: the game's packages and the tests'.
+deps:
+	$(call install_missing,$(GAME_PACKAGES) $(TEST_PACKAGES))
+
+game-deps:
+	$(call install_missing,$(GAME_PACKAGES))
+
+# The game alone. The tests stay out of it unless GoogleTest is installed (and
+# even then only the game's target is built).
+game: game-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ZentTimewheel
 
-run: build
+run: game
 	$(BUILD_DIR)/ZentTimewheel
+
+# The game, the tests and the benchmarks.
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZENT_TESTS=ON $(CMAKE_EXTRA)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
 	cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 600

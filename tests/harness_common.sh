@@ -1,6 +1,15 @@
 # Shell helpers of the test harness scripts, which source this file: the
-# run's temporary folder, the X server, and the start of the scripts that run
-# one scenario twice and compare the two runs.
+# commands a script needs, the run's temporary folder, the X server, and the
+# start of the scripts that run one scenario twice and compare the two runs.
+
+# Ends the script when a command it calls is missing, naming the Debian
+# package that has it:   need_command COMMAND PACKAGE
+# System folders count too, since a user's PATH may lack /usr/sbin.
+need_command() {
+    PATH="$PATH:/usr/sbin:/sbin" command -v "$1" > /dev/null && return 0
+    echo "$(basename "$0"): $1 is missing; install the Debian package $2 (apt-get install $2)" >&2
+    exit 1
+}
 
 # Makes the run's temporary folder, named after its purpose, and sets `work`
 # to its absolute path (the game's output folder must be absolute even when
@@ -10,13 +19,14 @@ make_work_dir() {
     work=$(cd "$work" && pwd -P)
 }
 
-# Starts an X server of the run's own: it picks a free display itself and
-# writes the number to descriptor 3 once it is ready, and logs to
-# $work/xvfb.txt. Sets xvfb_pid, and `display` to the number, or to "" when
-# the server gave none within 30 seconds. The caller stops the server by its
-# id when it cleans up.
+# Starts an X server of the run's own, with one screen of the given size
+# (default 1280x720x24): it picks a free display itself and writes the number
+# to descriptor 3 once it is ready, and logs to $work/xvfb.txt. Sets xvfb_pid,
+# and `display` to the number, or to "" when the server gave none within 30
+# seconds. The caller stops the server by its id when it cleans up.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -ac 3> "$work/display" > "$work/xvfb.txt" 2>&1 &
+    need_command Xvfb xvfb
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x720x24}" -nolisten tcp -ac 3> "$work/display" > "$work/xvfb.txt" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 300); do
         [ -s "$work/display" ] && break

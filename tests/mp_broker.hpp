@@ -48,7 +48,7 @@ protected:
     {
         const std::string binary = findMosquitto();
         if (binary.empty())
-            GTEST_SKIP() << "mosquitto is not installed (apt-get install mosquitto); skipping the relay loopback test";
+            GTEST_FAIL() << "mosquitto is missing; install the Debian package mosquitto (apt-get install mosquitto)";
         folder = std::filesystem::temp_directory_path() / ("zent_mosquitto_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         port = freePort();

@@ -13,10 +13,13 @@
 # loopback device: the lobby port, the LAN beacon (sent to the broadcast
 # address, routed onto loopback here) and the relay broker never reach a
 # real network. The X server, the broker and both games are started here and
-# stopped here, each by its own process id. Exit code 77: no namespace.
+# stopped here, each by its own process id. Exit code 77: the machine allows
+# no network namespace. A missing command fails the run and names its package.
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
 if [ "${ZENT_MP_NETNS:-}" != "1" ]; then
+    need_command unshare util-linux
     # Root needs no user namespace for it (and inside a chroot gets none).
     netns="unshare -rn"
     [ "$(id -u)" = 0 ] && netns="unshare -n"
@@ -26,7 +29,6 @@ if [ "${ZENT_MP_NETNS:-}" != "1" ]; then
     fi
     ZENT_MP_NETNS=1 exec $netns "$0" "$@"
 fi
-. "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
 game=$1
 shift
@@ -47,6 +49,12 @@ while [ $# -gt 0 ]; do
 done
 # A sanitizer build scales every limit (see tests/scenarios.cmake).
 limit=$(( limit * ${ZENT_LIMIT_SCALE:-1} ))
+
+need_command ip iproute2
+if [ "$transport" = relay ]; then
+    need_command mosquitto mosquitto
+    need_command python3 python3
+fi
 
 # Loopback only; broadcasts are delivered on it, from 127.0.0.1.
 ip link set lo up || { echo "run_mp_scenario: cannot bring up loopback"; exit 1; }
@@ -72,8 +80,7 @@ display=":$display"
 
 global=0
 if [ "$transport" = relay ]; then
-    broker=$(command -v mosquitto || ls /usr/sbin/mosquitto 2>/dev/null)
-    [ -n "$broker" ] || { echo "run_mp_scenario: mosquitto is not installed; skipping"; exit 77; }
+    broker=$(PATH="$PATH:/usr/sbin:/sbin" command -v mosquitto)
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     # We are root only inside the namespace: the broker keeps that user
     # instead of trying to switch to its own.

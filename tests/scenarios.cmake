@@ -287,7 +287,7 @@ zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_
 
 # "mp": a host and a joiner, two game processes, in a network namespace of
 # their own with only the loopback device (tests/run_mp_scenario.sh). Exit
-# code 77 (no namespace, or no mosquitto for the relay) counts as skipped.
+# code 77 (the machine allows no network namespace) counts as skipped.
 # The "mp" run keeps to real time, so a run lasts as long as its matches do
 # (about 40 s for one Together match) and mostly sleeps; it shares the machine
 # with other tests, as a game slowed down by them only lags the clock.
