@@ -6,6 +6,7 @@
 #include "audio/sound_bank.hpp"
 #include "core/env.hpp"
 #include "core/sfml_compat.hpp"
+#include "core/window.hpp"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -101,6 +102,7 @@ bool ZentTimewheel::init()
         {
             previewWindow.emplace();
             compat::openWindow(*previewWindow, false, 1280, 720, "ZentTimewheel - test run", sf::ContextSettings());
+            centreOnScreen(*previewWindow);
             previewWindow->setFramerateLimit(60);
         }
         // Without a preview window nobody sees most frames: they are recorded

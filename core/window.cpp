@@ -1,11 +1,25 @@
-// The game window: opening it (windowed or desktop full screen) with its icon,
-// and the full-screen toggle of F11 and the settings screen.
-#include "core/game.hpp"
+// The game window: opening it (windowed and centred, or desktop full screen)
+// with its icon, and the full-screen toggle of F11 and the settings screen.
+#include "core/window.hpp"
 
+#include "core/game.hpp"
 #include "core/icon.hpp"
 #include "core/sfml_compat.hpp"
 
 #include <SFML/Graphics/Image.hpp>
+
+sf::Vector2i centredWindowPosition(sf::Vector2u window, sf::Vector2u screen)
+{
+    const auto centre = [](unsigned size, unsigned space) {
+        return size < space ? static_cast<int>((space - size) / 2) : 0;
+    };
+    return {centre(window.x, screen.x), centre(window.y, screen.y)};
+}
+
+void centreOnScreen(sf::Window& window)
+{
+    window.setPosition(centredWindowPosition(window.getSize(), compat::desktopSize()));
+}
 
 void ZentTimewheel::createWindow()
 {
@@ -18,6 +32,8 @@ void ZentTimewheel::createWindow()
     else
         window.emplace();
     compat::openWindow(*window, settings.fullscreen, 1280, 720, "ZentTimewheel", context);
+    if (!settings.fullscreen)
+        centreOnScreen(*window);
     window->setVerticalSyncEnabled(true);
     window->setFramerateLimit(120);
     window->setKeyRepeatEnabled(false);
