@@ -348,11 +348,23 @@ public:
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
     void drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type);
     void drawCircle(sf::Vector2f centre, float radius, sf::Color fill);  // a 30-point disc
+    // ui/hud_flow.cpp: the HUD's layout rule (see HudFlow)
+    void startHudFlow();
+    void stopHudFlow();
+    bool noteDrawn(const sf::FloatRect& box);  // true in a dry run: nothing is drawn
+    std::vector<sf::FloatRect> dryRun(const std::function<void()>& draw);
+    void reserveOnHud(const std::function<void()>& draw);  // its boxes hold their place, nothing drawn
+    bool placeOnHud(const HudBand& band, const std::function<void()>& draw);  // false: no free place
+    // A centred text that shrinks by a fifth at most, then wraps, to fit
+    // maxWidth; returns the height its extra lines took.
+    float drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
+                         float outlineThickness, sf::Color outline, float maxWidth = hudTextWidth);
 
     // ui/hud_special.cpp: the special stage's HUD and the golden kit's HUD
     void drawSpecialStageHud();
     void drawSpecialProgress();
     void drawGoldenHud(int player);
+    void drawDomainTint(float domainLeft, float panelLeft, float width);
     void drawDomainTitle(float domainLeft, float panelLeft, float width);
     void drawKitMeter(float x, float row, const std::string& label, float fraction, sf::Color colour);
 
@@ -372,18 +384,26 @@ public:
 
     // ui/hud_play.cpp, ui/hud_status.cpp, ui/hud_magic.cpp, ui/hud_challenges.cpp: the play and hub HUDs
     void drawPlayHud();
+    void drawPlayPanels();                 // what stays, and the two columns
+    void drawRightColumn();
+    void drawLeftColumn();
+    void drawPlayBanners();                // what comes and goes, each in a free place
     int countRemaining() const;            // guardians still to beat in the level
-    void drawDebugHud();
+    void drawDebugButton();
+    void drawDebugNotes();
     void drawDebugPanel(bool usable);
     void drawPlayerStatus(int player);
     void drawHubHud();
     void drawMagicHud(int player);
-    void drawMultiversalBanner();
-    void drawPruningWave();
+    void drawMagicVeils();                 // the Kaleidofold rays and the time-stop tint
+    void drawMultiversalBanner();          // the magic notice and the awakening banner
+    void drawPruningVignettes();
+    void drawPruningWarnings();
     void drawChallengePanels();
+    void drawChallengeBanners();           // the puzzle and Complexity banners
     // ui/hud_challenge_lines.cpp: relic count, combo, trial, ambush, hint and relic lines
     std::vector<HudText> challengeHudTexts() const;  // what drawChallengeHud draws, in order
-    void drawChallengeHud();
+    void drawChallengeBanner(HudPiece piece);
     // ui/hud_compass.cpp: the strip pointing to the arenas and the Crossroads
     void drawCompass();
     // ui/controls_screen.cpp: the CONTROLS screen over the backdrop
@@ -798,6 +818,7 @@ public:
     std::function<sf::FloatRect(const std::string&, unsigned, float)> textMeasure;
     // Every toolkit draw is also appended here when set (tests without a GL context).
     std::vector<DrawnItem>* drawLog = nullptr;
+    HudFlow hudFlow;                             // the HUD layout of the frame being drawn
     int hubMapRegion = 0;                        // region picked on HubMap; 0 the Crossroads
     int masteryHero = 0;                         // hero shown on the mastery screen
     float typedChars = 0.0f;                     // epilogue characters revealed; 999 the whole line

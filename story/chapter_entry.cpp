@@ -93,7 +93,10 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
             start = level.platforms[pad].pos + Vec3{0.0f, 0.05f, 0.0f};
         if (platformExists(level, level.regions[r - 1].platform))
             facingTarget = level.platforms[level.regions[r - 1].platform].pos;
+        // A later start is in that region, not at the Crossroads: its banner,
+        // its radio lines and "Restart region" all go by it.
         chapterPlay.region = r - 1;
+        chapterPlay.atCrossroads = false;
         hudTimers.regionBanner = regionBannerTime;
     }
     chapterPlay.checkpoint = start;
@@ -139,9 +142,10 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
         pushRadio(line.speaker, line.text);
 }
 
-// Everything chapter play counts or times starts again from nothing. The
-// mastery toast and the golden kit's bridge warning are no chapter's: they
-// run on across chapter entry.
+// Everything chapter play counts or times starts again from nothing, the
+// HUD's timers with it (a mastery toast of the last chapter would lie over
+// this one's title). The golden kit's bridge warning is no chapter's: it runs
+// on across chapter entry.
 void ZentTimewheel::resetChapterPlay()
 {
     chapterPlay = ChapterPlay{};
@@ -152,7 +156,6 @@ void ZentTimewheel::resetChapterPlay()
 
     const HudTimers kept = hudTimers;
     hudTimers = HudTimers{};
-    hudTimers.masteryToastTime = kept.masteryToastTime;
     hudTimers.bridgeMessageTime = kept.bridgeMessageTime;
 }
 

@@ -15,6 +15,7 @@ constexpr float revealAll = 999.0f;      // typedChars that shows any line whole
 constexpr float answerTimeout = 10.0f;   // seconds before silence is the answer
 constexpr float feedbackSeconds = 3.5f;  // how long the feedback shows
 constexpr float advanceDelay = 0.2f;     // the scene ignores confirm this long
+constexpr float readDelay = 0.8f;        // a prompt ignores confirm this long: it is read first
 
 bool isPrompt(const DialogueLine& line)
 {
@@ -98,6 +99,9 @@ void ZentTimewheel::updateStory(float dt)
     if (isLockedAnswer())
     {
         answerWait += dt;
+        // Enter tapped through the lines before the prompt must not answer it.
+        if (answerWait <= readDelay)
+            input.confirm = false;
         const int pick = menuPick();
         if (pick >= 0 && pick <= 9)
             chooseAnswer(pick);

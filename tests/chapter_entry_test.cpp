@@ -17,6 +17,7 @@ TEST(ChapterEntry, ClearsWhatThePreviousRunLeft)
     game.chapterPlay.lostSecondTaken = true;
     game.hudTimers.relicTextTime = 2.0f;
     game.hudTimers.hintTextTime = 2.0f;
+    game.hudTimers.masteryToastTime = 3.0f;  // a level-up just before the exit portal
     game.chapterPlay.hazardTimer = 0.1f;
     game.chapterPlay.fallingRocks.push_back(FallingRock{});
     game.chapterPlay.sparks = 40;
@@ -30,6 +31,7 @@ TEST(ChapterEntry, ClearsWhatThePreviousRunLeft)
     EXPECT_FALSE(game.chapterPlay.lostSecondTaken);
     EXPECT_EQ(game.hudTimers.relicTextTime, 0.0f);
     EXPECT_EQ(game.hudTimers.hintTextTime, 0.0f);
+    EXPECT_EQ(game.hudTimers.masteryToastTime, 0.0f);
     EXPECT_EQ(game.chapterPlay.hazardTimer, 4.0f);
     EXPECT_TRUE(game.chapterPlay.fallingRocks.empty());
     EXPECT_EQ(game.chapterPlay.sparks, 0);

@@ -524,11 +524,15 @@ TEST_F(HudTest, PuzzlePanelShowsTheRoomUnderThePlayer)
     drawHud();
     ASSERT_NE(text("Puzzle: "), nullptr);
     EXPECT_EQ(text("Puzzle: ")->text, "Puzzle: Brawl");
-    EXPECT_EQ(text("Puzzle: ")->position, sf::Vector2f(480.0f, 74.0f));
+    // The panel takes the free place nearest (180, 70), under the compass
+    // and the region line here; its lines keep their places on it.
+    const float top = text("Puzzle: ")->position.y - 4.0f;
+    EXPECT_GE(top, 70.0f);
+    EXPECT_EQ(text("Puzzle: ")->position.x, 480.0f);
     ASSERT_NE(text(puzzleHint(PuzzleWaves, false)), nullptr);
-    EXPECT_EQ(text(puzzleHint(PuzzleWaves, false))->position, sf::Vector2f(480.0f, 100.0f));
+    EXPECT_EQ(text(puzzleHint(PuzzleWaves, false))->position, sf::Vector2f(480.0f, top + 30.0f));
     ASSERT_NE(text("Step in to start"), nullptr);
-    EXPECT_EQ(text("Step in to start")->position, sf::Vector2f(480.0f, 122.0f));
+    EXPECT_EQ(text("Step in to start")->position, sf::Vector2f(480.0f, top + 52.0f));
 
     // A timed Switches room gets the timed hint.
     game.level.puzzles.back().type = PuzzleSwitches;
@@ -585,9 +589,11 @@ TEST_F(HudTest, ComplexityMeterShowsTheNearRunningCrossing)
     drawHud();
     ASSERT_NE(text("COMPLEXITY  "), nullptr);
     EXPECT_EQ(text("COMPLEXITY  ")->text, "COMPLEXITY  100%   The timelines are tearing!");
+    // The bar lies 24 under the line, wherever the pair found its place.
+    const float lineY = text("COMPLEXITY  ")->position.y;
     bool fullBar = false;
     for (const DrawnItem& rect : ofKind('r'))
-        fullBar = fullBar || (rect.position == sf::Vector2f(322.0f, 124.0f) && rect.size.x == 316.0f &&
+        fullBar = fullBar || (rect.position == sf::Vector2f(322.0f, lineY + 24.0f) && rect.size.x == 316.0f &&
                               rect.fill == sf::Color(255, 80, 120));
     EXPECT_TRUE(fullBar);
 

@@ -3,6 +3,7 @@
 // pickups, the pose cadence and the match overlay in capture mode.
 #include "core/game.hpp"
 #include "mp/match/match_hits.hpp"
+#include "mp/match_hud.hpp"
 #include "mp/net/messages.hpp"
 #include "test_support.hpp"
 
@@ -139,6 +140,31 @@ TEST_F(MatchTest, CountdownFreezesInputAndClockStartsAfterIt)
     EXPECT_FLOAT_EQ(game.input.moveY, 1.0f);
     EXPECT_FALSE(game.input.transformPressed);
     EXPECT_GT(game.matchPlay.matchClock, 0.0f);
+}
+
+// The Battle clock and the session's match time wait for "GO!" as the match
+// clock does: 3:00 when the countdown ends, and both run on together.
+TEST_F(MatchTest, BattleClockWaitsForTheCountdown)
+{
+    game.mpSession.addBot(4, 1);
+    game.mpSession.startMatch();
+    const float dt = 1.0f / 60.0f;
+    game.updateMultiplayer(dt);
+    ASSERT_TRUE(game.matchPlay.inMatch);
+    ASSERT_GT(game.matchPlay.countdown, 0.0f);
+    while (game.matchPlay.countdown > 0.0f)
+    {
+        game.updateMultiplayer(dt);
+        game.updateMatchClock(dt);
+    }
+    EXPECT_EQ(mp::clockText(mp::battleTimeLimit - game.mpSession.matchTime), "3:00");
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        game.updateMultiplayer(dt);
+        game.updateMatchClock(dt);
+    }
+    EXPECT_NEAR(game.mpSession.matchTime, game.matchPlay.matchClock, 1e-4f);
+    EXPECT_EQ(mp::clockText(mp::battleTimeLimit - game.mpSession.matchTime), "2:58");
 }
 
 TEST_F(MatchTest, TickerKeepsFourNotesForFourAndAHalfSeconds)

@@ -6,6 +6,7 @@
 #include "core/game.hpp"
 #include "core/sfml_compat.hpp"
 #include "mp/net/messages.hpp"
+#include "play/controller.hpp"
 #include "story/hub.hpp"
 #include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
@@ -302,6 +303,217 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
     renderAndSave("credits");
     for (const std::string& fault : layoutFaults(drawn, false))
         ADD_FAILURE() << "credits: " << fault;
+}
+
+namespace
+{
+
+// The HUD of the frame as it stands, without the world under it.
+std::vector<std::string> hudFaults(ZentTimewheel& g, std::vector<DrawnItem>& drawn)
+{
+    drawn.clear();
+    g.drawPlayHud();
+    g.drawMatchHud();
+    if (g.screen == Screen::Pause)
+        g.drawPause();
+    return layoutFaults(drawn, true);
+}
+
+bool drewText(const std::vector<DrawnItem>& drawn, const std::string& start)
+{
+    return std::any_of(drawn.begin(), drawn.end(),
+                       [&](const DrawnItem& item) { return item.kind == 't' && item.text.rfind(start, 0) == 0; });
+}
+
+} // namespace
+
+// Every region banner of every chapter, over the region line and the radio.
+TEST_F(ScreenLayoutTest, EveryRegionBannerFitsTheHud)
+{
+    ZentTimewheel& g = *game;
+    for (int chapter = 0; chapter < caseCount; ++chapter)
+    {
+        g.enterChapter(chapter, 0);
+        g.chapterPlay.playTime = 30.0f;
+        g.radio.push_back({"Warden Ozz", "Hear that humming? The Complexity is out here. Cross the pendulums while "
+                                         "they still swing in step, then break its heart."});
+        for (int region = 0; region < static_cast<int>(g.level.regions.size()); ++region)
+        {
+            g.chapterPlay.atCrossroads = false;
+            g.chapterPlay.region = region;
+            g.hudTimers.regionBanner = 4.0f;
+            for (const std::string& fault : hudFaults(g, drawn))
+                ADD_FAILURE() << "chapter " << chapter + 1 << " region " << region + 1 << ": " << fault;
+            EXPECT_TRUE(drewText(drawn, g.level.regions[static_cast<std::size_t>(region)].name));
+        }
+    }
+}
+
+// The busiest HUD a chapter can show, with each text that comes and goes on
+// its own, and then all of them at once.
+TEST_F(ScreenLayoutTest, TextsThatComeAndGoFindPlacesOfTheirOwn)
+{
+    ZentTimewheel& g = *game;
+    const auto busy = [&]
+    {
+        g.enterChapter(4, 0);
+        g.chapterPlay.playTime = 30.0f;
+        setHearts(6);
+        CharacterState& me = g.localPlayers[0].state;
+        me.shield = true;
+        me.mandalaTime = 5.0f;
+        me.mirrorTime = 5.0f;
+        g.chapterPlay.sparks = 140;
+        g.chapterPlay.lostSecondTaken = true;
+        g.chapterPlay.atCrossroads = false;
+        g.chapterPlay.region = 2;
+        g.radio.clear();
+        g.radio.push_back({"Hunter Vex", "A pruning wave is coming through this region. If I were you, I'd run."});
+        g.radioTime = 1.0f;
+        // Every guardian unbeaten, the camera turned so the markers crowd the strip.
+        me.position = g.level.start + Vec3{0.0f, 0.0f, -40.0f};
+        g.camera.yaw = 3.1f;
+        if (!g.level.crumblePaths.empty())
+        {
+            g.level.crumblePaths[0].started = true;
+            g.level.crumblePaths[0].front = 0.0f;
+        }
+        g.chapterPlay.comboCount = 4;
+        g.chapterPlay.comboTimer = 1.5f;
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<void()> setUp;
+        const char* shown;  // a text that must be drawn
+    };
+    const std::string eraText = eraHint(caseTable()[4].era).substr(0, 12);
+    const Row rows[] = {
+        {"relic found", [&] { g.hudTimers.relicTextTime = 3.0f; g.relicText = "RELIC FOUND!\nStout Heart: one more heart"; }, "RELIC FOUND!"},
+        {"ambush", [&] { g.level.ambushes.resize(1); g.level.ambushes[0].active = true; g.level.ambushes[0].wave = 1; }, "AMBUSH"},
+        {"ambush hint", [&] { g.hudTimers.hintTextTime = 2.0f; g.hintText = "AMBUSH!  Beat every wave to get out"; }, "AMBUSH!"},
+        {"combo payout", [&] { g.hudTimers.comboTextTime = 2.0f; g.comboText = "Great!   4 in a row   +8 sparks"; }, "Great!"},
+        {"mastery up", [&] { g.hudTimers.masteryToastTime = 3.0f; g.masteryToast = "Sl MASTERY  Lv 5"; g.perkText = "NEW: Swift - runs a tenth faster"; }, "MASTERY UP!"},
+        {"guardian beaten", [&] { g.arenaFights.beatenArenaNumber = 2; g.arenaFights.portalHintTime = 3.0f; }, "Guardian beaten!"},
+        {"revving", [&] { g.localPlayers[0].state.charging = true; }, "Revving"},
+        {"magic notice", [&] { g.spellEffects.noticeTime = 1.0f; g.spellEffects.noticeText = "Not enough magic for Stillpoint"; }, "Not enough magic"},
+        {"era hint", [&] { g.chapterPlay.playTime = 5.0f; }, eraText.c_str()},
+        {"region banner", [&] { g.hudTimers.regionBanner = 3.0f; }, "Region 3 of 4"},
+        {"time stopped", [&] { g.spellEffects.timeStopTime = 2.0f; }, "Time stopped"},
+        {"surge", [&] { g.localPlayers[0].state.surgeTime = 5.0f; }, "MULTI SURGE"},
+        {"complexity destroyed", [&] { g.hudTimers.complexityBanner = 3.0f; }, "Complexity destroyed!"},
+        {"puzzle solved", [&] { g.hudTimers.puzzleBannerTime = 3.0f; }, "Solved!"},
+        {"awakening", [&] { g.hudTimers.multiversalBannerTime = 6.0f; }, "MULTIVERSAL MAGIC AWAKENS"},
+        {"saved", [&] { g.hudTimers.savedNoteTime = 2.0f; }, "Progress saved"},
+    };
+    busy();
+    for (const std::string& fault : hudFaults(g, drawn))
+        ADD_FAILURE() << "busy: " << fault;
+    for (const Row& row : rows)
+    {
+        busy();
+        row.setUp();
+        for (const std::string& fault : hudFaults(g, drawn))
+            ADD_FAILURE() << row.name << ": " << fault;
+        EXPECT_TRUE(drewText(drawn, row.shown)) << row.name;
+    }
+    busy();
+    for (const Row& row : rows)
+        row.setUp();
+    renderAndSave("busiest");
+    for (const std::string& fault : layoutFaults(drawn, true))
+        ADD_FAILURE() << "everything at once: " << fault;
+}
+
+// The moments the play and hub HUDs were seen drawing text over text.
+TEST_F(ScreenLayoutTest, BusyMomentsOfPlayAndHub)
+{
+    ZentTimewheel& g = *game;
+    struct Row
+    {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Row rows[] = {
+        {"multi_stone",
+         [&]
+         {
+             g.enterHourkeep();
+             g.screenTime = 2.0f;
+             g.hudTimers.multiversalBannerTime = 7.0f;
+             g.radio.push_back({"Elder Sl", "Every universe at once... can you feel them? Multiversal magic is yours "
+                                            "now. Look in your Spell Book."});
+         }},
+        {"split_chapter_zero", [&] { g.splitScreen = true; g.enterChapter(0, 0); g.chapterPlay.playTime = 5.0f; }},
+        {"split_combo",
+         [&]
+         {
+             g.splitScreen = true;
+             g.enterChapter(0, 0);
+             g.chapterPlay.playTime = 30.0f;
+             setHearts(6);
+             g.chapterPlay.lostSecondTaken = true;
+             g.chapterPlay.comboCount = 5;
+             g.chapterPlay.comboTimer = 1.0f;
+         }},
+        {"later_region_start", [&] { g.enterChapter(6, 3); g.chapterPlay.playTime = 1.5f; }},
+        {"beaten_and_mastery",
+         [&]
+         {
+             g.enterChapter(2, 0);
+             g.chapterPlay.playTime = 3.0f;
+             g.arenaFights.beatenArenaNumber = 1;
+             g.arenaFights.portalHintTime = 4.0f;
+             g.hudTimers.masteryToastTime = 4.0f;
+             g.masteryToast = "Zt MASTERY  Lv 4";
+             g.perkText = "NEW: Swift - runs a tenth faster";
+         }},
+        {"pause_over_boss_beaten",
+         [&]
+         {
+             g.enterChapter(2, 0);
+             g.chapterPlay.playTime = 300.0f;
+             g.arenaFights.bossBeaten = true;
+             g.arenaFights.beatenArenaNumber = 5;
+             g.arenaFights.portalHintTime = 3.0f;
+             g.switchScreen(Screen::Pause);
+         }},
+        {"together_start",
+         [&]
+         {
+             ASSERT_TRUE(g.mpSession.practice("Tester", 2));
+             mp::Event start;
+             start.type = mp::EventMatchStart;
+             start.mode = mp::modeTogether;
+             start.round = 1;
+             g.startMatchPlay(start);
+             g.chapterPlay.playTime = 1.0f;
+         }},
+        {"golden_rain_and_hint",
+         [&]
+         {
+             for (int i = 0; i < heroCount(); ++i)
+                 if (heroRow(i).ability == AbilityGoldenWings)
+                     g.hero = i;
+             g.enterChapter(0, 0);
+             g.chapterPlay.playTime = 5.0f;
+             g.localPlayers[0].state.rainMeter = 100.0f;
+             g.localPlayers[0].state.multiCharged = 3.0f;
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        row.setUp();
+        renderAndSave(row.name);
+        for (const std::string& fault : layoutFaults(drawn, true))
+            ADD_FAILURE() << row.name << ": " << fault;
+        g.splitScreen = false;
+        g.mpSession.leave();
+        g.matchPlay.inMatch = false;
+        g.radio.clear();
+        g.setScreen(Screen::Title);
+    }
 }
 
 // The CONTROLS screen is drawn over the backdrop: its heading, help line,

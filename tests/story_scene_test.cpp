@@ -180,6 +180,38 @@ TEST_F(StoryTest, SpaceRevealsThenAdvancesAndBackSkipsThroughThePrompt)
     EXPECT_EQ(game.chapter, 0);
 }
 
+// Enter tapped quickly through the lines reaches the prompt, but the prompt
+// is read before Enter answers it; clicking an answer still picks at once.
+TEST_F(StoryTest, EnterTappedThroughTheLinesDoesNotAnswerThePrompt)
+{
+    useSlot(0);
+    game.playStory(1, false);
+    PlayerInput enter;
+    enter.confirm = true;
+    step(0.25f);
+    // A press every 0.3 s until the prompt shows.
+    for (int press = 0; press < 200 && !game.isLockedAnswer(); ++press)
+    {
+        for (int frame = 0; frame < 17; ++frame)
+            step(1.0f / 60.0f);
+        step(0.01f, enter);
+    }
+    ASSERT_TRUE(game.isLockedAnswer());
+    for (int press = 0; press < 2; ++press)
+    {
+        for (int frame = 0; frame < 18; ++frame)
+            step(1.0f / 60.0f);
+        step(0.01f, enter);
+        EXPECT_TRUE(game.isLockedAnswer()) << "press " << press;
+    }
+    EXPECT_EQ(loadSlot(0).answers[1], SaveSlot{}.answers[1]);
+    for (int frame = 0; frame < 30; ++frame)
+        step(1.0f / 60.0f);
+    step(0.01f, enter);
+    EXPECT_FALSE(game.isLockedAnswer());
+    EXPECT_EQ(loadSlot(0).answers[1], '0');
+}
+
 TEST_F(StoryTest, ClearedCaseIsRecordedWrittenAndLeadsOn)
 {
     useSlot(2);
@@ -289,6 +321,21 @@ TEST_F(StoryTest, LaterRegionStartsAtItsGateWithTheBanner)
     EXPECT_FLOAT_EQ(game.hudTimers.regionBanner, 4.0f);
     EXPECT_EQ(player.hearts, 4);
     EXPECT_EQ(player.maxHearts, 4);
+
+    // The start is in region 3, not at the Crossroads: standing on its gate
+    // announces nothing again, and a restart from the pause menu comes back here.
+    EXPECT_FALSE(game.chapterPlay.atCrossroads);
+    game.hudTimers.regionBanner = 1.0f;
+    CharacterState& onGate = game.localPlayers[0].state;
+    onGate.grounded = true;
+    onGate.platform = game.level.regions[2].platform;
+    game.updateRegions(0.1f, 0.1f);
+    EXPECT_FLOAT_EQ(game.hudTimers.regionBanner, 0.9f);
+    EXPECT_FALSE(game.chapterPlay.atCrossroads);
+    game.switchScreen(Screen::Pause);
+    game.onMenuAction(1);
+    EXPECT_EQ(game.chapterPlay.startRegion, 3);
+    EXPECT_EQ(game.chapterPlay.region, 2);
 
     game.enterChapter(2, 99);
     EXPECT_EQ(game.chapterPlay.startRegion, static_cast<int>(game.level.regions.size()));

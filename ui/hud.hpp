@@ -7,18 +7,36 @@
 #include "world/level.hpp"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // trunc(255 * fade), the fade clamped to 0..1.
 std::uint8_t fadeAlpha(float fade);
+
+// Which piece of the challenge HUD a line belongs to; the lines of one piece
+// are placed together.
+enum class HudPiece
+{
+    Relics,        // the relic count, right column
+    Combo,         // the running combo and its bar, right column
+    Payout,        // the combo payout line
+    Trial,         // a running trial
+    Ambush,        // a running ambush
+    Hint,          // the challenge hint
+    RelicMessage,  // "RELIC FOUND!" and its perk lines
+};
 
 // One line of the challenge HUD in the 960x540 view: a text, or a bar when
 // `width` is above 0.
 struct HudText
 {
+    HudPiece piece = HudPiece::Relics;
     std::string text;         // empty for a bar
     float x = 0.0f;           // anchor, view units
     float y = 0.0f;
@@ -31,6 +49,45 @@ struct HudText
     std::uint8_t b = 255;
     std::uint8_t a = 255;
 };
+
+// The play and hub HUD's one layout rule. While the flow records, every box
+// the toolkit draws holds its place for the rest of the frame. A piece placed
+// through the flow is first drawn in a dry run that only collects its boxes;
+// it then moves, as one, to the free place nearest the one it asked for, and
+// is drawn there. Fixed pieces come first, then the columns, then the texts
+// that come and go.
+struct HudFlow
+{
+    bool recording = false;               // draws add their boxes to `taken`
+    bool capturing = false;               // a dry run: draws only add their boxes to `captured`
+    sf::Vector2f offset;                  // added to the position of every draw
+    std::vector<sf::FloatRect> taken;     // boxes drawn this frame
+    std::vector<sf::FloatRect> captured;  // boxes of the running dry run
+};
+
+// Where a placed piece may go: the band its whole box must stay in, and
+// whether it may only move down (the columns) or both ways.
+struct HudBand
+{
+    float top = 0.0f;
+    float bottom = 472.0f;  // above the spell slots and the hero panel
+    bool downOnly = false;
+};
+
+// The gap kept between a placed piece and its neighbours, view units.
+constexpr float hudGap = 3.0f;
+// The widest a centred text may be: the view less a margin each side.
+constexpr float hudTextWidth = 920.0f;
+
+// Whether a drawn box holds a place: veils over the whole view, the split
+// screen's divider and rules three units thin or less do not.
+bool holdsPlace(const sf::FloatRect& box);
+// The smallest box holding every box of the list; empty for an empty list.
+sf::FloatRect unionOf(const std::vector<sf::FloatRect>& boxes);
+// The top nearest `box`'s own at which it meets none of `taken` (keeping
+// hudGap) and lies inside the band; the lower one on a tie. None when no
+// place is free.
+std::optional<float> freeTop(const std::vector<sf::FloatRect>& taken, const sf::FloatRect& box, const HudBand& band);
 
 // One local player's status panel area (player 1 takes the right half only
 // with split screen).
@@ -93,6 +150,10 @@ int guardiansLeft(const Level& level);
 // "The Crossroads   Guardians 2/4", "Region 2: <name>   Guardians 1/4", ...;
 // empty when the region is not in the level's list.
 std::string regionLineText(const Level& level, bool atCrossroads, int region);
+// The region line as the left column shows it: whole when it fits `width`
+// at size 15, else the place and the guardian count on lines of their own.
+std::vector<std::string> regionLineRows(const std::string& line, float width,
+                                        const std::function<float(const std::string&)>& widthOf);
 
 // The two lines of the banner after arena `arenaNumber` (1-based) was won.
 std::string beatenTitle(int arenaNumber, int regionCount);

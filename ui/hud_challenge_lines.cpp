@@ -2,6 +2,7 @@
 // payout, trial and ambush status, the hint and the relic message. The lines
 // are worked out from the play state first, then drawn in one pass.
 #include "core/game.hpp"
+#include "ui/ui.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,11 @@ std::uint8_t fade(float alpha)
     return static_cast<std::uint8_t>(255.0f * std::clamp(alpha, 0.0f, 1.0f));
 }
 
-HudText hudText(std::string text, float x, float y, unsigned size, int align, float outline, std::uint8_t r,
-                std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
+HudText hudText(HudPiece piece, std::string text, float x, float y, unsigned size, int align, float outline,
+                std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
 {
     HudText line;
+    line.piece = piece;
     line.text = std::move(text);
     line.x = x;
     line.y = y;
@@ -42,9 +44,9 @@ void addRelicMessage(std::vector<HudText>& lines, const std::string& message, fl
         const std::size_t end = std::min(message.find('\n', start), message.size());
         const std::string text = message.substr(start, end - start);
         if (first)
-            lines.push_back(hudText(text, 480.0f, y, 30, 1, 3.0f, 255, 210, 80, fade(time)));
+            lines.push_back(hudText(HudPiece::RelicMessage, text, 480.0f, y, 30, 1, 3.0f, 255, 210, 80, fade(time)));
         else
-            lines.push_back(hudText(text, 480.0f, y, 17, 1, 3.0f, 255, 245, 220, fade(time)));
+            lines.push_back(hudText(HudPiece::RelicMessage, text, 480.0f, y, 17, 1, 3.0f, 255, 245, 220, fade(time)));
         y += first ? 40.0f : 24.0f;
         first = false;
         start = end + 1;
@@ -57,54 +59,58 @@ std::vector<HudText> ZentTimewheel::challengeHudTexts() const
     std::vector<HudText> lines;
     // In split screen player 2's hearts hold the top right corner: the count goes under them.
     if (!matchPlay.inMatch || matchPlay.matchMode == 0)
-        lines.push_back(hudText("Relics " + std::to_string(relicCount()) + " / " + std::to_string(relicTotal),
+        lines.push_back(hudText(HudPiece::Relics, "Relics " + std::to_string(relicCount()) + " / " + std::to_string(relicTotal),
                                 940.0f, splitScreen ? 52.0f : 42.0f, 14, 2, 2.0f, 255, 210, 90));
     if (chapterPlay.comboCount > 1 && chapterPlay.comboTimer > 0.0f)
     {
-        lines.push_back(hudText(std::to_string(chapterPlay.comboCount) + " in a row!", 940.0f, 62.0f, 22, 2, 3.0f, 255, 230, 120));
-        HudText bar = hudText("", 820.0f, 92.0f, 5, 0, 0.0f, 255, 230, 120);
+        lines.push_back(hudText(HudPiece::Combo, std::to_string(chapterPlay.comboCount) + " in a row!", 940.0f, 62.0f, 22, 2, 3.0f, 255, 230, 120));
+        HudText bar = hudText(HudPiece::Combo, "", 820.0f, 92.0f, 5, 0, 0.0f, 255, 230, 120);
         bar.width = 48.0f * chapterPlay.comboTimer;
         lines.push_back(bar);
     }
     if (hudTimers.comboTextTime > 0.0f)
-        lines.push_back(hudText(comboText, 480.0f, 128.0f, 24, 1, 3.0f, 255, 220, 90, fade(hudTimers.comboTextTime)));
+        lines.push_back(hudText(HudPiece::Payout, comboText, 480.0f, 128.0f, 24, 1, 3.0f, 255, 220, 90, fade(hudTimers.comboTextTime)));
     if (level.hasTrial && level.trialActive)
     {
         const int taken = static_cast<int>(std::count(level.trialOrbTaken.begin(), level.trialOrbTaken.end(), true));
         const std::string text = "TRIAL   " + std::to_string(static_cast<int>(std::ceil(level.trialTime))) + "s   " +
                                  std::to_string(taken) + " / " + std::to_string(level.trialOrbs.size()) + " orbs";
         if (level.trialTime < 5.0f)
-            lines.push_back(hudText(text, 480.0f, 152.0f, 22, 1, 3.0f, 255, 110, 110));
+            lines.push_back(hudText(HudPiece::Trial, text, 480.0f, 152.0f, 22, 1, 3.0f, 255, 110, 110));
         else
-            lines.push_back(hudText(text, 480.0f, 152.0f, 22, 1, 3.0f, 255, 240, 170));
+            lines.push_back(hudText(HudPiece::Trial, text, 480.0f, 152.0f, 22, 1, 3.0f, 255, 240, 170));
     }
     for (const Ambush& ambush : level.ambushes)
     {
         if (!ambush.active || ambush.beaten)
             continue;
-        lines.push_back(hudText("AMBUSH   wave " + std::to_string(std::max(ambush.wave, 1)) + " / " +
+        lines.push_back(hudText(HudPiece::Ambush, "AMBUSH   wave " + std::to_string(std::max(ambush.wave, 1)) + " / " +
                                     std::to_string(ambush.waves),
                                 480.0f, 152.0f, 22, 1, 3.0f, 255, 110, 110));
         break;
     }
     if (hudTimers.hintTextTime > 0.0f)
-        lines.push_back(hudText(hintText, 480.0f, hudTimers.relicTextTime > 0.0f ? 300.0f : 236.0f, 22, 1, 3.0f, 255, 255, 255,
+        lines.push_back(hudText(HudPiece::Hint, hintText, 480.0f, hudTimers.relicTextTime > 0.0f ? 300.0f : 236.0f, 22, 1, 3.0f, 255, 255, 255,
                                 fade(2.0f * hudTimers.hintTextTime)));
     if (hudTimers.relicTextTime > 0.0f)
         addRelicMessage(lines, relicText, hudTimers.relicTextTime);
     return lines;
 }
 
-void ZentTimewheel::drawChallengeHud()
+void ZentTimewheel::drawChallengeBanner(HudPiece piece)
 {
+    float extra = 0.0f;
     for (const HudText& line : challengeHudTexts())
     {
+        if (line.piece != piece)
+            continue;
         const sf::Color colour(line.r, line.g, line.b, line.a);
+        const sf::Vector2f at(line.x, line.y + extra);
         if (line.width > 0.0f)
-            drawRect({line.x, line.y}, {line.width, static_cast<float>(line.size)}, colour, sf::Color::Transparent,
-                     0.0f);
+            drawRect(at, {line.width, static_cast<float>(line.size)}, colour, sf::Color::Transparent, 0.0f);
+        else if (line.align == alignCentre)
+            extra += drawBannerText(line.text, at, line.size, colour, line.outline, sf::Color(0, 0, 0, 200));
         else
-            drawText(line.text, {line.x, line.y}, line.size, colour, line.align, line.outline,
-                     sf::Color(0, 0, 0, 200));
+            drawText(line.text, at, line.size, colour, line.align, line.outline, sf::Color(0, 0, 0, 200));
     }
 }

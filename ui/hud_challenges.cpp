@@ -165,7 +165,8 @@ void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
     game.drawPanel({180.0f, 70.0f}, {600.0f, 78.0f}, sf::Color(12, 10, 30, 210));
     game.drawText(std::string("Puzzle: ") + puzzleKindName(puzzle.type), {480.0f, 74.0f}, 19,
                   eraColour(game.level.era, 5), alignCentre, 2.0f, outline);
-    game.drawText(hint, {480.0f, 100.0f}, 14, sf::Color(230, 230, 245), alignCentre, 1.0f, outline);
+    game.drawText(hint, {480.0f, 100.0f}, game.fitTextSize(hint, 14, 580.0f), sf::Color(230, 230, 245), alignCentre,
+                  1.0f, outline);
     game.drawText(puzzleStatusLine(game.level, index), {480.0f, 122.0f}, 16, sf::Color::White, alignCentre, 2.0f,
                   outline);
 }
@@ -221,40 +222,53 @@ void drawKnotCounters(ZentTimewheel& game)
 
 } // namespace
 
-// Step 13 of the play HUD: a vignette per player's view part and path, then
-// the warning of every running path from player 1's lead.
-void ZentTimewheel::drawPruningWave()
+// A vignette per player's view part and running path.
+void ZentTimewheel::drawPruningVignettes()
 {
     for (int player = 0; player < localPlayerCount(); ++player)
         for (const CrumblePath& path : level.crumblePaths)
             if (pathRunning(path))
                 drawVignette(*this, player, path);
-    for (const CrumblePath& path : level.crumblePaths)
-        if (pathRunning(path))
-            drawPruningWarning(*this, path);
 }
 
-// Step 22 of the play HUD: puzzle panel, puzzle banner, Complexity panels and
-// the Complexity banner.
+// The warning of every running path, from player 1's lead.
+void ZentTimewheel::drawPruningWarnings()
+{
+    for (const CrumblePath& path : level.crumblePaths)
+        if (pathRunning(path))
+            placeOnHud(HudBand{}, [&] { drawPruningWarning(*this, path); });
+}
+
+// The puzzle panel of the room under the player and the Complexity panels,
+// each in a free place near the top.
 void ZentTimewheel::drawChallengePanels()
 {
+    const HudBand band;
     const int puzzle = puzzleUnderPlayer();
     if (puzzle >= 0 && !level.puzzles[static_cast<std::size_t>(puzzle)].solved)
     {
         const Puzzle& room = level.puzzles[static_cast<std::size_t>(puzzle)];
-        drawPuzzlePanel(*this, puzzle, puzzleHint(room.type, room.timeLimit > 0.0f));
+        placeOnHud(band, [&] { drawPuzzlePanel(*this, puzzle, puzzleHint(room.type, room.timeLimit > 0.0f)); });
     }
+    placeOnHud(band, [&] { drawComplexityMeter(*this); });
+    placeOnHud(band, [&] { drawKnotCounters(*this); });
+}
+
+void ZentTimewheel::drawChallengeBanners()
+{
+    const HudBand band;
     if (hudTimers.puzzleBannerTime > 0.0f)
-        drawText("Solved! A bridge rises...", {480.0f, 160.0f}, 26, sf::Color(140, 255, 190), alignCentre, 3.0f,
-                 outline);
-    drawComplexityMeter(*this);
-    drawKnotCounters(*this);
+        placeOnHud(band, [&] { drawText("Solved! A bridge rises...", {480.0f, 160.0f}, 26, sf::Color(140, 255, 190),
+                                        alignCentre, 3.0f, outline); });
     if (hudTimers.complexityBanner > 0.0f)
     {
         const std::uint8_t alpha = fadeAlpha(hudTimers.complexityBanner);
-        drawText("Complexity destroyed!", {480.0f, 150.0f}, 34, sf::Color(255, 230, 120, alpha), alignCentre, 3.0f,
-                 outline);
-        drawText("All the timelines fall back into one", {480.0f, 192.0f}, 17, sf::Color(255, 255, 255, alpha),
-                 alignCentre, 2.0f, outline);
+        placeOnHud(band, [&]
+                   {
+                       drawText("Complexity destroyed!", {480.0f, 150.0f}, 34, sf::Color(255, 230, 120, alpha),
+                                alignCentre, 3.0f, outline);
+                       drawText("All the timelines fall back into one", {480.0f, 192.0f}, 17,
+                                sf::Color(255, 255, 255, alpha), alignCentre, 2.0f, outline);
+                   });
     }
 }

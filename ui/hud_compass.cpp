@@ -15,6 +15,7 @@
 namespace
 {
 const float compassSpan = 1.75f;  // radians from the heading to the strip's end
+const std::size_t compassRows = 2;  // rows of labels the strip keeps to while they fit
 
 // Into [-pi, pi].
 float wrapAngle(float angle)
@@ -58,12 +59,25 @@ std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers)
                      [](const CompassMarker& a, const CompassMarker& b) { return a.x < b.x; });
     std::vector<float> rowEnds;
     std::vector<int> rows;
-    for (const CompassMarker& marker : markers)
+    for (CompassMarker& marker : markers)
     {
         const float halfWidth = 4.5f * static_cast<float>(marker.label.size());
         std::size_t row = 0;
         while (row < rowEnds.size() && rowEnds[row] > marker.x - halfWidth)
             ++row;
+        // Past the second row a marker slides right along the row that ends
+        // first, while it still fits on the strip: the strip keeps to two
+        // rows and the column under it stays free.
+        if (row >= compassRows)
+        {
+            const std::size_t first = rowEnds[0] <= rowEnds[1] ? 0 : 1;
+            const float slid = rowEnds[first] + halfWidth;
+            if (slid + halfWidth <= 690.0f)
+            {
+                row = first;
+                marker.x = slid;
+            }
+        }
         if (row == rowEnds.size())
             rowEnds.push_back(0.0f);
         rowEnds[row] = marker.x + halfWidth + 8.0f;

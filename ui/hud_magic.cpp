@@ -4,6 +4,7 @@
 #include "core/game.hpp"
 #include "core/maths.hpp"
 #include "ui/hud.hpp"
+#include "ui/key_hints.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -153,24 +154,14 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, const Charac
     }
 }
 
-void drawSpellNotes(ZentTimewheel& game, const CharacterState& state)
-{
-    if (game.spellEffects.timeStopTime > 0.0f)
-        game.drawText("Time stopped", {480.0f, 84.0f}, 18, sf::Color(80, 255, 130), alignCentre, 2.0f, outline);
-    if (state.mandalaTime > 0.0f)
-        game.drawText("Mandala Shield", {22.0f, 80.0f}, 14, sf::Color(255, 215, 50), alignLeft, 2.0f, outline);
-    if (state.mirrorTime > 0.0f)
-        game.drawText("Mirror Split", {22.0f, 96.0f}, 14, sf::Color(70, 150, 255), alignLeft, 2.0f, outline);
-}
-
 void drawSurgeLine(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
 {
     const std::string line = "MULTI SURGE  " + std::to_string(static_cast<int>(std::ceil(state.surgeTime))) +
                              "s   untouchable - 1 Nova  2 Prism Lance  3 Thousand Selves";
     const int colourClass = static_cast<int>(12.0f * game.time) % 4;
     const float x = game.splitScreen ? layout.ox + 240.0f : 480.0f;
-    game.drawText(line, {x, 436.0f}, game.splitScreen ? 13 : 17, spellClassColour(colourClass), alignCentre, 2.0f,
-                  outline);
+    game.drawBannerText(line, {x, 436.0f}, game.splitScreen ? 13 : 17, spellClassColour(colourClass), 2.0f, outline,
+                        game.splitScreen ? 460.0f : hudTextWidth);
 }
 
 void drawCircle(ZentTimewheel& game, sf::Vector2f centre, float radius, sf::Color colour)
@@ -215,15 +206,13 @@ void ZentTimewheel::drawMagicHud(int player)
     const CharacterState& state = activeCharacter->state;
     drawMagicMeter(*this, layout, state);
     drawSpellSlots(*this, layout, state);
-    if (player == 0)
-        drawSpellNotes(*this, state);
     if (state.surgeTime > 0.0f)
-        drawSurgeLine(*this, layout, state);
+        placeOnHud(HudBand{}, [&] { drawSurgeLine(*this, layout, state); });
     if (hasMultiversalMagic())
         drawMultiBox(*this, layout, state);
 }
 
-void ZentTimewheel::drawMultiversalBanner()
+void ZentTimewheel::drawMagicVeils()
 {
     if (spellEffects.kaleidoTime > 0.0f)
     {
@@ -234,15 +223,26 @@ void ZentTimewheel::drawMultiversalBanner()
         drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f},
                  sf::Color(40, 255, 120, static_cast<std::uint8_t>(static_cast<int>(28.0f * std::min(spellEffects.timeStopTime, 1.0f)))),
                  sf::Color::Transparent, 0.0f);
-    if (spellEffects.noticeTime > 0.0f)
-        drawText(spellEffects.noticeText, {480.0f, 390.0f}, 17, sf::Color(255, 210, 160, fadeAlpha(2.0f * spellEffects.noticeTime)), alignCentre,
-                 2.0f, outline);
+}
+
+void ZentTimewheel::drawMultiversalBanner()
+{
+    const HudBand band;
     if (hudTimers.multiversalBannerTime > 0.0f)
     {
         const std::uint8_t alpha = fadeAlpha(hudTimers.multiversalBannerTime);
-        drawText("MULTIVERSAL MAGIC AWAKENS", {480.0f, 150.0f}, 40, sf::Color(70, 150, 255, alpha), alignCentre, 4.0f,
-                 sf::Color(0, 0, 30, alpha));
-        drawText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (B)", {480.0f, 202.0f}, 18,
-                 sf::Color(220, 235, 255, alpha), alignCentre, 2.0f, sf::Color(0, 0, 0, alpha));
+        placeOnHud(band, [&]
+                   {
+                       drawText("MULTIVERSAL MAGIC AWAKENS", {480.0f, 150.0f}, 40, sf::Color(70, 150, 255, alpha),
+                                alignCentre, 4.0f, sf::Color(0, 0, 30, alpha));
+                       drawBannerText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (" +
+                                          spellBookKeySpoken(controls) + ")",
+                                      {480.0f, 202.0f}, 18, sf::Color(220, 235, 255, alpha), 2.0f,
+                                      sf::Color(0, 0, 0, alpha));
+                   });
     }
+    if (spellEffects.noticeTime > 0.0f)
+        placeOnHud(band, [&] { drawBannerText(spellEffects.noticeText, {480.0f, 390.0f}, 17,
+                                              sf::Color(255, 210, 160, fadeAlpha(2.0f * spellEffects.noticeTime)), 2.0f,
+                                              outline); });
 }

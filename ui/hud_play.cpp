@@ -3,7 +3,9 @@
 // boss bar and title card, result banners, debug panel). Status panels, magic
 // and challenge panels are in the other ui/hud_*.cpp files.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
+#include "ui/key_hints.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -131,8 +133,8 @@ void drawGuardWaves(ZentTimewheel& game)
     if (!game.arenaFights.arenaFight || game.arenaFights.boss || game.arenaFights.finalWaveBoss < 0 || game.arenaFights.finalWave <= 0)
         return;
     const BossInfo& guardian = bossTable()[static_cast<std::size_t>(std::clamp(game.arenaFights.finalWaveBoss, 0, bossRowCount - 1))];
-    game.drawText(guardian.name + "'s guards  -  wave " + std::to_string(game.arenaFights.finalWave) + " / 3", {480.0f, 96.0f}, 26,
-                  sf::Color(255, 100, 100), alignCentre, 3.0f, outline);
+    game.drawBannerText(guardian.name + "'s guards  -  wave " + std::to_string(game.arenaFights.finalWave) + " / 3",
+                        {480.0f, 96.0f}, 26, sf::Color(255, 100, 100), 3.0f, outline);
     game.drawText("Break them all to reach it!", {480.0f, 130.0f}, 16, sf::Color::White, alignCentre, 2.0f, outline);
 }
 
@@ -148,17 +150,25 @@ void drawMasteryToast(ZentTimewheel& game)
     game.drawText("MASTERY UP!  " + toast, {480.0f, 166.0f}, 22, scaleAlpha(fade, sf::Color(255, 220, 90)),
                   alignCentre, 3.0f, outline);
     if (!perk.empty())
-        game.drawText(perk, {480.0f, 198.0f}, 15, scaleAlpha(fade, sf::Color::White), alignCentre, 1.0f, outline);
+        game.drawBannerText(perk, {480.0f, 198.0f}, 15, scaleAlpha(fade, sf::Color::White), 1.0f, outline, 540.0f);
 }
 
+// The column keeps left of the compass strip (x 270): a long line puts the
+// guardian count on a line of its own.
 void drawRegionLine(ZentTimewheel& game)
 {
     const std::string line = regionLineText(game.level, game.chapterPlay.atCrossroads, game.chapterPlay.region);
     if (line.empty())
         return;
-    // Below the shield note and the dropped spark counter when they are there.
-    const float y = (game.activeCharacter->state.shield ? 80.0f : 60.0f) + (sparkDrop(game) > 0.0f ? 20.0f : 0.0f);
-    game.drawText(line, {22.0f, y}, 15, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
+    constexpr float width = 240.0f;
+    const auto widthOf = [&](const std::string& text) { return compat::rectWidth(game.measureText(text, 15, 2.0f)); };
+    float y = game.activeCharacter->state.shield ? 80.0f : 60.0f;
+    for (const std::string& row : regionLineRows(line, width, widthOf))
+    {
+        game.drawText(row, {22.0f, y}, game.fitTextSize(row, 15, width), sf::Color(235, 235, 250), alignLeft, 2.0f,
+                      outline);
+        y += 18.0f;
+    }
 }
 
 void drawRegionBanner(ZentTimewheel& game)
@@ -171,9 +181,9 @@ void drawRegionBanner(ZentTimewheel& game)
     if (game.chapterPlay.atCrossroads)
     {
         game.drawText("The Crossroads", {480.0f, 190.0f}, 38, white, alignCentre, 3.0f, edge);
-        game.drawText(game.countRemaining() > 0 ? "Pick a region and set off. Its guardian waits at the far end."
-                                                : "Every guardian is beaten. The way to the boss is open!",
-                      {480.0f, 240.0f}, 17, accent, alignCentre, 2.0f, edge);
+        game.drawBannerText(game.countRemaining() > 0 ? "Pick a region and set off. Its guardian waits at the far end."
+                                                      : "Every guardian is beaten. The way to the boss is open!",
+                            {480.0f, 240.0f}, 17, accent, 2.0f, edge);
         return;
     }
     if (!hasRegion(game.level, game.chapterPlay.region))
@@ -182,8 +192,8 @@ void drawRegionBanner(ZentTimewheel& game)
     game.drawText(game.chapterPlay.region == 4 ? "The boss's region" : "Region " + std::to_string(game.chapterPlay.region + 1) + " of 4",
                   {480.0f, 170.0f}, 20, white, alignCentre, 2.0f, edge);
     game.drawText(row.name, {480.0f, 196.0f}, 38, white, alignCentre, 3.0f, edge);
-    game.drawText(std::string(regionKindName(row.kind)) + ": " + regionKindText(row.kind), {480.0f, 246.0f}, 17, accent,
-                  alignCentre, 2.0f, edge);
+    game.drawBannerText(std::string(regionKindName(row.kind)) + ": " + regionKindText(row.kind), {480.0f, 246.0f}, 17,
+                        accent, 2.0f, edge);
 }
 
 void drawChapterTitle(ZentTimewheel& game)
@@ -201,30 +211,42 @@ void drawChapterTitle(ZentTimewheel& game)
     game.drawText(era.name, {480.0f, 232.0f}, 20, fadeColor(eraAccent(game), f), alignCentre, 2.0f, edge);
 }
 
-void drawPlayHints(ZentTimewheel& game)
+void drawEraHint(ZentTimewheel& game)
 {
-    // The era hint ends above the mastery line (y 420) and the first-chapter
-    // key hint runs in the free band between that line and the magic meter.
-    if (game.chapterPlay.playTime > 1.0f && game.chapterPlay.playTime < 9.0f && !game.arenaFights.arenaFight && !versusMatch(game))
-        game.drawText(eraHint(game.level.era), {480.0f, 396.0f}, 17,
-                      sf::Color(255, 255, 255, fadeAlpha(9.0f - game.chapterPlay.playTime)), alignCentre, 2.0f, outline);
-    if (game.chapter == 0 && game.chapterPlay.playTime < 16.0f && !game.matchPlay.inMatch)
+    game.drawBannerText(eraHint(game.level.era), {480.0f, 396.0f}, 17,
+                        sf::Color(255, 255, 255, fadeAlpha(9.0f - game.chapterPlay.playTime)), 2.0f, outline);
+}
+
+// Chapter 0's key hint: the two players' keys on two lines with split screen.
+void drawKeyHint(ZentTimewheel& game)
+{
+    const sf::Color soft(255, 255, 255, 210);
+    if (!game.splitScreen)
     {
-        const sf::Color soft(255, 255, 255, 210);
-        if (game.splitScreen)
-            game.drawText("P1: WASD, Space jump, J spin, K ability, hold right mouse for camera     P2: arrows, Right "
-                          "Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
-                          {480.0f, 438.0f}, 11, soft, alignCentre, 2.0f, outline);
-        else
-            game.drawText("WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   "
-                          "right mouse or Q / E camera   Esc pause",
-                          {480.0f, 438.0f}, 13, soft, alignCentre, 2.0f, outline);
+        game.drawBannerText(playKeysHint(game.controls), {480.0f, 438.0f}, 13, soft, 2.0f, outline);
+        return;
     }
+    game.drawBannerText("P1: WASD, Space jump, J spin, K ability, hold right mouse for camera", {480.0f, 438.0f}, 11,
+                        soft, 2.0f, outline);
+    game.drawBannerText("P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
+                        {480.0f, 453.0f}, 11, soft, 2.0f, outline);
+}
+
+void drawWorldNotes(ZentTimewheel& game, const HudBand& band)
+{
     const Vec3 gust = game.level.gust();
     if (gust.x != 0.0f || gust.z != 0.0f)
-        game.drawText("~ Gust! ~", {480.0f, 60.0f}, 18, sf::Color(220, 230, 255), alignCentre, 2.0f, outline);
+        game.placeOnHud(band, [&] { game.drawText("~ Gust! ~", {480.0f, 60.0f}, 18, sf::Color(220, 230, 255), alignCentre, 2.0f, outline); });
     if (game.spellEffects.slowTime > 0.0f)
-        game.drawText("Time slowed", {480.0f, 60.0f}, 18, sf::Color(255, 230, 170), alignCentre, 2.0f, outline);
+        game.placeOnHud(band, [&] { game.drawText("Time slowed", {480.0f, 60.0f}, 18, sf::Color(255, 230, 170), alignCentre, 2.0f, outline); });
+    if (game.spellEffects.timeStopTime > 0.0f)
+        game.placeOnHud(band, [&] { game.drawText("Time stopped", {480.0f, 84.0f}, 18, sf::Color(80, 255, 130), alignCentre, 2.0f, outline); });
+}
+
+void drawWeakSpotLine(ZentTimewheel& game)
+{
+    game.drawBannerText("Weak spot open! Jump on it, spin into it, or hit it with a spell!", {480.0f, 80.0f}, 18,
+                        sf::Color(255, 240, 120), 2.0f, outline);
 }
 
 void drawBossBar(ZentTimewheel& game, const Boss& boss)
@@ -238,14 +260,7 @@ void drawBossBar(ZentTimewheel& game, const Boss& boss)
     for (int k = 0; k < hits; ++k)
         game.drawRect({300.0f + static_cast<float>(k) * pip + 2.0f, 44.0f}, {pip - 4.0f, 12.0f},
                       k < boss.hp ? sf::Color(255, 80, 90) : sf::Color(255, 255, 255, 40), clear, 0.0f);
-    if (boss.state == BossWornOut)
-    {
-        // Shown for a third of a second, hidden for the next third.
-        if (static_cast<int>(3.0f * game.time) % 2 == 0)
-            game.drawText("Weak spot open! Jump on it, spin into it, or hit it with a spell!", {480.0f, 80.0f}, 18,
-                          sf::Color(255, 240, 120), alignCentre, 2.0f, outline);
-    }
-    else if (boss.magicWear > 0.0f)
+    if (boss.state != BossWornOut && boss.magicWear > 0.0f)
     {
         game.drawRect({400.0f, 62.0f}, {160.0f, 5.0f}, sf::Color(0, 0, 0, 140), clear, 0.0f);
         game.drawRect({400.0f, 62.0f}, {160.0f * std::min(boss.magicWear / 3.0f, 1.0f), 5.0f},
@@ -285,20 +300,30 @@ void drawBeatenBanner(ZentTimewheel& game)
     const int regionCount = static_cast<int>(game.level.regions.size());
     game.drawText(beatenTitle(arena, regionCount), {480.0f, 150.0f}, 46, sf::Color(255, 255, 255, alpha), alignCentre,
                   4.0f, sf::Color(20, 60, 40, alpha));
-    game.drawText(beatenSecondLine(game.level, arena), {480.0f, 208.0f}, 20, sf::Color(140, 255, 190, alpha),
-                  alignCentre, 2.0f, sf::Color(0, 0, 0, alpha));
+    game.drawBannerText(beatenSecondLine(game.level, arena), {480.0f, 208.0f}, 20, sf::Color(140, 255, 190, alpha),
+                        2.0f, sf::Color(0, 0, 0, alpha));
 }
 
 } // namespace
 
 void ZentTimewheel::drawPlayHud()
 {
+    startHudFlow();
     if (hubState.inHourkeep)
-    {
         drawHubHud();
-        return;
+    else
+    {
+        drawPlayPanels();
+        drawPlayBanners();
     }
-    drawRadio();
+    stopHudFlow();
+}
+
+// The pieces that stay: each player's panels, the spark counter, the right
+// and left columns, the compass, the boss bar and the challenge panels; and
+// the boxes of what the match HUD and the pause menu will draw over them.
+void ZentTimewheel::drawPlayPanels()
+{
     for (int i = 0; i < localPlayerCount(); ++i)
     {
         const CurrentCharacter drawn(*this, i);
@@ -306,59 +331,120 @@ void ZentTimewheel::drawPlayHud()
         drawPlayerStatus(i);
         drawMagicHud(i);
     }
-    drawMultiversalBanner();
+    drawMagicVeils();
     if (splitScreen)
         drawRect({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26), clear, 0.0f);
     drawSparkCounter(*this);
-    // In split screen player 2's hearts hold the top right corner: the note goes
-    // under them and the relic count.
-    if (chapterPlay.lostSecondTaken)
-        drawText("Lost Second found!", {940.0f, splitScreen ? 72.0f : 20.0f}, 16, sf::Color(255, 240, 190), alignRight,
-                 2.0f, outline);
-    drawGuardWaves(*this);
-    drawChallengeHud();
-    drawMasteryToast(*this);
+    drawDebugButton();
+    drawRightColumn();
+    // The open debug panel takes the left column's place.
+    if (!(settings.debug && debugState.debugPanel))
+        drawLeftColumn();
     if (!level.regions.empty())
-    {
-        drawRegionLine(*this);
         drawCompass();
-    }
-    if (hudTimers.regionBanner > 0.0f)
-        drawRegionBanner(*this);
-    drawPruningWave();
-    if (chapterPlay.playTime < 4.0f && chapterPlay.startRegion == 0 && !versusMatch(*this))
-        drawChapterTitle(*this);
-    drawPlayHints(*this);
     if (arenaFights.boss && arenaFights.boss->state != BossGone)
         drawBossBar(*this, *arenaFights.boss);
-    if (arenaFights.bossBannerTime > 0.0f && arenaFights.boss)
-        drawBossTitle(*this, *arenaFights.boss);
-    if (arenaFights.bossBeaten && arenaFights.portalHintTime <= 0.0f)
-        drawText("Step into the portal!", {480.0f, 70.0f}, 20, sf::Color::White, alignCentre, 2.0f, outline);
+    drawPruningVignettes();
+    if (settings.debug && debugState.debugPanel)
+        reserveOnHud([&] { drawDebugPanel(true); });
     drawChallengePanels();
-    drawSavedNote(*this);
-    drawBeatenBanner(*this);
-    drawDebugHud();
+    const HudBand band;
+    placeOnHud(band, [&] { drawGuardWaves(*this); });
+    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Trial); });
+    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Ambush); });
+    if (matchPlay.inMatch)
+        reserveOnHud([&] { drawMatchHud(); });
+    if (screen == Screen::Pause)
+        reserveOnHud([&] { drawPause(); });
 }
 
-void ZentTimewheel::drawDebugHud()
+void ZentTimewheel::drawRightColumn()
+{
+    const HudBand column{0.0f, 472.0f, true};
+    // In split screen player 2's hearts hold the top right corner.
+    if (chapterPlay.lostSecondTaken)
+        placeOnHud(column, [&] { drawText("Lost Second found!", {940.0f, splitScreen ? 72.0f : 20.0f}, 16,
+                                          sf::Color(255, 240, 190), alignRight, 2.0f, outline); });
+    placeOnHud(column, [&] { drawChallengeBanner(HudPiece::Relics); });
+    placeOnHud(column, [&] { drawChallengeBanner(HudPiece::Combo); });
+}
+
+// Under the hearts: the region line, the spell notes and the radio box, each
+// below the one before.
+void ZentTimewheel::drawLeftColumn()
+{
+    const HudBand column{0.0f, 472.0f, true};
+    if (!level.regions.empty())
+        placeOnHud(column, [&] { drawRegionLine(*this); });
+    const CharacterState& state = activeCharacter->state;
+    if (state.mandalaTime > 0.0f)
+        placeOnHud(column, [&] { drawText("Mandala Shield", {22.0f, 80.0f}, 14, sf::Color(255, 215, 50), alignLeft, 2.0f, outline); });
+    if (state.mirrorTime > 0.0f)
+        placeOnHud(column, [&] { drawText("Mirror Split", {22.0f, 96.0f}, 14, sf::Color(70, 150, 255), alignLeft, 2.0f, outline); });
+    placeOnHud(column, [&] { drawRadio(); });
+}
+
+// The texts that come and go, each in the free place nearest its own; the
+// earlier in this list keeps its place when two would meet.
+void ZentTimewheel::drawPlayBanners()
+{
+    const HudBand band;
+    drawPruningWarnings();
+    const std::optional<Boss>& boss = arenaFights.boss;
+    // The weak-spot line shows for a third of a second, hidden for the next third.
+    if (boss && boss->state == BossWornOut && static_cast<int>(3.0f * time) % 2 == 0)
+        placeOnHud(band, [&] { drawWeakSpotLine(*this); });
+    if (arenaFights.bossBeaten && arenaFights.portalHintTime <= 0.0f)
+        placeOnHud(band, [&] { drawText("Step into the portal!", {480.0f, 70.0f}, 20, sf::Color::White, alignCentre, 2.0f, outline); });
+    drawWorldNotes(*this, band);
+    if (chapterPlay.playTime < 4.0f && chapterPlay.startRegion == 0 && !versusMatch(*this))
+        placeOnHud(band, [&] { drawChapterTitle(*this); });
+    if (hudTimers.regionBanner > 0.0f)
+        placeOnHud(band, [&] { drawRegionBanner(*this); });
+    if (arenaFights.bossBannerTime > 0.0f && boss)
+        placeOnHud(band, [&] { drawBossTitle(*this, *boss); });
+    placeOnHud(band, [&] { drawBeatenBanner(*this); });
+    placeOnHud(band, [&] { drawMasteryToast(*this); });
+    drawMultiversalBanner();
+    drawChallengeBanners();
+    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Payout); });
+    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Hint); });
+    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::RelicMessage); });
+    if (chapterPlay.playTime > 1.0f && chapterPlay.playTime < 9.0f && !arenaFights.arenaFight && !versusMatch(*this))
+        placeOnHud(band, [&] { drawEraHint(*this); });
+    if (chapter == 0 && chapterPlay.playTime < 16.0f && !matchPlay.inMatch)
+        placeOnHud(band, [&] { drawKeyHint(*this); });
+    placeOnHud(HudBand{0.0f, 540.0f, false}, [&] { drawSavedNote(*this); });
+    drawDebugNotes();
+}
+
+void ZentTimewheel::drawDebugButton()
 {
     if (!settings.debug)
         return;
-    const bool usable = currentSave < 0 && !matchPlay.inMatch;
     const sf::Color amber(255, 210, 90);
     drawRect({890.0f, 70.0f}, {60.0f, 40.0f}, debugState.debugPanel ? sf::Color(255, 210, 90, 200) : sf::Color(20, 16, 40, 170),
              sf::Color(255, 210, 90, 160), 1.5f);
     drawText("DBG", {920.0f, 79.0f}, 14, debugState.debugPanel ? sf::Color(30, 20, 10) : amber, alignCentre, 0.0f, clear);
+}
+
+// The debug message and info line take free places; the open panel is drawn
+// last, over the play.
+void ZentTimewheel::drawDebugNotes()
+{
+    if (!settings.debug)
+        return;
+    const bool usable = currentSave < 0 && !matchPlay.inMatch;
+    const HudBand band;
+    if (debugState.debugMessageTime > 0.0f)
+        placeOnHud(band, [&] { drawBannerText(debugState.debugMessage, {480.0f, 300.0f}, 18,
+                                              sf::Color(255, 220, 120, fadeAlpha(debugState.debugMessageTime)), 2.0f, outline); });
+    if (debugState.showInfo && usable)
+        placeOnHud(band, [&] { drawText(debugInfoLine(fps, activeCharacter->state.position, chapterPlay.region, activeCharacter->state.platform,
+                                                       arenaFights.boss ? arenaFights.boss->hp : -1, debugState.gameSpeed),
+                                         {480.0f, 422.0f}, 13, sf::Color(255, 255, 200), alignCentre, 2.0f, outline); });
     if (debugState.debugPanel)
         drawDebugPanel(usable);
-    if (debugState.debugMessageTime > 0.0f)
-        drawText(debugState.debugMessage, {480.0f, 300.0f}, 18, sf::Color(255, 220, 120, fadeAlpha(debugState.debugMessageTime)), alignCentre,
-                 2.0f, outline);
-    if (debugState.showInfo && usable)
-        drawText(debugInfoLine(fps, activeCharacter->state.position, chapterPlay.region, activeCharacter->state.platform,
-                               arenaFights.boss ? arenaFights.boss->hp : -1, debugState.gameSpeed),
-                 {480.0f, 422.0f}, 13, sf::Color(255, 255, 200), alignCentre, 2.0f, outline);
 }
 
 void ZentTimewheel::drawDebugPanel(bool usable)

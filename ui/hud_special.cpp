@@ -70,10 +70,10 @@ void ZentTimewheel::drawSpecialStageHud()
     if (run.messageTime > 0.0f)
     {
         if (run.won)
-            drawText(run.message, {480.0f, 170.0f}, 32, stageRainbow(4.0f * time), alignCentre, 3.0f, shadow);
+            drawBannerText(run.message, {480.0f, 170.0f}, 32, stageRainbow(4.0f * time), 3.0f, shadow);
         else
-            drawText(run.message, {480.0f, 170.0f}, 26, run.leaving ? sf::Color(255, 140, 140) : sf::Color::White,
-                     alignCentre, 3.0f, shadow);
+            drawBannerText(run.message, {480.0f, 170.0f}, 26, run.leaving ? sf::Color(255, 140, 140) : sf::Color::White,
+                           3.0f, shadow);
     }
     if (screenTime < 4.0f)
         drawText("Left / Right to steer, Space to jump. Gather orbs, dodge the pruning mines!", {480.0f, 476.0f}, 15,
@@ -112,7 +112,11 @@ void ZentTimewheel::drawGoldenHud(int player)
     const float width = splitScreen ? 480.0f : 960.0f;
     const float left = splitScreen && player == 1 ? 480.0f : 0.0f;
     if (p.domainTime > 0.0f)
-        drawDomainTitle(p.domainTime, left, width);
+    {
+        // The tint covers the player's part of the view; the title takes a free place.
+        drawDomainTint(p.domainTime, left, width);
+        placeOnHud(HudBand{}, [&] { drawDomainTitle(p.domainTime, left, width); });
+    }
 
     // The panel with its three meters.
     const float x = splitScreen && player == 1 ? left + width - 236.0f : left + 16.0f;
@@ -141,18 +145,23 @@ void ZentTimewheel::drawGoldenHud(int player)
                  2.0f, shadow);
     }
     if (hudTimers.bridgeMessageTime > 0.0f)
-        drawText(bridgeMessage, {480.0f, 150.0f}, 18, sf::Color(255, 220, 120), alignCentre, 2.0f, shadow);
+        placeOnHud(HudBand{}, [&] { drawBannerText(bridgeMessage, {480.0f, 150.0f}, 18, sf::Color(255, 220, 120), 2.0f, shadow); });
 }
 
 // The golden tint of a Domain Expansion, bright at first, and its title for
 // the first 2.6 s, growing in and fading out over the last half second.
-void ZentTimewheel::drawDomainTitle(float domainLeft, float panelLeft, float width)
+void ZentTimewheel::drawDomainTint(float domainLeft, float panelLeft, float width)
 {
     const float e = 6.0f - domainLeft;
     const float k = std::min(domainLeft / 0.6f, 1.0f);
     drawRect({panelLeft, -200.0f}, {width, 940.0f},
              sf::Color(255, 190, 40, byteOf((std::max(1.0f - 2.0f * e, 0.0f) * 170.0f + 35.0f) * k)),
              sf::Color::Transparent, 0.0f);
+}
+
+void ZentTimewheel::drawDomainTitle(float domainLeft, float panelLeft, float width)
+{
+    const float e = 6.0f - domainLeft;
     if (e >= 2.6f)
         return;
     const float g = std::min(4.0f * e, 1.0f);

@@ -3,6 +3,7 @@
 // the timers they show are counted down by chapter play and the hub.
 #include "core/game.hpp"
 #include "ui/hud.hpp"
+#include "ui/key_hints.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -215,8 +216,8 @@ void ZentTimewheel::drawPlayerStatus(int player)
         drawText("Shield", {layout.heartX + 22.0f, 44.0f}, 15, sf::Color(140, 210, 255), alignLeft, 2.0f, outline);
     drawHeroPanel(*this, layout, state);
     if (state.charging)  // a rev-up ability is held
-        drawText("Revving... let go!", {layout.ox + layout.width / 2.0f, 400.0f}, 18, sf::Color::White, alignCentre,
-                 2.0f, outline);
+        placeOnHud(HudBand{}, [&] { drawText("Revving... let go!", {layout.ox + layout.width / 2.0f, 400.0f}, 18,
+                                             sf::Color::White, alignCentre, 2.0f, outline); });
     drawFormNotes(*this, player, layout, state);
     if (state.respawnDelay > 0.0f)
         drawBlackout(*this, layout, state.respawnDelay, splitScreen);
@@ -309,14 +310,17 @@ void ZentTimewheel::drawHubHud()
         drawDoorPanel(*this, door);
     // Centred a little left of the middle, clear of the meters' names at x 740.
     if (screenTime < 8.0f)
-        drawText("WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu", {456.0f, 82.0f}, 14,
-                 sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);
+        drawText(hubKeysHint(controls), {456.0f, 82.0f}, fitTextSize(hubKeysHint(controls), 14, 560.0f), sf::Color(255, 255, 255, 170),
+                 alignCentre, 2.0f, outline);
     drawHeadWind(*this);
     for (int i = 0; i < localPlayerCount(); ++i)
     {
         const CurrentCharacter drawn(*this, i);
         drawMagicHud(i);
     }
-    drawRadio();
+    drawMagicVeils();
+    if (screen == Screen::Pause)
+        reserveOnHud([&] { drawPause(); });
+    placeOnHud(HudBand{0.0f, 472.0f, true}, [&] { drawRadio(); });
     drawMultiversalBanner();
 }

@@ -179,10 +179,14 @@ sf::FloatRect ZentTimewheel::measureText(const std::string& text, unsigned size,
 void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color fill, sf::Color outline,
                              float outlineThickness)
 {
+    position += hudFlow.offset;
+    const sf::FloatRect area = compat::makeRect(std::min(position.x, position.x + size.x),
+                                                std::min(position.y, position.y + size.y), std::abs(size.x),
+                                                std::abs(size.y));
+    if (noteDrawn(area))
+        return;
     if (drawLog)
-        drawLog->push_back({'r', position, size, fill, outline, outlineThickness, {}, 0, 0,
-                            compat::makeRect(std::min(position.x, position.x + size.x), std::min(position.y, position.y + size.y),
-                                             std::abs(size.x), std::abs(size.y))});
+        drawLog->push_back({'r', position, size, fill, outline, outlineThickness, {}, 0, 0, area});
     if (!target)
         return;
     sf::RectangleShape shape(size);
@@ -197,6 +201,7 @@ void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color
 sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                                       int align, float outlineThickness, sf::Color outline)
 {
+    position += hudFlow.offset;
     const sf::FloatRect local = measureText(text, size, outlineThickness);
     return drawTextAt(text, position, placeText(position, local, align), local, size, fill, align, outlineThickness,
                       outline);
@@ -205,6 +210,7 @@ sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f posi
 sf::FloatRect ZentTimewheel::drawTextUnrounded(const std::string& text, sf::Vector2f position, unsigned size,
                                                sf::Color fill, int align, float outlineThickness, sf::Color outline)
 {
+    position += hudFlow.offset;
     const sf::FloatRect local = measureText(text, size, outlineThickness);
     sf::Vector2f placed = position;
     if (align == alignCentre)
@@ -222,6 +228,8 @@ sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f po
 {
     const sf::Vector2f extent(compat::rectWidth(local), compat::rectHeight(local));
     const sf::FloatRect area({placed.x + compat::rectLeft(local), placed.y + compat::rectTop(local)}, extent);
+    if (noteDrawn(area))
+        return area;
     if (drawLog)
         drawLog->push_back({'t', position, extent, fill, outline, outlineThickness, text, size, align, area});
     // A text without a font draws nothing.
@@ -280,9 +288,12 @@ void ZentTimewheel::drawButtons()
 
 void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color colour)
 {
+    position += hudFlow.offset;
+    const sf::FloatRect area = compat::makeRect(position.x, position.y, 1.75f * size, 1.5f * size);
+    if (noteDrawn(area))
+        return;
     if (drawLog)
-        drawLog->push_back({'h', position, {size, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0,
-                            compat::makeRect(position.x, position.y, 1.75f * size, 1.5f * size)});
+        drawLog->push_back({'h', position, {size, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0, area});
     if (!target)
         return;
     sf::CircleShape lobe(0.5f * size, 30);
@@ -310,9 +321,12 @@ void ZentTimewheel::drawHeading(const std::string& title, const std::string& sub
 
 void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill)
 {
+    centre += hudFlow.offset;
+    const sf::FloatRect area = compat::makeRect(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+    if (noteDrawn(area))
+        return;
     if (drawLog)
-        drawLog->push_back({'c', centre, {radius, 0.0f}, fill, sf::Color::Transparent, 0.0f, {}, 0, 0,
-                            compat::makeRect(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius)});
+        drawLog->push_back({'c', centre, {radius, 0.0f}, fill, sf::Color::Transparent, 0.0f, {}, 0, 0, area});
     if (!target)
         return;
     sf::CircleShape dot(radius, 30);
@@ -323,30 +337,50 @@ void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill
 
 void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
 {
+    centre += hudFlow.offset;
+    const sf::FloatRect area = compat::makeRect(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+    if (noteDrawn(area))
+        return;
     if (drawLog)
-        drawLog->push_back({'g', centre, {radius, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0,
-                            compat::makeRect(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius)});
+        drawLog->push_back({'g', centre, {radius, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0, area});
     if (!target)
         return;
     drawOnTarget(buildMagicGlyph(centre, radius, colour, rotation));
 }
 
+namespace
+{
+constexpr float maxIconSize = 64.0f;  // view units; a bigger vertex shape is a veil
+} // namespace
+
 void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type)
 {
     if (count == 0)
         return;
-    if (drawLog)
+    std::vector<sf::Vertex> moved;
+    if (hudFlow.offset != sf::Vector2f())
     {
-        sf::Vector2f low = vertices[0].position;
-        sf::Vector2f high = low;
-        for (std::size_t i = 1; i < count; ++i)
-        {
-            low = {std::min(low.x, vertices[i].position.x), std::min(low.y, vertices[i].position.y)};
-            high = {std::max(high.x, vertices[i].position.x), std::max(high.y, vertices[i].position.y)};
-        }
-        drawLog->push_back({'v', vertices[0].position, {static_cast<float>(count), 0.0f}, vertices[0].color,
-                            sf::Color::Transparent, 0.0f, {}, 0, 0, compat::makeRect(low.x, low.y, high.x - low.x, high.y - low.y)});
+        moved.assign(vertices, vertices + count);
+        for (sf::Vertex& vertex : moved)
+            vertex.position += hudFlow.offset;
+        vertices = moved.data();
     }
+    sf::Vector2f low = vertices[0].position;
+    sf::Vector2f high = low;
+    for (std::size_t i = 1; i < count; ++i)
+    {
+        low = {std::min(low.x, vertices[i].position.x), std::min(low.y, vertices[i].position.y)};
+        high = {std::max(high.x, vertices[i].position.x), std::max(high.y, vertices[i].position.y)};
+    }
+    const sf::FloatRect area = compat::makeRect(low.x, low.y, high.x - low.x, high.y - low.y);
+    // A small shape drawn by its corners is an icon and holds its place; rays
+    // and vignettes are veils and go with a placed piece without one.
+    const bool icon = high.x - low.x <= maxIconSize && high.y - low.y <= maxIconSize;
+    if (icon ? noteDrawn(area) : hudFlow.capturing)
+        return;
+    if (drawLog)
+        drawLog->push_back({'v', vertices[0].position, {static_cast<float>(count), 0.0f}, vertices[0].color,
+                            sf::Color::Transparent, 0.0f, {}, 0, 0, area});
     if (!target)
         return;
     drawOnTarget(vertices, count, type);

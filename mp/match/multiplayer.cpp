@@ -12,8 +12,6 @@ void ZentTimewheel::updateMultiplayer(float dt)
     mpSession.pollLan(dt);
     mpSession.update(dt);
 
-    if (mpSession.started)
-        mpSession.matchTime += dt;
     easeRemotePlayers(dt);
 
     // Events raised while these are handled wait for the next frame.
@@ -21,6 +19,11 @@ void ZentTimewheel::updateMultiplayer(float dt)
     events.swap(mpSession.events);
     for (const mp::Event& event : events)
         onSessionEvent(event);
+    // The match clock stands still through the start countdown, here as in
+    // match play (a match that starts this frame starts with it): the Battle
+    // clock reads 3:00 at "GO!".
+    if (mpSession.started && !(matchPlay.inMatch && matchPlay.countdown > 0.0f))
+        mpSession.matchTime += dt;
     updateTicker(dt);
 }
 

@@ -1,0 +1,87 @@
+// The help lines that name keys, from the binding table.
+#include "ui/key_hints.hpp"
+
+#include <algorithm>
+
+namespace
+{
+
+bool atDefaults(const controls::Controls& table, int action)
+{
+    if (action < 0 || action >= static_cast<int>(table.bindings.size()))
+        return true;
+    const controls::Binding& binding = table.bindings[static_cast<std::size_t>(action)];
+    return binding.keys == binding.defaults;
+}
+
+std::string firstKeyName(const controls::Controls& table, int action)
+{
+    if (action < 0 || action >= static_cast<int>(table.bindings.size()))
+        return "-";
+    for (int key : table.bindings[static_cast<std::size_t>(action)].keys)
+        if (key >= 0)
+            return controls::keyName(key);
+    return "-";
+}
+
+} // namespace
+
+std::string keysHint(const controls::Controls& table, std::initializer_list<int> actions,
+                     const std::string& defaultText, const std::string& separator)
+{
+    if (std::all_of(actions.begin(), actions.end(), [&](int action) { return atDefaults(table, action); }))
+        return defaultText;
+    std::string text;
+    for (int action : actions)
+        text += (text.empty() ? "" : separator) + firstKeyName(table, action);
+    return text;
+}
+
+namespace
+{
+
+using namespace controls;
+
+std::string moveKeys(const Controls& table)
+{
+    return keysHint(table, {Forward, Left, Back, Right}, "WASD");
+}
+
+std::string spellKeys(const Controls& table)
+{
+    return keysHint(table, {Spell1, Spell2, Spell3}, "1 2 3");
+}
+
+} // namespace
+
+std::string playKeysHint(const Controls& table)
+{
+    return moveKeys(table) + " move   " + keysHint(table, {Jump}, "Space") + " jump   " +
+           keysHint(table, {Spin}, "J") + " / click spin   " + keysHint(table, {Ability}, "K / Shift") +
+           " ability   " + spellKeys(table) + " spells   " + keysHint(table, {SpellBook}, "B") +
+           " Spell Book   right mouse or " + keysHint(table, {TurnLeft, TurnRight}, "Q / E", " / ") +
+           " camera   Esc pause";
+}
+
+std::string hubKeysHint(const Controls& table)
+{
+    return moveKeys(table) + " move   " + keysHint(table, {Jump}, "Space") + " jump   " + spellKeys(table) +
+           " cast spells   " + keysHint(table, {SpellBook}, "B") + " Spell Book   Esc menu";
+}
+
+std::string spellBookKeysHint(const Controls& table)
+{
+    return spellKeys(table) + " cast  -  " + keysHint(table, {Cast}, "R") + " casts the chosen one  -  " +
+           keysHint(table, {NextSpell}, "Tab") + " picks  -  " + keysHint(table, {SpellBook}, "B") + " closes";
+}
+
+std::string spellKeysSpoken(const Controls& table)
+{
+    return keysHint(table, {Spell1}, "1") + ", " + keysHint(table, {Spell2}, "2") + " and " +
+           keysHint(table, {Spell3}, "3");
+}
+
+std::string spellBookKeySpoken(const Controls& table)
+{
+    return keysHint(table, {SpellBook}, "B");
+}
