@@ -170,8 +170,13 @@ TEST(RelayLobby, TopicsTokensAndClientIds)
     EXPECT_EQ(lobbyTopic(0xffffffff, "all"), "zenttimewheel/p2/ffffffff/all");
     const std::string token = makeRelayToken();
     EXPECT_TRUE(isRelayToken(token));
-    EXPECT_EQ(guestClientId(token), "ztw" + token);
-    EXPECT_EQ(guestClientId(token).size(), 11u);
+    // A guest's client id is its own secret: not its token, which anyone on
+    // the lobby's topics reads, and new for every relay.
+    const std::string guestId = guestClientId();
+    EXPECT_EQ(guestId.size(), 19u);
+    EXPECT_EQ(guestId.rfind("ztw", 0), 0u);
+    EXPECT_EQ(guestId.find(token), std::string::npos);
+    EXPECT_NE(guestClientId(), guestId);
     const std::string hostId = hostClientId();
     EXPECT_EQ(hostId.size(), 15u);
     EXPECT_EQ(hostId.rfind("ztwhost", 0), 0u);

@@ -16,6 +16,11 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace mp;
 
 namespace
@@ -65,6 +70,28 @@ std::vector<Bytes> splitPackets(const Bytes& stream, std::size_t& rest)
     }
     rest = stream.size() - pos;
     return packets;
+}
+
+// A blocking TCP connect from the given loopback address; -1 when it fails.
+int connectFrom(const char* source, unsigned short port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // A joined LAN guest whose "host" is a raw socket under the test's control.
@@ -218,6 +245,55 @@ TEST(HostilePeers, IdleConnectionsDoNotPileUpOrKeepAGuestOut)
     guest.joinLan(sf::IpAddress::LocalHost, lobbyPort(host), "Gus", 4);
     ASSERT_TRUE(tickUntil([&] { return guest.joined && guest.players.size() == 2; }, {&host, &guest}));
     EXPECT_EQ(host.players[1].name, "Gus");
+}
+
+// A peer on another address opens connections as fast as it can and never
+// says a word, keeping the newest sixteen open, while a real guest joins:
+// the flood pushes out its own connections, never the guest's.
+TEST(HostilePeers, AConnectionFloodDoesNotKeepOutAGuestFromAnotherAddress)
+{
+    Session host;
+    useTestPorts(host, freePort());
+    ASSERT_TRUE(host.host(false, "Hanna", 0));
+    const unsigned short port = lobbyPort(host);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> opened{0};
+    std::thread flood([&] {
+        std::vector<int> open;
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (!stop && Clock::now() < until)
+        {
+            const int fd = connectFrom("127.0.0.2", port);
+            if (fd >= 0)
+            {
+                open.push_back(fd);
+                ++opened;
+            }
+            if (open.size() > 16 || (fd < 0 && !open.empty()))
+            {
+                ::close(open.front());
+                open.erase(open.begin());
+            }
+        }
+        for (int fd : open)
+            ::close(fd);
+    });
+    // The flood is going before the guest comes.
+    tickUntil([&] { return opened > 200; }, {&host});
+
+    Session guest;
+    useTestPorts(guest, host.firstPort);
+    const auto start = Clock::now();
+    guest.joinLan(sf::IpAddress::LocalHost, port, "Gus", 4);
+    const bool joined = tickUntil([&] { return guest.joined && guest.players.size() == 2; }, {&host, &guest});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const long floodCount = opened;
+    stop = true;
+    flood.join();
+    ASSERT_TRUE(joined) << guest.error << " after " << floodCount << " flood connections";
+    EXPECT_EQ(host.players[1].name, "Gus");
+    std::printf("join under a connection flood: %.3f s while the flood opened %ld connections\n", seconds, floodCount);
 }
 
 TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)

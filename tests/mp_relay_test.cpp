@@ -11,6 +11,7 @@
 #include <SFML/Network/TcpListener.hpp>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -154,6 +155,64 @@ TEST(RelaySocket, PingsWhenQuietAndSaysGoodbyeAfterQueuedData)
     EXPECT_EQ(broker.received, expected);
 }
 
+// A broker that goes silent while its socket stays open: the relay asks with
+// a PINGREQ, also while it publishes all the time, and gives up when no
+// answer comes within the keep-alive interval.
+TEST(RelaySocket, ABrokerThatNeverAnswersAPingIsGivenUp)
+{
+    for (const bool publishing : {false, true})
+    {
+        FakeBroker broker;
+        const std::vector<std::string> topics = {lobbyTopic(9, "host")};
+        Relay relay(broker.entry(), "ztwhost00000009", topics);
+        const Bytes handshake = handshakeBytes("ztwhost00000009", topics);
+        ASSERT_TRUE(tickUntil([&] { broker.poll(); return broker.received.size() >= handshake.size(); }, {&relay}));
+        broker.send(acceptBytes);
+        ASSERT_TRUE(tickUntil([&] { return relay.ready(); }, {&relay}));
+        broker.poll();
+        broker.received.clear();
+
+        const Bytes ping = {0xC0, 0x00};
+        auto sentPing = [&] {
+            broker.poll();
+            return std::search(broker.received.begin(), broker.received.end(), ping.begin(), ping.end()) !=
+                   broker.received.end();
+        };
+        for (int second = 0; second < 16; ++second)
+        {
+            if (publishing)
+                relay.publish(topics[0], Bytes{1});
+            relay.update(1.0f);
+        }
+        EXPECT_TRUE(tickUntil(sentPing, {&relay})) << "publishing " << publishing;
+        // The ping went out at the 15th or 16th second.
+        for (int second = 0; second < 28; ++second)
+            relay.update(1.0f);
+        EXPECT_TRUE(relay.ready()) << "the keep-alive interval has not passed yet";
+        relay.update(2.5f);
+        EXPECT_TRUE(relay.failed()) << "publishing " << publishing;
+    }
+}
+
+// Any packet from the broker answers: a PINGRESP keeps the relay.
+TEST(RelaySocket, APingAnsweredKeepsTheRelay)
+{
+    FakeBroker broker;
+    const std::vector<std::string> topics = {lobbyTopic(9, "all")};
+    Relay relay(broker.entry(), "ztw0000000000000009", topics);
+    ASSERT_TRUE(tickUntil([&] { broker.poll(); return !broker.received.empty(); }, {&relay}));
+    broker.send(acceptBytes);
+    ASSERT_TRUE(tickUntil([&] { return relay.ready(); }, {&relay}));
+    for (int round = 0; round < 4; ++round)
+    {
+        relay.update(16.0f);
+        broker.send(Bytes{0xD0, 0x00});
+        ASSERT_TRUE(tickUntil([&] { return relay.pingWait < 0.0f; }, {&relay}));
+        relay.update(20.0f);
+    }
+    EXPECT_TRUE(relay.ready());
+}
+
 TEST(RelaySocket, ClosingBeforeReadySendsNoGoodbye)
 {
     FakeBroker broker;
@@ -181,7 +240,9 @@ TEST(RelaySession, DeadlinesFollowRealTimeNotTheFrameStep)
     Session guest;
     guest.relays = RelayTable{broker.entry(), broker.entry()};
     ASSERT_TRUE(guest.joinOnline(0x1234abcdu, 0, "Gus", 2));
-    const Bytes handshake = handshakeBytes(guestClientId(guest.relayToken), {lobbyTopic(0x1234abcdu, "all")});
+    ASSERT_NE(guest.relay, nullptr);
+    EXPECT_EQ(guest.relay->clientId.find(guest.relayToken), std::string::npos);
+    const Bytes handshake = handshakeBytes(guest.relay->clientId, {lobbyTopic(0x1234abcdu, "all")});
     for (int i = 0; i < 1000 && broker.received.size() < handshake.size(); ++i)
     {
         guest.updateRelay(4.0f);
@@ -213,7 +274,7 @@ TEST_F(LocalBroker, GuestHelloAndHostWelcomeCrossTheRelay)
     const std::uint32_t lobbyId = makeLobbyId();
     Relay host(entry(), hostClientId(), {lobbyTopic(lobbyId, "host")});
     const std::string token = makeRelayToken();
-    Relay guest(entry(), guestClientId(token), {lobbyTopic(lobbyId, "all")});
+    Relay guest(entry(), guestClientId(), {lobbyTopic(lobbyId, "all")});
     ASSERT_TRUE(tickUntil([&] { return host.ready() && guest.ready(); }, {&host, &guest}));
 
     // Guest to host: its token, then the framed hello.

@@ -8,6 +8,8 @@
 #     --map N                ZENTTW_MAP (default 0)
 #     --limit SECONDS        wall-clock limit of each game (default 900)
 #     --keep DIR             copy both output folders to DIR afterwards
+#     --lag MS               relay only: both games reach the broker through a
+#                            proxy that delays each way by MS +/- MS/4 ms
 #
 # Everything runs in a network namespace of its own that holds only the
 # loopback device: the lobby port, the LAN beacon (sent to the broadcast
@@ -37,6 +39,7 @@ modes=together
 map=0
 limit=900
 keep=""
+lag=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --transport) transport=$2; shift 2 ;;
@@ -44,6 +47,7 @@ while [ $# -gt 0 ]; do
         --map) map=$2; shift 2 ;;
         --limit) limit=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
+        --lag) lag=$2; shift 2 ;;
         *) echo "run_mp_scenario: unknown option $1"; exit 2 ;;
     esac
 done
@@ -63,7 +67,9 @@ ip route add 255.255.255.255/32 dev lo src 127.0.0.1 || { echo "run_mp_scenario:
 make_work_dir mp
 xvfb_pid=""
 broker_pid=""
+proxy_pid=""
 cleanup() {
+    [ -n "$proxy_pid" ] && kill "$proxy_pid" 2>/dev/null && wait "$proxy_pid" 2>/dev/null
     [ -n "$broker_pid" ] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
@@ -97,6 +103,19 @@ if [ "$transport" = relay ]; then
         sleep 0.1
     done
     [ $listening -eq 1 ] || { echo "run_mp_scenario: mosquitto did not open port $port"; cat "$work/broker.txt"; exit 1; }
+    if [ "$lag" -gt 0 ]; then
+        # Each game's every byte to and from the broker is held up, so one
+        # game's packets reach the other after twice the lag.
+        python3 "$(dirname "$0")/lag_proxy.py" --target "$port" --port-file "$work/proxy_port" \
+            --delay "$lag" --jitter $(( lag / 4 )) --limit "$limit" > "$work/proxy.txt" 2>&1 &
+        proxy_pid=$!
+        for _ in $(seq 100); do
+            [ -s "$work/proxy_port" ] && break
+            sleep 0.1
+        done
+        [ -s "$work/proxy_port" ] || { echo "run_mp_scenario: the lag proxy did not start"; cat "$work/proxy.txt"; exit 1; }
+        port=$(cat "$work/proxy_port")
+    fi
     # Both relay rows name the private broker, so no row can reach another.
     for side in host join; do
         printf '127.0.0.1 %s\n127.0.0.1 %s\n' "$port" "$port" > "$work/$side/appdata/ZentTimewheelTest/relays.txt"
@@ -127,7 +146,7 @@ join_job=$!
 wait "$host_job" "$join_job"
 
 failed=0
-fail() { echo "FAIL [mp $transport $modes]: $*"; failed=1; }
+fail() { echo "FAIL [mp $transport $modes lag $lag]: $*"; failed=1; }
 has_line() { grep -q -x -F -- "$2" "$work/$1/out/log.txt" || fail "$1 log lacks the line: $2"; }
 has_match() { grep -q -E -- "$2" "$work/$1/out/log.txt" || fail "$1 log has no line matching: $2"; }
 has_shot() { [ -f "$work/$1/out/$2.png" ] || fail "$1 has no screenshot $2.png"; }
@@ -176,7 +195,7 @@ for mode in "${mode_list[@]}"; do
     done
 done
 
-echo "mp over $transport ($modes): host $(cat "$work/host/seconds") s, joiner $(cat "$work/join/seconds") s"
+echo "mp over $transport ($modes, lag $lag ms): host $(cat "$work/host/seconds") s, joiner $(cat "$work/join/seconds") s"
 if [ -n "$keep" ]; then
     rm -rf "$keep"
     mkdir -p "$keep"

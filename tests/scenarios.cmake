@@ -302,6 +302,10 @@ zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)
 # Through the relay: a private mosquitto on a free loopback port that both
 # save folders' relays.txt name, and both games with ZENTTW_GLOBAL=1.
 zent_mp_scenario(scenario.mp_relay "scenario;mp" --transport relay --modes together)
+# Through the relay on a slow line: a proxy in front of the broker holds every
+# byte 150 ms (+/- 37 ms) each way, so the two games hear each other some
+# 300 ms late. A Battle and a Race must still end with both results lines.
+zent_mp_scenario(scenario.mp_relay_lagged "scenario;mp" --transport relay --modes battle,race --lag 150)
 # Every mode in turn over the local network: a Battle, an Attack Race and a
 # Race on map 0, then Together (about 160 s).
 zent_mp_scenario(scenario.mp_lan_every_mode "scenario;mp" --transport lan --modes battle,attack,race,together)

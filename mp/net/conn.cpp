@@ -4,6 +4,8 @@
 #include "mp/net/conn.hpp"
 #include "mp/net/messages.hpp"
 
+#include "core/sfml_compat.hpp"
+
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
@@ -193,6 +195,16 @@ bool Conn::receivePacket(sf::Packet& packet)
         headerRead = 0;
         return true;
     }
+}
+
+std::uint32_t peerAddress(const sf::TcpSocket& socket)
+{
+#if ZENT_SFML3
+    const std::optional<sf::IpAddress> address = socket.getRemoteAddress();
+    return address ? address->toInteger() : 0;
+#else
+    return socket.getRemoteAddress().toInteger();
+#endif
 }
 
 bool isLiveMessage(const sf::Packet& packet)

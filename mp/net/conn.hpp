@@ -21,6 +21,9 @@ inline constexpr std::size_t maxFramePacket = 65535;  // larger packets never tr
 // a kilobyte; a peer that announces more is dropped before any body is kept.
 inline constexpr std::size_t maxTcpPacket = 131072;
 inline constexpr std::size_t tcpHeaderBytes = 4;      // uint32 big-endian body size
+// Seconds a goodbye on the relay waits for the peer to prove it false: a
+// joined guest pings every 2 s and a host sends its state every 2 s.
+inline constexpr float farewellConfirm = 4.0f;
 
 // The host holds one per guest; a guest holds one to its host. A connection
 // with a relay token is fed and emptied by the relay and never uses its socket.
@@ -34,6 +37,11 @@ struct Conn
     std::string token;                   // relay token of the guest; empty on TCP
     std::deque<sf::Packet> inbox;        // relay: decoded messages waiting, at most 400
     bool closing = false;                // host: a refusal waits to go out; dropped once sent
+    std::uint32_t address = 0;           // host, TCP: the peer's IPv4 address, 0 unknown
+    // Relay: seconds since a goodbye (a guest's Bye, the host's closing
+    // Reject) arrived, -1 none. Anyone on the broker can forge one, so it
+    // counts only once the peer has stayed silent for `farewellConfirm`.
+    float farewell = -1.0f;
 
     // TCP framing, done here rather than by the socket's packet calls so the
     // announced size is checked before a byte of the body is kept, and so a
@@ -65,6 +73,9 @@ struct Conn
 private:
     bool receivePacket(sf::Packet& packet);
 };
+
+// The IPv4 address of a connected socket's peer as an integer, 0 when unknown.
+std::uint32_t peerAddress(const sf::TcpSocket& socket);
 
 // A non-empty message whose first byte names one of the lobby's kinds.
 bool isLiveMessage(const sf::Packet& packet);

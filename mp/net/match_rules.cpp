@@ -6,6 +6,7 @@
 #include "mp/net/relay_lobby.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace mp
@@ -41,6 +42,23 @@ bool raceBefore(const Player& a, const Player& b)
     return a.progress > b.progress;
 }
 
+// Gives a racer who just finished its place among the finishers by time
+// (an equal time goes after the one reported first) and moves the slower
+// ones down.
+void placeByTime(std::vector<Player>& players, Player& finisher)
+{
+    finisher.place = 1;
+    for (Player& other : players)
+    {
+        if (&other == &finisher || other.place <= 0)
+            continue;
+        if (other.finishTime <= finisher.finishTime)
+            ++finisher.place;
+        else
+            ++other.place;
+    }
+}
+
 int livingPlayers(const std::vector<Player>& players)
 {
     return static_cast<int>(std::count_if(players.begin(), players.end(), [](const Player& p) { return p.lives > 0; }));
@@ -58,6 +76,20 @@ std::vector<int> rankOrder(const std::vector<Player>& players, int mode)
         return mode == modeBattle ? battleBefore(first, second) : raceBefore(first, second);
     });
     return order;
+}
+
+float matchLength(int mode)
+{
+    if (mode == modeBattle)
+        return battleTimeLimit;
+    return isRace(mode) ? raceTimeLimit : togetherTimeLimit;
+}
+
+float boundedTime(float seconds, float limit)
+{
+    if (std::isnan(seconds))
+        return limit;
+    return std::clamp(seconds, 0.0f, limit);
 }
 
 std::string placeText(int place)
@@ -159,19 +191,21 @@ void Session::playerFinished(int playerId, float finishTime)
 
     if (isRace(mode))
     {
-        // A racer's first finish stands.
+        // A racer's first finish stands. Places follow the times, not the
+        // order the reports arrive in: a faster time that comes in late over
+        // a slow connection still goes ahead.
         if (player->place > 0)
             return;
         ++finishedCount;
-        player->place = finishedCount;
-        player->finishTime = finishTime;
+        player->finishTime = boundedTime(finishTime, matchLength(mode));
+        placeByTime(players, *player);
         if (firstFinishTime < 0.0f)
             firstFinishTime = matchTime;
         broadcastNotice(name + " finished " + placeText(player->place) + "!");
         if (finishedCount >= static_cast<int>(players.size()))
             finishMatch(true);
         else
-            sendState();
+            stateDue = true;
     }
     else if (mode == modeTogether)
     {
@@ -179,7 +213,7 @@ void Session::playerFinished(int playerId, float finishTime)
         for (Player& each : players)
         {
             each.place = 1;
-            each.finishTime = finishTime;
+            each.finishTime = boundedTime(finishTime, matchLength(mode));
         }
         finishMatch(false);
     }
@@ -210,7 +244,7 @@ void Session::playerKnockedOut(int victimId, int knockerId)
     if ((players.size() > 1 && living <= 1) || living == 0)
         finishMatch(true);
     else
-        sendState();
+        stateDue = true;
 }
 
 // The host's own character and its bots are hit through events; a guest's
@@ -277,9 +311,9 @@ void Session::checkMatchEnd(bool playerRemoved)
         return;
     if (mode == modeBattle)
     {
-        const int living = livingPlayers(players);
-        const bool lastStanding = playerRemoved && ((players.size() >= 2 && living <= 1) ||
-                                                    (players.size() == 1 && conns.empty() && living == 0));
+        // Someone left: whoever is the last with lives wins, also when
+        // nobody else is left in the lobby at all.
+        const bool lastStanding = playerRemoved && livingPlayers(players) <= 1;
         if (matchTime >= battleTimeLimit || lastStanding)
             finishMatch(true);
     }

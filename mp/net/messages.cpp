@@ -308,12 +308,15 @@ bool readPose(const Bytes& packet, bool fromHost, PoseMsg& msg)
     return true;
 }
 
+// Only the pose's own fields travel on: whatever a guest appends after them
+// would otherwise be copied to every other guest.
 Bytes forwardPose(const Bytes& guestPose, int playerId)
 {
     Bytes packet = startPacket(MsgPose);
     ByteWriter(packet).u8(playerId);
-    if (guestPose.size() > 1)
-        packet.insert(packet.end(), guestPose.begin() + 1, guestPose.end());
+    const std::size_t fields = std::min(guestPose.size(), std::size_t(1) + poseFieldBytes);
+    if (fields > 1)
+        packet.insert(packet.end(), guestPose.begin() + 1, guestPose.begin() + static_cast<std::ptrdiff_t>(fields));
     return packet;
 }
 

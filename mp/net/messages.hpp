@@ -191,6 +191,10 @@ struct PoseMsg
     float progress = 0.0f;              // course distance, bosses beaten or 0
 };
 
+// Bytes of a pose's fields after the type byte (and the host's player id):
+// round, x, y, z, yaw, flags, hearts, progress.
+inline constexpr std::size_t poseFieldBytes = 1 + 4 * 4 + 2 + 1 + 4;
+
 struct FinishedMsg
 {
     float finishTime = 0.0f;            // match clock at the goal
@@ -234,7 +238,8 @@ Bytes writeStart(const StartMsg& msg);
 bool readStart(const Bytes& packet, StartMsg& msg);
 Bytes writePose(const PoseMsg& msg, bool fromHost);
 bool readPose(const Bytes& packet, bool fromHost, PoseMsg& msg);
-Bytes forwardPose(const Bytes& guestPose, int playerId); // the guest's fields unchanged, id added
+// The guest's pose fields byte for byte with the id added; bytes after them are left out.
+Bytes forwardPose(const Bytes& guestPose, int playerId);
 Bytes writeFinished(const FinishedMsg& msg);
 bool readFinished(const Bytes& packet, FinishedMsg& msg);
 Bytes writePing();

@@ -97,6 +97,7 @@ void Relay::update(float seconds)
     if (state == 2)
         return;
     quietTime += seconds;
+    silentTime += seconds;
     age += seconds;
 
     if (!socket && !takeSocket())
@@ -112,8 +113,7 @@ void Relay::update(float seconds)
         sendPacket(mqttConnect, connectBody(clientId));
         sendPacket(mqttSubscribe, subscribeBody(topics));
     }
-    if (quietTime > relayPingAfter)
-        sendPacket(mqttPingReq, Bytes());
+    keepAlive(seconds);
     if (state == 0 && age > relayAcceptDeadline)
         state = 2;
 
@@ -123,6 +123,26 @@ void Relay::update(float seconds)
     }
     inBuffer.erase(inBuffer.begin(), inBuffer.begin() + static_cast<std::ptrdiff_t>(inRead));
     inRead = 0;
+}
+
+// A PINGREQ goes out after 15 s without sending, or without hearing from the
+// broker (a lobby that publishes all the time would otherwise never ask).
+// A broker that then says nothing for the whole keep-alive interval is gone,
+// even when its socket still takes our bytes.
+void Relay::keepAlive(float seconds)
+{
+    if (pingWait >= 0.0f)
+    {
+        pingWait += seconds;
+        if (pingWait > relayKeepAlive)
+            state = 2;
+        return;
+    }
+    if (quietTime > relayPingAfter || (state == 1 && silentTime > relayPingAfter))
+    {
+        sendPacket(mqttPingReq, Bytes());
+        pingWait = 0.0f;
+    }
 }
 
 void Relay::publish(const std::string& topic, const Bytes& payload)
@@ -186,6 +206,8 @@ bool Relay::parseOne()
         return false;
     }
     inRead += used;
+    silentTime = 0.0f;
+    pingWait = -1.0f;
     onPacket(packet);
     if (connAcked && subAcked && state == 0)
         state = 1;

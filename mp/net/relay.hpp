@@ -35,6 +35,7 @@ inline constexpr float relayConnectTimeout = 6.0f;       // seconds, in the conn
 inline constexpr float relaySocketDeadline = 8.0f;       // seconds without a socket: failed
 inline constexpr float relayAcceptDeadline = 10.0f;      // seconds without CONNACK and SUBACK: failed
 inline constexpr float relayPingAfter = 15.0f;           // quiet seconds before a PINGREQ
+inline constexpr float relayKeepAlive = 30.0f;           // the CONNECT's keep-alive: longest wait for an answer to a PINGREQ
 inline constexpr float relayCloseLimit = 0.3f;           // seconds closing may spend writing what waits
 
 RelayTable defaultRelayTable();
@@ -85,6 +86,8 @@ public:
     std::size_t inRead = 0;                  // bytes of inBuffer already parsed
     std::deque<RelayMessage> messages;       // received publishes, at most 2000
     float quietTime = 0.0f;                  // seconds since a packet was last queued
+    float silentTime = 0.0f;                 // seconds since the broker last sent a packet
+    float pingWait = -1.0f;                  // seconds a PINGREQ has waited for an answer; -1 none out
     float age = 0.0f;                        // seconds since creation
     bool connectSent = false;                // CONNECT and SUBSCRIBE queued
     bool connAcked = false;
@@ -95,6 +98,7 @@ public:
 
 private:
     bool takeSocket();
+    void keepAlive(float seconds);
     void onPacket(const MqttPacket& packet);
 };
 

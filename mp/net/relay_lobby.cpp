@@ -38,9 +38,12 @@ std::string hostClientId()
     return "ztwhost" + hex8(randomWord());
 }
 
-std::string guestClientId(const std::string& token)
+// Not made from the token: every guest's token travels in the clear on the
+// lobby's topics, and a broker hands a client id to whoever connects with it
+// last, so a stranger could otherwise throw the guest off its own broker.
+std::string guestClientId()
 {
-    return "ztw" + token;
+    return "ztw" + hex8(randomWord()) + hex8(randomWord());
 }
 
 bool isRelayToken(const std::string& text)

@@ -24,7 +24,7 @@ std::uint32_t randomWord();
 std::uint32_t makeLobbyId();                       // never 0
 std::string makeRelayToken();
 std::string hostClientId();                        // "ztwhost" + 8 hex digits, fresh each call
-std::string guestClientId(const std::string& token); // "ztw" + token
+std::string guestClientId();                       // "ztw" + 16 hex digits, fresh each call
 bool isRelayToken(const std::string& text);
 
 // Guest to host: its token, then its queued frames. Empties the outbox;

@@ -53,6 +53,7 @@ void Session::openLobby(const std::string& name, int hero)
     self.hero = hero;
     players = {self};
     stateTimer = 0.0f;
+    stateDue = false;
     beaconTimer = 0.0f;
     relayFlushTimer = 0.0f;
 }
@@ -126,6 +127,7 @@ bool Session::joinLan(const sf::IpAddress& address, std::uint16_t port, const st
     ownName = cleanName(name);
     ownHero = hero;
     pingTimer = 0.0f;
+    heardState = false;
     const int index = std::clamp(static_cast<int>(port) - static_cast<int>(firstPort), 0, lobbyPortCount - 1);
     code = makeCode(address.toInteger(), index, false);
     status = "Connecting...";
@@ -167,6 +169,7 @@ bool Session::joinOnline(std::uint32_t id, int relayRow, const std::string& name
     ownName = cleanName(name);
     ownHero = hero;
     pingTimer = 0.0f;
+    heardState = false;
     relayFlushTimer = 0.0f;
     lobbyId = id;
     relayIndex = std::clamp(relayRow, 0, 1);
@@ -191,7 +194,7 @@ void Session::leave()
                 if (conn->isRelay() && conn->playerId >= 0)
                 {
                     conn->dropUnsent();
-                    conn->queue(writeReject({"The host closed the lobby."}));
+                    conn->queue(writeReject({hostClosedLobby}));
                 }
         }
         else if (role == roleGuest && hostConn && joined)

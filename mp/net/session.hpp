@@ -22,6 +22,8 @@
 namespace mp
 {
 
+struct StatePlayer;
+
 inline constexpr int roleIdle = 0;
 inline constexpr int roleHost = 1;
 inline constexpr int roleGuest = 2;
@@ -35,6 +37,7 @@ inline constexpr int matchLives = 3;             // per Battle match
 inline constexpr float battleTimeLimit = 180.0f; // seconds
 inline constexpr float raceTimeLimit = 300.0f;   // seconds, Race and Attack Race
 inline constexpr float raceAfterFirst = 30.0f;   // seconds a race runs on after the first finish
+inline constexpr float togetherTimeLimit = 5999.0f; // Together runs on; its times stay under 100 minutes
 inline constexpr int roundCount = 250;           // rounds count 0..249
 inline constexpr int maxPlayerId = 250;          // guests and bots get 1..250, the host 0
 inline constexpr int maxBotLevel = 2;            // 0 Easy, 1 Normal, 2 Hard
@@ -50,12 +53,13 @@ inline constexpr float lanConnectTimeout = 6.0f; // seconds, in the connect thre
 inline constexpr float poseSnapAge = 1.0f;       // an older pose jumps instead of easing
 inline constexpr float poseSnapDistance = 12.0f; // world units, summed over the axes
 inline constexpr int maxWaitingConns = 8;        // TCP connections waiting to say hello
-inline constexpr int maxAcceptsPerFrame = 32;    // new TCP connections taken in one frame
+inline constexpr int maxAcceptsPerFrame = 256;   // new TCP connections taken in one frame
 inline constexpr float helloTimeout = 5.0f;      // seconds a new connection has for its hello
 inline constexpr float refusalLinger = 1.0f;     // seconds a refusal may take to go out
 inline constexpr float goodbyeSendLimit = 0.2f;  // seconds a leaving guest waits for its Bye to go out
 inline constexpr std::size_t maxNoticeBytes = 90;
 inline constexpr std::size_t maxReasonBytes = 160; // a host's refusal shown as our error
+inline constexpr const char* hostClosedLobby = "The host closed the lobby."; // its Reject to relay guests
 
 // One lobby player. Only id, name, hero (and for bots bot and level) are set
 // when it is made; the rest comes from the match and the poses.
@@ -131,6 +135,11 @@ void lanConnectThread(std::shared_ptr<Job> job, sf::IpAddress address, std::uint
 // The players' list positions in the ranking order of the mode (a stable
 // sort: equal players keep their lobby order). The list itself is untouched.
 std::vector<int> rankOrder(const std::vector<Player>& players, int mode);
+// The longest a match of the mode runs, in seconds: the bound of every match
+// time and finish time a peer sends.
+float matchLength(int mode);
+// Seconds put into 0..limit; a value that is no number at all counts as the limit.
+float boundedTime(float seconds, float limit);
 // "1st", "2nd", "3rd", "4th", ...
 std::string placeText(int place);
 
@@ -228,7 +237,11 @@ public:
     int discoveryRetry = 0;                      // frames counted between discovery binds
     float beaconTimer = 0.0f;                    // host: seconds since the last beacon
     float stateTimer = 0.0f;                     // host: seconds since the last state
+    // Host: a peer changed the lobby; one state goes out at the end of the
+    // frame however many changes arrived in it.
+    bool stateDue = false;
     float pingTimer = 0.0f;                      // guest: seconds since the last ping
+    bool heardState = false;                     // guest: a state came since joining
     float firstFinishTime = -1.0f;               // match time of the first finish, -1 none
     std::uint32_t seed = 1;                      // seed of the running match
     std::string ownName;                         // guest: cleaned name sent in the hello
@@ -255,9 +268,12 @@ private:
     void refuse(Conn& conn, const std::string& reason);
     void onAcceptedPacket(Conn& conn, Player& player, const Bytes& message);
     void onState(const Bytes& message);
+    void takeStatePlayers(const std::vector<StatePlayer>& entries);
     void onStart(const Bytes& message);
+    void raiseMatchOver();
     void onHitMe(const Bytes& message);
     void giveUpOnHost();
+    void onRelayFarewell(const std::string& reason);
     void queueAccepted(const Bytes& message, const Conn* except = nullptr);
     int takeNextId();
     bool hasBots() const;

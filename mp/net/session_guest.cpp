@@ -25,11 +25,20 @@ void Session::updateGuest(float dt)
         if (!hostConn->takeMessage(packet))
             break;
         if (isLiveMessage(packet))
+        {
             hostConn->idle = 0.0f;
+            hostConn->farewell = -1.0f;
+        }
         onHostPacket(packet);
     }
     if (role != roleGuest || !hostConn)
         return;
+    if (hostConn->farewell >= 0.0f)
+    {
+        hostConn->farewell += dt;
+        if (hostConn->farewell > farewellConfirm)
+            return fail(hostClosedLobby);
+    }
 
     pingTimer += dt;
     if (pingTimer > pingInterval)
@@ -39,6 +48,15 @@ void Session::updateGuest(float dt)
     }
     hostConn->flush();
     giveUpOnHost();
+}
+
+// After the welcome a host on the relay refuses nothing: its one Reject says
+// it closed the lobby. Anyone on the broker can send that too, so it counts
+// once the host has stayed silent after it; any other text is a stranger's.
+void Session::onRelayFarewell(const std::string& reason)
+{
+    if (reason == hostClosedLobby && hostConn->farewell < 0.0f)
+        hostConn->farewell = 0.0f;
 }
 
 void Session::giveUpOnHost()
@@ -78,6 +96,8 @@ void Session::onHostPacket(const sf::Packet& packet)
         RejectMsg reject;
         if (!readReject(message, reject))
             return;
+        if (joined && hostConn && hostConn->isRelay())
+            return onRelayFarewell(reject.reason);
         const std::string reason = cleanSentence(reject.reason, maxReasonBytes);
         fail(reason.empty() ? "The lobby said no." : reason);
         return;
@@ -105,13 +125,10 @@ void Session::onHostPacket(const sf::Packet& packet)
         return;
     }
     case MsgMatchOver:
-    {
-        started = false;
-        Event event;
-        event.type = EventMatchOver;
-        events.push_back(event);
+        // The final state may have ended the match already.
+        if (started)
+            raiseMatchOver();
         return;
-    }
     case MsgHit:
         onHitMe(message);
         return;
@@ -121,25 +138,47 @@ void Session::onHostPacket(const sf::Packet& packet)
 }
 
 // The match fields are taken even when the player list runs short; each
-// entry keeps the pose fields of the player it names.
+// entry keeps the pose fields of the player it names. The repeating state
+// also starts and ends the match here when the one-off Start or Match Over
+// went missing; the first state after joining only shows what runs, so a
+// latecomer waits for the next match.
 void Session::onState(const Bytes& message)
 {
     StateMsg msg;
     const StateRead read = readState(message, msg);
     if (read == StateRead::Short)
         return;
+    const bool wasStarted = started;
+    const int oldRound = round;
+    const bool follow = heardState;
+    heardState = true;
     mode = static_cast<std::uint8_t>(std::min(msg.mode, modeAttackRace));
     map = msg.map;
     part = msg.part;
-    started = msg.started;
     round = msg.round;
-    if (std::fabs(msg.matchTime - matchTime) > 2.0f)
-        matchTime = msg.matchTime;
-    if (read != StateRead::Whole)
-        return;
+    const float hostTime = boundedTime(msg.matchTime, matchLength(mode));
+    const bool begins = follow && msg.started && (!wasStarted || round != oldRound);
+    const bool ends = follow && !msg.started && wasStarted;
+    started = msg.started;
+    if (begins)
+    {
+        resetMatchFigures();
+        matchTime = hostTime;
+    }
+    else if (std::fabs(hostTime - matchTime) > 2.0f)
+        matchTime = hostTime;
+    if (read == StateRead::Whole)
+        takeStatePlayers(msg.players);
+    if (begins)
+        events.push_back(startEvent());
+    if (ends)
+        raiseMatchOver();
+}
 
+void Session::takeStatePlayers(const std::vector<StatePlayer>& entries)
+{
     std::vector<Player> list;
-    for (const StatePlayer& entry : msg.players)
+    for (const StatePlayer& entry : entries)
     {
         // A lobby holds six players with distinct ids; whatever a host lists
         // beyond that is not a lobby and is left out.
@@ -155,7 +194,7 @@ void Session::onState(const Bytes& message)
         player.name = cleanName(entry.name);
         player.hero = clampHero(entry.hero);
         player.place = std::min(entry.place, maxLobbyPlayers);
-        player.finishTime = entry.finishTime;
+        player.finishTime = boundedTime(entry.finishTime, matchLength(mode));
         player.knockouts = entry.knockouts;
         player.falls = entry.falls;
         player.lives = std::min(entry.lives, matchLives);
@@ -166,20 +205,36 @@ void Session::onState(const Bytes& message)
     players = std::move(list);
 }
 
+// A start for the match a state has already begun only brings its seed.
 void Session::onStart(const Bytes& message)
 {
     StartMsg msg;
     if (!readStart(message, msg))
         return;
+    seed = msg.seed;
+    if (started && round == msg.round)
+    {
+        for (Event& event : events)
+            if (event.type == EventMatchStart && event.round == round)
+                event.seed = seed;
+        return;
+    }
     mode = static_cast<std::uint8_t>(std::min(msg.mode, modeAttackRace));
     map = msg.map;
     part = msg.part;
     round = msg.round;
-    seed = msg.seed;
     started = true;
     matchTime = 0.0f;
     resetMatchFigures();
     events.push_back(startEvent());
+}
+
+void Session::raiseMatchOver()
+{
+    started = false;
+    Event event;
+    event.type = EventMatchOver;
+    events.push_back(event);
 }
 
 // A hit from somebody who is not in the lobby is dropped.

@@ -45,7 +45,7 @@ void Session::updateHost(float dt)
         checkMatchEnd(playerRemoved);
 
     stateTimer += dt;
-    if (stateTimer > stateInterval)
+    if (stateTimer > stateInterval || stateDue)
         sendState();
     sendBeaconIfDue(dt);
     flushTcp();
@@ -53,9 +53,10 @@ void Session::updateHost(float dt)
 
 // A connection waits unaccepted until its hello: at most eight wait at once,
 // each for at most 5 s, so idle or silent peers can neither use up the
-// game's open files nor keep a real guest out. A newcomer pushes out the
-// oldest waiting one; a real guest says hello at once and is never the oldest
-// for long.
+// game's open files nor keep a real guest out. When a newcomer finds no
+// room, the oldest waiting connection of the address with the most of them
+// goes: a peer that opens connections in a loop pushes out its own, never a
+// guest from another address that is about to say hello.
 void Session::acceptConnections()
 {
     if (portIndex < 0)
@@ -66,28 +67,44 @@ void Session::acceptConnections()
         if (listener.accept(conn->socket) != sf::Socket::Status::Done)
             return;
         conn->socket.setBlocking(false);
-        makeRoomForWaiting();
+        conn->address = peerAddress(conn->socket);
         conns.push_back(std::move(conn));
+        makeRoomForWaiting();
     }
 }
 
+namespace
+{
+
+bool isWaiting(const Conn& conn)
+{
+    return !conn.isRelay() && conn.playerId < 0;
+}
+
+} // namespace
+
 void Session::makeRoomForWaiting()
 {
-    int waiting = 0;
-    for (const std::unique_ptr<Conn>& conn : conns)
-        if (!conn->isRelay() && conn->playerId < 0)
-            ++waiting;
-    if (waiting < maxWaitingConns)
-        return;
+    std::vector<std::size_t> waiting;
     for (std::size_t i = 0; i < conns.size(); ++i)
+        if (isWaiting(*conns[i]))
+            waiting.push_back(i);
+    if (waiting.size() <= static_cast<std::size_t>(maxWaitingConns))
+        return;
+    std::size_t victim = waiting.front();
+    long most = 0;
+    for (std::size_t i : waiting)
     {
-        if (!conns[i]->isRelay() && conns[i]->playerId < 0)
+        const long share = std::count_if(waiting.begin(), waiting.end(),
+                                         [&](std::size_t j) { return conns[j]->address == conns[i]->address; });
+        if (share > most)
         {
-            conns[i]->socket.disconnect();
-            conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
+            most = share;
+            victim = i;
         }
     }
+    conns[victim]->socket.disconnect();
+    conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(victim));
 }
 
 void Session::readGuests(float dt)
@@ -100,6 +117,12 @@ void Session::readGuests(float dt)
         const float limit = conn.closing ? refusalLinger : (conn.playerId < 0) ? helloTimeout : idleTimeout;
         if (conn.idle > limit)
             conn.broken = true;
+        if (conn.farewell >= 0.0f)
+        {
+            conn.farewell += dt;
+            if (conn.farewell > farewellConfirm)
+                conn.broken = true;
+        }
     }
 }
 
@@ -115,7 +138,10 @@ void Session::readGuest(Conn& conn)
         if (conn.closing)
             continue;
         if (isLiveMessage(packet))
+        {
             conn.idle = 0.0f;
+            conn.farewell = -1.0f;
+        }
         onGuestPacket(conn, packet);
     }
 }
@@ -177,7 +203,12 @@ void Session::onGuestPacket(Conn& conn, const sf::Packet& packet)
         return;
     if (type == MsgBye)
     {
-        conn.broken = true;
+        // On the relay a joined guest's Bye may be a stranger's: it leaves
+        // once it has stayed silent after it.
+        if (conn.isRelay() && conn.playerId >= 0)
+            conn.farewell = 0.0f;
+        else
+            conn.broken = true;
         return;
     }
     if (conn.playerId < 0)
@@ -219,7 +250,7 @@ void Session::onHello(Conn& conn, const Bytes& message)
     conn.playerId = player.id;
     conn.queue(writeWelcome({player.id}));
     broadcastNotice(player.name + " joined the lobby!");
-    sendState();
+    stateDue = true;
 }
 
 // The refusal goes out at once on the relay, with an immediate publish. On
@@ -254,7 +285,7 @@ void Session::onAcceptedPacket(Conn& conn, Player& player, const Bytes& message)
         if (!readSetHero(message, msg))
             return;
         player.hero = clampHero(msg.hero);
-        sendState();
+        stateDue = true;
         return;
     }
     case MsgPose:
@@ -316,6 +347,7 @@ void Session::sendState()
     }
     queueAccepted(writeState(msg));
     stateTimer = 0.0f;
+    stateDue = false;
 }
 
 void Session::broadcastNotice(const std::string& text)

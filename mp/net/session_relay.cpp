@@ -42,7 +42,7 @@ void Session::startRelayHost()
 void Session::startRelayGuest()
 {
     relay.reset();
-    relay = std::make_unique<Relay>(relayRow(relays, relayIndex), guestClientId(relayToken),
+    relay = std::make_unique<Relay>(relayRow(relays, relayIndex), guestClientId(),
                                     std::vector<std::string>{topic("all")});
     relayClock.restart();
 }
