@@ -5,6 +5,7 @@
 #include "core/game.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
+#include "mp_session_support.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -16,28 +17,12 @@ using namespace mp;
 namespace
 {
 
-Player makePlayer(int id, const std::string& name)
-{
-    Player player;
-    player.id = id;
-    player.name = name;
-    return player;
-}
-
 // An offline host lobby (no sockets) with extra players named by the list.
 struct RulesLobby
 {
     Session host;
 
-    RulesLobby(int mode, std::initializer_list<const char*> others)
-    {
-        host.practice("Hanna", 0);
-        host.mode = static_cast<std::uint8_t>(mode);
-        int id = 1;
-        for (const char* name : others)
-            host.players.push_back(makePlayer(id++, name));
-        host.nextId = id;
-    }
+    RulesLobby(int mode, std::initializer_list<const char*> others) { openPracticeLobby(host, mode, others); }
 
     std::vector<std::string> notices() const
     {

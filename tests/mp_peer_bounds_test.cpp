@@ -4,6 +4,7 @@
 // goodbyes forged on the relay.
 #include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
+#include "mp_session_support.hpp"
 #include "world/content.hpp"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,6 @@ using namespace mp;
 namespace
 {
 
-Player makePlayer(int id, const std::string& name)
-{
-    Player player;
-    player.id = id;
-    player.name = name;
-    return player;
-}
-
 // An offline host with extra players; `relayGuests` of them speak through
 // relay connections whose inboxes the test fills by hand.
 struct HostLobby
@@ -33,21 +26,13 @@ struct HostLobby
 
     HostLobby(int mode, std::initializer_list<const char*> others, int relayGuests = 0)
     {
-        host.practice("Hanna", 0);
-        host.mode = static_cast<std::uint8_t>(mode);
-        int id = 1;
-        for (const char* name : others)
+        openPracticeLobby(host, mode, others);
+        for (int id = 1; id <= relayGuests; ++id)
         {
-            host.players.push_back(makePlayer(id, name));
-            if (id <= relayGuests)
-            {
-                host.conns.push_back(std::make_unique<Conn>());
-                host.conns.back()->playerId = id;
-                host.conns.back()->token = "0000000" + std::to_string(id);
-            }
-            ++id;
+            host.conns.push_back(std::make_unique<Conn>());
+            host.conns.back()->playerId = id;
+            host.conns.back()->token = "0000000" + std::to_string(id);
         }
-        host.nextId = id;
     }
 
     Conn& conn(int id)

@@ -58,3 +58,24 @@ inline bool connectBarePeer(sf::TcpSocket& peer, mp::Session& host)
         return false;
     return tickUntil([&] { return host.conns.size() == 1; }, {&host});
 }
+
+// A lobby player with only its id and name set.
+inline mp::Player makePlayer(int id, const std::string& name)
+{
+    mp::Player player;
+    player.id = id;
+    player.name = name;
+    return player;
+}
+
+// Opens an offline host lobby (no sockets) in the mode with extra players
+// named by the list, ids from 1 on.
+inline void openPracticeLobby(mp::Session& host, int mode, std::initializer_list<const char*> others)
+{
+    host.practice("Hanna", 0);
+    host.mode = static_cast<std::uint8_t>(mode);
+    int id = 1;
+    for (const char* name : others)
+        host.players.push_back(makePlayer(id++, name));
+    host.nextId = id;
+}
