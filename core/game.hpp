@@ -623,7 +623,6 @@ public:
     void runScenarioShots();
     void standMidRoute();
     bool standInNextRegion();
-    std::string fightBossName() const;
     void shootTiredBoss(const std::string& chapterTag);
     // scenario/story_scenarios.cpp: the opening cutscene and the hub tour
     void runScenarioCutscene();
@@ -711,6 +710,7 @@ public:
     void placeAtArena(const Arena& arena);
     void logGuardianOutcome(int arenaNumber);
     void watchFinalWaves();
+    void dropOntoGuard(float t);
     bool closeUpOnKind(int entry);
 
     // ---- core: start-up, frame and screens ----

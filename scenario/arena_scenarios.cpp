@@ -136,8 +136,11 @@ void ZentTimewheel::runScenarioGuardians()
     }
 }
 
-// "guardians" step 4: the boss arena opens the portal; a guardian arena's win
-// raises the bridge stones into the boss region.
+// "guardians" step 4: the boss arena opens the portal. After a guardian the
+// line tells whether the bridge stones into the boss region stand raised; they
+// rise with the last guardian's fall, so only the fourth guardian's line says
+// "raised". (The arenas' own wall lists stay empty in every stage, so they
+// would say "NOT raised" whatever happened.)
 void ZentTimewheel::logGuardianOutcome(int arenaNumber)
 {
     if (arenaNumber + 1 >= static_cast<int>(level.arenas.size()))
@@ -222,20 +225,8 @@ void ZentTimewheel::watchFinalWaves()
         saveScreenshot("final_guards");
         scenario.puzzleCursor = 1;
     }
-    if (arenaFights.arenaFight && !bossPresent() && (arenaFights.finalWave != 2 || scenario.puzzleCursor == 1) &&
-        std::fmod(t, guardDropPeriod) < 1.0f / 60.0f)
-    {
-        for (const Enemy& enemy : level.enemies)
-        {
-            if (!enemy.alive || !enemy.arenaWave)
-                continue;
-            p.position = enemy.pos + Vec3{0.0f, 1.2f, 0.0f};
-            p.velocity = Vec3{0.0f, -3.0f, 0.0f};
-            p.grounded = false;
-            p.platform = -1;
-            break;
-        }
-    }
+    if (arenaFights.finalWave != 2 || scenario.puzzleCursor == 1)
+        dropOntoGuard(t);
     if (bossPresent())
     {
         logLine("boss arrived: " + arenaFights.boss->info().name + " t " + std::to_string(static_cast<int>(t)) + " mastery lv " +
@@ -247,6 +238,25 @@ void ZentTimewheel::watchFinalWaves()
     {
         logLine("TIMEOUT wave " + std::to_string(arenaFights.finalWave) + " fight " + (arenaFights.arenaFight ? "1" : "0"));
         running = false;
+    }
+}
+
+// Once every 0.4 s of the step time t while an arena fight waits for its boss:
+// player 1 drops onto the first live guard of the arena waves.
+void ZentTimewheel::dropOntoGuard(float t)
+{
+    if (!arenaFights.arenaFight || bossPresent() || std::fmod(t, guardDropPeriod) >= 1.0f / 60.0f)
+        return;
+    CharacterState& p = activeCharacter->state;
+    for (const Enemy& enemy : level.enemies)
+    {
+        if (!enemy.alive || !enemy.arenaWave)
+            continue;
+        p.position = enemy.pos + Vec3{0.0f, 1.2f, 0.0f};
+        p.velocity = Vec3{0.0f, -3.0f, 0.0f};
+        p.grounded = false;
+        p.platform = -1;
+        return;
     }
 }
 

@@ -154,7 +154,9 @@ void ZentTimewheel::runScenarioActSave()
         if (t < 1.0f)
             break;
         saveScreenshot("actsave_actselect");
-        enterChapter(0, 1);
+        // The chapter's second act: start region 0 is the Crossroads, so the
+        // acts are numbered from 1.
+        enterChapter(0, 2);
         scenarioNoHarm = true;
         logActStart();
         setStep(scenario, 4);

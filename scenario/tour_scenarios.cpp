@@ -20,8 +20,12 @@ constexpr std::array<const char*, 7> regionShotNames{"Journey",      "Puzzle", "
                                                      "PruningChase", "Climb",  "Complexity"};
 
 // Seconds the tour waits at the boss for it to tire; after that the chapter
-// ends with the "never tired" line, boss or not.
+// ends with the "never tired" line.
 constexpr float tiredWait = 25.0f;
+
+// Seconds the tour waits for a boss to come to the fight arena (the last
+// chapter's boss comes only after its guard waves) before it gives up.
+constexpr float bossWait = 120.0f;
 
 // A number from the environment, or the fallback when the variable is unset or empty.
 int envIntOr(const std::string& name, int fallback)
@@ -89,41 +93,32 @@ bool ZentTimewheel::standInNextRegion()
     return true;
 }
 
-// The name of the boss of the fight arena: the running boss, else the boss
-// row of the arena the level's fight arena was copied from.
-std::string ZentTimewheel::fightBossName() const
-{
-    const std::vector<BossInfo>& table = bossTable();
-    int row = -1;
-    if (bossPresent())
-    {
-        row = arenaFights.boss->index;
-    }
-    else
-    {
-        for (const Arena& arena : level.arenas)
-        {
-            if (lengthXZ(arena.centre - level.arenaCentre) < 0.01f)
-                row = arena.boss;
-        }
-        if (row < 0 && !level.arenas.empty())
-            row = level.arenas.back().boss;
-    }
-    if (row < 0 || row >= static_cast<int>(table.size()))
-        return "none";
-    return table[static_cast<std::size_t>(row)].name;
-}
-
-// "shots" step 14: the boss shot once it tires, or after the wait without it.
+// "shots" step 14: the boss shot once it is present and tires, or once it has
+// been waited for long enough without tiring. Guard waves that come before
+// the boss are cleared by dropping onto each guard in turn. A boss that never
+// comes is logged as a failure and the tour goes on with the next chapter.
 void ZentTimewheel::shootTiredBoss(const std::string& chapterTag)
 {
     const float t = scenario.stepTime;
-    const bool tired = bossPresent() && arenaFights.boss->state == BossWornOut;
-    if (t < 0.6f || (!tired && t < tiredWait))
-        return;
-    saveScreenshot(chapterTag + "_d_tired");
-    logLine("chapter " + std::to_string(scenario.chapterCursor + 1) + ": boss " + fightBossName() +
-            (tired ? " got tired" : " never tired") + " at " + formatFixed(t));
+    const std::string chapterText = "chapter " + std::to_string(scenario.chapterCursor + 1) + ": ";
+    if (!bossPresent())
+    {
+        if (t < bossWait)
+        {
+            dropOntoGuard(t);
+            return;
+        }
+        logLine(chapterText + "NO BOSS came to the fight arena in " + formatFixed(t) + "s");
+    }
+    else
+    {
+        const bool tired = arenaFights.boss->state == BossWornOut;
+        if (t < 0.6f || (!tired && t < tiredWait))
+            return;
+        saveScreenshot(chapterTag + "_d_tired");
+        logLine(chapterText + "boss " + arenaFights.boss->info().name + (tired ? " got tired" : " never tired") +
+                " at " + formatFixed(t));
+    }
     scenario.chapterCursor += 1;
     if (scenario.chapterCursor < std::min(envIntOr("ZENTTW_TO", caseCount), caseCount))
         setStepKeepTime(scenario, 10);

@@ -6,6 +6,9 @@
 #     --line TEXT        log.txt must hold this exact line
 #     --match REGEX      log.txt must hold a line matching this extended regex
 #     --no-match REGEX   log.txt must hold no line matching this extended regex
+#     --count REGEX N    log.txt must hold exactly N lines matching this extended regex
+#     --then REGEX       log.txt must hold lines matching the --then regexes in
+#                        the order given (other lines may come between them)
 #     --shot NAME        NAME.png must exist at 1280x720
 #     --empty-log        log.txt must exist and be empty
 #     --file-line FILE TEXT  the output file FILE must hold this exact line
@@ -28,6 +31,9 @@ limit=300
 lines=()
 patterns=()
 absent=()
+counted=()
+counts=()
+ordered=()
 shots=()
 file_names=()
 file_lines=()
@@ -41,6 +47,8 @@ while [ $# -gt 0 ]; do
         --line) lines+=("$2"); shift 2 ;;
         --match) patterns+=("$2"); shift 2 ;;
         --no-match) absent+=("$2"); shift 2 ;;
+        --count) counted+=("$2"); counts+=("$3"); shift 3 ;;
+        --then) ordered+=("$2"); shift 2 ;;
         --shot) shots+=("$2"); shift 2 ;;
         --empty-log) empty_log=1; shift ;;
         --file-line) file_names+=("$2"); file_lines+=("$3"); shift 3 ;;
@@ -101,6 +109,21 @@ else
         if grep -q -E -- "$pattern" "$log"; then
             fail "a line matches what must not be there: $(grep -m 1 -E -- "$pattern" "$log")"
         fi
+    done
+    for i in "${!counted[@]}"; do
+        found=$(grep -c -E -- "${counted[$i]}" "$log")
+        [ "$found" -eq "${counts[$i]}" ] ||
+            fail "$found lines match ${counted[$i]}, not ${counts[$i]}"
+    done
+    # Each --then regex is looked for below the line the previous one matched.
+    from=0
+    for pattern in "${ordered[@]}"; do
+        at=$(tail -n +$((from + 1)) "$log" | grep -n -m 1 -E -- "$pattern" | cut -d: -f1)
+        if [ -z "$at" ]; then
+            fail "no line matches $pattern after line $from"
+            break
+        fi
+        from=$((from + at))
     done
 fi
 for i in "${!file_names[@]}"; do

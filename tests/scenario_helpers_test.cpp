@@ -3,6 +3,7 @@
 // "flow" sub-step clock and the "shots" region tour and boss bound.
 #include "core/game.hpp"
 #include "test_support.hpp"
+#include "play/boss.hpp"
 #include "world/stages.hpp"
 
 #include <gtest/gtest.h>
@@ -234,9 +235,12 @@ TEST_F(ScenarioHelpersTest, RegionTourStandsInPuzzleRoomsThenGoesToTheFightArena
     EXPECT_NEAR(length(player().position - (level.arenaEntry + Vec3{0.0f, 0.1f, 0.0f})), 0.0f, 1e-5f);
 }
 
-TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWithoutABoss)
+TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWhenTheBossNeverTires)
 {
     game.level = buildLevel(0);
+    const int row = game.level.arenas.back().boss;
+    game.arenaFights.arenaFight = true;
+    game.arenaFights.boss = makeBoss(row, game.level);
     openLog();
     ::setenv("ZENTTW_TO", "1", 1);
     game.scenario.chapterCursor = 0;
@@ -248,7 +252,7 @@ TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWithoutABoss)
 
     game.scenario.stepTime = 25.0f;
     game.shootTiredBoss("ch1");
-    const std::string name = bossTable()[static_cast<std::size_t>(game.level.arenas.back().boss)].name;
+    const std::string name = bossTable()[static_cast<std::size_t>(row)].name;
     EXPECT_EQ(readLog(), "chapter 1: boss " + name + " never tired at 25.000000\n");
     EXPECT_FALSE(game.running);
 
@@ -261,5 +265,26 @@ TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWithoutABoss)
     EXPECT_EQ(game.scenario.step, 10);
     EXPECT_EQ(game.scenario.chapterCursor, 2);
     EXPECT_EQ(game.scenario.stepTime, 25.0f);
+    ::unsetenv("ZENTTW_TO");
+}
+
+// Without a boss there is nothing to shoot: the tour waits, and a boss that
+// never comes is a failure in the log, not a "never tired" boss.
+TEST_F(ScenarioHelpersTest, BossShotWaitsForTheBossAndLogsAFailureWhenNoneComes)
+{
+    game.level = buildLevel(0);
+    openLog();
+    ::setenv("ZENTTW_TO", "1", 1);
+    game.scenario.chapterCursor = 0;
+    setStep(game.scenario, 14);
+    game.scenario.stepTime = 119.99f;
+    game.shootTiredBoss("ch1");
+    EXPECT_EQ(readLog(), "");
+    EXPECT_TRUE(game.running);
+
+    game.scenario.stepTime = 120.0f;
+    game.shootTiredBoss("ch1");
+    EXPECT_EQ(readLog(), "chapter 1: NO BOSS came to the fight arena in 120.000000s\n");
+    EXPECT_FALSE(game.running);
     ::unsetenv("ZENTTW_TO");
 }

@@ -65,7 +65,7 @@ zent_scenario_twice(scenario.dump dump --limit 120
 
 # "controls": the CONTROLS menu driven by key presses; G goes to Forward and
 # W to Jump, and the bindings file lands in the output folder.
-zent_scenario(scenario.controls controls --limit 120
+zent_scenario(scenario.controls controls --limit 120 --empty-log
     --shot controls_settings --shot controls_top --shot controls_bottom
     --file-line controls.txt "Forward=G|Up|" --file-line controls.txt "Jump=W||")
 
@@ -98,7 +98,7 @@ zent_scenario(scenario.botbattle botbattle --limit 600
     --match "^  result: You place 3 kos 0 falls 3 lives 0$"
     --match "^  result: Bot 1 \\(Hard\\) place [12] kos [0-9]+ falls [0-9]+ lives [0-9]+$"
     --match "^  result: Bot 2 \\(Hard\\) place [12] kos [0-9]+ falls [0-9]+ lives [0-9]+$"
-    --shot bots_lobby --shot bots_fight_1 --shot bots_results)
+    --shot bots_lobby --shot bots_fight_1 --shot bots_fight_2 --shot bots_results)
 
 # "silence" through the whole chase of chapter 1, once recorded and once with
 # every frame rasterised: drawing only the saved frames changes nothing else.
@@ -117,8 +117,9 @@ zent_scenario(scenario.missing_out_folder masteryscreen --limit 120 --out-subdir
 # fails any that does.
 
 # "variantboss": the gilded boss's three magic attacks, one screenshot each.
+# The first chapter whose boss has gilded magic is chapter 4.
 zent_scenario(scenario.variantboss variantboss --limit 300
-    --match "^chapter [0-9]+, boss .+$"
+    --match "^chapter 4, boss .+$"
     --shot variant_0 --shot variant_1 --shot variant_2)
 
 # "complexity": five timed shots of chapter 1's first Complexity.
@@ -131,21 +132,29 @@ zent_scenario(scenario.complexity complexity --limit 300 --env ZENTTW_CHAPTER=0
 
 # "story": title, heroes, a choice and its reply, the recap and the radio; it
 # writes no line of its own, so its seven screenshots are the check.
-zent_scenario(scenario.story story --limit 300
+zent_scenario(scenario.story story --limit 300 --empty-log
     --shot story_a_title --shot story_b_heroes --shot story_c_choice --shot story_c_reply
     --shot story_c_recap --shot story_d_radio --shot story_e_radio2)
 
 # "hq": the Hourkeep hall, its door and The Choice; screenshots only.
-zent_scenario(scenario.hq hq --limit 300 --shot hq_a_hall --shot hq_b_door --shot hq_c_choice)
+zent_scenario(scenario.hq hq --limit 300 --empty-log --shot hq_a_hall --shot hq_b_door --shot hq_c_choice)
 
 # "guardians" over all twenty chapters: every arena's boss starts and is
 # knocked down; the first chapter also shows each arena cleared. The last
 # arena of the last chapter opens with guard waves ("finalguard" fights them),
 # so no boss is there to start within the scenario's 3.5 s.
+# The bridge line after a guardian tells whether the bridge stones into the
+# boss region stand raised. They rise with the last of the four guardians, so
+# in every chapter the first three guardians leave them down and the fourth
+# raises them; no guardian's fight is still on two seconds after its fall.
 zent_scenario(scenario.guardians guardians --limit 900 --env ZENTTW_FROM=0
     --match "^g_ch1_z1: .+ \\([0-9]+\\)$" --match "^g_ch1_z5: .+ \\([0-9]+\\)$"
     --match "^g_ch19_z5: .+ \\([0-9]+\\)$" --match "^g_ch20_z1: .+ \\([0-9]+\\)$"
-    --line "  bridge raised" --line "  chapter boss beaten, portal open"
+    --then "^g_ch1_z1: " --then "^  bridge NOT raised$" --then "^g_ch1_z2: " --then "^  bridge NOT raised$"
+    --then "^g_ch1_z3: " --then "^  bridge NOT raised$" --then "^g_ch1_z4: " --then "^  bridge raised$"
+    --then "^g_ch1_z5: " --then "^  chapter boss beaten, portal open$"
+    --count "^  bridge raised$" 20 --count "^  bridge NOT raised$" 60 --no-match "fight still on"
+    --count "^  chapter boss beaten, portal open$" 19
     --line "g_ch20_z5: NO BOSS STARTED"
     --no-match "^g_ch(([1-9]|1[0-9])_z[0-9]+|20_z[1-4]): NO BOSS STARTED$" --no-match "^  chapter boss NOT beaten$"
     --shot g_ch1_z1 --shot g_ch1_z1_clear --shot g_ch1_z2 --shot g_ch1_z2_clear --shot g_ch1_z3
@@ -178,17 +187,20 @@ zent_scenario(scenario.special special --limit 600
     --no-match "^verse [0-9]: failed"
     --line "shards: 10 / 10"
     --no-match "NO RING" --no-match "never started/ended"
-    --shot sp_v0_ring --shot sp_v0_run --shot sp_v9_ring --shot sp_v9_run)
+    --shot sp_v0_ring --shot sp_v0_run --shot sp_v0_won --shot sp_v1_won --shot sp_v2_won --shot sp_v3_won
+    --shot sp_v4_won --shot sp_v5_won --shot sp_v6_won --shot sp_v7_won --shot sp_v8_won --shot sp_v9_ring
+    --shot sp_v9_run --shot sp_v9_won)
 
 # "actsave": a cleared act in save slot 1, the acts on the hub map, a restart
-# at the second act and the hero's Form.
+# at the second act (near its start, with the three other guardians still to
+# fight, as the save says) and the hero's Form, which a hit does not harm.
 zent_scenario(scenario.actsave actsave --limit 300
     --line "after act 1: save says chapter 1 act 2, cleared chapters 0"
     --line "region select: 5 of 6 open, highlighted 0"
-    --match "^started at act [0-9]+, standing [0-9]+\\.[0-9]{6} from its start, guardians left [0-9]+$"
+    --match "^started at act 2, standing 1?[0-9]\\.[0-9]{6} from its start, guardians left 3$"
     --match "^form: on, sparks [0-9]+$"
-    --match "^hit while in form: hearts [0-9]+ -> [0-9]+$"
-    --match "^after 3s in form: sparks [0-9]+, form (on|off)$"
+    --match "^hit while in form: hearts ([0-9]+) -> \\1$"
+    --match "^after 3s in form: sparks [0-9]+, form on$"
     --shot actsave_cleared --shot actsave_actselect --shot actsave_act2 --shot actsave_form)
 
 # "debug": a wrong code leaves debug off, the debug code turns it on in memory
@@ -238,7 +250,8 @@ zent_scenario(scenario.magic magic --limit 600
     --line "  Multi ready: 1"
     --match "^  surge left: [0-9]+\\.[0-9]{6}$"
     --match "^  boss hp at the end: -?[0-9]+$"
-    --shot magic_a_balcony --shot magic_b_loom --shot magic_b3_halfway --shot magic_c_stone --shot magic_d_book
+    --shot magic_a_balcony --shot magic_b_loom --shot magic_b2_walk --shot magic_b3_halfway --shot magic_b4_near
+    --shot magic_c_stone --shot magic_d_book
     --shot magic_e_bolt --shot magic_f_lash --shot magic_g_mirror --shot magic_h_still --shot magic_i_fold
     --shot magic_j_echo --shot magic_k_worn --shot magic_l_hit --shot magic_m_charged --shot magic_n_multi
     --shot magic_o_nova --shot magic_p_lance --shot magic_q_selves)
@@ -267,7 +280,8 @@ zent_scenario(scenario.cutscene cutscene --limit 600
     --match "^cutscene shot 9 at 21\\.8(0[0-9]|1[0-6])[0-9]{3}$"
     --match "^cutscene shot 10 at 23\\.6(0[0-9]|1[0-6])[0-9]{3}$"
     --match "^cutscene shot 11 at 25\\.2(0[0-9]|1[0-6])[0-9]{3}$"
-    --shot cut_1 --shot cut_6 --shot cut_11 --shot cut_story)
+    --shot cut_1 --shot cut_2 --shot cut_3 --shot cut_4 --shot cut_5 --shot cut_6 --shot cut_7 --shot cut_8
+    --shot cut_9 --shot cut_10 --shot cut_11 --shot cut_story)
 
 # "hourkeep4d": the hub's hall and watchers, the first lines of Ozz and Vex,
 # the chapter list and the cutscene's three closing doors.
@@ -284,6 +298,14 @@ zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_
     --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
     --shot ch1_a_start --shot ch1_b_middle --shot ch1_z2_Puzzle --shot ch1_z3_PruningChase
     --shot ch1_z4_Complexity --shot ch1_z5_Climb --shot ch1_c_boss --shot ch1_d_tired)
+
+# "shots" in the last chapter: its boss comes only after three guard waves,
+# which the tour clears, and the boss shot shows the boss itself, whose magic
+# shows in the log before its line.
+zent_scenario(scenario.shots_last_chapter shots --limit 600 --env ZENTTW_FROM=19 --env ZENTTW_TO=20
+    --then "^  fight starts: arena 4 The Hand of Hours " --then "^  red magic: "
+    --then "^chapter 20: boss The Hand of Hours (got|never) tired at [0-9]+\\.[0-9]{6}$"
+    --no-match "NO BOSS" --shot ch20_c_boss --shot ch20_d_tired)
 
 # "mp": a host and a joiner, two game processes, in a network namespace of
 # their own with only the loopback device (tests/run_mp_scenario.sh). Exit
@@ -318,12 +340,28 @@ zent_scenario(scenario.bot_chapter1 bot --limit 600 --env ZENTTW_LIST=0
 
 # "spice": the variety features of chapter 1, from the feature count to the
 # first guardian.
+# The game writes its own "  trial beaten" event line too, so the scenario's
+# check line makes two. Chapter 1 has a rail but no launch ring or bounce pad.
 zent_scenario(scenario.spice spice --limit 600 --env ZENTTW_CHAPTER=0
-    --match "^chapter 1: rails [0-9]+, pads [0-9]+, rings [0-9]+, relics [0-9]+, ambushes [0-9]+, elites [0-9]+, shield [0-9]+ sniper [0-9]+ charger [0-9]+ splitter [0-9]+ bomber [0-9]+$"
-    --line "  trial beaten"
+    --match "^chapter 1: rails [1-9][0-9]*, pads 0, rings 0, relics [0-9]+, ambushes [1-9][0-9]*, elites [0-9]+, shield [0-9]+ sniper [0-9]+ charger [0-9]+ splitter [0-9]+ bomber [0-9]+$"
+    --count "^  trial beaten$" 2 --no-match "NOT beaten"
+    --match "^  grinding: 1 speed [0-9]+\\.[0-9]{6}$"
+    --match "^  after the rail: grounded 1 y -?[0-9]+\\.[0-9]{6}$"
+    --line "  no rings" --line "  no pads"
     --match "^  relics now [0-9]+$"
+    --match "^  ambush beaten in [0-9]+\\.[0-9]{6}s$"
     --match "^  guardian hp -?[0-9]+$"
-    --shot spice_a_trial --shot spice_e_relic --shot spice_g_after)
+    --shot spice_a_trial --shot spice_b_rail --shot spice_e_relic --shot spice_f_ambush --shot spice_g_after)
+# Chapter 6 has a launch ring: it throws the hero onto the platform it aims
+# at, landing within 3 of the aimed point.
+zent_scenario(scenario.spice_ring spice --limit 600 --env ZENTTW_CHAPTER=5
+    --match "^chapter 6: rails [0-9]+, pads [0-9]+, rings [1-9][0-9]*, "
+    --count "^  trial beaten$" 2 --no-match "NOT beaten"
+    --match "^  ring: launch [0-9]+\\.[0-9]{6} vel "
+    --match "^  ring landed on [0-9]+ at t [0-9]+\\.[0-9]{6} pos "
+    --match "^  after the ring: grounded 1, [0-2]\\.[0-9]{6}m from where it aimed$"
+    --match "^  ambush beaten in [0-9]+\\.[0-9]{6}s$"
+    --shot spice_c_ring)
 
 # "duo": two local players in chapter 1, player 2 following player 1, then
 # both at the first puzzle and at the boss.
@@ -331,4 +369,5 @@ zent_scenario(scenario.duo duo --limit 600 --env ZENTTW_FROM=0
     --match "^after 150s: zone [0-9]+, path [0-9]+/[0-9]+, falls [0-9]+, P2 caught up [0-9]+ times$"
     --match "^boss fight: started, boss hp [0-9]+$"
     --match "^boss beaten after [0-9]+s$"
-    --shot duo_a_start --shot duo_d_150s --shot duo_g_end)
+    --shot duo_a_start --shot duo_b_40s --shot duo_c_90s --shot duo_d_150s --shot duo_e_puzzle --shot duo_f_boss
+    --shot duo_g_end)
