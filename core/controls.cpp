@@ -4,6 +4,7 @@
 
 #include "core/files.hpp"
 #include "core/input_events.hpp"
+#include "core/save.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -234,7 +235,7 @@ void Controls::save() const
 {
     if (!path.empty())
     {
-        writeFileWhole(path, writeText());
+        writeSaveFile(path, writeText());
     }
 }
 

@@ -1,14 +1,18 @@
-// Whole-file reads and writes through a temporary file and a rename. The data
-// reaches the disk before the rename and the rename before we return, so a
-// power cut leaves either the old file or the new one, never an empty one.
+// Whole-file reads and writes. A write goes to a temporary file that no other
+// writer uses, reaches the disk, and is renamed over the old file before we
+// return, so a power cut leaves either the old file or the new one and two
+// writers leave one of their files, never a mix. A read opens only regular
+// files and never waits, so a pipe or a device under a save file's name
+// cannot stop the game.
 #include "core/files.hpp"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <utility>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -30,6 +34,26 @@ bool writeAll(int descriptor, const std::string& contents)
     return true;
 }
 
+// Reads to the end of a descriptor; false on an error or past maxReadBytes
+// (the file may have grown since it was measured).
+bool readAll(int descriptor, std::string& contents)
+{
+    char buffer[4096];
+    while (true)
+    {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        contents.append(buffer, static_cast<std::size_t>(got));
+        if (contents.size() > maxReadBytes)
+            return false;
+    }
+}
+
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -49,22 +73,35 @@ void syncFolder(const std::string& path)
     ::close(folder);
 }
 
+// Creates a temporary file beside `path` that no other writer can be using:
+// the name carries the process id and a count, and O_EXCL refuses a name
+// that is taken (say, left by a crashed copy whose id came round again), in
+// which case the next count is tried. Sets `temporary` to the name.
+int openTemporary(const std::string& path, std::string& temporary)
+{
+    static std::atomic<unsigned> count{0};
+    const std::string stem = path + ".tmp-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temporary = stem + std::to_string(count++);
+        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool writeFileWhole(const std::string& path, const std::string& contents)
 {
-    const std::string temporary = path + ".tmp";
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temporary;
+    const int descriptor = openTemporary(path, temporary);
     if (descriptor < 0)
         return false;
     const bool written = writeAll(descriptor, contents) && ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
         return false;
@@ -75,11 +112,19 @@ bool writeFileWhole(const std::string& path, const std::string& contents)
 
 bool readFileWhole(const std::string& path, std::string& contents)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Looking before opening keeps us from opening a device at all; looking
+    // again at what was opened closes the gap in which the name could change.
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    contents = buffer.str();
-    return true;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    std::string text;
+    const bool read = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+                      static_cast<std::size_t>(info.st_size) <= maxReadBytes && readAll(descriptor, text);
+    ::close(descriptor);
+    if (read)
+        contents = std::move(text);
+    return read;
 }

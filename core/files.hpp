@@ -1,14 +1,22 @@
-// Whole-file writes: every file the game writes goes to a temporary name in
-// the same folder first, is flushed to the disk and is then renamed over the
-// old one (the folder flushed after), so a crash or a power cut mid-write
-// leaves the old file intact.
+// Whole-file writes and careful reads. Every file the game writes goes to a
+// temporary file of its own in the same folder first, is flushed to the disk
+// and is then renamed over the old one (the folder flushed after), so a crash
+// or a power cut mid-write leaves the old file intact and two copies of the
+// game writing the same file never mix their bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The largest file readFileWhole takes: every file the game reads is a few
+// hundred bytes, so anything bigger is not one of ours.
+constexpr std::size_t maxReadBytes = 1 << 20;
 
 // Writes `contents` to `path` whole. Returns false (and leaves any old file
 // untouched) when the temporary file cannot be written or renamed.
 bool writeFileWhole(const std::string& path, const std::string& contents);
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole file; false when it cannot be opened, is not a regular file
+// (a folder, a pipe, a device) or holds more than maxReadBytes. Never waits
+// for a writer.
 bool readFileWhole(const std::string& path, std::string& contents);

@@ -53,6 +53,8 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
 
 ZentTimewheel::~ZentTimewheel()
 {
+    // A save that failed in the run's last frame still reaches its log.
+    reportSaveFailures();
     if (log.is_open())
         log.close();
 }

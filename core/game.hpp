@@ -133,7 +133,7 @@ public:
     SaveSlot& progress();
     const SaveSlot& progress() const;
     bool usesSaveSlot() const;  // a save slot is in use, not the No Save game
-    void writeProgress();  // the current slot to its file, marked as existing
+    bool writeProgress();  // the current slot to its file, marked as existing; false when the write failed
     int routeChoice() const;             // The Choice of the save in use, or of the No Save game
     void setRouteChoice(int choice);
     int eraShardMask() const;            // Era Shard bits of the save in use, or of the No Save game
@@ -411,6 +411,11 @@ public:
     void drawControlsRow(int bindingRow, float top, bool tall);
     void drawControlsBox(float x, float y, float width, float height, sf::Color fill, sf::Color outline);
     void drawControlsText(const std::string& text, float x, float y, unsigned size, sf::Color colour, bool centred);
+
+    // ui/save_notice.cpp: the notice of a failed save, over every screen
+    void updateSaveNotice(float dt);
+    void reportSaveFailures();  // the save folder's new failures to the notice and the run log
+    void drawSaveNotice();
 
     // ui/title_screen.cpp, ui/save_screen.cpp, ui/settings_screen.cpp
     void drawTitleScreen();
@@ -750,6 +755,7 @@ public:
     DebugState debugState;                       // the debug code box and debug tools
     float toastTime = 0.0f;                      // seconds left of the title toast
     std::string toastText;                       // the title toast
+    float saveNoticeTime = 0.0f;                 // seconds left of the failed-save notice
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate
     sf::Vector2i mouseAnchor;                    // window pixel mouse look pins the pointer to

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -36,18 +39,103 @@ std::string baseFolder()
     return std::string();
 }
 
+// A scenario run with no base folder would otherwise share the working
+// folder with normal play. It gets a folder of its own under the system's
+// temporary folder instead, made on first use and kept for the whole run
+// (and left behind, for a look at what the run saved). A run that cannot
+// make one does not start: there is nowhere safe for it to write.
+std::string privateTestFolder()
+{
+    static const std::string folder = [] {
+        std::error_code error;
+        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error)
+            temporary = "/tmp";
+        std::string pattern = (temporary / "ZentTimewheelTest-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+        {
+            std::cerr << "ZentTimewheel: no save folder is known and no private one could be made under "
+                      << temporary.string() << "; the test run stops\n";
+            std::exit(1);
+        }
+        std::cerr << "ZentTimewheel: APPDATA, XDG_DATA_HOME and HOME are unset; this test run keeps its files in "
+                  << pattern << "\n";
+        return pattern;
+    }();
+    return folder;
+}
+
+// Writes of the save folder that failed: the text each file should hold, to
+// be written at the next save point, and the names not yet reported. The
+// folder is shared by every writer of the program, so this lives beside it.
+struct WaitingWrites
+{
+    std::map<std::string, std::string> texts;   // path -> the text it waits to get
+    std::vector<std::string> failures;          // file names to report, at most saveFailureCap
+};
+
+WaitingWrites& waitingWrites()
+{
+    static WaitingWrites writes;
+    return writes;
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Tries every waiting write once more; the ones that work stop waiting.
+void retryWaitingWrites()
+{
+    std::map<std::string, std::string>& texts = waitingWrites().texts;
+    for (auto entry = texts.begin(); entry != texts.end();)
+    {
+        if (writeFileWhole(entry->first, entry->second))
+            entry = texts.erase(entry);
+        else
+            ++entry;
+    }
+}
+
 } // namespace
 
 std::string saveDir()
 {
+    const bool scenario = !getEnv("ZENTTW_TEST").empty();
     const std::string base = baseFolder();
     if (base.empty())
-        return "./";
-    const bool scenario = !getEnv("ZENTTW_TEST").empty();
+        return scenario ? privateTestFolder() + "/" : "./";
     const std::string folder = base + (scenario ? "/ZentTimewheelTest" : "/ZentTimewheel");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return folder + "/";
+}
+
+bool writeSaveFile(const std::string& path, const std::string& text)
+{
+    WaitingWrites& writes = waitingWrites();
+    const bool wasWaiting = writes.texts.erase(path) > 0;
+    retryWaitingWrites();
+    if (writeFileWhole(path, text))
+        return true;
+    writes.texts[path] = text;
+    if (!wasWaiting && writes.failures.size() < saveFailureCap)
+        writes.failures.push_back(fileNameOf(path));
+    return false;
+}
+
+std::vector<std::string> takeSaveFailures()
+{
+    std::vector<std::string> taken;
+    taken.swap(waitingWrites().failures);
+    return taken;
+}
+
+bool saveIsWaiting(const std::string& path)
+{
+    return waitingWrites().texts.count(path) != 0;
 }
 
 std::string slotPath(int slot)
@@ -98,9 +186,9 @@ Settings loadSettings()
     return readSettings(text);
 }
 
-void Settings::save() const
+bool Settings::save() const
 {
-    writeFileWhole(saveDir() + "settings.txt", writeSettings(*this));
+    return writeSaveFile(saveDir() + "settings.txt", writeSettings(*this));
 }
 
 SaveSlot readSlot(const std::string& text)
@@ -192,11 +280,11 @@ SaveSlot loadSlot(int slot)
     return readSlot(text);
 }
 
-void writeSlot(int slot, const SaveSlot& save)
+bool writeSlot(int slot, const SaveSlot& save)
 {
     if (slot < 0 || slot >= slotCount)
-        return;
-    writeFileWhole(slotPath(slot), writeSlotText(save));
+        return true;
+    return writeSaveFile(slotPath(slot), writeSlotText(save));
 }
 
 std::int64_t readRelicMask(const std::string& text)
@@ -216,19 +304,24 @@ std::int64_t loadRelicMask(int slot)
     return readRelicMask(text);
 }
 
-void writeRelicMask(int slot, std::int64_t mask)
+bool writeRelicMask(int slot, std::int64_t mask)
 {
     if (slot < 0 || slot >= slotCount)
-        return;
-    writeFileWhole(relicsPath(slot), std::to_string(mask));
+        return true;
+    return writeSaveFile(relicsPath(slot), std::to_string(mask));
 }
 
+// A waiting write of an erased slot would bring the slot back at the next
+// save point.
 void eraseSlotFiles(int slot)
 {
     if (slot < 0 || slot >= slotCount)
         return;
-    std::remove(slotPath(slot).c_str());
-    std::remove(relicsPath(slot).c_str());
+    for (const std::string& path : {slotPath(slot), relicsPath(slot)})
+    {
+        waitingWrites().texts.erase(path);
+        std::remove(path.c_str());
+    }
 }
 
 int countBits20(int mask)

@@ -1,11 +1,15 @@
 // The per-user save folder and the records kept in it: settings, the three
 // save slots and the relic masks. Files are small one-line text files,
-// written whole the moment their data changes and read tolerantly.
+// written whole the moment their data changes and read tolerantly. Every
+// write into the folder goes through writeSaveFile, which keeps a failed
+// write to try again and tells the game about it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Settings
 {
@@ -14,8 +18,8 @@ struct Settings
     bool fullscreen = false;  // the window covers the desktop
     bool debug = false;       // the debug mode is on
 
-    // Writes settings.txt; a failed write changes nothing.
-    void save() const;
+    // Writes settings.txt through writeSaveFile; false when that failed.
+    bool save() const;
 };
 
 // The range of a relationship meter; a slot file's values are clamped into it.
@@ -44,9 +48,26 @@ struct SaveSlot
 constexpr int slotCount = 3;
 
 // The save folder: "<base>/ZentTimewheel/" ("ZentTimewheelTest" in a scenario
-// run), where base is APPDATA, else $XDG_DATA_HOME, else ~/.local/share, else
-// the working folder itself ("./"). Created with its parents on every call.
+// run), where base is APPDATA, else $XDG_DATA_HOME, else ~/.local/share.
+// Created with its parents on every call. With no base a normal run uses the
+// working folder itself ("./"), while a scenario run makes a private folder
+// under the system's temporary folder once, says where on stderr and keeps to
+// it: a test run never shares a folder with a player's files.
 std::string saveDir();
+
+// Writes a file of the save folder whole (settings, bindings, slots, relics,
+// mastery). A write that fails leaves the old file as it was; its text is kept
+// and written again at the next save of any file, the next save point (a
+// newer text for the same file replaces it). A file's first failure since it
+// last saved is queued for the game to report, so a file that keeps failing
+// is reported once. Main thread only.
+bool writeSaveFile(const std::string& path, const std::string& text);
+// The file names (without folder) queued by writeSaveFile since the last
+// call, oldest first; at most saveFailureCap are kept.
+std::vector<std::string> takeSaveFailures();
+constexpr std::size_t saveFailureCap = 16;
+// The file's write failed and waits for the next save point.
+bool saveIsWaiting(const std::string& path);
 
 std::string slotPath(int slot);
 std::string relicsPath(int slot);
@@ -58,16 +79,18 @@ std::string writeSettings(const Settings& settings);
 SaveSlot loadSlot(int slot);
 SaveSlot readSlot(const std::string& text);
 std::string writeSlotText(const SaveSlot& save);
-// Writes a slot file; a negative slot (the No Save game) writes nothing.
-void writeSlot(int slot, const SaveSlot& save);
+// Writes a slot file; a negative slot (the No Save game) writes nothing and
+// counts as saved. False when the write failed.
+bool writeSlot(int slot, const SaveSlot& save);
 
 // The relic mask of a slot: a missing file or one that does not start with a
 // number reads as 0.
 std::int64_t loadRelicMask(int slot);
 std::int64_t readRelicMask(const std::string& text);
-void writeRelicMask(int slot, std::int64_t mask);
+bool writeRelicMask(int slot, std::int64_t mask);
 
-// Deletes a slot's save and relic files; a missing file is no error.
+// Deletes a slot's save and relic files, and any write of them still waiting;
+// a missing file is no error.
 void eraseSlotFiles(int slot);
 
 // Number of set bits among bits 0..19.

@@ -87,6 +87,8 @@ void ZentTimewheel::update(float dt)
         break;
     }
     updateCameraZooms();
+    // Last, so a save that failed in this frame is told in this frame.
+    updateSaveNotice(dt);
 }
 
 // The one place the screen value changes; setScreen adds the set-up and the
@@ -144,13 +146,13 @@ void ZentTimewheel::setRouteChoice(int choice)
 // Every change to a save slot is written through here: a slot that has a
 // file exists, so the save list stops calling it "New Game" at once. The No
 // Save game writes nothing.
-void ZentTimewheel::writeProgress()
+bool ZentTimewheel::writeProgress()
 {
     if (!usesSaveSlot())
-        return;
+        return true;
     SaveSlot& slot = saves[static_cast<std::size_t>(currentSave)];
     slot.exists = true;
-    writeSlot(currentSave, slot);
+    return writeSlot(currentSave, slot);
 }
 
 // ChapterSelect lists its cells row by row: the top row holds each era's

@@ -342,6 +342,7 @@ void ZentTimewheel::saveGuardianWin()
     slot.bankedSparks += chapterPlay.sparks - chapterPlay.sparksBanked;
     chapterPlay.sparksBanked = chapterPlay.sparks;
     slot.hero = hero;
-    writeProgress();
-    hudTimers.savedNoteTime = 3.0f;
+    // The note only when it is true; a failed write has a notice of its own.
+    if (writeProgress())
+        hudTimers.savedNoteTime = 3.0f;
 }

@@ -121,10 +121,11 @@ void ZentTimewheel::loadMastery()
     masteryLoaded = true;
 }
 
-// A failed write is ignored: the XP stays in memory for this run.
+// A failed write keeps the XP in memory; the save folder tries the file again
+// at its next save point and the game tells the player.
 void ZentTimewheel::saveMastery() const
 {
-    writeFileWhole(masteryPath(scenarioMode), writeMasteryText(masteryXp));
+    writeSaveFile(masteryPath(scenarioMode), writeMasteryText(masteryXp));
 }
 
 int ZentTimewheel::masteryOf(int heroIndex) const

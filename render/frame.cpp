@@ -242,6 +242,8 @@ void ZentTimewheel::render()
     default:
         break;
     }
+    // A save that failed is told over whatever screen is up.
+    drawSaveNotice();
 
     // A white flash over everything while one runs.
     if (screenFlash > 0.0f)

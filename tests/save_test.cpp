@@ -199,10 +199,12 @@ TEST(Files, FailedWriteLeavesTheOldFile)
     TempAppData appData;
     const std::string path = appData.path + "/data.txt";
     ASSERT_TRUE(writeFileWhole(path, "old"));
-    // A folder squatting on the temporary name makes the write fail before
-    // the rename, as a crash mid-write would.
-    std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(writeFileWhole(path, "new contents"));
+    // A write cut short, as on a full disk, fails before the rename.
+    {
+        FileSizeLimit full(4);
+        EXPECT_FALSE(writeFileWhole(path, "new contents"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(appData.path), std::filesystem::directory_iterator()), 1);
     std::string contents;
     ASSERT_TRUE(readFileWhole(path, contents));
     EXPECT_EQ(contents, "old");
