@@ -36,6 +36,16 @@ start_xvfb() {
     display=$(head -n 1 "$work/display" 2>/dev/null)
 }
 
+# Stops the run's X server, once started, and removes `work` when the script
+# ends. A script with more to stop keeps a cleanup of its own.
+clean_up_on_exit() {
+    xvfb_pid=""
+    trap 'stop_run_xvfb; rm -rf "$work"' EXIT
+}
+stop_run_xvfb() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+}
+
 # The start of a script that runs one scenario twice through run_scenario.sh:
 #   start_scenario_pair PURPOSE GAME NAME [run_scenario.sh options]
 # sets game, name and the array `options`, and makes `work`, which holds both

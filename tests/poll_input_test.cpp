@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string>
 
 namespace K = key;
 
@@ -317,14 +319,24 @@ bool readXWindow(unsigned long handle, XWindowInfo& info)
 
 } // namespace
 
-TEST(GameWindow, OpensWithTitleIconAndTogglesFullScreen)
+// The real game window on the X display the test runs on.
+class GameWindow : public ::testing::Test
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        game.createWindow();
+        ASSERT_TRUE(game.window && game.window->isOpen());
+    }
+
     TempAppData appData;
-    ZentTimewheel game("");
-    game.createWindow();
-    ASSERT_TRUE(game.window && game.window->isOpen());
+    ZentTimewheel game{""};
+};
+
+TEST_F(GameWindow, OpensWithTitleIconAndTogglesFullScreen)
+{
     EXPECT_EQ(game.target, &*game.window);
     EXPECT_EQ(game.window->getSize(), sf::Vector2u(1280, 720));
     XWindowInfo info;
@@ -355,4 +367,43 @@ TEST(GameWindow, OpensWithTitleIconAndTogglesFullScreen)
     // A frame's worth of polling on the re-created window is harmless.
     game.pollInput();
     EXPECT_TRUE(game.running);
+}
+
+namespace
+{
+
+// The corner of a centred 1280x720 window on this display's screen.
+sf::Vector2i expectedCorner()
+{
+    const sf::Vector2u screen = compat::desktopSize();
+    return {std::max(0, (static_cast<int>(screen.x) - 1280) / 2), std::max(0, (static_cast<int>(screen.y) - 720) / 2)};
+}
+
+void expectCentred(const sf::Window& window, const char* when)
+{
+    SCOPED_TRACE(when);
+    const sf::Vector2u screen = compat::desktopSize();
+    SCOPED_TRACE("screen " + std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    const sf::Vector2i at = window.getPosition();
+    const sf::Vector2i want = expectedCorner();
+    EXPECT_NEAR(at.x, want.x, 2);
+    EXPECT_NEAR(at.y, want.y, 2);
+}
+
+} // namespace
+
+// Run on a 1280x720 and a 1920x1080 screen by tests/run_on_screen.sh (see
+// CMakeLists.txt), and on the suite's own screen.
+TEST_F(GameWindow, CentredOnTheScreenBeforeAndAfterFullScreen)
+{
+    expectCentred(*game.window, "on opening");
+
+    game.toggleFullScreen();
+    ASSERT_TRUE(game.settings.fullscreen);
+    EXPECT_EQ(game.window->getPosition(), sf::Vector2i(0, 0));
+    game.toggleFullScreen();
+    ASSERT_FALSE(game.settings.fullscreen);
+    ASSERT_TRUE(game.window->isOpen());
+    EXPECT_EQ(game.window->getSize(), sf::Vector2u(1280, 720));
+    expectCentred(*game.window, "after full screen is switched off");
 }

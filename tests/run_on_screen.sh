@@ -11,12 +11,7 @@ set -u
 screen=$1
 shift
 make_work_dir screen
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+clean_up_on_exit
 
 start_xvfb "$screen"
 if [ -z "$display" ]; then

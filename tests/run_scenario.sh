@@ -62,12 +62,7 @@ done
 limit=$(( limit * ${ZENT_LIMIT_SCALE:-1} ))
 
 make_work_dir run
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+clean_up_on_exit
 mkdir -p "$work/appdata" "$work/out"
 out="$work/out"
 [ -n "$out_subdir" ] && out="$work/out/$out_subdir"
