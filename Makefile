@@ -64,9 +64,10 @@ sanitize:
 	$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA=-DZENT_SANITIZE=ON
 
 # The same tests built against SFML 3 with Debian sid's compiler and C library,
-# inside a sid root made with debootstrap (kept in SID_ROOT and reused).
-# Needs root. Not part of `make test`.
-SID_ROOT ?= .sid-root
+# inside a sid root made with debootstrap, kept in SID_ROOT and reused. The
+# root lives outside the source tree; its mounts live only in the run's own
+# mount namespace. Needs root. Not part of `make test`.
+SID_ROOT ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/zenttimewheel/sid-root
 test-sfml3:
 	@command -v debootstrap > /dev/null || $(SUDO) apt-get install -y -qq debootstrap
 	$(SUDO) tests/run_sid_root.sh . $(SID_ROOT) $(JOBS)

@@ -9,6 +9,13 @@
 # copied (file times kept) to ROOT/zent/src and built in ROOT/zent/build, so
 # a second run rebuilds only what changed. Needs root: debootstrap, chroot
 # and the mounts of /proc and /dev inside the new root all do.
+#
+# The whole run happens in a mount namespace of its own with private
+# propagation, so the mounts inside ROOT are never seen outside it, and in a
+# PID namespace of its own, whose processes all end when the run's unshare
+# does. The mounts vanish with the run's last process however the run ends
+# (finished, failed, Ctrl-C, a time limit, kill -9), and removing ROOT
+# afterwards never reaches the host's /dev or /proc.
 set -euo pipefail
 
 source_dir=$(cd "$1" && pwd -P)
@@ -22,12 +29,15 @@ if [ "$(id -u)" != 0 ]; then
     echo "run_sid_root: needs root (debootstrap, chroot and mounts); run it with sudo" >&2
     exit 2
 fi
-for tool in debootstrap chroot mount umount tar; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "run_sid_root: $tool is missing (apt-get install debootstrap)" >&2
+for tool in debootstrap:debootstrap chroot:coreutils mount:mount unshare:util-linux tar:tar; do
+    if ! command -v "${tool%%:*}" > /dev/null; then
+        echo "run_sid_root: ${tool%%:*} is missing; install the Debian package ${tool#*:}" >&2
         exit 2
     fi
 done
+if [ "${ZENT_SID_NAMESPACES:-}" != 1 ]; then
+    ZENT_SID_NAMESPACES=1 exec unshare --mount --propagation private --pid --fork --kill-child "$0" "$@"
+fi
 
 mkdir -p "$root"
 root=$(cd "$root" && pwd -P)
@@ -44,25 +54,15 @@ if [ ! -f "$root/.zent-bootstrapped" ]; then
     touch "$root/.zent-bootstrapped"
 fi
 
-# The mounts live only while this script runs; leaving them behind would let
-# a later rm -rf of the root reach the host's /dev.
-mounted=()
-unmount_all() {
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount -l "${mounted[$i]}" 2> /dev/null || true
-    done
-}
-trap unmount_all EXIT
+# The root's own /proc, /dev and /tmp, in this run's mount namespace only.
 mount_in_root() {
     local target="$root/$1"
     shift
     mkdir -p "$target"
     mount "$@" "$target"
-    mounted+=("$target")
 }
 mount_in_root proc -t proc proc
 mount_in_root dev --rbind /dev
-mount --make-rslave "$root/dev"
 mount_in_root tmp -t tmpfs tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
 
