@@ -107,11 +107,12 @@ bool ZentTimewheel::init()
             centreOnScreen(*previewWindow);
             previewWindow->setFramerateLimit(60);
         }
-        // Without a preview window nobody sees most frames: they are recorded
-        // and only the ones saved as screenshots are rasterised. The test
-        // harness can ask for every frame to be rasterised, to show that the
-        // two ways give the same run.
-        frameRecord.recording = !previewWindow && getEnv("ZENTTW_EVERYFRAME") != "1";
+        // Without a preview window nobody sees most frames: only the ones
+        // saved as screenshots are drawn, when the shot is asked for. Drawing
+        // reads the play state and changes none of it, so the run is the same.
+        // The test harness can ask for every frame to be drawn, to show that
+        // the two ways give the same log and the same pixels.
+        drawsOnDemand = !previewWindow && getEnv("ZENTTW_EVERYFRAME") != "1";
     }
     else
     {
@@ -172,7 +173,9 @@ void ZentTimewheel::frame()
         return;
 
     update(dt);
-    render();
+    frameDrawn = false;
+    if (!drawsOnDemand)
+        render();
 
     if (!scenarioMode)
     {
@@ -181,7 +184,7 @@ void ZentTimewheel::frame()
         updateMusic(music, currentMusic);
         return;
     }
-    if (!previewWindow && !frameRecord.recording)
+    if (!previewWindow && !drawsOnDemand)
     {
         // Finishing each rasterised frame keeps the driver from queueing
         // every frame's commands until the next screenshot.

@@ -240,6 +240,7 @@ public:
     Vec3 bossAimPoint() const;             // position + lift + size up
     float bossSize() const;
     void updateArenaFight(float dt, bool firstPlayer);
+    void updateBossMotes();
     void startArenaFight(int arenaNumber);
     const Enemy* updateArenaWaves(float dt);  // the first living wave enemy, else null
     void updateBossFrame(float dt);
@@ -567,6 +568,7 @@ public:
     bool checkScenarioTimeout();
     void steerWorld(const Vec3& direction);
     void saveScreenshot(const std::string& name);
+    void redrawForShot();
     bool runTourStop(const std::vector<TourStop>& stops);  // false when no row has the current step
     void logLine(const std::string& text);
     void logEvent(const std::string& text);
@@ -735,6 +737,11 @@ public:
     std::optional<sf::RenderWindow> previewWindow;   // scenario preview (ZENTTW_SHOW=1)
     sf::RenderTarget* target = nullptr;          // where every frame is drawn
     FrameRecord frameRecord;                     // the last frame's drawing, when frames are recorded
+    // A scenario run without a preview window draws a frame only when a
+    // screenshot asks for it, from the state the frame would have been drawn
+    // from; `frameDrawn` says the target already holds that drawing.
+    bool drawsOnDemand = false;
+    bool frameDrawn = false;
     sf::View view{sf::FloatRect({0.0f, 0.0f}, {960.0f, 540.0f})};  // the 960x540 interface view
     sf::Font font;                               // the one font of all text
     controls::Controls controls;                 // key bindings and the controls menu

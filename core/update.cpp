@@ -87,6 +87,7 @@ void ZentTimewheel::update(float dt)
         break;
     }
     updateCameraZooms();
+    updateBossMotes();
     // Last, so a save that failed in this frame is told in this frame.
     updateSaveNotice(dt);
 }

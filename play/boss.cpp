@@ -126,6 +126,20 @@ void ZentTimewheel::updateArenaFight(float dt, bool firstPlayer)
     checkPlayerHitsOnBoss();
 }
 
+// The drift of magic motes above a fighting boss: one mote whenever the game
+// clock passes a tenth of a second, on every frame that shows the world. The
+// frame's drawing only shows them.
+void ZentTimewheel::updateBossMotes()
+{
+    if (!showsWorld(screen) || !arenaFights.arenaFight || !arenaFights.boss)
+        return;
+    const Boss& fighter = *arenaFights.boss;
+    if (fighter.state == BossGone || fighter.state == BossDown || std::fmod(time, 0.1f) >= 0.02f)
+        return;
+    const Vec3 above{fighter.position.x, fighter.position.y + fighter.lift + 2.0f * fighter.size(), fighter.position.z};
+    spawnParticles(above, bossMagicColour(fighter, 1.0f), 1, 2.0f, 0.12f, false);
+}
+
 void ZentTimewheel::startArenaFight(int arenaNumber)
 {
     const Arena& arena = level.arenas[static_cast<std::size_t>(arenaNumber)];

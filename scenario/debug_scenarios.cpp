@@ -42,6 +42,7 @@ void ZentTimewheel::tryDebugCodes()
     openDebugCodeBox();
     for (const char* character = debugCode(); *character != '\0'; ++character)
         typeDebugCodeChar(static_cast<std::uint32_t>(*character));
+    redrawForShot();
     saveScreenshot("debug_code");
     checkDebugCode();
     const Settings saved = loadSettings();
@@ -63,6 +64,7 @@ void ZentTimewheel::finishDebugTools()
     logLine("shards " + std::to_string(std::popcount(static_cast<unsigned>(noSaveShards))) + ", speed x" + formatFixed(debugState.gameSpeed));
     debugAction(8);
     debugAction(8);
+    redrawForShot();
     saveScreenshot("debug_info");
     currentSave = 0;
     debugAction(3);

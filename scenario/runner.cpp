@@ -2,6 +2,7 @@
 // the one-shot input requests, dispatch by name, the step time-out, the run
 // log and the screenshots. The scenarios themselves live in files of their own.
 #include "core/game.hpp"
+#include "core/png_file.hpp"
 #include "scenario/autopilot.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -238,8 +239,11 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
 {
     if (!renderTexture)
         return;
-    // A recorded frame is rasterised now, the first time one of its shots is
-    // asked for; its draw code does not run again.
+    // A run that draws on demand draws the frame now, the first time one of
+    // its shots is asked for; the update has not run since, so the play state
+    // is the one this frame shows.
+    if (!frameDrawn)
+        render();
     if (frameRecord.recording)
         rasteriseFrameRecord();
     // display() finishes the drawing into the texture; without it the copy
@@ -247,8 +251,16 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
     renderTexture->display();
     const sf::Image image = renderTexture->getTexture().copyToImage();
     const std::filesystem::path path = std::filesystem::path(outDir) / (name + ".png");
-    if (!image.saveToFile(path.string()))
+    if (!writePng(path.string(), image.getPixelsPtr(), image.getSize().x, image.getSize().y))
         std::cerr << "ZentTimewheel: cannot write the screenshot " << path.string() << "\n";
+}
+
+// A scenario that has changed what the frame shows before its shot asks for
+// the frame to be drawn again, so the shot shows the change whether frames are
+// drawn on demand or every frame.
+void ZentTimewheel::redrawForShot()
+{
+    frameDrawn = false;
 }
 
 // Runs the row of the current step once it has waited; a `then` that ends the

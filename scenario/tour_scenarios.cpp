@@ -170,6 +170,7 @@ void ZentTimewheel::runScenarioShots()
         if (t < 1.5f)
             break;
         typedChars = 999.0f;
+        redrawForShot();
         saveScreenshot("menu_story");
         setStep(scenario, 10);
         scenario.chapterCursor = std::clamp(envIntOr("ZENTTW_FROM", 0), 0, caseCount - 1);

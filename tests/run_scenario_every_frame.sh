@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs one scenario twice through run_scenario.sh: the usual way, where only
-# the frames saved as screenshots are rasterised, and with ZENTTW_EVERYFRAME=1,
-# where every frame is. Both runs must write the same log.txt byte for byte
+# Runs one scenario twice through run_scenario.sh: the usual way, where a
+# frame is drawn only when a screenshot asks for it, and with
+# ZENTTW_EVERYFRAME=1, where every frame is drawn. Both runs must write the same log.txt byte for byte
 # and the same screenshots. The PNG writer is deterministic, so identical
 # files mean identical pixels; the comparison is exact, with no tolerance.
 #
@@ -17,7 +17,7 @@ start_scenario_pair every "$@"
 
 failed=0
 if ! cmp -s "$work/recorded/log.txt" "$work/every/log.txt"; then
-    echo "FAIL [$name]: the logs differ between recorded and rasterised frames"
+    echo "FAIL [$name]: the logs differ between frames drawn on demand and every frame"
     diff "$work/recorded/log.txt" "$work/every/log.txt" | head -n 20
     failed=1
 fi
@@ -32,7 +32,7 @@ count=0
 for shot in $shots; do
     count=$((count + 1))
     if ! cmp -s "$work/recorded/$shot" "$work/every/$shot"; then
-        echo "FAIL [$name]: $shot differs between recorded and rasterised frames"
+        echo "FAIL [$name]: $shot differs between frames drawn on demand and every frame"
         failed=1
     fi
 done

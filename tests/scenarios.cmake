@@ -45,8 +45,8 @@ function(zent_scenario_twice test_name scenario)
     zent_scenario_properties(${test_name} 2 300 scenario ${ARGN})
 endfunction()
 
-# The same, run once with only the saved frames rasterised and once with
-# every frame rasterised: log and screenshots must come out identical.
+# The same, run once drawing only the frames its screenshots need and once
+# drawing every frame: log and screenshots must come out identical.
 function(zent_scenario_every_frame test_name scenario)
     add_test(NAME ${test_name}
         COMMAND ${ZENT_RUN_SCENARIO_EVERY_FRAME} $<TARGET_FILE:ZentTimewheel> ${scenario} ${ARGN})
@@ -100,12 +100,20 @@ zent_scenario(scenario.botbattle botbattle --limit 600
     --match "^  result: Bot 2 \\(Hard\\) place [12] kos [0-9]+ falls [0-9]+ lives [0-9]+$"
     --shot bots_lobby --shot bots_fight_1 --shot bots_fight_2 --shot bots_results)
 
-# "silence" through the whole chase of chapter 1, once recorded and once with
-# every frame rasterised: drawing only the saved frames changes nothing else.
+# "silence" through the whole chase of chapter 1, once drawing only the
+# frames it saves and once drawing every frame: drawing changes nothing else.
 zent_scenario_every_frame(scenario.silence_every_frame silence --limit 400 --env ZENTTW_FROM=0
     --shot silence_a --shot silence_b --shot silence_c --shot silence_d_lookback
     --match "^t 0 pos [-0-9.e]+,[-0-9.e]+,[-0-9.e]+ prog [-0-9.e]+ g [01] move [-0-9.e]+,[-0-9.e]+ dead [-0-9.e]+ hearts [0-9]+$"
     --match "^silence: wall [0-9]+\\.[0-9]{6}, running [01], erased [0-9]+/[0-9]+$")
+
+# "guardians" through the five arenas of chapter 1 the same two ways: the
+# fights' magic motes and everything else the shots show are play state, so
+# the frames drawn only for the shots show the same pixels.
+zent_scenario_every_frame(scenario.guardians_every_frame guardians --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_TO=1
+    --line "  chapter boss beaten, portal open"
+    --shot g_ch1_z1 --shot g_ch1_z1_clear --shot g_ch1_z2 --shot g_ch1_z3 --shot g_ch1_z4 --shot g_ch1_z5
+    --shot g_ch1_z5_clear)
 
 # A missing output folder is made by the game, however deep, before the log
 # and the screenshots go into it.
