@@ -4,10 +4,12 @@
 #
 #   run_without_sound.sh GAME [SECONDS] [MAX_LINES]
 #
-# The game runs for SECONDS (default 6) on its own X server, which picks its
-# display itself, with a fresh save folder and OpenAL told to use a driver
-# that does not exist. It must still be running when the time is up, and its
-# stderr must hold at most MAX_LINES lines (default 5), one of them ours.
+# The game starts on its own X server, which picks its display itself, with a
+# fresh save folder and OpenAL told to use a driver that does not exist. Once
+# it has said that it runs without sound (start-up may take long on a busy
+# machine, so it gets up to a minute for that) it plays on for SECONDS
+# (default 6). It must still be running when the time is up, and its stderr
+# must hold at most MAX_LINES lines (default 5), one of them ours.
 set -u
 . "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
@@ -17,7 +19,11 @@ max_lines=${3:-5}
 
 make_work_dir nosound
 xvfb_pid=""
+game_pid=""
 cleanup() {
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -34,13 +40,27 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
+quiet_line="No sound device could be opened; the game runs without sound."
 env -u ZENTTW_TEST DISPLAY=":$display" APPDATA="$work/appdata" ALSOFT_DRIVERS=nonexistent \
-    timeout "$seconds" "$game" > "$work/stdout.txt" 2> "$work/stderr.txt"
-status=$?
+    "$game" > "$work/stdout.txt" 2> "$work/stderr.txt" &
+game_pid=$!
+
+# Start-up first, then the seconds of play that must stay quiet.
+waited=0
+while [ $waited -lt 600 ] && kill -0 "$game_pid" 2>/dev/null \
+    && ! grep -qxF "$quiet_line" "$work/stderr.txt"; do
+    sleep 0.1
+    waited=$((waited + 1))
+done
+sleep "$seconds"
 
 failed=0
-if [ $status -ne 124 ]; then
-    echo "FAIL: the game ended with status $status before its time was up"
+if kill -0 "$game_pid" 2>/dev/null; then
+    kill "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+else
+    wait "$game_pid"
+    echo "FAIL: the game ended with status $? before its time was up"
     failed=1
 fi
 lines=$(wc -l < "$work/stderr.txt")
@@ -48,7 +68,7 @@ if [ "$lines" -gt "$max_lines" ]; then
     echo "FAIL: $lines lines on stderr, at most $max_lines expected"
     failed=1
 fi
-if ! grep -qx "No sound device could be opened; the game runs without sound." "$work/stderr.txt"; then
+if ! grep -qxF "$quiet_line" "$work/stderr.txt"; then
     echo "FAIL: the game did not say that it runs without sound"
     failed=1
 fi
