@@ -241,9 +241,13 @@ void Controls::save() const
 
 // ---- the menu ----
 
+void Controls::updateStatus(float dt)
+{
+    statusTime = std::max(statusTime - dt, 0.0f);
+}
+
 void Controls::onDrawn(float width, float height)
 {
-    statusTime = std::max(statusTime - 1.0f / 60.0f, 0.0f);
     layoutSize = {width, height};
     scrollTop = std::clamp(scrollTop, 0, std::max(count() - visibleRows(width, height), 0));
 }

@@ -77,10 +77,11 @@ public:
     bool activate();
     void assign(int bindingRow, int slot, int key);
 
-    // The menu is being drawn at a layout size: the status line fades by
-    // 1/60 s (per drawing, not per frame step), the size is kept for key and
+    // The menu is being drawn at a layout size: the size is kept for key and
     // wheel moves and the scroll is clamped to the rows that fit.
     void onDrawn(float width, float height);
+    // The status line fades with the frame's time step, whatever the frame rate.
+    void updateStatus(float dt);
 
     float rowHeight(float width, float height) const;
     int visibleRows(float width, float height) const;

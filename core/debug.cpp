@@ -74,6 +74,18 @@ bool ZentTimewheel::debugToolsAllowed() const
     return settings.debug && currentSave < 0 && !matchPlay.inMatch;
 }
 
+// Fly and Invincible stay switched on when play moves on, but only act where
+// the tools may be used: a saved game, a match or a closed debug mode ignores them.
+bool ZentTimewheel::debugFlightOn() const
+{
+    return debugState.flying && debugToolsAllowed();
+}
+
+bool ZentTimewheel::debugInvincibleOn() const
+{
+    return debugState.invincible && debugToolsAllowed();
+}
+
 void ZentTimewheel::debugAction(int tool)
 {
     if (!debugToolsAllowed())

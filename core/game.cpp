@@ -53,6 +53,8 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
 
 ZentTimewheel::~ZentTimewheel()
 {
+    // Quitting never loses a mastery gain that waits for its write.
+    flushMastery();
     // A save that failed in the run's last frame still reaches its log.
     reportSaveFailures();
     if (log.is_open())
@@ -89,6 +91,13 @@ bool ZentTimewheel::init()
             std::cerr << "ZentTimewheel: cannot create the output folder " << outDir << "\n";
             return false;
         }
+        const std::string logPath = outDir + "/log.txt";
+        log.open(logPath, std::ios::out | std::ios::trunc);
+        if (!log.is_open())
+        {
+            std::cerr << "ZentTimewheel: cannot write the run log " << logPath << "\n";
+            return false;
+        }
         renderTexture.emplace();
         if (!compat::makeRenderTexture(*renderTexture, 1280, 720, compat::contextSettings(24, 4)))
         {
@@ -97,9 +106,6 @@ bool ZentTimewheel::init()
                 return false;
         }
         target = &*renderTexture;
-        std::string logPath = outDir;
-        logPath += "/log.txt";
-        log.open(logPath, std::ios::out | std::ios::trunc);
         if (getEnv("ZENTTW_SHOW") == "1")
         {
             previewWindow.emplace();

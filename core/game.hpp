@@ -120,6 +120,8 @@ public:
     void checkDebugCode();
     void debugAction(int tool);
     bool debugToolsAllowed() const;  // debug setting on, No Save game, no match
+    bool debugFlightOn() const;      // Fly is on and in force here
+    bool debugInvincibleOn() const;  // Invincible is on and in force here
 
     // core/update.cpp: per-frame update, screen switch and the current character
     void update(float dt);
@@ -272,6 +274,8 @@ public:
     // play/mastery.cpp (mastery XP, levels, perks and the mastery file)
     void loadMastery();
     void saveMastery() const;
+    void flushMastery();                   // writes the file when a gain is not on it yet
+    void updateMasteryFile(float dt);      // end of each frame: pending gains go to the file
     int masteryOf(int heroIndex) const;    // XP of a hero; 0 outside the table
     void applyMastery(CharacterState& state, int heroIndex);
     void addMastery(int xp);
@@ -811,6 +815,8 @@ public:
     std::string bridgeMessage;                   // the golden kit's bridge warning
     MasteryTable masteryXp{};                    // mastery XP per hero, in hero-table order
     bool masteryLoaded = false;                  // the mastery file was read this run
+    bool masteryPending = false;                 // a gain is not in the mastery file yet
+    float masteryWriteWait = 0.0f;               // seconds of play before the file is written again
     std::string masteryToast;                    // last level-up line, "<hero> MASTERY  Lv <n>"
     std::string perkText;                        // "NEW: <perk> - <description>", or empty
     SpecialStageRun specialStage;                // the special stage's run

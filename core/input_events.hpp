@@ -113,6 +113,9 @@ struct DeviceState
     std::array<PadState, 2> pads;               // gamepads 0 and 1
     int mouseX = 0;                             // pointer in window pixels
     int mouseY = 0;
+    bool touchStick = false;                    // a finger holds the left-hand touch stick
+    float stickDragX = 0.0f;                    // its drag from where it came down, view units
+    float stickDragY = 0.0f;
 
     bool held(int key) const { return key >= 0 && key < keyCodeCount && keys[key]; }
 };

@@ -284,6 +284,19 @@ void applyPad(const PadState& pad, PlayerInput& player, Movement& movement)
     player.abilityHeld |= pad.buttons[1] || pad.buttons[3];
 }
 
+void applyTouchStick(const DeviceState& devices, Movement& movement)
+{
+    constexpr float deadZone = 12.0f;    // view units a resting thumb may wander
+    constexpr float stickRadius = 70.0f; // view units of drag for full speed
+    if (!devices.touchStick || std::hypot(devices.stickDragX, devices.stickDragY) <= deadZone)
+    {
+        return;
+    }
+    // Up the screen is forward.
+    movement.side = devices.stickDragX / stickRadius;
+    movement.forward = -devices.stickDragY / stickRadius;
+}
+
 void storeMovement(const Movement& movement, PlayerInput& player)
 {
     if (movement.side == 0.0f && movement.forward == 0.0f)
@@ -315,6 +328,7 @@ void sampleDevices(const controls::Controls& table, const DeviceState& devices, 
     {
         applyPad(devices.pads[owners.player1], player1, movement1);
     }
+    applyTouchStick(devices, movement1);
     if (owners.player2 >= 0)
     {
         applyPad(devices.pads[owners.player2], player2, movement2);

@@ -48,6 +48,9 @@ void sampleKeysPlayer1(const controls::Controls& table, const DeviceState& devic
 void sampleKeysPlayer2(const DeviceState& devices, PlayerInput& player, Movement& movement);
 // A connected gamepad: the stick replaces keyboard movement past its dead zone.
 void applyPad(const PadState& pad, PlayerInput& player, Movement& movement);
+// The touch stick: a drag past its dead zone replaces the other movement,
+// full speed at the stick's radius.
+void applyTouchStick(const DeviceState& devices, Movement& movement);
 // Stores the pair, shortened to length 1 when it is longer.
 void storeMovement(const Movement& movement, PlayerInput& player);
 // Held keys and gamepads of both players (nothing without the focus).

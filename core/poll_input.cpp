@@ -276,7 +276,12 @@ void ZentTimewheel::sampleInput(const DeviceState& devices)
 {
     if (!devices.focused)
         return;
-    input::sampleDevices(controls, devices, splitScreen, input, input2);
+    // The stick finger is held state too: it moves player 1 while it is down.
+    DeviceState held = devices;
+    held.touchStick = stickFinger >= 0;
+    held.stickDragX = stickPos.x - stickOrigin.x;
+    held.stickDragY = stickPos.y - stickOrigin.y;
+    input::sampleDevices(controls, held, splitScreen, input, input2);
     updateMouseLook(devices);
 }
 

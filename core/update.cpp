@@ -40,6 +40,7 @@ void ZentTimewheel::update(float dt)
     // Title and debug messages count down in real time, before any scaling.
     toastTime = std::max(toastTime - dt, 0.0f);
     debugState.debugMessageTime = std::max(debugState.debugMessageTime - dt, 0.0f);
+    controls.updateStatus(dt);
 
     if (screen == Screen::Play)
     {
@@ -88,6 +89,7 @@ void ZentTimewheel::update(float dt)
     }
     updateCameraZooms();
     updateBossMotes();
+    updateMasteryFile(dt);
     // Last, so a save that failed in this frame is told in this frame.
     updateSaveNotice(dt);
 }

@@ -322,7 +322,7 @@ bool updateBossAttack(Boss& boss, const BossFrame& frame)
         return vanish(boss, frame);
     case 9:
         return eruptions(boss, frame);
-    default:  // an unknown kind does nothing and never ends
-        return false;
+    default:  // a kind outside the table does nothing and ends at once
+        return true;
     }
 }

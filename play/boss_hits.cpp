@@ -23,13 +23,15 @@ float wornOutTime(const Boss& boss)
     return std::max(4.0f - (boss.pace - 1.0f) * 1.2f, 2.6f);
 }
 
-// The character bounces off the boss, up and away.
+// The character bounces off the boss, up and away; a ground pound that
+// landed the hit ends, or it would drive the character down into the boss.
 void knockBack(CharacterState& p, const Boss& boss)
 {
     Vec3 away{p.position.x - boss.position.x, 0.0f, p.position.z - boss.position.z};
     const float distance = lengthXZ(away);
     away = distance > 1e-6f ? away / distance : Vec3{0.0f, 0.0f, 1.0f};
     p.velocity = away * 9.0f + Vec3{0.0f, 11.0f, 0.0f};
+    p.groundPounding = false;
     p.dashTime = 0.0f;
     p.slamPending = false;
     p.grounded = false;

@@ -20,11 +20,6 @@ constexpr float coyoteWindow = 0.12f;   // seconds a jump still works after leav
 constexpr float bufferWindow = 0.13f;   // seconds a jump press waits for the ground
 constexpr float noLevel = -1000.0f;     // tide or lava level of eras without one
 
-bool debugFlight(const ZentTimewheel& game)
-{
-    return game.debugState.flying && game.settings.debug && game.currentSave < 0;
-}
-
 // Step 1: the timers of the body.
 void updateTimers(ZentTimewheel& game, CharacterState& p, float dt)
 {
@@ -414,7 +409,7 @@ void updateVerticalSpeed(ZentTimewheel& game, CharacterState& p, const Hero& her
             vy = std::max(vy - gravityPull * dt, -maxFallSpeed);
         }
     }
-    if (debugFlight(game))
+    if (game.debugFlightOn())
     {
         vy = in.jumpHeld ? 9.0f : (in.abilityHeld ? -9.0f : 0.0f);
         p.slamPending = false;
@@ -539,7 +534,7 @@ void updateLava(ZentTimewheel& game, CharacterState& p, int kind)
 // Step 25: below the kill height the character has fallen out.
 void updateFallOut(ZentTimewheel& game, CharacterState& p)
 {
-    if (p.position.y >= game.level.killHeight || p.respawnDelay > 0.0f || debugFlight(game))
+    if (p.position.y >= game.level.killHeight || p.respawnDelay > 0.0f || game.debugFlightOn())
         return;
     p.hearts -= 1;
     game.chapterPlay.falls += 1;

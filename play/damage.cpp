@@ -54,9 +54,8 @@ void resetCrumblePaths(Level& level)
 void ZentTimewheel::hurtPlayer(const Vec3& from)
 {
     CharacterState& p = activeCharacter->state;
-    const bool debugInvincible = debugState.invincible && settings.debug && currentSave < 0;
     if (p.hurtTime > 0.0f || p.respawnDelay > 0.0f || scenarioNoHarm || p.superForm || p.surgeTime > 0.0f ||
-        p.domainTime > 0.0f || debugInvincible)
+        p.domainTime > 0.0f || debugInvincibleOn())
         return;
 
     const Vec3 body = bodyPoint(p);
@@ -75,7 +74,9 @@ void ZentTimewheel::hurtPlayer(const Vec3& from)
     away = lengthXZ(away) < 0.1f ? -dirFromYaw(p.facing) : normalize(away);
     p.velocity = away * 7.0f + Vec3{0.0f, 8.0f, 0.0f};
     // A chapter hit breaks off fewer moves than a match hit (stopMoves): a
-    // ground pound, a flight and a launch's steer lock carry on.
+    // flight and a launch's steer lock carry on. A ground pound ends, or its
+    // forced fall would swallow the knock-back the next frame.
+    p.groundPounding = false;
     p.dashTime = 0.0f;
     p.hoverTime = 0.0f;
     p.stallTime = 0.0f;

@@ -20,6 +20,7 @@ constexpr int stoutHeartRelics = 15;  // one more heart
 constexpr int wardedRelics = 45;      // start with a shield
 // The level of the "Tough" perk (one more heart) and of "Mastered" (shield).
 constexpr int toughLevel = 15;
+constexpr float masteryWriteGap = 1.0f;  // seconds of play between two writes of the mastery file
 
 // The fifth perk: the extra air move of the hero's ability kind.
 Perk airMovePerk(int abilityKind)
@@ -128,6 +129,27 @@ void ZentTimewheel::saveMastery() const
     writeSaveFile(masteryPath(scenarioMode), writeMasteryText(masteryXp));
 }
 
+// Gains are written at the end of the frame that made them, in play at most
+// once a second: a spell that defeats thirty enemies writes the file once.
+// Any other screen (pause, a story scene, the chapter results, the menus)
+// writes at once, and so does leaving the game (the destructor).
+void ZentTimewheel::updateMasteryFile(float dt)
+{
+    masteryWriteWait = std::max(masteryWriteWait - dt, 0.0f);
+    if (screen == Screen::Play && masteryWriteWait > 0.0f)
+        return;
+    flushMastery();
+}
+
+void ZentTimewheel::flushMastery()
+{
+    if (!masteryPending)
+        return;
+    masteryPending = false;
+    masteryWriteWait = masteryWriteGap;
+    saveMastery();
+}
+
 int ZentTimewheel::masteryOf(int heroIndex) const
 {
     if (heroIndex < 0 || heroIndex >= masteryHeroes)
@@ -149,7 +171,7 @@ void ZentTimewheel::applyMastery(CharacterState& state, int heroIndex)
 
 void ZentTimewheel::addMastery(int xp)
 {
-    if (xp <= 0 || scenarioNoHarm || debugState.flying || hero < 0 || hero >= masteryHeroes)
+    if (xp <= 0 || scenarioNoHarm || debugFlightOn() || hero < 0 || hero >= masteryHeroes)
         return;
     if (!masteryLoaded)
         loadMastery();
@@ -159,7 +181,7 @@ void ZentTimewheel::addMastery(int xp)
     int& total = masteryXp[static_cast<std::size_t>(hero)];
     const int oldLevel = masteryLevelOf(total);
     total = saturatedAdd(total, gain);
-    saveMastery();
+    masteryPending = true;
 
     const int newLevel = masteryLevelOf(total);
     if (newLevel != oldLevel)

@@ -153,6 +153,7 @@ void touchExitPortal(ZentTimewheel& game, const CharacterState& p, float dt)
         game.chapterPlay.portalFade = 0.0f;
         return;
     }
+    game.flushMastery();  // the chapter's gains are on disk before its closing story
     game.playSound(Sfx::Fanfare, 1.0f);
     game.playStory(game.level.chapter, true);
 }

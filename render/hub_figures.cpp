@@ -213,6 +213,7 @@ void ZentTimewheel::drawHubLandmark()
             modelDrawer.drawHero(echo);
         }
     }
+    // The warp home stands on its pad, rings 1.7 up like a hub door's.
     if (awake)
-        modelDrawer.drawWarp(level.loomExitPos + Vec3{0.0f, 1.7f, 0.0f}, 0.55f);
+        modelDrawer.drawWarp(level.loomExitPos + Vec3{0.0f, 1.7f - warpLift, 0.0f}, 0.55f);
 }

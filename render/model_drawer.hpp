@@ -12,6 +12,9 @@
 #include <array>
 #include <vector>
 
+// How far above the point it is given a warp centres its rings.
+constexpr float warpLift = 1.8f;
+
 struct Renderer;
 struct Mesh;
 struct MeshLibrary;
@@ -69,7 +72,7 @@ struct ModelDrawer
     void drawProp(const Prop& prop, int era) const;
     void drawHeart(Vec3 position) const;
     void drawLostSecond(Vec3 position) const;
-    void drawWarp(Vec3 position, float size) const;
+    void drawWarp(Vec3 position, float size) const;  // rings centred warpLift above the point
     void drawOrb(Vec3 position, float size, sf::Color colour) const;
     void drawShot(const Shot& shot) const;
     // render/boss_models.cpp: the boss model and its floor hazards; floorY is

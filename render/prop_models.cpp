@@ -239,7 +239,7 @@ void ModelDrawer::drawLostSecond(Vec3 position) const
 void ModelDrawer::drawWarp(Vec3 position, float size) const
 {
     const float k = size * (1.0f + 0.04f * std::sin(4.0f * time));
-    const Vec3 centre{position.x, position.y + 1.8f, position.z};
+    const Vec3 centre{position.x, position.y + warpLift, position.z};
     for (int i = 0; i < 3; ++i)
     {
         const float f = static_cast<float>(i);

@@ -72,7 +72,8 @@ void drawRegionGates(const ModelDrawer& d, const Level& level, const StageView& 
         const Vec3 top{region.gatePos.x, k + 4.2f, region.gatePos.z};
         d.part(d.meshes->cube, top, {7.6f, 0.5f, 0.7f}, gate, true, region.yaw);
         const sf::Color medallion = static_cast<int>(i) > v.region ? v.palette[5] : sf::Color(140, 255, 190);
-        d.part(d.meshes->cylinder, top, {0.55f, 0.1f, 0.55f}, medallion, false, 0.0f, pi / 2);
+        // Stood on its rim and turned with the gate, it faces along the route.
+        d.part(d.meshes->cylinder, top, {0.55f, 0.1f, 0.55f}, medallion, false, region.yaw, pi / 2);
     }
 }
 
@@ -90,10 +91,10 @@ void drawHubDoors(const ModelDrawer& d, const StageView& v)
             d.part(d.meshes->cube, p + across * (1.5f * static_cast<float>(side)) + Vec3{0, 1.7f, 0},
                    {0.35f, 3.4f, 0.35f}, door, true, yaw);
         d.part(d.meshes->cube, p + Vec3{0, 3.55f, 0}, {3.4f, 0.4f, 0.45f}, door, true, yaw);
-        // The warp lifts its rings 1.8 above the point it is given; they belong
-        // in the middle of the 3.4-high opening, not on the lintel.
+        // The warp's rings belong in the middle of the 3.4-high opening, not
+        // on the lintel.
         if (i < v.openDoors)
-            d.drawWarp(p + Vec3{0, 1.7f - 1.8f, 0}, 0.55f);
+            d.drawWarp(p + Vec3{0, 1.7f - warpLift, 0}, 0.55f);
         else
             d.part(d.meshes->cube, p + Vec3{0, 1.7f, 0}, {2.6f, 3.1f, 0.2f}, sf::Color(60, 50, 45), true, yaw);
         const int era = caseTable()[static_cast<std::size_t>(i)].era;

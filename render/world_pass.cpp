@@ -101,6 +101,9 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
         modelDrawer.drawBossHazards(*arenaFights.boss, level.arenaCentre.y);
         drawBossEffects(*arenaFights.boss);
     }
+    // The exit portal opens at the boss arena's centre, growing with its fade.
+    if (arenaFights.bossBeaten)
+        modelDrawer.drawWarp(level.arenaCentre, chapterPlay.portalFade);
     // Beaten arenas other than the boss arena show their warp home.
     for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
         if (level.arenas[i].beaten && within(cameraEye, level.arenas[i].centre, 140.0f))

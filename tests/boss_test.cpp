@@ -144,6 +144,25 @@ TEST(BossAi, EachAttackKindMakesItsHazardsAndEnds)
     }
 }
 
+// An attack kind outside the table ends in its first frame, so the boss
+// goes back to moving instead of standing in it for good.
+TEST(BossAi, AnAttackKindOutsideTheTableEndsAtOnce)
+{
+    const Level level = arenaLevel();
+    for (const int kind : {-1, 10, 99})
+    {
+        Boss boss = makeBoss(0, level);
+        boss.state = BossAttack;
+        boss.attack = kind;
+        std::vector<Shot> shots;
+        std::vector<Enemy> enemies;
+        std::mt19937 rng(3);
+        boss.update(frameDt, {0.0f, 0.0f, 6.0f}, level, shots, enemies, rng);
+        EXPECT_EQ(boss.state, BossMove) << kind;
+        EXPECT_EQ(boss.roundAttacks, 1) << kind;
+    }
+}
+
 TEST(BossAi, RoundsWearOutAndWalkTheAttackListAcrossRounds)
 {
     // Row 19 has seven attacks: four per round, the fifth opens the next round.
@@ -357,6 +376,33 @@ TEST_F(BossFightTest, HitRulesSuperFormCooldownWearAndWhiteStrikes)
     game.whiteStrike(4);
     EXPECT_EQ(game.arenaFights.boss->hp, 0);
     EXPECT_EQ(game.arenaFights.boss->state, BossDown);
+}
+
+// A ground pound that stomps a worn-out boss ends with the bounce: the
+// character rises off the boss instead of pounding on into it.
+TEST_F(BossFightTest, GroundPoundOnAWornOutBossBouncesOff)
+{
+    standOn(1, {0.0f, 0.0f, -8.0f});
+    step();
+    Boss& boss = *game.arenaFights.boss;
+    boss.state = BossWornOut;
+    boss.stateTime = 4.0f;
+    const int hp = boss.hp;
+    CharacterState& p = game.localPlayers[0].state;
+    p.position = boss.position + Vec3{0.0f, boss.lift + 2.5f * boss.size(), 0.3f};
+    p.grounded = false;
+    p.platform = -1;
+    p.masteryLevel = 10;
+    p.groundPounding = true;
+    p.velocity = {0.0f, -28.0f, 0.0f};
+    game.selectPlayerView(0);
+    game.checkPlayerHitsOnBoss();
+    EXPECT_EQ(boss.hp, hp - 1);
+    EXPECT_FALSE(p.groundPounding);
+
+    game.input = PlayerInput{};
+    game.updatePlayer(frameDt);
+    EXPECT_GT(p.velocity.y, 10.0f);
 }
 
 TEST_F(BossFightTest, GuardianWinIsSavedOnlyForASavedGame)

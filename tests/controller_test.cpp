@@ -364,6 +364,26 @@ TEST_F(ControllerTest, GroundPoundFromMasteryTen)
     EXPECT_GT(body().squash, 0.3f);
 }
 
+// A hit during a ground pound ends the pound: the knock-back carries the
+// character up and away on the next frames instead of the pound's fall.
+TEST_F(ControllerTest, HitDuringAGroundPoundKeepsItsKnockBack)
+{
+    game.level.killHeight = -1000.0f;
+    body().position = {0.0f, 100.0f, 0.0f};
+    body().masteryLevel = 10;
+    body().airSpinUsed = true;
+    PlayerInput spin;
+    spin.spinPressed = true;
+    step(spin);
+    ASSERT_TRUE(body().groundPounding);
+
+    game.hurtPlayer({0.0f, 100.0f, -1.0f});
+    EXPECT_FALSE(body().groundPounding);
+    idle(1);
+    EXPECT_GT(body().velocity.y, 7.0f);
+    EXPECT_GT(body().velocity.z, 6.0f);
+}
+
 TEST_F(ControllerTest, HitsCostHeartsThenInvulnerabilityHolds)
 {
     addFloor();

@@ -308,3 +308,33 @@ TEST_F(FrameImages, ViewCullingChangesNoPixel)
         EXPECT_EQ(differingPixels(plain, culled), 0) << name;
     }
 }
+
+// Once the chapter boss is beaten the exit portal stands at the arena centre,
+// as large as its opening fade; before that nothing is drawn there.
+TEST_F(WorldPass, BeatenBossOpensTheExitPortalAtTheArenaCentre)
+{
+    start(0);
+    game.level.arenaCentre = game.level.start + Vec3{0.0f, 0.0f, 2.0f};
+    game.time = 0.0f;  // the warp's pulse is 1 at time 0
+    game.modelDrawer.time = 0.0f;
+    const Vec3 rings = game.level.arenaCentre + Vec3{0.0f, 1.8f, 0.0f};
+    const auto portalRings = [&]
+    {
+        std::vector<float> sizes;
+        for (const CapturedDraw& draw : drawPass({0, 0, 1280, 720}, 0))
+        {
+            const Vec3 at{draw.model[12], draw.model[13], draw.model[14]};
+            if (draw.mesh == &game.meshes.torus && length(at - rings) < 1e-3f)
+                sizes.push_back(length(Vec3{draw.model[0], draw.model[1], draw.model[2]}));
+        }
+        return sizes;
+    };
+    EXPECT_TRUE(portalRings().empty());
+
+    game.arenaFights.bossBeaten = true;
+    game.chapterPlay.portalFade = 0.4f;
+    const std::vector<float> sizes = portalRings();
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_NEAR(sizes[0], 1.5f * 0.4f, 1e-4f);
+    EXPECT_NEAR(sizes[2], 0.9f * 0.4f, 1e-4f);
+}

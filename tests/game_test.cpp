@@ -344,6 +344,30 @@ TEST_F(GameTest, DebugToolsOnlyInNoSaveGames)
     EXPECT_EQ(debugPanelLabels()[9], "0  Full hearts");
 }
 
+// Fly and Invincible switched on in a No Save chapter do nothing in a match:
+// the body falls and a hit costs a heart, as it does for everyone else.
+TEST_F(GameTest, FlyAndInvincibleHaveNoEffectInAMatch)
+{
+    game.settings.debug = true;
+    game.currentSave = -1;
+    game.debugState.flying = true;
+    game.debugState.invincible = true;
+    game.level.killHeight = -1000.0f;
+    for (const bool match : {false, true})
+    {
+        game.matchPlay.inMatch = match;
+        CharacterState& body = game.localPlayers[0].state;
+        body = CharacterState{};
+        body.position = {0.0f, 50.0f, 0.0f};
+        game.selectPlayerView(0);
+        game.input = PlayerInput{};
+        game.updatePlayer(1.0f / 60.0f);
+        EXPECT_EQ(body.velocity.y < 0.0f, match) << "in a match: " << match;
+        game.hurtPlayer({0.0f, 50.0f, -1.0f});
+        EXPECT_EQ(body.hearts, match ? 2 : 3) << "in a match: " << match;
+    }
+}
+
 // Tool 4 ends a running boss fight; away from a fight it takes both players
 // to the current region's arena unless that arena is beaten already.
 TEST_F(GameTest, DebugToolFourBeatsTheBossOrGoesToTheArena)

@@ -268,6 +268,17 @@ TEST_F(HubTest, LandmarkFollowsTheGateAndTheStone)
     game.noSaveProgress.hubFlags |= 1;
     drawLandmark(2.2f);
     EXPECT_GT(game.renderer.capture.draws.size(), closed);  // the warp home
+    // Its rings stand on the pad, 1.7 up as in a hub door, not floating above.
+    const Vec3 pad = game.level.loomExitPos;
+    int rings = 0;
+    for (const CapturedDraw& d : game.renderer.capture.draws)
+    {
+        if (d.mesh != &game.meshes.torus || std::hypot(d.model[12] - pad.x, d.model[14] - pad.z) > 0.01f)
+            continue;
+        ++rings;
+        EXPECT_NEAR(d.model[13], pad.y + 1.7f, 0.01f);
+    }
+    EXPECT_EQ(rings, 3);
 }
 
 } // namespace

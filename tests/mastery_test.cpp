@@ -141,6 +141,7 @@ TEST_F(MasteryTest, ScenarioRunsNeverTouchThePlayersFile)
     EXPECT_TRUE(game.masteryLoaded);
     EXPECT_EQ(game.masteryXp[0], 70);
     game.addMastery(12);
+    game.updateMasteryFile(frameDt);
     EXPECT_EQ(readText(masteryPath(false)), "500 ");
     EXPECT_EQ(readText(masteryPath(true)).substr(0, 3), "82 ");
 
@@ -203,6 +204,7 @@ TEST_F(MasteryTest, GainsAreWrittenAndTheTeamBondAddsAQuarter)
     game.addMastery(30);
     EXPECT_EQ(game.masteryXp[4], 12 + 15 + 37);
 
+    game.updateMasteryFile(frameDt);
     MasteryTable onDisk{};
     EXPECT_EQ(readMasteryText(readText(masteryPath(true)), onDisk), masteryHeroes);
     EXPECT_EQ(onDisk[4], 64);
@@ -213,14 +215,77 @@ TEST_F(MasteryTest, NoGainWithoutHarmInFlightOrForNothing)
     game.scenarioNoHarm = true;
     game.addMastery(50);
     game.scenarioNoHarm = false;
+    game.settings.debug = true;
     game.debugState.flying = true;
     game.addMastery(50);
     game.debugState.flying = false;
     game.addMastery(0);
     game.addMastery(-10);
     EXPECT_EQ(game.masteryXp[0], 0);
+    game.updateMasteryFile(frameDt);
     std::string text;
     EXPECT_FALSE(readFileWhole(masteryPath(true), text));
+}
+
+// The Fly switch only blocks XP while flight is in force: left on after the
+// debug mode closed, in a saved game or in a match it blocks nothing.
+TEST_F(MasteryTest, AStaleFlySwitchBlocksNoGain)
+{
+    const struct
+    {
+        bool debug;
+        int save;
+        bool match;
+        int gained;
+    } cases[] = {{true, -1, false, 0}, {false, -1, false, 12}, {true, 0, false, 12}, {true, -1, true, 12}};
+    game.masteryLoaded = true;
+    game.debugState.flying = true;
+    for (const auto& c : cases)
+    {
+        game.masteryXp[0] = 0;
+        game.settings.debug = c.debug;
+        game.currentSave = c.save;
+        game.matchPlay.inMatch = c.match;
+        game.addMastery(12);
+        EXPECT_EQ(game.masteryXp[0], c.gained) << c.debug << " " << c.save << " " << c.match;
+    }
+}
+
+// Thirty gains in one frame of play write the file once, at the frame's end;
+// later gains in play wait up to a second, and leaving play writes them.
+TEST_F(MasteryTest, GainsOfAFrameAreWrittenOnceAtItsEnd)
+{
+    game.masteryLoaded = true;
+    game.switchScreen(Screen::Play);
+    for (int i = 0; i < 30; ++i)
+        game.addMastery(12);
+    std::string text;
+    EXPECT_FALSE(readFileWhole(masteryPath(true), text)) << "written before the frame ended";
+    game.updateMasteryFile(frameDt);
+    EXPECT_EQ(readText(masteryPath(true)).substr(0, 4), "360 ");
+
+    game.addMastery(12);
+    game.updateMasteryFile(frameDt);
+    EXPECT_EQ(readText(masteryPath(true)).substr(0, 4), "360 ") << "a second write within the second";
+    game.switchScreen(Screen::Pause);
+    game.update(frameDt);
+    EXPECT_EQ(readText(masteryPath(true)).substr(0, 4), "372 ");
+}
+
+// A gain still waiting for its write is written when the game goes away.
+TEST_F(MasteryTest, QuittingWritesTheWaitingGain)
+{
+    {
+        ZentTimewheel quitting{"unit"};
+        quitting.masteryLoaded = true;
+        quitting.switchScreen(Screen::Play);
+        quitting.addMastery(12);
+        quitting.updateMasteryFile(frameDt);
+        quitting.addMastery(30);
+        quitting.updateMasteryFile(frameDt);
+        EXPECT_EQ(readText(masteryPath(true)).substr(0, 3), "12 ");
+    }
+    EXPECT_EQ(readText(masteryPath(true)).substr(0, 3), "42 ");
 }
 
 // Two levels at once: only the later perk's text, the Tough heart at once.

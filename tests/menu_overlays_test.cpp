@@ -594,9 +594,10 @@ TEST_F(OverlayTest, TheChoiceShowsWhereEachAnswerLeads)
 // With the real font: every screen drawn into the off-screen image, its texts
 // inside the view, saved as screen_shots/<name>.png in the build folder.
 // The CONTROLS screen places its texts by their bounds without rounding,
-// rims only large text, and fades its status line by 1/60 s per drawing.
-TEST_F(OverlayTest, ControlsScreenPlacesTextsUnroundedAndFadesTheStatusPerDrawing)
+// rims only large text, and fades its status line with the frame's time.
+TEST_F(OverlayTest, ControlsScreenPlacesTextsUnroundedAndFadesTheStatusInTime)
 {
+    game.switchScreen(Screen::ControlsMenu);
     game.controls.status = "Cleared";
     game.controls.statusTime = 1.5f / 60.0f;
     game.controls.scrollTop = 99;
@@ -616,7 +617,32 @@ TEST_F(OverlayTest, ControlsScreenPlacesTextsUnroundedAndFadesTheStatusPerDrawin
 
     drawn.clear();
     game.drawControlsMenu();
-    EXPECT_EQ(text("Cleared"), nullptr) << "two drawings use up 1.5 sixtieths of a second";
+    EXPECT_NE(text("Cleared"), nullptr) << "drawing takes no time";
+    game.update(1.0f / 60.0f);
+    drawn.clear();
+    game.drawControlsMenu();
+    EXPECT_NE(text("Cleared"), nullptr);
+    game.update(1.0f / 60.0f);
+    drawn.clear();
+    game.drawControlsMenu();
+    EXPECT_EQ(text("Cleared"), nullptr) << "two frames use up 1.5 sixtieths of a second";
+}
+
+// At 120 frames a second the status line still shows for 2.5 s.
+TEST_F(OverlayTest, ControlsStatusLastsTwoAndAHalfSecondsAtAnyFrameRate)
+{
+    game.switchScreen(Screen::ControlsMenu);
+    game.controls.status = "Cleared";
+    game.controls.statusTime = 2.5f;
+    int shownFrames = 0;
+    for (int frame = 0; frame < 400; ++frame)
+    {
+        drawn.clear();
+        game.drawControlsMenu();
+        shownFrames += text("Cleared") != nullptr ? 1 : 0;
+        game.update(1.0f / 120.0f);
+    }
+    EXPECT_NEAR(shownFrames, 300, 1);
 }
 
 TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)

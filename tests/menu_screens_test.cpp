@@ -328,6 +328,24 @@ TEST_F(MenuTest, SettingsChangesAreWrittenWhenLeaving)
     EXPECT_EQ(written.soundVolume, 20);
 }
 
+// Activating a volume row steps by 10 and never leaves 0..100: a value off
+// the tens (a hand-edited file) stops at 100 before it wraps to 0.
+TEST_F(MenuTest, VolumeRowsStepWithinZeroToHundred)
+{
+    game.setScreen(Screen::SettingsScreen);
+    for (const int row : {0, 1})
+    {
+        int& volume = row == 0 ? game.settings.musicVolume : game.settings.soundVolume;
+        volume = 85;
+        for (const int expected : {95, 100, 0, 10})
+        {
+            pick(row);
+            EXPECT_EQ(volume, expected) << "row " << row;
+            EXPECT_EQ(labels()[static_cast<std::size_t>(row)].find("105"), std::string::npos);
+        }
+    }
+}
+
 TEST(MenuMusic, SettingsFromPauseGivesTheChapterTrackBack)
 {
     TempAppData appData;

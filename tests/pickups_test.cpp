@@ -2,9 +2,11 @@
 // each pickup's touch distance is, relic masks and their files, checkpoints
 // and respawn, arena warps, pads, the ring, the exit portal, region entry and
 // the crumbling path.
+#include "core/files.hpp"
 #include "core/game.hpp"
 #include "play/challenges.hpp"
 #include "play/controller.hpp"
+#include "play/mastery.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -340,6 +342,27 @@ TEST_F(PickupsTest, ExitPortalFadesInThenEndsTheChapter)
     touch(0.25f);
     EXPECT_FLOAT_EQ(game.chapterPlay.portalFade, 0.68f);
     EXPECT_EQ(game.screen, Screen::StoryScene);
+}
+
+// The chapter's mastery gains are in the file once the chapter ends, even
+// those that were still waiting for the next write of play.
+TEST_F(PickupsTest, ChapterEndWritesTheWaitingMastery)
+{
+    game.masteryLoaded = true;
+    game.addMastery(12);
+    game.updateMasteryFile(frameDt);
+    game.addMastery(30);
+    game.updateMasteryFile(frameDt);
+    game.level.arenaCentre = {0.5f, 0.0f, 0.0f};
+    game.arenaFights.bossBeaten = true;
+    game.chapterPlay.portalFade = 1.0f;
+    touch();
+    ASSERT_EQ(game.screen, Screen::StoryScene);
+    std::string text;
+    ASSERT_TRUE(readFileWhole(masteryPath(true), text));
+    MasteryTable onDisk{};
+    readMasteryText(text, onDisk);
+    EXPECT_EQ(onDisk[static_cast<std::size_t>(game.hero)], 42);
 }
 
 TEST_F(PickupsTest, ExitPortalReportsATogetherFinish)

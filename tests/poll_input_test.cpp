@@ -175,6 +175,50 @@ TEST_F(PollInputTest, TouchStickAndCameraFingers)
     EXPECT_EQ(game.input.pointerX, 900.0f);
 }
 
+// The stick finger's drag moves player 1: up the screen is forward, a drag
+// inside the dead zone is no movement, a long drag is full speed and no more.
+TEST_F(PollInputTest, TouchDragMovesTheHero)
+{
+    game.switchScreen(Screen::Play);
+    DeviceState devices;
+    devices.focused = true;
+    game.onInputEvent(touch(InputEventType::TouchBegan, 1, 150, 300));
+    ASSERT_EQ(game.stickFinger, 1);
+    const struct
+    {
+        float x, y;
+        float moveX, moveY;
+    } drags[] = {{155, 295, 0.0f, 0.0f}, {150, 265, 0.0f, 0.5f}, {185, 300, 0.5f, 0.0f}, {150, 160, 0.0f, 1.0f}};
+    for (const auto& drag : drags)
+    {
+        game.input = PlayerInput{};
+        game.onInputEvent(touch(InputEventType::TouchMoved, 1, drag.x, drag.y));
+        game.sampleInput(devices);
+        EXPECT_NEAR(game.input.moveX, drag.moveX, 1e-5f) << drag.x << "," << drag.y;
+        EXPECT_NEAR(game.input.moveY, drag.moveY, 1e-5f) << drag.x << "," << drag.y;
+    }
+
+    // Held forward on a floor, the hero walks away from the camera.
+    const PlayerInput forward = game.input;
+    game.level.addPlatform({0.0f, 0.0f, 0.0f}, 40.0f, 40.0f, 0.0f, false, KindStatic);
+    CharacterState& body = game.localPlayers[0].state;
+    body.grounded = true;
+    body.platform = 0;
+    for (int i = 0; i < 30; ++i)
+    {
+        game.selectPlayerView(0);
+        game.input = forward;
+        game.updatePlayer(1.0f / 60.0f);
+    }
+    EXPECT_GT(body.position.z, 1.0f);
+
+    // The finger lifted, the stick lets go.
+    game.onInputEvent(touch(InputEventType::TouchEnded, 1, 150, 160));
+    game.input = PlayerInput{};
+    game.sampleInput(devices);
+    EXPECT_EQ(game.input.moveY, 0.0f);
+}
+
 // The Transform circle answers while in the form, or with ten Era Shards of
 // the game in play (the low 20 bits) and 50 sparks; otherwise the touch turns
 // the camera.

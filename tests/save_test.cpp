@@ -107,14 +107,24 @@ TEST(SaveSlot, IntRangeValuesComeBackInRangeWithASaneLabel)
     EXPECT_EQ(slotLabel(2, readSlot("3 0 0 0 0 19 5 0")), "Save 3  -  3/20 chapters, 0 pages, 0 shards  (Ch 20, 2/4 guardians)");
 }
 
-TEST(SaveSlot, WrongLengthAnswersAreIgnored)
+// An answers word of another length keeps what the player answered: it is
+// cut or padded to 20, never thrown away (the values after it still read).
+TEST(SaveSlot, WrongLengthAnswersKeepWhatWasAnswered)
 {
-    for (const char* answers : {"-------------------", "---------------------"})
+    const struct
     {
-        const std::string text = std::string("1 0 0 0 0 -1 0 0 0 0 0 0 0 0 ") + answers + " 1 2 2 2";
+        const char* word;
+        const char* kept;
+    } cases[] = {
+        {"2-----------------1", "2-----------------1-"},      // 19 characters
+        {"1------------------20", "1------------------2"},    // 21 characters
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = std::string("1 0 0 0 0 -1 0 0 0 0 0 0 0 0 ") + c.word + " 1 2 2 2";
         const SaveSlot s = readSlot(text);
-        EXPECT_EQ(s.answers, std::string(20, '-'));
-        EXPECT_EQ(s.hubFlags, 1);
+        EXPECT_EQ(s.answers, c.kept) << c.word;
+        EXPECT_EQ(s.hubFlags, 1) << c.word;
     }
 }
 

@@ -201,3 +201,30 @@ TEST_F(StageModels, HubDoorWarpSitsInTheOpening)
     EXPECT_GE(rings, 3);  // three rings a door; doors out of the view may be culled
     EXPECT_EQ(rings % 3, 0);
 }
+
+// A region gate's medallion faces along the region's heading, whichever way
+// the gate is turned, so it shows as a disc and not as a sliver.
+TEST_F(StageModels, GateMedallionTurnsWithTheGate)
+{
+    for (const float yaw : {0.0f, 0.9f, 1.5707963f})
+    {
+        Level level;
+        level.regions.resize(2);
+        level.regions[1].gatePos = {0.0f, 0.0f, -6.0f};
+        level.regions[1].yaw = yaw;
+        StageView view;
+        view.eye = {0, 5, 0};
+        drawStage(drawer, level, view);
+        int medallions = 0;
+        for (const CapturedDraw& draw : collect())
+        {
+            if (draw.mesh != &meshes.cylinder || std::fabs(draw.model[13] - 4.2f) > 0.01f)
+                continue;
+            ++medallions;
+            // The disc's axis (the mesh's y) lies along (sin yaw, 0, cos yaw).
+            const Vec3 axis = normalize(Vec3{draw.model[4], draw.model[5], draw.model[6]});
+            EXPECT_NEAR(std::fabs(axis.x * std::sin(yaw) + axis.z * std::cos(yaw)), 1.0f, 1e-4f) << yaw;
+        }
+        EXPECT_EQ(medallions, 1) << yaw;
+    }
+}

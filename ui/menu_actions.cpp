@@ -194,7 +194,11 @@ void onPauseAction(ZentTimewheel& game, int id)
 void changeVolume(ZentTimewheel& game, int row, int step, bool wrap)
 {
     int& volume = row == 0 ? game.settings.musicVolume : game.settings.soundVolume;
-    volume = wrap ? (volume + step) % 110 : std::clamp(volume + step, 0, 100);
+    // Activating steps up to 100 and then wraps to 0; the arrows stop at the ends.
+    if (wrap && volume >= 100)
+        volume = 0;
+    else
+        volume = std::clamp(volume + step, 0, 100);
     if (row == 0)
         game.applyMusicVolume();
 }
