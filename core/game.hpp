@@ -513,6 +513,7 @@ public:
     // mp/match/match_hits.cpp: local hits, knock-outs, falls, the goal, pickups and poses
     void localAttacks();
     void takeRemoteHit(const mp::Event& event);   // another player hit the local character
+    bool breakShield(CharacterState& body, Vec3 at);  // a versus hit on a shield; false: none
     int spellHitKind(const Vec3& point);          // 10..17, 0 when no spell reaches the point
     int attackKind(const mp::Player& victim);    // the kind of our hit on a player, 0 none
     void landHit(const mp::Player& victim, int kind);

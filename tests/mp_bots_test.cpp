@@ -222,6 +222,49 @@ TEST_F(BotFixture, SpinsAtATargetInRangeAndRespectsTheCooldown)
     EXPECT_NEAR(game.bots[0].fighter.hitCooldowns[0], hitCooldown(mp::HitSpin) - 10 * frameDt, 1e-4f);
 }
 
+// A bot's moves reach the local player by the same rules as the local
+// player's own moves reach a rival.
+TEST_F(BotFixture, BotHitKindsFollowTheSameRulesAsThePlayers)
+{
+    addFloor({0, 0, 0}, 10, 10);
+    useStage({{0, 0.1f, 0}});
+    struct Row
+    {
+        const char* what;
+        Vec3 offset;  // the bot relative to the local player
+        void (*arm)(CharacterState&);
+        int kind;
+    };
+    const Row cases[] = {
+        {"stomp from above", {0.0f, 1.0f, -0.5f}, [](CharacterState& s) { s.velocity.y = -3.0f; }, mp::HitStomp},
+        {"ground pound", {1.5f, 2.0f, 0.0f}, [](CharacterState& s) { s.groundPounding = true; }, mp::HitDive},
+        {"spin near", {1.5f, 0.0f, 0.0f}, [](CharacterState& s) { s.spinTime = 0.3f; }, mp::HitSpin},
+        {"spin too far", {2.2f, 0.0f, 0.0f}, [](CharacterState& s) { s.spinTime = 0.3f; }, 0},
+        {"breath ahead", {0.0f, 0.0f, -4.0f}, [](CharacterState& s) { s.breathTime = 0.5f; }, mp::HitBreath},
+        {"nothing armed", {0.5f, 0.0f, 0.0f}, [](CharacterState&) {}, 0},
+    };
+    for (const Row& c : cases)
+    {
+        game.bots.clear();
+        parkLocal({0.0f, 0.0f, 0.0f});
+        Bot& bot = addBot(c.offset, 1);
+        bot.character.state.position = c.offset;
+        bot.character.state.facing = 0.0f;
+        c.arm(bot.character.state);
+        game.botAttacks(bot);
+        const auto& cooldowns = bot.fighter.hitCooldowns;
+        if (c.kind != 0)
+        {
+            ASSERT_EQ(cooldowns.count(game.myPlayerId()), 1u) << c.what;
+            EXPECT_FLOAT_EQ(cooldowns.at(game.myPlayerId()), hitCooldown(c.kind)) << c.what;
+        }
+        else
+        {
+            EXPECT_TRUE(cooldowns.empty()) << c.what;
+        }
+    }
+}
+
 TEST_F(BotFixture, FallLosesALifeAndRespawnsAtASpawnPoint)
 {
     addFloor({0, 0, 0}, 3, 3);

@@ -223,6 +223,11 @@ TEST_F(MatchTest, LocalHitKindsByTable)
         {
             EXPECT_FLOAT_EQ(game.matchPlay.fighter.hitCooldowns[9], hitCooldown(c.kind)) << c.what;
         }
+        else
+        {
+            // Asking about the cooldown leaves no entry behind.
+            EXPECT_EQ(game.matchPlay.fighter.hitCooldowns.count(9), 0u) << c.what;
+        }
         game.mpSession.players.pop_back();
     }
 }

@@ -3,6 +3,7 @@
 // the bot's attacks on other players. Randomness comes only from matchRng.
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "mp/match/match_hits.hpp"
 #include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "world/content.hpp"
@@ -433,45 +434,15 @@ void ZentTimewheel::botAttacks(Bot& bot)
         return;
     if (p.domainTime <= 0.0f)
         bot.fighter.waveTargets.clear();
-    const float spinReach = relicCount() >= 60 ? 2.8f : 1.9f;
+    const bool allRelics = relicCount() >= 60;
     for (const Mark& mark : findMarks(*this, bot))
     {
         const float g = lengthXZ(mark.position - p.position);
-        const float h = p.position.y - mark.position.y;
-        const float d3 = length(mark.position - p.position);
         int kind = 0;
-        const float waveReach = 15.0f * std::min((6.0f - p.domainTime) / 0.7f, 1.0f);
-        if (p.domainTime > 0.0f && g < waveReach &&
-            std::find(bot.fighter.waveTargets.begin(), bot.fighter.waveTargets.end(), mark.id) == bot.fighter.waveTargets.end())
-        {
-            bot.fighter.waveTargets.push_back(mark.id);
+        if (waveStrikes(bot.fighter, p, g, mark.id))
             kind = mp::HitDomain;
-        }
-        else
-        {
-            const auto cooldown = bot.fighter.hitCooldowns.find(mark.id);
-            if (cooldown != bot.fighter.hitCooldowns.end() && cooldown->second > 0.0f)
-                continue;
-            const Vec3 forward = dirFromYaw(p.facing);
-            const Vec3 apex = p.position + forward * 0.45f + Vec3{0.0f, 0.55f, 0.0f};
-            const Vec3 v = mark.position + Vec3{0.0f, 0.55f, 0.0f} - apex;
-            const float depth = dot(v, forward);
-            const bool inCone = depth > -0.6f && depth < 6.5f && length(v - forward * depth) <= 0.45f * depth + 1.3f;
-            if (p.velocity.y < -1.0f && h > 0.55f && h < 2.3f && g < 1.15f)
-                kind = mp::HitStomp;
-            else if ((p.slamPending || p.groundPounding) && g < 1.9f && h > -0.4f && h < 3.0f)
-                kind = mp::HitDive;
-            else if (p.spinTime > 0.0f && g < spinReach && std::fabs(h) < 1.4f)
-                kind = mp::HitSpin;
-            else if (p.dashTime > 0.0f && p.dashHurts && d3 < 1.5f)
-                kind = mp::HitDash;
-            else if (p.magnetTime > 0.0f && g < 3.4f && std::fabs(h) < 2.0f)
-                kind = mp::HitMagnet;
-            else if (p.shockwaveTime > 0.0f && d3 < 9.0f)
-                kind = mp::HitShockwave;
-            else if (p.breathTime > 0.0f && inCone)
-                kind = mp::HitBreath;
-        }
+        else if (!hitCoolingDown(bot.fighter, mark.id))
+            kind = moveHitKind(p, mark.position, allRelics);
         if (kind == 0)
             continue;
 

@@ -275,13 +275,8 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
         logEvent("bot " + std::to_string(bot.id) + " hit by " + std::to_string(hit.fromId) + " (how " +
                  std::to_string(hit.kind) + ") hearts " + std::to_string(p.hearts));
     const Vec3 body = p.position + Vec3{0.0f, bodyLift, 0.0f};
-    if (p.shield)
-    {
-        p.shield = false;
-        p.hurtTime = 1.0f;
-        spawnParticles(body, sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
+    if (breakShield(p, body))
         return;
-    }
     stopMoves(p);
     const bool knockedOut = takeBattleBlow(p, push, hit.amount);
     spawnParticles(body, toColour(heroRow(bot.character.hero).colour), 14, 5.0f, 0.14f, true);

@@ -17,6 +17,22 @@ void tickHitCooldowns(Fighter& fighter, float dt)
         entry.second -= dt;
 }
 
+bool hitCoolingDown(const Fighter& fighter, int id)
+{
+    const auto found = fighter.hitCooldowns.find(id);
+    return found != fighter.hitCooldowns.end() && found->second > 0.0f;
+}
+
+bool waveStrikes(Fighter& fighter, const CharacterState& body, float horizontal, int id)
+{
+    if (body.domainTime <= 0.0f || horizontal >= 15.0f * std::min((6.0f - body.domainTime) / 0.7f, 1.0f))
+        return false;
+    if (std::find(fighter.waveTargets.begin(), fighter.waveTargets.end(), id) != fighter.waveTargets.end())
+        return false;
+    fighter.waveTargets.push_back(id);
+    return true;
+}
+
 void noteHitTaken(Fighter& fighter, int attackerId, float matchClock)
 {
     fighter.lastHitter = attackerId;

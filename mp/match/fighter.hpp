@@ -29,6 +29,13 @@ constexpr float knockerWindow = 8.0f;
 // Every hit cooldown runs down by dt (entries may go below 0).
 void tickHitCooldowns(Fighter& fighter, float dt);
 
+// Whether the fighter may not hit player `id` yet; the lookup adds no entry.
+bool hitCoolingDown(const Fighter& fighter, int id);
+
+// The fighter's Domain Expansion wave (of `body`) reaches player `id`, standing
+// `horizontal` away, for the first time this wave: it is remembered as struck.
+bool waveStrikes(Fighter& fighter, const CharacterState& body, float horizontal, int id);
+
 // A hit from `attackerId` reached the fighter at `matchClock`.
 void noteHitTaken(Fighter& fighter, int attackerId, float matchClock);
 

@@ -8,9 +8,7 @@
 #include "mp/net/messages.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -62,6 +60,28 @@ bool breathReaches(const CharacterState& me, Vec3 target)
     return t > -0.6f && t < 6.5f && length(v - forward * t) < 0.45f * t + 1.3f;
 }
 
+int moveHitKind(const CharacterState& me, Vec3 them, bool allRelics)
+{
+    const float m = std::hypot(me.position.x - them.x, me.position.z - them.z);
+    const float dy = me.position.y - them.y;
+    const float spinReach = allRelics ? 2.8f : 1.9f;
+    if (me.velocity.y < -1.0f && dy > 0.55f && dy < 2.3f && m < 1.15f)
+        return mp::HitStomp;
+    if ((me.slamPending || me.groundPounding) && m < 1.9f && dy > -0.4f && dy < 3.0f)
+        return mp::HitDive;
+    if (me.spinTime > 0.0f && m < spinReach && std::fabs(dy) < 1.4f)
+        return mp::HitSpin;
+    if (me.dashTime > 0.0f && me.dashHurts && length(me.position - them) < 1.5f)
+        return mp::HitDash;
+    if (me.magnetTime > 0.0f && m < 3.4f && std::fabs(dy) < 2.0f)
+        return mp::HitMagnet;
+    if (me.shockwaveTime > 0.0f && length(me.position - them) < 9.0f)
+        return mp::HitShockwave;
+    if (me.breathTime > 0.0f && breathReaches(me, them))
+        return mp::HitBreath;
+    return 0;
+}
+
 int ZentTimewheel::spellHitKind(const Vec3& point)
 {
     const CharacterState& me = localPlayers[0].state;
@@ -106,34 +126,13 @@ int ZentTimewheel::attackKind(const mp::Player& victim)
 {
     const CharacterState& me = localPlayers[0].state;
     const Vec3 them = victim.shownPos;
-    const float m = std::hypot(me.position.x - them.x, me.position.z - them.z);
-    const float dy = me.position.y - them.y;
     Fighter& fighter = matchPlay.fighter;
-    const bool waved = std::find(fighter.waveTargets.begin(), fighter.waveTargets.end(), victim.id) != fighter.waveTargets.end();
-    if (me.domainTime > 0.0f && !waved && m < 15.0f * std::min((6.0f - me.domainTime) / 0.7f, 1.0f))
-    {
-        fighter.waveTargets.push_back(victim.id);
+    if (waveStrikes(fighter, me, std::hypot(me.position.x - them.x, me.position.z - them.z), victim.id))
         return mp::HitDomain;
-    }
-    if (fighter.hitCooldowns[victim.id] > 0.0f)
+    if (hitCoolingDown(fighter, victim.id))
         return 0;
-    if (me.velocity.y < -1.0f && dy > 0.55f && dy < 2.3f && m < 1.15f)
-        return 1;
-    if ((me.slamPending || me.groundPounding) && m < 1.9f && dy > -0.4f && dy < 3.0f)
-        return 2;
-    const std::int64_t relics = currentRelicMask();
-    const float spinReach = std::popcount(static_cast<std::uint64_t>(relics) & ((1ull << 60) - 1)) >= 60 ? 2.8f : 1.9f;
-    if (me.spinTime > 0.0f && m < spinReach && std::fabs(dy) < 1.4f)
-        return 3;
-    if (me.dashTime > 0.0f && me.dashHurts && length(me.position - them) < 1.5f)
-        return 4;
-    if (me.magnetTime > 0.0f && m < 3.4f && std::fabs(dy) < 2.0f)
-        return 5;
-    if (me.shockwaveTime > 0.0f && length(me.position - them) < 9.0f)
-        return 6;
-    if (me.breathTime > 0.0f && breathReaches(me, them))
-        return 7;
-    return spellHitKind(them);
+    const int kind = moveHitKind(me, them, relicCount() >= 60);
+    return kind != 0 ? kind : spellHitKind(them);
 }
 
 void ZentTimewheel::localAttacks()
@@ -207,12 +206,9 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
     logEvent("hit taken from " + name + " (how " + std::to_string(event.kind) + ") hearts " +
              std::to_string(me.hearts) + " shield " + (me.shield ? "1" : "0"));
     const Vec3 chest = me.position + Vec3{0.0f, 0.55f, 0.0f};
-    if (me.shield)
+    if (breakShield(me, chest))
     {
-        me.shield = false;
-        me.hurtTime = 1.0f;
         playSound(Sfx::ShieldChime, 0.7f);
-        spawnParticles(chest, sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
         addNote(name + " broke your shield!");
         return;
     }
@@ -230,6 +226,18 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
         takeBattleHit(event, push);
     else
         takeSpinOut(push, name);
+}
+
+// A shield takes a versus hit whole: it breaks with a blue burst at the body
+// point and leaves a second of invulnerability. False when there was none.
+bool ZentTimewheel::breakShield(CharacterState& body, Vec3 at)
+{
+    if (!body.shield)
+        return false;
+    body.shield = false;
+    body.hurtTime = 1.0f;
+    spawnParticles(at, sf::Color(120, 200, 255, 255), 16, 5.0f, 0.14f, true);
+    return true;
 }
 
 void ZentTimewheel::takeBattleHit(const mp::Event& event, Vec3 push)
