@@ -68,6 +68,7 @@ void buildMenuButtons(ZentTimewheel& game)
     }
     list.push_back(makeButton("Back", 100, 40, 480, 140, 42));
     list.push_back(makeButton("Battle vs Bots  (no internet)", 7, 600, 480, 320, 42));
+    list[1].stepsSideways = true;  // the hero
 }
 
 // The host's bot rows of a Battle lobby: hero, level and remove per bot.
@@ -108,8 +109,6 @@ void buildLobbyButtons(ZentTimewheel& game)
             list.push_back(makeButton("Start in:  <  " + mp::regionLabel(session.part) + "  >", 4, 540, 344, 380,
                                       40, open));
     }
-    if (battleSetup)
-        buildBotRows(game);
     if (battleSetup && static_cast<int>(session.players.size()) < lobbyPlayerLimit)
     {
         const std::string botHero = game.addBotHero < 0 ? "Random" : heroName(game.addBotHero);
@@ -119,9 +118,16 @@ void buildLobbyButtons(ZentTimewheel& game)
     }
     if (host)
         list.push_back(makeButton(open ? "Start!" : "Match going on...", 5, 720, 412, 200, 50, open));
+    // The bot rows, drawn left of the options, come after them: Down walks the
+    // options' column, Left and Right reach a row beside.
+    if (battleSetup)
+        buildBotRows(game);
     if (!session.code.empty())
         list.push_back(makeButton("Copy code", 6, 340, 174, 140, 32));
     list.push_back(makeButton("Leave lobby", 100, 40, 480, 180, 42));
+    // A practice lobby stays in Battle: its Mode steps nothing.
+    for (Button& button : list)
+        button.stepsSideways = isCycledOption(button.id) && !(button.id == 2 && session.practiceMode);
 }
 
 } // namespace

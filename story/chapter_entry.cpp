@@ -5,6 +5,7 @@
 #include "core/game.hpp"
 #include "play/magic.hpp"
 #include "story/radio_lines.hpp"
+#include "ui/key_hints.hpp"
 #include "world/stages.hpp"
 
 #include <algorithm>
@@ -138,6 +139,8 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
     }
     facts.caseTitle = caseTable()[chapter].title;
     facts.eraName = eraTable()[std::clamp(level.era, 0, eraCount - 1)].name;
+    facts.spellKeys = spellKeysSpoken(controls);
+    facts.bookKey = spellBookKeySpoken(controls);
     for (const RadioLine& line : chapterEntryLines(facts))
         pushRadio(line.speaker, line.text);
 }

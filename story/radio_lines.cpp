@@ -24,10 +24,11 @@ std::vector<RadioLine> chapterEntryLines(const ChapterEntryFacts& facts)
     for (const SpellLesson& lesson : facts.lessons)
     {
         lines.push_back({"Elder Sl", "You've learned " + lesson.name + ", " + schoolName(lesson.kind) +
-                                         " magic. Press B to carry it in your Spell Book."});
+                                         " magic. Press " + facts.bookKey + " to carry it in your Spell Book."});
     }
     if (facts.chapter == 0)
-        lines.push_back({"Elder Sl", "Draw your sigils, hunter: 1, 2 and 3 cast your spells. B opens your Spell Book."});
+        lines.push_back({"Elder Sl", "Draw your sigils, hunter: " + facts.spellKeys + " cast your spells. " +
+                                         facts.bookKey + " opens your Spell Book."});
     lines.push_back({"Warden Ozz", "Case " + std::to_string(facts.chapter + 1) + ": " + facts.caseTitle +
                                        ". You're in " + facts.eraName + "."});
     lines.push_back({"Warden Ozz",

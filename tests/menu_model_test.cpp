@@ -198,7 +198,9 @@ TEST(MenuNavigation, KeysMoveInListsAndGrids)
         {"list down", 0, 1, 5, 1, keys(false, true, false, false), 2, true},
         {"list up on first", 0, 1, 5, 0, keys(true, false, false, false), 0, false},
         {"list down on last", 0, 1, 5, 4, keys(false, true, false, false), 4, false},
-        {"list left does nothing", 0, 1, 5, 2, keys(false, false, true, true), 2, false},
+        {"list left reaches the button beside", 0, 1, 5, 2, keys(false, false, true, false), 1, true},
+        {"list right reaches the button beside", 0, 1, 5, 2, keys(false, false, false, true), 3, true},
+        {"list right on the last in the row", 0, 1, 5, 4, keys(false, false, false, true), 4, false},
         {"cursor past the end is clamped", 0, 1, 3, 7, PlayerInput{}, 2, false},
         {"negative cursor is clamped", 0, 1, 3, -4, PlayerInput{}, 0, false},
         {"chapters down", 20, 10, 1, 3, keys(false, true, false, false), 13, true},
@@ -220,6 +222,28 @@ TEST(MenuNavigation, KeysMoveInListsAndGrids)
         EXPECT_EQ(!step.sounds.empty(), c.sound) << c.name;
         EXPECT_EQ(step.picked, -1) << c.name;
     }
+}
+
+// A list drawn as a column has nothing beside its buttons: left and right do
+// nothing, and a button that steps its own value keeps the cursor in a row.
+TEST(MenuNavigation, LeftAndRightStayInAColumnAndOnSteppers)
+{
+    std::vector<Button> column;
+    for (int i = 0; i < 4; ++i)
+        column.push_back(makeButton(i, 300.0f, 100.0f + 50.0f * static_cast<float>(i), 200.0f, 40.0f));
+    for (int cursor = 0; cursor < 4; ++cursor)
+    {
+        for (bool left : {true, false})
+        {
+            const MenuStep step = navigateMenu(column, 1, cursor, keys(false, false, left, !left), 1.0f);
+            EXPECT_EQ(step.cursor, cursor);
+            EXPECT_TRUE(step.sounds.empty());
+        }
+    }
+    std::vector<Button> row = makeGrid(0, 1, 3);
+    row[1].stepsSideways = true;
+    EXPECT_EQ(navigateMenu(row, 1, 1, keys(false, false, false, true), 1.0f).cursor, 1);
+    EXPECT_EQ(navigateMenu(row, 1, 0, keys(false, false, false, true), 1.0f).cursor, 1);
 }
 
 TEST(MenuNavigation, ConfirmWaitsForTheScreenDelay)

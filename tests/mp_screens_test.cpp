@@ -308,14 +308,14 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
              g.mpSession.players.push_back(makePlayer(4, "Bot 1", true));
              g.mpSession.code = "X";
          },
-         Screen::Lobby, {1, 2, 3, 201, 301, 401, 20, 21, 22, 5, 6, 100}},
+         Screen::Lobby, {1, 2, 3, 20, 21, 22, 5, 201, 301, 401, 6, 100}},
         {"host, six players",
          [&](ZentTimewheel& g) {
              practice(g);
              for (int i = 1; i < 6; ++i)
                  g.mpSession.players.push_back(makePlayer(i, "Bot", true));
          },
-         Screen::Lobby, {1, 2, 3, 201, 301, 401, 202, 302, 402, 203, 303, 403, 204, 304, 404, 205, 305, 405, 5, 100}},
+         Screen::Lobby, {1, 2, 3, 5, 201, 301, 401, 202, 302, 402, 203, 303, 403, 204, 304, 404, 205, 305, 405, 100}},
         {"host, Together",
          [&](ZentTimewheel& g) {
              practice(g);

@@ -489,6 +489,16 @@ TEST_F(ScreenLayoutTest, BusyMomentsOfPlayAndHub)
              g.startMatchPlay(start);
              g.chapterPlay.playTime = 1.0f;
          }},
+        {"debug_panel_open",
+         [&]
+         {
+             g.enterChapter(0, 0);
+             g.chapterPlay.playTime = 30.0f;
+             g.settings.debug = true;
+             g.debugState.debugPanel = true;
+             g.debugState.showInfo = true;
+             g.radio.push_back({"Warden Ozz", "Case 1: Under Arrest. You're in the Clockwork Citadel."});
+         }},
         {"golden_rain_and_hint",
          [&]
          {
@@ -509,6 +519,8 @@ TEST_F(ScreenLayoutTest, BusyMomentsOfPlayAndHub)
         for (const std::string& fault : layoutFaults(drawn, true))
             ADD_FAILURE() << row.name << ": " << fault;
         g.splitScreen = false;
+        g.settings.debug = false;
+        g.debugState.debugPanel = false;
         g.mpSession.leave();
         g.matchPlay.inMatch = false;
         g.radio.clear();

@@ -21,6 +21,7 @@ struct Button
     float height = 0.0f;
     bool enabled = true;   // a disabled button can be selected but not picked
     int id = 0;            // action id, meaningful per screen; never -1
+    bool stepsSideways = false;  // left and right step its value instead of moving the cursor
 
     // Half-open on the far edges, so touching buttons never share a point.
     bool contains(float px, float py) const;

@@ -46,7 +46,7 @@ void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, flo
     markers.push_back(marker);
 }
 
-std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers)
+std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers, float lowerRowsLeft)
 {
     // A label near an end of the strip is pulled in until it lies on the strip
     // (270 to 690, 4 to spare), so it never hangs over the hearts beside it.
@@ -65,6 +65,14 @@ std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers)
         std::size_t row = 0;
         while (row < rowEnds.size() && rowEnds[row] > marker.x - halfWidth)
             ++row;
+        // Below the first row a label keeps right of whatever holds the left.
+        if (row > 0 && marker.x - halfWidth < lowerRowsLeft && lowerRowsLeft + 2.0f * halfWidth <= 690.0f)
+        {
+            marker.x = lowerRowsLeft + halfWidth;
+            row = 1;
+            while (row < rowEnds.size() && rowEnds[row] > marker.x - halfWidth)
+                ++row;
+        }
         // Past the second row a marker slides right along the row that ends
         // first, while it still fits on the strip: the strip keeps to two
         // rows and the column under it stays free.
@@ -112,7 +120,8 @@ void ZentTimewheel::drawCompass()
     if (!chapterPlay.atCrossroads)
         addCompassMarker(markers, from, yaw, level.start, "Crossroads", sf::Color(200, 230, 255));
 
-    const std::vector<int> rows = placeCompassRows(markers);
+    // The open debug panel holds the left below the strip's first row.
+    const std::vector<int> rows = placeCompassRows(markers, settings.debug && debugState.debugPanel ? 362.0f : 270.0f);
     for (std::size_t i = 0; i < markers.size(); ++i)
     {
         const CompassMarker& marker = markers[i];

@@ -26,4 +26,5 @@ void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, flo
 
 // Pulls each marker in until its label lies on the strip, sorts the markers by
 // x and gives each its row (0 the top) so that no two labels of a row overlap.
-std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers);
+// Labels below the first row keep right of `lowerRowsLeft` while they fit.
+std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers, float lowerRowsLeft = 270.0f);

@@ -165,6 +165,9 @@ void buildSettings(const ZentTimewheel& game, std::vector<Button>& buttons)
                 {"Controls", 4},
                 {"Back", 3}},
                140.0f, 360.0f, 44.0f, 12.0f);
+    // Left and right turn the two volumes.
+    for (Button& button : buttons)
+        button.stepsSideways = button.id == 0 || button.id == 1;
 }
 
 const char* regionKindName(int kind)

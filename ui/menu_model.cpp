@@ -21,6 +21,30 @@ void layoutMenu(std::vector<Button>& buttons, const std::vector<MenuRow>& rows, 
     }
 }
 
+int buttonBeside(const std::vector<Button>& buttons, int index, int side)
+{
+    if (index < 0 || index >= static_cast<int>(buttons.size()))
+        return -1;
+    const Button& from = buttons[static_cast<std::size_t>(index)];
+    const float centre = from.x + 0.5f * from.width;
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
+    {
+        const Button& other = buttons[static_cast<std::size_t>(i)];
+        const bool sameRow = std::min(from.y + from.height, other.y + other.height) - std::max(from.y, other.y) > 0.0f;
+        const float distance = static_cast<float>(side) * (other.x + 0.5f * other.width - centre);
+        if (i == index || !sameRow || distance <= 0.0f)
+            continue;
+        if (best < 0 || distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 namespace
 {
 
@@ -49,8 +73,9 @@ void moveInGrid(MenuStep& step, const PlayerInput& input, int count, int columns
         moveTo(step, step.cursor + columns >= cells ? cells : step.cursor + columns, count);
 }
 
-void moveInList(MenuStep& step, const PlayerInput& input, int count, int columns, int cells)
+void moveInList(MenuStep& step, const std::vector<Button>& buttons, const PlayerInput& input, int columns, int cells)
 {
+    const int count = static_cast<int>(buttons.size());
     // Below a grid, up goes back to the start of the grid's last row.
     if (input.menuUp)
         moveTo(step, columns > 1 ? std::max(cells - columns, 0) : step.cursor - 1, count);
@@ -60,6 +85,12 @@ void moveInList(MenuStep& step, const PlayerInput& input, int count, int columns
         moveTo(step, step.cursor - 1, count);
     if (columns > 1 && input.menuRight)
         moveTo(step, step.cursor + 1, count);
+    if (columns > 1 || buttons[static_cast<std::size_t>(step.cursor)].stepsSideways)
+        return;
+    if (input.menuLeft)
+        moveTo(step, buttonBeside(buttons, step.cursor, -1), count);
+    if (input.menuRight)
+        moveTo(step, buttonBeside(buttons, step.cursor, 1), count);
 }
 
 void pick(MenuStep& step, const Button& button)
@@ -89,7 +120,7 @@ MenuStep navigateMenu(const std::vector<Button>& buttons, int columns, int curso
     if (columns > 1 && step.cursor < cells)
         moveInGrid(step, input, count, columns, cells);
     else
-        moveInList(step, input, count, columns, cells);
+        moveInList(step, buttons, input, columns, cells);
 
     // Hover: the last button under the pointer wins, silently.
     if (input.pointerMoved)

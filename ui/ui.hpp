@@ -79,6 +79,11 @@ struct MenuStep
 // Confirm is only accepted after a screen has shown this long, seconds.
 constexpr float confirmDelay = 0.15f;
 
+// The button drawn beside button `index` in a row, on the left (side -1) or
+// the right (side 1): the nearest whose height range meets its own, by
+// centres; -1 when none.
+int buttonBeside(const std::vector<Button>& buttons, int index, int side);
+
 // One frame of menu navigation over an already built list: clamp the cursor,
 // keyboard and pad moves (grid-aware when columns > 1), pointer hover, pointer
 // press, then confirm. An empty list leaves the cursor alone.

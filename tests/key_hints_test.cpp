@@ -1,0 +1,94 @@
+// The help lines that name keys: exactly as they always read with the default
+// bindings, naming the key now bound once the player rebinds an action.
+#include "core/controls.hpp"
+#include "core/input_events.hpp"
+#include "draw_log_fixture.hpp"
+#include "story/radio_lines.hpp"
+#include "ui/key_hints.hpp"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+controls::Controls defaultTable()
+{
+    controls::Controls table;
+    controls::registerActions(table);
+    return table;
+}
+
+void rebind(controls::Controls& table, int action, int keyCode)
+{
+    table.bindings[static_cast<std::size_t>(action)].keys = {keyCode, -1, -1};
+}
+
+} // namespace
+
+TEST(KeyHints, DefaultBindingsKeepEveryTextAsItWas)
+{
+    const controls::Controls table = defaultTable();
+    EXPECT_EQ(playKeysHint(table), "WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   "
+                                   "B Spell Book   right mouse or Q / E camera   Esc pause");
+    EXPECT_EQ(hubKeysHint(table), "WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu");
+    EXPECT_EQ(spellBookKeysHint(table), "1 2 3 cast  -  R casts the chosen one  -  Tab picks  -  B closes");
+    ChapterEntryFacts facts;
+    facts.spellKeys = spellKeysSpoken(table);
+    facts.bookKey = spellBookKeySpoken(table);
+    facts.lessons.push_back({"Gateway", 0});
+    const std::vector<RadioLine> lines = chapterEntryLines(facts);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "You've learned Gateway, Normal magic. Press B to carry it in your Spell Book.");
+    EXPECT_EQ(lines[1].text, "Draw your sigils, hunter: 1, 2 and 3 cast your spells. B opens your Spell Book.");
+}
+
+TEST(KeyHints, ARebindingIsNamedWhereItsKeyIsNamed)
+{
+    namespace K = key;
+    struct Row
+    {
+        int action;
+        int keyCode;
+        std::string (*hint)(const controls::Controls&);
+        std::string expected;
+    };
+    const Row rows[] = {
+        {controls::Jump, K::L, playKeysHint,
+         "WASD move   L jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   right mouse or Q / "
+         "E camera   Esc pause"},
+        {controls::Forward, K::I, hubKeysHint, "I A S D move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu"},
+        {controls::Spell2, K::H, hubKeysHint, "WASD move   Space jump   1 H 3 cast spells   B Spell Book   Esc menu"},
+        {controls::TurnRight, K::O, playKeysHint,
+         "WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   right mouse or Q / "
+         "O camera   Esc pause"},
+        {controls::SpellBook, K::N, spellBookKeysHint, "1 2 3 cast  -  R casts the chosen one  -  Tab picks  -  N closes"},
+        {controls::NextSpell, K::Y, spellBookKeysHint, "1 2 3 cast  -  R casts the chosen one  -  Y picks  -  B closes"},
+        {controls::Spell3, K::Num7, spellKeysSpoken, "1, 2 and 7"},
+        {controls::SpellBook, K::N, spellBookKeySpoken, "N"},
+    };
+    for (const Row& row : rows)
+    {
+        controls::Controls table = defaultTable();
+        rebind(table, row.action, row.keyCode);
+        EXPECT_EQ(row.hint(table), row.expected) << row.expected;
+    }
+    controls::Controls unbound = defaultTable();
+    unbound.bindings[controls::Jump].keys = {-1, -1, -1};
+    EXPECT_EQ(keysHint(unbound, {controls::Jump}, "Space"), "-");
+}
+
+// The play HUD's key line in chapter 0 follows the bindings too.
+class KeyHintsOnHud : public DrawLogTest
+{
+};
+
+TEST_F(KeyHintsOnHud, ChapterZeroLineNamesTheBoundJumpKey)
+{
+    game.enterChapter(0, 0);
+    game.chapterPlay.playTime = 12.0f;
+    rebind(game.controls, controls::Jump, key::L);
+    game.drawPlayHud();
+    const DrawnItem* line = textStartingWith("WASD move");
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line->text.find("   L jump   "), std::string::npos);
+}
