@@ -1,9 +1,8 @@
 // Whole frames under the GL driver the machine has (Mesa's software
 // rasteriser on a machine without a GPU): a play frame with its 3D pass and
 // HUD into the 1280x720 image with 4x antialiasing that a scenario run draws
-// into, the same frame recorded as a scenario run without a preview window
-// draws the frames it does not save, the title frame, and the time from a new
-// game to its first shown frame. Needs a display; run under xvfb-run. Besides wall time each run
+// into, the title frame, and the time from a new game to its first shown
+// frame. Needs a display; run under xvfb-run. Besides wall time each run
 // reports cpu_ms, the process CPU time per frame over all threads (the
 // driver rasterises on threads of its own).
 #include "core/game.hpp"
@@ -59,17 +58,13 @@ ZentTimewheel* benchGame()
 }
 
 // Draws frames until the state ends, then reports the CPU per frame.
-// Recorded frames go into the frame record and never reach GL.
-void drawFrames(benchmark::State& state, ZentTimewheel& game, bool recorded = false)
+void drawFrames(benchmark::State& state, ZentTimewheel& game)
 {
-    game.frameRecord.recording = recorded;
     game.renderTexture->setActive(true);
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state)
     {
         game.render();
-        if (recorded)
-            continue;
         game.renderTexture->display();
         glFinish();
     }
@@ -97,24 +92,6 @@ static void playFrame(benchmark::State& state)
     drawFrames(state, *game);
 }
 BENCHMARK(playFrame)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-
-static void recordedPlayFrame(benchmark::State& state)
-{
-    if (!haveDisplay(state))
-        return;
-    ZentTimewheel* game = benchGame();
-    if (game == nullptr)
-    {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    game->currentSave = -1;
-    game->enterChapter(static_cast<int>(state.range(0)), 0);
-    for (int frame = 0; frame < 120; ++frame)
-        game->update(1.0f / 60.0f);
-    drawFrames(state, *game, true);
-}
-BENCHMARK(recordedPlayFrame)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 static void titleFrame(benchmark::State& state)
 {

@@ -1,7 +1,7 @@
 // A frame of 2,000 mesh draws, half of them translucent, through the renderer:
 // in capture mode (the CPU side alone), with OpenGL into an off-screen target
-// without and with the 4x antialiasing a scenario run's image has, and as the
-// replay of a captured pass (the GL ones need a display; run under xvfb-run).
+// without and with the 4x antialiasing a scenario run's image has (the GL ones
+// need a display; run under xvfb-run).
 #include "render/renderer.hpp"
 #include "core/sfml_compat.hpp"
 
@@ -72,8 +72,8 @@ BENCHMARK(BM_RendererCapture2000)->Unit(benchmark::kMicrosecond);
 namespace
 {
 // Draws the scene with GL into a 1280x720 target of the given antialiasing
-// level; `replayed` captures the pass first and times only its replay.
-void drawWithGl(benchmark::State& state, unsigned antialiasing, bool replayed)
+// level.
+void drawWithGl(benchmark::State& state, unsigned antialiasing)
 {
     if (std::getenv("DISPLAY") == nullptr)
     {
@@ -91,18 +91,10 @@ void drawWithGl(benchmark::State& state, unsigned antialiasing, bool replayed)
     const Scene scene = buildScene(library);
     Renderer renderer;
     setCamera(renderer);
-    if (replayed)
-    {
-        renderer.capturing = true;
-        drawScene(renderer, scene);
-    }
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT);
-        if (replayed)
-            renderer.replayPass(renderer.capture.passes.front());
-        else
-            drawScene(renderer, scene);
+        drawScene(renderer, scene);
         // display() resolves the antialiased image into the texture, as a
         // saved frame does.
         target.display();
@@ -113,18 +105,12 @@ void drawWithGl(benchmark::State& state, unsigned antialiasing, bool replayed)
 
 static void BM_RendererGl2000(benchmark::State& state)
 {
-    drawWithGl(state, 0, false);
+    drawWithGl(state, 0);
 }
 BENCHMARK(BM_RendererGl2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_RendererGl2000Antialiased4x(benchmark::State& state)
 {
-    drawWithGl(state, 4, false);
+    drawWithGl(state, 4);
 }
 BENCHMARK(BM_RendererGl2000Antialiased4x)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-static void BM_RendererReplay2000Antialiased4x(benchmark::State& state)
-{
-    drawWithGl(state, 4, true);
-}
-BENCHMARK(BM_RendererReplay2000Antialiased4x)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -34,7 +34,6 @@
 #include "play/puzzles.hpp"
 #include "play/shot.hpp"
 #include "play/shard_stage.hpp"
-#include "render/frame_record.hpp"
 #include "render/mesh.hpp"
 #include "render/model_drawer.hpp"
 #include "render/renderer.hpp"
@@ -150,17 +149,6 @@ public:
     void render();
     int frameEra() const;
     void drawSky(const std::array<sf::Color, 6>& palette, int era);
-    // render/frame_record.cpp: the target's doors, which record the frame instead
-    // of drawing it while frameRecord.recording is set, and the replay
-    void clearTarget(sf::Color colour);
-    template <class Drawn>
-    void drawOnTarget(const Drawn& object);  // defined at the end of this header
-    void drawOnTarget(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type,
-                      const sf::RenderStates& states = sf::RenderStates::Default);
-    void resetTargetStates();
-    void endPass();  // ends the renderer's 3D pass and puts it in its place in the record
-    void beginFrameRecord();
-    void rasteriseFrameRecord();
     // render/cutscene_scene.cpp: the opening cutscene's 3D scene over its 2D sky
     void drawIntroScene(sf::Vector2u size);
     void drawIntroSky(sf::Vector2u size);
@@ -741,7 +729,6 @@ public:
     std::optional<sf::RenderTexture> renderTexture;  // the 1280x720 image of a scenario run
     std::optional<sf::RenderWindow> previewWindow;   // scenario preview (ZENTTW_SHOW=1)
     sf::RenderTarget* target = nullptr;          // where every frame is drawn
-    FrameRecord frameRecord;                     // the last frame's drawing, when frames are recorded
     // A scenario run without a preview window draws a frame only when a
     // screenshot asks for it, from the state the frame would have been drawn
     // from; `frameDrawn` says the target already holds that drawing.
@@ -892,21 +879,3 @@ public:
     bool scenarioNoHarm = false;                 // no damage and no mastery XP for player 1
     int scenarioScratch = 0;                     // one more integer a scenario may use
 };
-
-// A copy of the shape, text or vertex array goes into the record, with the
-// view it is drawn in; otherwise it is drawn at once.
-template <class Drawn>
-void ZentTimewheel::drawOnTarget(const Drawn& object)
-{
-    if (!frameRecord.recording)
-    {
-        target->draw(object);
-        return;
-    }
-    FrameStep step;
-    step.kind = FrameStep::Kind::Draw;
-    step.view = target->getView();
-    step.drawable = std::make_unique<Drawn>(object);
-    frameRecord.steps.push_back(std::move(step));
-}
-

@@ -49,7 +49,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
     }
     const sf::Color top(4, 18, 22, 255);
     const sf::Vertex gradient[4] = {{{0.0f, 0.0f}, top}, {{w, 0.0f}, top}, {{0.0f, h}, bottom}, {{w, h}, bottom}};
-    drawOnTarget(gradient, 4, sf::PrimitiveType::TriangleStrip);
+    target->draw(gradient, 4, sf::PrimitiveType::TriangleStrip);
 
     for (int i = 0; i < 9; ++i)
     {
@@ -58,7 +58,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
         glow.setOrigin({r, r});
         glow.setPosition({std::fmod(1.4f * w * introHash(i), 1.4f * w) - 0.2f * w, h * introHash(i + 40)});
         glow.setFillColor(i % 2 == 1 ? sf::Color(40, 160, 140, 22) : sf::Color(60, 90, 160, 18));
-        drawOnTarget(glow);
+        target->draw(glow);
     }
 
     std::vector<sf::Vertex> stars;
@@ -75,8 +75,8 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
         stars.push_back({{x + z, y + z}, colour});
         stars.push_back({{x - z, y + z}, colour});
     }
-    drawOnTarget(stars.data(), stars.size(), sf::PrimitiveType::Triangles);
-    resetTargetStates();
+    target->draw(stars.data(), stars.size(), sf::PrimitiveType::Triangles);
+    target->resetGLStates();
 }
 
 const Mesh& ZentTimewheel::introLensMesh()

@@ -111,10 +111,7 @@ void ZentTimewheel::render()
 {
     if (!target)
         return;
-    if (frameRecord.recording)
-        beginFrameRecord();
-    else
-        target->setActive(true);
+    target->setActive(true);
     const sf::Vector2u size = target->getSize();
     view.setViewport(letterboxViewport(size.x, size.y));
 
@@ -126,7 +123,7 @@ void ZentTimewheel::render()
     // An opaque sky covers every pixel, so only a see-through one needs the
     // clear beneath it.
     if (!skyIsOpaque(palette))
-        clearTarget(palette[1]);
+        target->clear(palette[1]);
     drawSky(palette, era);
 
     // Fog and light of the 3D pass.
@@ -145,27 +142,27 @@ void ZentTimewheel::render()
         for (int i = 0; i < passes.count; ++i)
         {
             drawWorld(passes.passes[static_cast<std::size_t>(i)], i);
-            endPass();
+            renderer.endFrame();
         }
     }
     else if (screen == Screen::SpecialStage)
     {
         drawSpecialStage3D({0, 0, static_cast<int>(size.x), static_cast<int>(size.y)});
-        endPass();
+        renderer.endFrame();
     }
     else if (screen == Screen::Intro)
     {
         drawIntroScene(size);
-        endPass();
+        renderer.endFrame();
     }
     else
     {
         drawMenuBackdrop(size, era);
-        endPass();
+        renderer.endFrame();
     }
 
     // The 2D overlay of the screen, in the 960x540 interface view.
-    resetTargetStates();
+    target->resetGLStates();
     target->setView(view);
     switch (screen)
     {
@@ -264,7 +261,7 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
     // An opaque gradient replaces what lies beneath, so it needs no blending.
     const sf::Vertex gradient[4] = {{{0.0f, 0.0f}, palette[0]}, {{w, 0.0f}, palette[0]},
                                     {{0.0f, h}, palette[1]}, {{w, h}, palette[1]}};
-    drawOnTarget(gradient, 4, sf::PrimitiveType::TriangleStrip, skyIsOpaque(palette) ? sf::BlendNone : sf::BlendAlpha);
+    target->draw(gradient, 4, sf::PrimitiveType::TriangleStrip, skyIsOpaque(palette) ? sf::BlendNone : sf::BlendAlpha);
 
     if (starryEra(era))
     {
@@ -295,13 +292,13 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
             triangles[k + 1] = {{x + r, y + r}, colour};
             triangles[k + 2] = {{x - r, y + r}, colour};
         }
-        drawOnTarget(triangles.data(), triangles.size(), sf::PrimitiveType::Triangles);
+        target->draw(triangles.data(), triangles.size(), sf::PrimitiveType::Triangles);
     }
     if (era == 3 && screenFlash > 0.0f)
     {
         const sf::Color veil(200, 210, 255, 60);
         const sf::Vertex cover[4] = {{{0.0f, 0.0f}, veil}, {{w, 0.0f}, veil}, {{0.0f, h}, veil}, {{w, h}, veil}};
-        drawOnTarget(cover, 4, sf::PrimitiveType::TriangleStrip);
+        target->draw(cover, 4, sf::PrimitiveType::TriangleStrip);
     }
-    resetTargetStates();
+    target->resetGLStates();
 }

@@ -168,12 +168,6 @@ void finishPassState()
     glDisableClientState(GL_NORMAL_ARRAY);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
-
-// Which capture batch a batch goes to: figure faces, lines, glow lines.
-std::size_t batchSlot(bool additive, bool triangles)
-{
-    return triangles ? 0 : (additive ? 2 : 1);
-}
 }
 
 FigureColours defaultFigureColours()
@@ -189,13 +183,7 @@ void Renderer::beginFrame(Viewport viewport, float fovY, bool cullingPass)
     culling = cullingPass;
     takeViewPlanes();
     if (capturing)
-    {
-        CapturedPass pass{viewport, projection, view, lightDir, ambient, fogColour, fogStart, fogEnd, darken};
-        pass.firstDraw = capture.draws.size();
-        capture.passes.push_back(pass);
-        passOpen = true;
         return;
-    }
 
     setPassState(viewport);
     loadPassMatrices(projection, view);
@@ -266,14 +254,9 @@ void Renderer::addTriangle(Vec3 a, Vec3 b, Vec3 c, sf::Color colour)
 
 void Renderer::endFrame()
 {
-    // In capture mode the pass notes where each of its lists starts.
-    CapturedPass* pass = capturing && passOpen ? &capture.passes.back() : nullptr;
-
     // Translucent meshes far to near.
     std::sort(queue.begin(), queue.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    if (pass)
-        pass->firstQueued = capture.draws.size();
     if (!capturing)
         beginQueuedState();
     for (const DrawItem& item : queue)
@@ -297,17 +280,10 @@ void Renderer::endFrame()
     }
 
     // The late list stays solid on top of everything translucent.
-    if (pass)
-        pass->firstLate = capture.draws.size();
     for (const DrawItem& item : lateList)
         issueDraw(*item.mesh, item.model, item.colour, true, DrawQueue::Late);
     lateList.clear();
 
-    if (pass)
-    {
-        pass->endDraw = capture.draws.size();
-        passOpen = false;
-    }
     culling = false;
     if (!capturing)
         finishPassState();
@@ -321,12 +297,7 @@ void Renderer::drawBatch(std::vector<float>& positions, std::vector<float>& colo
     if (capturing)
     {
         VertexBatch& target = triangles ? capture.triangles : (additive ? capture.glowLines : capture.lines);
-        const std::size_t slot = batchSlot(additive, triangles);
-        if (passOpen)
-            capture.passes.back().batchFirst[slot] = target.positions.size() / 3;
         appendBatch(target, positions, colours);
-        if (passOpen)
-            capture.passes.back().batchEnd[slot] = target.positions.size() / 3;
         positions.clear();
         colours.clear();
         return;
@@ -378,48 +349,6 @@ void Renderer::resetCapture()
     capture.lines.colours.clear();
     capture.glowLines.positions.clear();
     capture.glowLines.colours.clear();
-    capture.passes.clear();
-    passOpen = false;
-}
-
-void Renderer::replayPass(const CapturedPass& pass) const
-{
-    const auto drawRange = [&](std::size_t first, std::size_t end)
-    {
-        for (std::size_t i = first; i < end && i < capture.draws.size(); ++i)
-        {
-            const CapturedDraw& draw = capture.draws[i];
-            glMeshDraw(*draw.mesh, pass.view, draw.model, colourOf(draw.colour, draw.lit, pass.darken), draw.lit);
-        }
-    };
-    const auto batch = [&](const VertexBatch& source, std::size_t slot, bool additive, bool triangles)
-    {
-        const std::size_t first = pass.batchFirst[slot];
-        const std::size_t end = std::min(pass.batchEnd[slot], source.positions.size() / 3);
-        if (end > first)
-            glBatch(&source.positions[3 * first], &source.colours[4 * first], end - first, pass.view, additive,
-                    triangles);
-    };
-
-    setPassState(pass.viewport);
-    loadPassMatrices(pass.projection, pass.view);
-    setLight(pass.lightDir, pass.ambient);
-    setFog(pass.fogColour, pass.fogStart, pass.fogEnd);
-    drawRange(pass.firstDraw, pass.firstQueued);
-
-    beginQueuedState();
-    drawRange(pass.firstQueued, pass.firstLate);
-    endQueuedState();
-
-    glDisable(GL_CULL_FACE);
-    batch(capture.triangles, 0, false, true);
-    batch(capture.lines, 1, false, false);
-    batch(capture.glowLines, 2, true, false);
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-
-    drawRange(pass.firstLate, pass.endDraw);
-    finishPassState();
 }
 
 // The six planes of the view volume from the rows of projection * view

@@ -2,8 +2,7 @@
 // queued and drawn far to near, line and figure-face batches, and a late list
 // drawn on top. It is the only code that talks to OpenGL for 3D, and only in
 // beginFrame, the draw calls and endFrame; in capture mode it records every
-// draw instead, so figures and model drawers can be tested without a GPU and
-// a frame can be rasterised later by replaying what was recorded.
+// draw instead, so figures and model drawers can be tested without a GPU.
 #pragma once
 
 #include "render/colour.hpp"
@@ -61,38 +60,14 @@ struct VertexBatch
     std::vector<float> colours;
 };
 
-// One 3D pass as capture mode saw it: the GL state beginFrame would have set
-// and where the pass's draws lie in the capture's lists. Batch ranges count
-// vertices.
-struct CapturedPass
-{
-    Viewport viewport;
-    Mat4 projection;
-    Mat4 view;
-    Vec3 lightDir;
-    float ambient = 0.0f;
-    sf::Color fogColour;
-    float fogStart = 0.0f;         // world units
-    float fogEnd = 0.0f;           // world units
-    float darken = 0.0f;           // 0..1, as the pass's draws were issued
-    std::size_t firstDraw = 0;     // first draw drawn at once
-    std::size_t firstQueued = 0;   // first draw of the translucent queue
-    std::size_t firstLate = 0;     // first draw of the late list
-    std::size_t endDraw = 0;       // one past the pass's last draw
-    std::array<std::size_t, 3> batchFirst{};  // triangles, lines, glow lines
-    std::array<std::size_t, 3> batchEnd{};
-};
-
 // What capture mode recorded since the last resetCapture: every mesh draw,
-// and every batch endFrame would have drawn, in submission order, and the
-// passes they belong to.
+// and every batch endFrame would have drawn, in submission order.
 struct Capture
 {
     std::vector<CapturedDraw> draws;
     VertexBatch triangles;  // figure faces after the far-to-near sort
     VertexBatch lines;      // alpha-blended lines
     VertexBatch glowLines;  // additive lines
-    std::vector<CapturedPass> passes;
 };
 
 // The colour set of a hypercube figure.
@@ -156,9 +131,6 @@ struct Renderer
     // Whether the mesh placed by model lies wholly outside the pass's view
     // volume, with a margin: true only when no part of it can show.
     bool outsideView(const Mesh& mesh, const Mat4& model) const;
-    // Issues one captured pass to GL exactly as the live pass would have
-    // drawn it: same state, same draws, same order.
-    void replayPass(const CapturedPass& pass) const;
 
     // Figures (render/figures.cpp): lines, eyes, the 4D figures, magic circles.
     void drawThickLine(Vec3 a, Vec3 b, sf::Color ca, sf::Color cb, float width, bool glow);
@@ -182,7 +154,6 @@ private:
     bool culling = false;                             // this pass culls (beginFrame)
     std::array<std::array<float, 4>, 6> viewPlanes{}; // of projection * view, inside is positive
     Mat4 planesView;                                  // the view the planes were taken from
-    bool passOpen = false;                            // capture mode: a pass was begun, not yet ended
     std::vector<std::pair<float, int>> triangleKeys;  // sort scratch, keeps its capacity
     std::vector<float> sortedPositions;               // sort scratch
     std::vector<float> sortedColours;                 // sort scratch

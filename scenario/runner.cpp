@@ -244,8 +244,6 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
     // is the one this frame shows.
     if (!frameDrawn)
         render();
-    if (frameRecord.recording)
-        rasteriseFrameRecord();
     // display() finishes the drawing into the texture; without it the copy
     // would read an unfinished (black) image.
     renderTexture->display();

@@ -196,9 +196,6 @@ TEST(CutsceneFrames, DrawsTheSceneBetweenTheBars)
         game.time = t;
         game.modelDrawer.time = t;
         game.render();
-        // A run without a preview window records its frames; a saved frame
-        // is rasterised from the record.
-        game.rasteriseFrameRecord();
         game.renderTexture->display();
         const sf::Image image = game.renderTexture->getTexture().copyToImage();
         const std::string path = "cutscene_shots/intro_" + std::to_string(static_cast<int>(t * 10.0f)) + ".png";

@@ -724,7 +724,6 @@ TEST(OverlayShots, EveryScreenIsDrawnWithTheRealFont)
                 }
             }
         }
-        game.rasteriseFrameRecord();  // the run records its frames; this one is saved
         game.renderTexture->display();
         const std::string path = std::string("screen_shots/") + shot.name + ".png";
         ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(path));

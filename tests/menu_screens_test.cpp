@@ -455,7 +455,6 @@ TEST(MenuFont, RealFontMeasuresAndScreensAreSaved)
             EXPECT_LE(compat::rectWidth(text), button.width - 12.0f) << name << ": " << button.label;
             EXPECT_GE(size, 12u) << name << ": " << button.label;
         }
-        game.rasteriseFrameRecord();  // the run records its frames; this one is saved
         game.renderTexture->display();
         const std::string path = std::string("menu_shots/") + name + ".png";
         ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(path));

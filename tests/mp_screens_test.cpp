@@ -755,7 +755,6 @@ TEST(MpScreenShots, MenuLobbyAndResults)
         game.switchScreen(screen);
         game.time = 1.0f;
         game.render();
-        game.rasteriseFrameRecord();  // the run records its frames; this one is saved
         game.renderTexture->display();
         ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(std::string("screen_shots/") + name));
     };

@@ -180,7 +180,6 @@ protected:
     {
         drawn.clear();
         game->render();
-        game->rasteriseFrameRecord();
         game->renderTexture->display();
         const std::string path = "screen_shots/layout_" + name + ".png";
         ASSERT_TRUE(game->renderTexture->getTexture().copyToImage().saveToFile(path));

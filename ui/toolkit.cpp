@@ -195,7 +195,7 @@ void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color
     // SFML grows a negative thickness outward.
     shape.setOutlineThickness(outlineThickness > 0.0f ? outlineThickness : 0.0f);
     shape.setOutlineColor(outline);
-    drawOnTarget(shape);
+    target->draw(shape);
 }
 
 sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
@@ -240,7 +240,7 @@ sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f po
     object.setOutlineColor(outline);
     object.setOutlineThickness(outlineThickness);
     object.setPosition(placed);
-    drawOnTarget(object);
+    target->draw(object);
     return object.getGlobalBounds();
 }
 
@@ -299,16 +299,16 @@ void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color c
     sf::CircleShape lobe(0.5f * size, 30);
     lobe.setFillColor(colour);
     lobe.setPosition(position);
-    drawOnTarget(lobe);
+    target->draw(lobe);
     lobe.setPosition({position.x + 0.8f * size, position.y});
-    drawOnTarget(lobe);
+    target->draw(lobe);
 
     sf::ConvexShape point(3);
     point.setPoint(0, {position.x + 0.05f * size, position.y + 0.6f * size});
     point.setPoint(1, {position.x + 1.75f * size, position.y + 0.6f * size});
     point.setPoint(2, {position.x + 0.9f * size, position.y + 1.5f * size});
     point.setFillColor(colour);
-    drawOnTarget(point);
+    target->draw(point);
 }
 
 void ZentTimewheel::drawHeading(const std::string& title, const std::string& subtitle, float top)
@@ -332,7 +332,7 @@ void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill
     sf::CircleShape dot(radius, 30);
     dot.setFillColor(fill);
     dot.setPosition({centre.x - radius, centre.y - radius});
-    drawOnTarget(dot);
+    target->draw(dot);
 }
 
 void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
@@ -345,7 +345,7 @@ void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color 
         drawLog->push_back({'g', centre, {radius, 0.0f}, colour, sf::Color::Transparent, 0.0f, {}, 0, 0, area});
     if (!target)
         return;
-    drawOnTarget(buildMagicGlyph(centre, radius, colour, rotation));
+    target->draw(buildMagicGlyph(centre, radius, colour, rotation));
 }
 
 namespace
@@ -383,5 +383,5 @@ void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, 
                             sf::Color::Transparent, 0.0f, {}, 0, 0, area});
     if (!target)
         return;
-    drawOnTarget(vertices, count, type);
+    target->draw(vertices, count, type);
 }
