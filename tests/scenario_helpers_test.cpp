@@ -39,6 +39,15 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The "shots" tour of chapter 1 alone, at its boss shot.
+    void atChapterOneBossShot()
+    {
+        game.level = buildLevel(0);
+        openLog();
+        ::setenv("ZENTTW_TO", "1", 1);
+        game.scenario.chapterCursor = 0;
+        setStep(game.scenario, 14);
+    }
 };
 
 }  // namespace
@@ -237,14 +246,10 @@ TEST_F(ScenarioHelpersTest, RegionTourStandsInPuzzleRoomsThenGoesToTheFightArena
 
 TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWhenTheBossNeverTires)
 {
-    game.level = buildLevel(0);
+    atChapterOneBossShot();
     const int row = game.level.arenas.back().boss;
     game.arenaFights.arenaFight = true;
     game.arenaFights.boss = makeBoss(row, game.level);
-    openLog();
-    ::setenv("ZENTTW_TO", "1", 1);
-    game.scenario.chapterCursor = 0;
-    setStep(game.scenario, 14);
     game.scenario.stepTime = 24.99f;
     game.shootTiredBoss("ch1");
     EXPECT_EQ(readLog(), "");
@@ -272,11 +277,7 @@ TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWhenTheBossNeve
 // never comes is a failure in the log, not a "never tired" boss.
 TEST_F(ScenarioHelpersTest, BossShotWaitsForTheBossAndLogsAFailureWhenNoneComes)
 {
-    game.level = buildLevel(0);
-    openLog();
-    ::setenv("ZENTTW_TO", "1", 1);
-    game.scenario.chapterCursor = 0;
-    setStep(game.scenario, 14);
+    atChapterOneBossShot();
     game.scenario.stepTime = 119.99f;
     game.shootTiredBoss("ch1");
     EXPECT_EQ(readLog(), "");
