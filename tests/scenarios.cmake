@@ -346,6 +346,23 @@ zent_scenario(scenario.bot_chapter1 bot --limit 600 --env ZENTTW_LIST=0
     --match "^chapter 1 CLEARED in [0-9]+s, falls [0-9]+, sparks [0-9]+/[0-9]+$"
     --shot bot_ch1_clear)
 
+# The whole campaign, each as one run: "bot" plays all twenty chapters in turn
+# and clears each one, in order, never stuck and with every puzzle solved; the
+# "shots" tour reaches every chapter's boss, from the menus to chapter 20.
+set(bot_all_chapters)
+set(shots_all_chapters)
+foreach(chapter RANGE 1 20)
+    list(APPEND bot_all_chapters --then "^chapter ${chapter} CLEARED in [0-9]+s, falls [0-9]+, sparks [0-9]+/[0-9]+$"
+        --shot bot_ch${chapter}_clear)
+    list(APPEND shots_all_chapters --then "^chapter ${chapter}: boss .+ (got|never) tired at [0-9]+\\.[0-9]{6}$"
+        --shot ch${chapter}_a_start --shot ch${chapter}_b_middle --shot ch${chapter}_c_boss --shot ch${chapter}_d_tired)
+endforeach()
+zent_scenario(scenario.bot_all_chapters bot --limit 900
+    --count "CLEARED" 20 --no-match "STUCK" --no-match "NOT solved" ${bot_all_chapters})
+zent_scenario(scenario.shots_all_chapters shots --limit 600
+    --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
+    --count " tired at " 20 --no-match "NO BOSS" ${shots_all_chapters})
+
 # "spice": the variety features of chapter 1, from the feature count to the
 # first guardian.
 # The game writes its own "  trial beaten" event line too, so the scenario's
