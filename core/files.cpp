@@ -19,7 +19,7 @@ namespace
 {
 
 // Writes all bytes to a descriptor, going on after short writes and signals.
-bool writeAll(int descriptor, const std::string& contents)
+bool writeAll(int descriptor, std::string_view contents)
 {
     std::size_t done = 0;
     while (done < contents.size())
@@ -93,7 +93,7 @@ int openTemporary(const std::string& path, std::string& temporary)
 
 } // namespace
 
-bool writeFileWhole(const std::string& path, const std::string& contents)
+bool writeFileWhole(const std::string& path, std::string_view contents)
 {
     std::string temporary;
     const int descriptor = openTemporary(path, temporary);

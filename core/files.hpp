@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The largest file readFileWhole takes: every file the game reads is a few
 // hundred bytes, so anything bigger is not one of ours.
@@ -14,7 +15,7 @@ constexpr std::size_t maxReadBytes = 1 << 20;
 
 // Writes `contents` to `path` whole. Returns false (and leaves any old file
 // untouched) when the temporary file cannot be written or renamed.
-bool writeFileWhole(const std::string& path, const std::string& contents);
+bool writeFileWhole(const std::string& path, std::string_view contents);
 
 // Reads a whole file; false when it cannot be opened, is not a regular file
 // (a folder, a pipe, a device) or holds more than maxReadBytes. Never waits

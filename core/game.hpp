@@ -39,6 +39,7 @@
 #include "render/renderer.hpp"
 #include "render/world_draw.hpp"
 #include "scenario/scenario_state.hpp"
+#include "scenario/screenshot_writer.hpp"
 #include "story/radio.hpp"
 #include "world/content.hpp"
 #include "world/level.hpp"
@@ -728,6 +729,7 @@ public:
     std::optional<sf::RenderWindow> window;      // the game window of a normal run
     std::optional<sf::RenderTexture> renderTexture;  // the 1280x720 image of a scenario run
     std::optional<sf::RenderWindow> previewWindow;   // scenario preview (ZENTTW_SHOW=1)
+    ScreenshotWriter screenshots;                // a scenario run's saved shots
     sf::RenderTarget* target = nullptr;          // where every frame is drawn
     // A scenario run without a preview window draws a frame only when a
     // screenshot asks for it, from the state the frame would have been drawn

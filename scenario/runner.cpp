@@ -2,10 +2,7 @@
 // the one-shot input requests, dispatch by name, the step time-out, the run
 // log and the screenshots. The scenarios themselves live in files of their own.
 #include "core/game.hpp"
-#include "core/png_file.hpp"
 #include "scenario/autopilot.hpp"
-
-#include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -247,9 +244,8 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
     // display() finishes the drawing into the texture; without it the copy
     // would read an unfinished (black) image.
     renderTexture->display();
-    const sf::Image image = renderTexture->getTexture().copyToImage();
     const std::filesystem::path path = std::filesystem::path(outDir) / (name + ".png");
-    if (!writePng(path.string(), image.getPixelsPtr(), image.getSize().x, image.getSize().y))
+    if (!screenshots.save(*renderTexture, path.string()))
         std::cerr << "ZentTimewheel: cannot write the screenshot " << path.string() << "\n";
 }
 

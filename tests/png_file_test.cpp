@@ -31,6 +31,17 @@ struct Size
     unsigned height;
 };
 
+// The same image with its rows in the other order.
+std::vector<std::uint8_t> upsideDown(const std::vector<std::uint8_t>& pixels, unsigned width, unsigned height)
+{
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> flipped(pixels.size());
+    for (std::size_t y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
+                    flipped.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride));
+    return flipped;
+}
+
 }  // namespace
 
 TEST(PngFile, ReadsBackAsTheSamePixels)
@@ -59,4 +70,36 @@ TEST(PngFile, AnImageWithoutPixelsGivesNoFile)
     const std::vector<std::uint8_t> pixels = patternPixels(4, 4);
     EXPECT_TRUE(encodePng(pixels.data(), 0, 4).empty());
     EXPECT_TRUE(encodePng(nullptr, 4, 4).empty());
+}
+
+// A render texture's rows come bottom first; the file must still show the
+// top row first, and be the very file the top-first rows give.
+TEST(PngFile, BottomFirstRowsAreWrittenTopFirst)
+{
+    for (const Size size : {Size{1, 1}, Size{3, 2}, Size{37, 5}, Size{1280, 720}})
+    {
+        const std::vector<std::uint8_t> pixels = patternPixels(size.width, size.height);
+        const std::vector<std::uint8_t> bottomFirst = upsideDown(pixels, size.width, size.height);
+        const std::string png = encodePng(bottomFirst.data(), size.width, size.height, RowOrder::BottomFirst);
+        EXPECT_EQ(png, encodePng(pixels.data(), size.width, size.height)) << size.width << "x" << size.height;
+        sf::Image image;
+        ASSERT_TRUE(image.loadFromMemory(png.data(), png.size())) << size.width << "x" << size.height;
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.getPixelsPtr()))
+            << size.width << "x" << size.height;
+    }
+}
+
+// One encoder serves a whole run: whatever it wrote before, the next image's
+// file is the one a new encoder makes.
+TEST(PngFile, AReusedEncoderGivesTheSameBytes)
+{
+    PngEncoder encoder;
+    for (const Size size : {Size{1280, 720}, Size{2, 3}, Size{64, 48}, Size{1280, 720}, Size{1, 1}})
+    {
+        const std::vector<std::uint8_t> pixels = patternPixels(size.width, size.height);
+        EXPECT_EQ(std::string(encoder.encode(pixels.data(), size.width, size.height)),
+                  encodePng(pixels.data(), size.width, size.height))
+            << size.width << "x" << size.height;
+    }
+    EXPECT_TRUE(encoder.encode(nullptr, 4, 4).empty());
 }
