@@ -1,12 +1,16 @@
-// Program entry: make the executable's folder the working folder, build the
-// one game object and run the frame loop until the game stops.
+// Program entry: a scenario run first makes its process settings, then the
+// executable's folder becomes the working folder, the one game object is built
+// and the frame loop runs until the game stops.
 #include "core/env.hpp"
 #include "core/game.hpp"
+#include "core/scenario_process.hpp"
 
 #include <filesystem>
 
-int main()
+int main(int argc, char** argv)
 {
+    (void)argc;
+    prepareScenarioProcess(argv);
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error)
