@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <vector>
 
 namespace
@@ -230,8 +229,9 @@ void ZentTimewheel::steerWorld(const Vec3& direction)
     input.moveY = std::sin(yaw) * direction.x + std::cos(yaw) * direction.z;
 }
 
-// Writes the off-screen image as <outDir>/<name>.png. A failed write leaves no
-// trace and the run goes on.
+// Writes the off-screen image as <outDir>/<name>.png; the file is written on
+// the screenshot writer's own thread, and the run waits for it before it
+// ends. A failed write leaves no trace and the run goes on.
 void ZentTimewheel::saveScreenshot(const std::string& name)
 {
     if (!renderTexture)
@@ -245,8 +245,7 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
     // would read an unfinished (black) image.
     renderTexture->display();
     const std::filesystem::path path = std::filesystem::path(outDir) / (name + ".png");
-    if (!screenshots.save(*renderTexture, path.string()))
-        std::cerr << "ZentTimewheel: cannot write the screenshot " << path.string() << "\n";
+    screenshots.save(*renderTexture, path.string());
 }
 
 // A scenario that has changed what the frame shows before its shot asks for

@@ -1,7 +1,9 @@
 // A shot reads the render texture's pixels into a buffer kept from shot to
-// shot and writes the PNG rows in reverse (GL keeps them bottom first), so no
-// copy of the image is made. Where GL stores the texture padded to another
-// size, SFML's own copy to an image (top row first) is used instead.
+// shot; the worker writes the PNG rows in reverse (GL keeps them bottom
+// first), so no copy of the image is made. Where GL stores the texture padded
+// to another size, SFML's own copy to an image (top row first) is used
+// instead. The worker encodes and writes one shot at a time while the game
+// thread goes on to the next frames.
 #include "scenario/screenshot_writer.hpp"
 
 #include "core/files.hpp"
@@ -10,17 +12,70 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 
-bool ScreenshotWriter::save(sf::RenderTexture& texture, const std::string& path)
+#include <iostream>
+
+ScreenshotWriter::~ScreenshotWriter()
 {
-    std::string_view png;
-    if (readRenderTexturePixels(texture, pixels))
     {
-        png = encoder.encode(pixels.data(), texture.getSize().x, texture.getSize().y, RowOrder::BottomFirst);
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
     }
-    else
+    changed.notify_all();
+    if (worker.joinable())
+        worker.join();
+}
+
+void ScreenshotWriter::save(sf::RenderTexture& texture, const std::string& path)
+{
+    // The worker may still be writing from the other buffer, never this one.
+    std::vector<std::uint8_t>& pixels = buffers[nextBuffer];
+    Job job{&pixels, texture.getSize().x, texture.getSize().y, RowOrder::BottomFirst, path};
+    if (!readRenderTexturePixels(texture, pixels))
     {
         const sf::Image image = texture.getTexture().copyToImage();
-        png = encoder.encode(image.getPixelsPtr(), image.getSize().x, image.getSize().y, RowOrder::TopFirst);
+        const std::uint8_t* copied = image.getPixelsPtr();
+        pixels.assign(copied, copied + std::size_t{image.getSize().x} * image.getSize().y * 4);
+        job = Job{&pixels, image.getSize().x, image.getSize().y, RowOrder::TopFirst, path};
     }
-    return !png.empty() && writeFileWhole(path, png);
+    finish();
+    if (!worker.joinable())
+        worker = std::thread(&ScreenshotWriter::work, this);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        pending = std::move(job);
+    }
+    changed.notify_all();
+    nextBuffer = 1 - nextBuffer;
+}
+
+void ScreenshotWriter::finish()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return !pending; });
+}
+
+// The worker: writes each shot handed to it; once told to stop, it writes the
+// shot it still has and ends.
+void ScreenshotWriter::work()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (true)
+    {
+        changed.wait(lock, [this] { return pending || stopping; });
+        if (!pending)
+            return;
+        const Job job = *pending;
+        lock.unlock();
+        write(job);
+        lock.lock();
+        pending.reset();
+        changed.notify_all();
+    }
+}
+
+void ScreenshotWriter::write(const Job& job)
+{
+    const std::string_view png = encoder.encode(job.pixels->data(), job.width, job.height, job.order);
+    if (png.empty() || !writeFileWhole(job.path, png))
+        std::cerr << ("ZentTimewheel: cannot write the screenshot " + job.path + "\n");
 }

@@ -4,8 +4,13 @@
 
 #include "core/png_file.hpp"
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sf
@@ -13,16 +18,45 @@ namespace sf
 class RenderTexture;
 }
 
-// Keeps the pixel buffer and the PNG encoder from one shot to the next, so a
-// run that saves hundreds of shots allocates them once.
+// Reads each shot's pixels on the game's thread (GL wants that) and hands
+// them to a worker thread of its own, which encodes and writes the file while
+// the run goes on. Two pixel buffers and one encoder are kept from shot to
+// shot, so a run that saves hundreds of shots allocates them once. A shot
+// waits only for the one before it; finish() and the destructor wait for all.
 class ScreenshotWriter
 {
 public:
-    // Writes the finished image of `texture` (after display()) to `path` as a
-    // PNG file, whole. False when the file cannot be made or written.
-    bool save(sf::RenderTexture& texture, const std::string& path);
+    ScreenshotWriter() = default;
+    ~ScreenshotWriter();
+    ScreenshotWriter(const ScreenshotWriter&) = delete;
+    ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
+
+    // Takes the finished image of `texture` (after display()) to be written
+    // to `path` as a PNG file, whole. A file that cannot be written is
+    // reported on the error stream and the run goes on.
+    void save(sf::RenderTexture& texture, const std::string& path);
+    // Returns once every shot taken so far is written (or has failed).
+    void finish();
 
 private:
-    std::vector<std::uint8_t> pixels;  // the last image read, rows as GL kept them
-    PngEncoder encoder;
+    struct Job
+    {
+        const std::vector<std::uint8_t>* pixels = nullptr;
+        unsigned width = 0;
+        unsigned height = 0;
+        RowOrder order = RowOrder::BottomFirst;
+        std::string path;
+    };
+
+    void work();
+    void write(const Job& job);
+
+    std::array<std::vector<std::uint8_t>, 2> buffers;  // one being read while the other is written
+    std::size_t nextBuffer = 0;
+    PngEncoder encoder;  // the worker's alone
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Job> pending;  // the shot the worker has to write or is writing
+    bool stopping = false;
+    std::thread worker;  // started by the first shot
 };

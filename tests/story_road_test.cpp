@@ -74,6 +74,7 @@ TEST_F(StoryRoadTest, TitleToTheFirstPlayFrameOfChapterZero)
     EXPECT_EQ(game->currentSave, 0);
     frame(PlayerInput{});
     game->saveScreenshot("story_first_play");
+    game->screenshots.finish();  // the files are written on the writer's thread
 
     const std::vector<Screen> road = {Screen::Title, Screen::SaveSelect, Screen::HeroSelect, Screen::StoryScene,
                                       Screen::Play};

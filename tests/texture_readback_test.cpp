@@ -84,23 +84,66 @@ TEST_F(ReadbackTest, GivesSfmlsPixelsBottomRowFirst)
     }
 }
 
-TEST_F(ReadbackTest, SavedShotHoldsTheImageTopRowFirst)
+struct SavedShotTest : ReadbackTest
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("zenttw-readback-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "shot.png").string();
-    ScreenshotWriter writer;
-    // Twice through one writer: the kept buffers must not spoil the second.
-    for (int shot = 0; shot < 2; ++shot)
+    std::filesystem::path folder;
+
+    void SetUp() override
     {
-        ASSERT_TRUE(writer.save(texture, path));
+        ReadbackTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("zenttw-readback-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    void expectSavedImage(const std::string& path)
+    {
         sf::Image saved;
-        ASSERT_TRUE(saved.loadFromFile(path));
+        ASSERT_TRUE(saved.loadFromFile(path)) << path;
         expectQuarters(saved);
         const sf::Image copied = texture.getTexture().copyToImage();
         EXPECT_TRUE(std::equal(copied.getPixelsPtr(), copied.getPixelsPtr() + std::size_t{width} * height * 4,
-                               saved.getPixelsPtr()));
+                               saved.getPixelsPtr()))
+            << path;
     }
-    std::filesystem::remove_all(folder);
+};
+
+// Shots one after the other through one writer (the kept buffers take turns),
+// each file whole once finish() returns.
+TEST_F(SavedShotTest, HoldsTheImageTopRowFirst)
+{
+    ScreenshotWriter writer;
+    for (int shot = 0; shot < 3; ++shot)
+    {
+        const std::string path = (folder / ("shot" + std::to_string(shot) + ".png")).string();
+        writer.save(texture, path);
+        writer.finish();
+        expectSavedImage(path);
+    }
+}
+
+// The run ends right after its last shot: the writer still writes it.
+TEST_F(SavedShotTest, TheLastShotIsWrittenBeforeTheWriterGoes)
+{
+    const std::string first = (folder / "first.png").string();
+    const std::string last = (folder / "last.png").string();
+    {
+        ScreenshotWriter writer;
+        writer.save(texture, first);
+        writer.save(texture, last);
+    }
+    expectSavedImage(first);
+    expectSavedImage(last);
+}
+
+TEST_F(SavedShotTest, AShotThatCannotBeWrittenLeavesNoFileAndTheNextIsWritten)
+{
+    ScreenshotWriter writer;
+    writer.save(texture, (folder / "missing" / "shot.png").string());
+    const std::string path = (folder / "shot.png").string();
+    writer.save(texture, path);
+    writer.finish();
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    expectSavedImage(path);
 }
