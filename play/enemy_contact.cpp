@@ -64,6 +64,7 @@ void queueSplitterHalves(std::vector<Enemy>& pending, const Enemy& parent)
         half.elite = false;
         half.splitChild = true;
         half.hitCooldown = 0.4f;
+        half.hitFlash = 0.0f;
         half.anim = parent.anim - side * 0.3f;
         pending.push_back(half);
     }
@@ -129,9 +130,11 @@ void ZentTimewheel::defeatEnemy(int enemyIndex)
     if (!e.alive)
         return;
 
-    // No hit lands during the cooldown after a hit: two hits on an elite
-    // within 0.3 s take one point, and fresh splitter halves survive 0.4 s.
-    if (e.hitCooldown > 0.0f)
+    // Only a hit the enemy survived guards it, while it still flashes from
+    // it and its cooldown runs: two hits on an elite within 0.3 s take one
+    // point. The cooldown of a fresh splitter half or of a shield that just
+    // blocked guards nothing here.
+    if (e.hitCooldown > 0.0f && e.hitFlash > 0.0f)
         return;
 
     // An elite's first hit: it flashes, is knocked back and survives.

@@ -331,6 +331,32 @@ INSTANTIATE_TEST_SUITE_P(Sides, ShieldTest,
                                            ShieldCase{0.3f, 0.6f, 5.0f, true}),
                          [](const ::testing::TestParamInfo<ShieldCase>& testInfo) { return shieldCaseName(testInfo.index); });
 
+// A shield-bearer that just blocked a spin falls to a stomp at once, an
+// elite one loses a point to it.
+TEST_F(EnemiesTest, AShieldThatJustBlockedCanBeStomped)
+{
+    for (const bool elite : {false, true})
+    {
+        game.level.enemies.clear();
+        Enemy& bearer = addEnemy(EnemyShield, {0.0f, 0.0f, 0.0f});
+        bearer.elite = elite;
+        bearer.hp = elite ? 2 : 1;
+        body() = CharacterState{};
+        body().position = {0.0f, 0.0f, 0.8f};
+        body().spinTime = 0.3f;
+        game.touchEnemy(0);
+        ASSERT_GT(game.level.enemies[0].hitCooldown, 0.0f);
+
+        body() = CharacterState{};
+        body().position = {0.0f, 0.6f, 0.3f};
+        body().velocity = {0.0f, -5.0f, 0.0f};
+        game.touchEnemy(0);
+        EXPECT_EQ(game.level.enemies[0].alive, elite) << "elite " << elite;
+        EXPECT_EQ(game.level.enemies[0].hp, 1) << "elite " << elite;
+        EXPECT_EQ(body().hearts, 3);
+    }
+}
+
 // With all 60 relics the spin reaches 2.8 instead of 1.9.
 TEST_F(EnemiesTest, RelicMasterWidensTheSpin)
 {
@@ -375,16 +401,14 @@ TEST_F(EnemiesTest, SplitterSplitsOnceIntoTwoHalves)
     body().position = {0.0f, 0.0f, -30.0f};
     game.updatePlay(frameDt);
     ASSERT_EQ(game.level.enemies.size(), 3u);
-    // Fresh halves shrug off hits for 0.4 s.
-    game.defeatEnemy(1);
-    EXPECT_TRUE(game.level.enemies[1].alive);
-    stepEnemies(24);
+    // A fresh half falls to the first hit, even in the frame it appears.
     for (int i = 1; i < 3; ++i)
     {
         const Enemy& half = game.level.enemies[i];
         EXPECT_TRUE(half.alive && half.splitChild);
         EXPECT_EQ(half.size, 0.38f);
         EXPECT_EQ(half.hp, 1);
+        EXPECT_GT(half.hitCooldown, 0.0f);
         game.defeatEnemy(i);
         EXPECT_FALSE(half.alive);
     }
