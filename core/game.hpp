@@ -584,7 +584,8 @@ public:
     bool steerComplexity();
     void steerKnots(const Complexity& complexity, const Vec3& platformPos);
     bool steerBeatenArena();
-    void steerToPlatform(int platformIndex);
+    void steerToPlatform(int targetIndex);
+    int airborneGoal(int platformIndex) const;
     bool walkTo(const Vec3& destination, float tolerance);
     // scenario/battle_autopilot.cpp: player 1 in a multiplayer match
     void battleAutopilot();

@@ -29,9 +29,14 @@ bool validIndex(int index, std::size_t size)
 }
 }  // namespace
 
+bool platformThere(const Platform& platform)
+{
+    return !platform.hidden && platform.crumbleState != 2 && !platform.dormant && platform.dip < 0.15f;
+}
+
 bool safeToLand(const Platform& platform, float levelTime)
 {
-    if (!platform.solid || platform.crumbleState == 2 || platform.dormant || platform.hidden || platform.dip >= 0.15f)
+    if (!platform.solid || !platformThere(platform))
         return false;
     if (platform.kind == KindBlink)
     {
@@ -390,12 +395,29 @@ bool ZentTimewheel::steerBeatenArena()
     return false;
 }
 
-// Heads for one platform: walks to the edge, jumps when the platform is safe
-// and in reach, and otherwise waits at the edge.
-void ZentTimewheel::steerToPlatform(int platformIndex)
+// Off the ground, the platform last stood on is the one to head for while
+// the target is not there to land on yet, and in the water right beneath the
+// target, where no jump gets onto it. Otherwise the target is.
+int ZentTimewheel::airborneGoal(int platformIndex) const
 {
-    if (!validIndex(platformIndex, level.platforms.size()))
+    const CharacterState& p = activeCharacter->state;
+    const int back = p.lastPlatform;
+    if (p.grounded || back == platformIndex || !validIndex(back, level.platforms.size()) ||
+        !platformThere(level.platforms[static_cast<std::size_t>(back)]))
+        return platformIndex;
+    const Platform& goal = level.platforms[static_cast<std::size_t>(platformIndex)];
+    const bool beneath = p.inWater && goal.overlapsXZ(p.position, 0.0f);
+    return platformThere(goal) && !beneath ? platformIndex : back;
+}
+
+// Heads for one platform: walks to the edge, jumps when the platform is safe
+// and in reach, and otherwise waits at the edge. Off the ground it may head
+// back for the platform it left instead (airborneGoal).
+void ZentTimewheel::steerToPlatform(int targetIndex)
+{
+    if (!validIndex(targetIndex, level.platforms.size()))
         return;
+    const int platformIndex = airborneGoal(targetIndex);
     const CharacterState& p = activeCharacter->state;
     const Platform& goal = level.platforms[static_cast<std::size_t>(platformIndex)];
     const Vec3 d{goal.pos.x - p.position.x, 0.0f, goal.pos.z - p.position.z};

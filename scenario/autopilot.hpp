@@ -12,9 +12,13 @@
 // Tick lines the autopilot keeps for its fall dumps.
 constexpr std::size_t autopilotTickCap = 30;
 
-// Whether a platform is safe to land on at this level time: solid, not
-// falling, neither dormant nor erased, risen past its dip, and a blink
-// platform only in the quarter of its cycle where it stays solid longest.
+// Whether a platform is there to stand on, its blinking aside: shown, not
+// falling, not dormant and risen past its dip.
+bool platformThere(const Platform& platform);
+
+// Whether a platform is safe to land on at this level time: there, solid, and
+// a blink platform only in the quarter of its cycle where it stays solid
+// longest.
 bool safeToLand(const Platform& platform, float levelTime);
 
 // How far a platform reaches from its centre toward a jumper: the radius of a

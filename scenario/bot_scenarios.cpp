@@ -30,13 +30,6 @@ bool validIndex(int index, std::size_t size)
 {
     return index >= 0 && index < static_cast<int>(size);
 }
-
-// Solid as the reports mean it: shown, not falling, neither dormant nor
-// erased, and risen past its dip.
-bool reportSolid(const Platform& platform)
-{
-    return !platform.hidden && platform.crumbleState != 2 && !platform.dormant && platform.dip < 0.15f;
-}
 }  // namespace
 
 std::vector<int> botChapterQueue(const std::string& list, int from, int to)
@@ -157,7 +150,7 @@ void ZentTimewheel::logBotStuck(int number)
                                                                      : Platform{};
     std::ostringstream line;
     line << "  screen " << static_cast<int>(screen) << " note " << arenaFights.bossBannerTime << " target plat " << targetIndex
-         << " solid " << bit(reportSolid(goal)) << " hidden " << bit(goal.dormant) << " rise " << goal.dip
+         << " solid " << bit(platformThere(goal)) << " hidden " << bit(goal.dormant) << " rise " << goal.dip
          << " erased " << bit(goal.hidden) << " gpos " << goal.pos.x << "," << goal.pos.y << "," << goal.pos.z
          << " me " << p.position.x << "," << p.position.y << "," << p.position.z << " g " << bit(p.grounded)
          << " on " << p.platform << " move " << input.moveX << "," << input.moveY;

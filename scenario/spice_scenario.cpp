@@ -24,11 +24,6 @@ std::string fixedVec(Vec3 v)
 {
     return formatFixed(v.x) + "," + formatFixed(v.y) + "," + formatFixed(v.z);
 }
-
-bool reportSolid(const Platform& platform)
-{
-    return !platform.hidden && platform.crumbleState != 2 && !platform.dormant && platform.dip < 0.15f;
-}
 }  // namespace
 
 // The table row of "spice": one call per frame with the frame's step.
@@ -307,7 +302,7 @@ void ZentTimewheel::watchSpiceRing(float t)
             if (!platform.overlapsXZ(ring.target, 0.0f))
                 continue;
             logLine("  target plat " + std::to_string(i) + " top " + formatFixed(platform.pos.y) + " solid " +
-                    bit(reportSolid(platform)) + " kind " + std::to_string(platform.kind) + " look " +
+                    bit(platformThere(platform)) + " kind " + std::to_string(platform.kind) + " look " +
                     std::to_string(platform.role) + " hidden " + bit(platform.dormant) + " erased " +
                     bit(platform.hidden) + " visible " + bit(!platform.hidden));
         }

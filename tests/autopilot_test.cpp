@@ -152,6 +152,51 @@ TEST_F(AutopilotTest, WaitsForAnUnsafeOrTooHighPlatform)
     }
 }
 
+// Off the ground while the target is not there (sunk, gone or still rising),
+// in the air over the gap or in the water right beneath it, the autopilot
+// heads back for the platform it last stood on; so it does in the water
+// beneath a target that is there, which no jump from below gets onto. With
+// no platform stood on yet it heads on for the target.
+TEST_F(AutopilotTest, OffTheGroundItHeadsBackWhileTheTargetIsNotThere)
+{
+    const int target = addTargetBeyond(3.0f);
+    Platform& goal = game.level.platforms[static_cast<std::size_t>(target)];
+    struct AbsentCase
+    {
+        const char* what;
+        bool dormant;
+        bool hidden;
+        float dip;
+        int lastPlatform;
+        bool backOverTheGap;
+        bool backBeneath;
+    };
+    const AbsentCase cases[] = {
+        {"sunk", true, false, 1.0f, ground, true, true},     {"gone", false, true, 0.0f, ground, true, true},
+        {"rising", false, false, 0.5f, ground, true, true},  {"there", false, false, 0.0f, ground, false, true},
+        {"never stood", true, false, 1.0f, -1, false, false},
+    };
+    for (const AbsentCase& c : cases)
+    {
+        goal.dormant = c.dormant;
+        goal.hidden = c.hidden;
+        goal.dip = c.dip;
+        for (const bool beneath : {false, true})
+        {
+            body() = CharacterState{};
+            body().position = beneath ? Vec3{0.0f, -1.5f, 5.2f} : Vec3{0.0f, 1.0f, 3.5f};
+            body().inWater = beneath;
+            body().lastPlatform = c.lastPlatform;
+            steerTo(target);
+            if (beneath ? c.backBeneath : c.backOverTheGap)
+                EXPECT_LT(game.input.moveY, -0.5f) << c.what << " beneath " << beneath;
+            else
+                EXPECT_GT(game.input.moveY, 0.0f) << c.what << " beneath " << beneath;
+            EXPECT_FALSE(game.input.jumpPressed) << c.what;
+        }
+    }
+}
+
 TEST_F(AutopilotTest, OnIceANearTargetGivesNoInputAndInTheAirJumpStaysHeld)
 {
     const int ice = game.level.addPlatform({0.0f, 0.0f, 50.0f}, 5.0f, 5.0f, 0.0f, false, KindIce);
@@ -322,6 +367,48 @@ TEST(AutopilotPlay, CrossesTwoGapsAlongTheRoute)
     EXPECT_TRUE(body.grounded);
     EXPECT_EQ(game.scenario.routeTarget, 2);
     EXPECT_FALSE(game.scenario.fallLogged);
+}
+
+// Through the real play step: thrown off the first platform toward the next
+// on the route while that one is still sunk, the autopilot turns back in the
+// air and lands where it came from; once the next one is up it crosses.
+TEST(AutopilotPlay, TurnsBackFromASunkPlatformAndCrossesOnceItIsUp)
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    game.screen = Screen::Play;
+    Level& level = game.level;
+    for (int i = 0; i < 2; ++i)
+        level.route.push_back(level.addPlatform({0.0f, 0.0f, 7.0f * i}, 2.0f, 2.0f, 0.0f, false, KindStatic));
+    Platform& next = level.platforms[static_cast<std::size_t>(level.route[1])];
+    next.dormant = true;
+    level.killHeight = -30.0f;
+    game.chapterPlay.checkpoint = {0.0f, 0.0f, 0.0f};
+    CharacterState& body = game.localPlayers[0].state;
+    body.position = {0.0f, 0.1f, 1.8f};
+    body.velocity = {0.0f, 8.0f, 6.0f};
+    body.lastPlatform = level.route[0];
+    game.scenario.routeTarget = 1;
+    const auto play = [&game](int frames, int until) {
+        for (int frame = 0; frame < frames && game.localPlayers[0].state.platform != until; ++frame)
+        {
+            game.scenario.stepTime += 1.0f / 60.0f;
+            game.input = PlayerInput{};
+            game.selectPlayerView(0);
+            game.autopilotInput();
+            game.updatePlay(1.0f / 60.0f);
+        }
+    };
+    play(180, -2);
+    EXPECT_FALSE(game.scenario.fallLogged);
+    EXPECT_EQ(game.chapterPlay.falls, 0);
+    EXPECT_TRUE(body.grounded);
+    EXPECT_EQ(body.platform, level.route[0]);
+
+    next.dormant = false;
+    play(240, level.route[1]);
+    EXPECT_EQ(body.platform, level.route[1]);
+    EXPECT_EQ(game.chapterPlay.falls, 0);
 }
 
 // "special": small stretches of track played through the stage's own update
