@@ -586,6 +586,7 @@ public:
     bool steerBeatenArena();
     void steerToPlatform(int targetIndex);
     int airborneGoal(int platformIndex) const;
+    void waitNearest(const Platform& ground, const Platform& goal);
     bool walkTo(const Vec3& destination, float tolerance);
     // scenario/battle_autopilot.cpp: player 1 in a multiplayer match
     void battleAutopilot();

@@ -6,6 +6,7 @@
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -49,6 +50,26 @@ bool safeToLand(const Platform& platform, float levelTime)
 float platformReach(const Platform& platform)
 {
     return platform.round ? platform.sizeX : std::min(platform.sizeX, platform.sizeZ);
+}
+
+Vec3 footprintPointNearest(const Platform& platform, Vec3 point, float margin)
+{
+    const float dx = point.x - platform.pos.x;
+    const float dz = point.z - platform.pos.z;
+    if (platform.round)
+    {
+        const float distance = std::sqrt(dx * dx + dz * dz);
+        const float reach = std::max(platform.sizeX - margin, 0.0f);
+        const float scale = distance > reach ? reach / distance : 1.0f;
+        return Vec3{platform.pos.x + dx * scale, platform.pos.y, platform.pos.z + dz * scale};
+    }
+    const float c = std::cos(platform.yaw);
+    const float s = std::sin(platform.yaw);
+    const float acrossLimit = std::max(platform.sizeX - margin, 0.0f);
+    const float alongLimit = std::max(platform.sizeZ - margin, 0.0f);
+    const float across = std::clamp(dx * c - dz * s, -acrossLimit, acrossLimit);
+    const float along = std::clamp(dx * s + dz * c, -alongLimit, alongLimit);
+    return Vec3{platform.pos.x + s * along + c * across, platform.pos.y, platform.pos.z + c * along - s * across};
 }
 
 Vec3 flatDirection(Vec3 from, Vec3 to)
@@ -431,7 +452,7 @@ void ZentTimewheel::steerToPlatform(int targetIndex)
         const bool reachable = gap <= 5.2f && goal.pos.y - p.position.y <= 2.2f && safeToLand(goal, level.time);
         if (!reachable && !on)
         {
-            steerWorld(Vec3{});
+            waitNearest(ground, goal);
             return;
         }
         if (reachable && !on)
@@ -454,6 +475,19 @@ void ZentTimewheel::steerToPlatform(int targetIndex)
     }
     const float runSpeed = validIndex(hero, heroTable().size()) ? heroTable()[static_cast<std::size_t>(hero)].runSpeed : 8.5f;
     steerWorld(v / speed * std::min(speed / runSpeed, 1.0f));
+}
+
+// At an edge with the target out of reach: walks along the edge to the
+// point of the ground nearest the target (a corner the route did not lead
+// to is no place to wait), and waits there.
+void ZentTimewheel::waitNearest(const Platform& ground, const Platform& goal)
+{
+    const CharacterState& p = activeCharacter->state;
+    const Vec3 spot = footprintPointNearest(ground, goal.pos, 0.6f);
+    if (flatDistance(spot, goal.pos) < flatDistance(p.position, goal.pos) - 0.3f)
+        steerWorld(flatDirection(p.position, spot));
+    else
+        steerWorld(Vec3{});
 }
 
 // Steers toward a point and brakes on arrival; true once within the tolerance.

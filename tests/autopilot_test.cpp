@@ -152,6 +152,31 @@ TEST_F(AutopilotTest, WaitsForAnUnsafeOrTooHighPlatform)
     }
 }
 
+// Left at a corner from which the target is out of reach (after a fight, say),
+// the autopilot walks along the edge to the point of its ground nearest the
+// target and jumps from there; while the target is sunk it waits there.
+TEST_F(AutopilotTest, OutOfReachAtACornerItWalksToTheNearestPointOfItsGround)
+{
+    const int target = game.level.addPlatform({-3.0f, 0.0f, 6.5f}, 1.0f, 1.0f, 0.0f, true, KindStatic);
+    Platform& goal = game.level.platforms[static_cast<std::size_t>(target)];
+    const Vec3 corner{1.8f, 0.0f, 1.8f};
+    const Vec3 nearest{-1.4f, 0.0f, 1.4f};
+    for (const bool sunk : {false, true})
+    {
+        goal.dormant = sunk;
+        standAt(corner, ground);
+        steerTo(target);
+        EXPECT_GT(game.input.moveX, 0.95f) << "along the edge toward -x, sunk " << sunk;
+        EXPECT_LT(game.input.moveY, 0.0f) << sunk;
+        EXPECT_FALSE(game.input.jumpPressed) << sunk;
+
+        standAt(nearest, ground);
+        steerTo(target);
+        EXPECT_EQ(game.input.jumpPressed, !sunk);
+        EXPECT_FLOAT_EQ(std::hypot(game.input.moveX, game.input.moveY), sunk ? 0.0f : 1.0f) << sunk;
+    }
+}
+
 // Off the ground while the target is not there (sunk, gone or still rising),
 // in the air over the gap or in the water right beneath it, the autopilot
 // heads back for the platform it last stood on; so it does in the water
