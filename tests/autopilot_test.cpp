@@ -364,58 +364,33 @@ TEST(CrateGridStep, GoesAroundAnObstacleWithoutCuttingItsCorner)
     EXPECT_FALSE(crateGridStep(0, 0, 3, 3, {Vec3{3.0f, 0.0f, 3.0f}}, first));
 }
 
-// Through the real play step: from the first of three platforms in a row the
-// autopilot walks to the edge, jumps both gaps of 3 and lands on the last.
-TEST(AutopilotPlay, CrossesTwoGapsAlongTheRoute)
+// Through the real play step: a row of platforms 7 apart (gaps of 3) on the
+// route, player 1 at the first, the autopilot choosing the input each frame.
+class AutopilotPlay : public ::testing::Test
 {
+protected:
     TempAppData appData;
     ZentTimewheel game{"unit"};
-    game.screen = Screen::Play;
     Level& level = game.level;
-    for (int i = 0; i < 3; ++i)
-        level.route.push_back(level.addPlatform({0.0f, 0.0f, 7.0f * i}, 2.0f, 2.0f, 0.0f, false, KindStatic));
-    level.killHeight = -30.0f;
-    game.chapterPlay.checkpoint = {0.0f, 0.0f, 0.0f};
     CharacterState& body = game.localPlayers[0].state;
-    body.grounded = true;
-    body.platform = level.route[0];
-    game.scenario.routeTarget = 1;
-    for (int frame = 0; frame < 600 && body.platform != level.route[2]; ++frame)
-    {
-        game.scenario.stepTime += 1.0f / 60.0f;
-        game.input = PlayerInput{};
-        game.selectPlayerView(0);
-        game.autopilotInput();
-        game.updatePlay(1.0f / 60.0f);
-    }
-    EXPECT_EQ(body.platform, level.route[2]);
-    EXPECT_TRUE(body.grounded);
-    EXPECT_EQ(game.scenario.routeTarget, 2);
-    EXPECT_FALSE(game.scenario.fallLogged);
-}
 
-// Through the real play step: thrown off the first platform toward the next
-// on the route while that one is still sunk, the autopilot turns back in the
-// air and lands where it came from; once the next one is up it crosses.
-TEST(AutopilotPlay, TurnsBackFromASunkPlatformAndCrossesOnceItIsUp)
-{
-    TempAppData appData;
-    ZentTimewheel game{"unit"};
-    game.screen = Screen::Play;
-    Level& level = game.level;
-    for (int i = 0; i < 2; ++i)
-        level.route.push_back(level.addPlatform({0.0f, 0.0f, 7.0f * i}, 2.0f, 2.0f, 0.0f, false, KindStatic));
-    Platform& next = level.platforms[static_cast<std::size_t>(level.route[1])];
-    next.dormant = true;
-    level.killHeight = -30.0f;
-    game.chapterPlay.checkpoint = {0.0f, 0.0f, 0.0f};
-    CharacterState& body = game.localPlayers[0].state;
-    body.position = {0.0f, 0.1f, 1.8f};
-    body.velocity = {0.0f, 8.0f, 6.0f};
-    body.lastPlatform = level.route[0];
-    game.scenario.routeTarget = 1;
-    const auto play = [&game](int frames, int until) {
-        for (int frame = 0; frame < frames && game.localPlayers[0].state.platform != until; ++frame)
+    void layRow(int count)
+    {
+        game.screen = Screen::Play;
+        for (int i = 0; i < count; ++i)
+            level.route.push_back(level.addPlatform({0.0f, 0.0f, 7.0f * i}, 2.0f, 2.0f, 0.0f, false, KindStatic));
+        level.killHeight = -30.0f;
+        game.chapterPlay.checkpoint = {0.0f, 0.0f, 0.0f};
+        game.scenario.routeTarget = 1;
+    }
+
+    // No platform has this index: play() then plays all its frames.
+    static constexpr int allFrames = -2;
+
+    // Plays up to the number of frames, stopping once player 1 stands on `until`.
+    void play(int frames, int until)
+    {
+        for (int frame = 0; frame < frames && body.platform != until; ++frame)
         {
             game.scenario.stepTime += 1.0f / 60.0f;
             game.input = PlayerInput{};
@@ -423,8 +398,35 @@ TEST(AutopilotPlay, TurnsBackFromASunkPlatformAndCrossesOnceItIsUp)
             game.autopilotInput();
             game.updatePlay(1.0f / 60.0f);
         }
-    };
-    play(180, -2);
+    }
+};
+
+// From the first of three platforms the autopilot walks to the edge, jumps
+// both gaps and lands on the last.
+TEST_F(AutopilotPlay, CrossesTwoGapsAlongTheRoute)
+{
+    layRow(3);
+    body.grounded = true;
+    body.platform = level.route[0];
+    play(600, level.route[2]);
+    EXPECT_EQ(body.platform, level.route[2]);
+    EXPECT_TRUE(body.grounded);
+    EXPECT_EQ(game.scenario.routeTarget, 2);
+    EXPECT_FALSE(game.scenario.fallLogged);
+}
+
+// Thrown off the first platform toward the next while that one is still sunk,
+// the autopilot turns back in the air and lands where it came from; once the
+// next one is up it crosses.
+TEST_F(AutopilotPlay, TurnsBackFromASunkPlatformAndCrossesOnceItIsUp)
+{
+    layRow(2);
+    Platform& next = level.platforms[static_cast<std::size_t>(level.route[1])];
+    next.dormant = true;
+    body.position = {0.0f, 0.1f, 1.8f};
+    body.velocity = {0.0f, 8.0f, 6.0f};
+    body.lastPlatform = level.route[0];
+    play(180, allFrames);
     EXPECT_FALSE(game.scenario.fallLogged);
     EXPECT_EQ(game.chapterPlay.falls, 0);
     EXPECT_TRUE(body.grounded);
