@@ -6,9 +6,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 # What the game needs to build and to run: the compiler and CMake, SFML,
-# OpenGL (with Mesa's drivers, so a machine without a GPU driver still draws)
-# and the font of its texts.
-GAME_PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
+# OpenGL (with Mesa's drivers, so a machine without a GPU driver still draws),
+# zlib (the screenshots' PNG writer) and the font of its texts.
+GAME_PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev zlib1g-dev libgl1-mesa-dri fonts-dejavu-core
 # What the tests and the benchmarks add: GoogleTest and Google Benchmark, the X
 # server every test runs on (xvfb-run needs xauth), the broker of the relay
 # tests, and the commands the scripts in tests/ call: unshare (util-linux), ip

@@ -22,7 +22,7 @@ source_dir=$(cd "$1" && pwd -P)
 root=$2
 jobs=${3:-3}
 mirror=${SID_MIRROR:-http://deb.debian.org/debian}
-packages="g++ cmake make pkg-config ccache libsfml-dev libgl-dev libgtest-dev googletest libbenchmark-dev
+packages="g++ cmake make pkg-config ccache libsfml-dev libgl-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
           libgl1-mesa-dri xvfb xauth mosquitto fonts-dejavu-core util-linux procps iproute2 python3"
 
 if [ "$(id -u)" != 0 ]; then
