@@ -12,11 +12,13 @@
 
 namespace
 {
-// Plays one chapter with the "bot" scenario and returns its report line.
+// Plays one chapter with the "bot" scenario and the first hero, whatever the
+// shell has set, and returns its report line.
 std::string playChapter(int chapterIndex)
 {
     TempAppData appData;
-    ::setenv("ZENTTW_LIST", std::to_string(chapterIndex).c_str(), 1);
+    const ScopedEnv list("ZENTTW_LIST", std::to_string(chapterIndex));
+    const ScopedEnv hero("ZENTTW_HERO", std::nullopt);
     const std::string logPath = appData.path + "/log.txt";
     {
         ZentTimewheel game{"bot"};
@@ -34,7 +36,6 @@ std::string playChapter(int chapterIndex)
             game.scenarioAfterFrame(dt);
         }
     }
-    ::unsetenv("ZENTTW_LIST");
     std::ifstream in(logPath);
     std::string report;
     for (std::string line; std::getline(in, line);)

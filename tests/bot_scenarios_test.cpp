@@ -37,17 +37,6 @@ TEST(BotChapterQueue, ListReplacesTheRangeAndEmptyPiecesAreChapterZero)
 
 namespace
 {
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* variable, const char* value) : name(variable) { ::setenv(variable, value, 1); }
-    ~ScopedEnv() { ::unsetenv(name); }
-
-private:
-    const char* name;
-};
-
 class BotScenarioTest : public ::testing::Test
 {
 protected:

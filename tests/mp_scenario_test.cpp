@@ -2,44 +2,11 @@
 // list, the mode names both ways and the invite hand-over file.
 #include "mp/net/session.hpp"
 #include "scenario/mp_scenario.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-namespace
-{
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* variable, const char* value) : name(variable)
-    {
-        const char* old = std::getenv(variable);
-        hadOld = old != nullptr;
-        if (old)
-            oldValue = old;
-        if (value)
-            ::setenv(variable, value, 1);
-        else
-            ::unsetenv(variable);
-    }
-    ~ScopedEnv()
-    {
-        if (hadOld)
-            ::setenv(name, oldValue.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    bool hadOld = false;
-    std::string oldValue;
-};
-
-}  // namespace
 
 TEST(MpScenario, OnlyExactlyJoinJoins)
 {

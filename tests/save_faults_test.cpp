@@ -26,37 +26,6 @@
 namespace
 {
 
-// Sets (or, for nullopt, unsets) environment variables and puts them back
-// afterwards.
-class ScopedEnv
-{
-public:
-    ScopedEnv(std::vector<std::pair<std::string, std::optional<std::string>>> values)
-    {
-        for (const auto& [name, value] : values)
-        {
-            const char* old = std::getenv(name.c_str());
-            saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            set(name, value);
-        }
-    }
-    ~ScopedEnv()
-    {
-        for (const auto& [name, value] : saved)
-            set(name, value);
-    }
-
-private:
-    static void set(const std::string& name, const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
-
 std::string fileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -84,8 +53,10 @@ TEST(SaveFolder, ScenarioRunWithNoBaseFolderLeavesTheWorkingFolderAlone)
     {
         std::ofstream(player.path + "/settings.txt") << "11 22 0 0";
         std::ofstream(player.path + "/slot1.txt") << "5 0 100 2 0";
-        ScopedEnv env({{"APPDATA", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt},
-                       {"ZENTTW_TEST", "actsave"}});
+        const ScopedEnv noAppData("APPDATA", std::nullopt);
+        const ScopedEnv noXdg("XDG_DATA_HOME", std::nullopt);
+        const ScopedEnv noHome("HOME", std::nullopt);
+        const ScopedEnv scenario("ZENTTW_TEST", "actsave");
         testing::internal::CaptureStderr();
         ZentTimewheel game{"actsave"};
         const std::string folder = saveDir();
@@ -361,7 +332,7 @@ TEST_P(FaultFolderTest, ShowsTheNoticeAndKeepsTheOldFile)
 {
     if (const char* inside = std::getenv("ZENT_FAULT_FOLDER"))
     {
-        ScopedEnv env({{"APPDATA", std::string(inside)}});
+        const ScopedEnv env("APPDATA", std::string(inside));
         expectToldOnceAndOldFileWhole("33 0 1 1");
         return;
     }
@@ -380,7 +351,7 @@ TEST_P(FaultFolderTest, ShowsTheNoticeAndKeepsTheOldFile)
         "set -e; d='" + folder + "'; mount -t tmpfs -o size=64k tmpfs \"$d\"; mkdir \"$d/ZentTimewheel\"; "
         "printf '33 0 1 1' > \"$d/ZentTimewheel/settings.txt\"; " + fault +
         "ZENT_FAULT_FOLDER=\"$d\" exec '" + self + "' --gtest_filter='" + info.test_suite_name() + "." + info.name() + "'";
-    ScopedEnv env({{"ZENT_FAULT_SCRIPT", script}});
+    const ScopedEnv env("ZENT_FAULT_SCRIPT", script);
     const int status = std::system((unshare + " sh -c \"$ZENT_FAULT_SCRIPT\"").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run inside the namespace failed";
 }

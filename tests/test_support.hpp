@@ -7,39 +7,64 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <sys/resource.h>
 #include <unistd.h>
+
+// Sets an environment variable (or, for nullopt, unsets it) for the life of
+// the object and puts the old value back afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(std::string variable, const std::optional<std::string>& value) : name(std::move(variable))
+    {
+        if (const char* old = std::getenv(name.c_str()))
+            oldValue = old;
+        set(value);
+    }
+    // A null value unsets the variable.
+    ScopedEnv(std::string variable, const char* value)
+        : ScopedEnv(std::move(variable), value ? std::optional<std::string>(value) : std::nullopt)
+    {
+    }
+    ~ScopedEnv() { set(oldValue); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) const
+    {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    std::string name;
+    std::optional<std::string> oldValue;
+};
 
 // Points APPDATA at a fresh temporary folder for the life of the object and
 // removes it afterwards, so no test touches a player's saves.
 class TempAppData
 {
 public:
-    TempAppData()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zenttw-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        const char* old = std::getenv("APPDATA");
-        hadOld = old != nullptr;
-        if (old)
-            oldValue = old;
-        ::setenv("APPDATA", path.c_str(), 1);
-    }
+    TempAppData() : path(makeFolder()), appData("APPDATA", path) {}
     ~TempAppData()
     {
-        if (hadOld)
-            ::setenv("APPDATA", oldValue.c_str(), 1);
-        else
-            ::unsetenv("APPDATA");
         std::error_code error;
         std::filesystem::remove_all(path, error);
     }
     std::string path;
 
 private:
-    bool hadOld = false;
-    std::string oldValue;
+    static std::string makeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zenttw-XXXXXX").string();
+        return ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ScopedEnv appData;
 };
 
 // The size limit on written files stands in for a full disk: a write past it
