@@ -5,6 +5,7 @@
 // frame. Needs a display; run under xvfb-run. Besides wall time each run
 // reports cpu_ms, the process CPU time per frame over all threads (the
 // driver rasterises on threads of its own).
+#include "bench/bench_folders.hpp"
 #include "core/game.hpp"
 
 #include <SFML/OpenGL.hpp>
@@ -13,7 +14,6 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace
@@ -34,14 +34,6 @@ bool haveDisplay(benchmark::State& state)
     return false;
 }
 
-void useTempFolders()
-{
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zenttw-frame-bench";
-    std::filesystem::create_directories(folder);
-    ::setenv("APPDATA", folder.c_str(), 1);
-    ::setenv("ZENTTW_OUT", folder.c_str(), 1);
-}
-
 // One scenario-mode game, started once: its off-screen image is the
 // 1280x720 target with 4x antialiasing.
 ZentTimewheel* benchGame()
@@ -49,7 +41,7 @@ ZentTimewheel* benchGame()
     static std::unique_ptr<ZentTimewheel> game;
     if (!game)
     {
-        useTempFolders();
+        useTempFolders("zenttw-frame-bench");
         game = std::make_unique<ZentTimewheel>("bench");
         if (!game->init())
             game.reset();
@@ -115,7 +107,7 @@ static void firstFrame(benchmark::State& state)
 {
     if (!haveDisplay(state))
         return;
-    useTempFolders();
+    useTempFolders("zenttw-frame-bench");
     for (auto _ : state)
     {
         auto game = std::make_unique<ZentTimewheel>("");

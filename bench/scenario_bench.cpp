@@ -4,12 +4,12 @@
 // skipped). Each iteration is a new game playing the chapter's first 120
 // simulated seconds; sim_x is simulated seconds per CPU second (the target
 // is at least 100, real time a hundred times over on one core).
+#include "bench/bench_folders.hpp"
 #include "core/game.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,19 +18,11 @@ namespace
 
 constexpr int framesPerRun = 120 * 60;
 
-void useTempFolders()
-{
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zenttw-scenario-bench";
-    std::filesystem::create_directories(folder);
-    ::setenv("APPDATA", folder.c_str(), 1);
-    ::setenv("ZENTTW_OUT", folder.c_str(), 1);
-}
-
 }  // namespace
 
 static void botFramesWithoutDrawing(benchmark::State& state)
 {
-    useTempFolders();
+    useTempFolders("zenttw-scenario-bench");
     ::setenv("ZENTTW_LIST", std::to_string(state.range(0)).c_str(), 1);
     for (auto _ : state)
     {

@@ -1,20 +1,19 @@
 // The world pass's CPU cost in capture mode (no GPU): chapter 0 and the
 // busiest chapter, from the stage's start point. The draw count is reported
 // as a counter.
+#include "bench/bench_folders.hpp"
 #include "core/game.hpp"
 #include "world/stages.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace
 {
 void worldPass(benchmark::State& state)
 {
-    const std::string folder = (std::filesystem::temp_directory_path() / "zenttw-bench").string();
-    ::setenv("APPDATA", folder.c_str(), 1);
+    useTempFolders("zenttw-bench");
     static ZentTimewheel game{"bench"};
     game.renderer.capturing = true;
     game.level = buildLevel(static_cast<int>(state.range(0)));

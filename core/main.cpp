@@ -7,9 +7,8 @@
 
 #include <filesystem>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    (void)argc;
     prepareScenarioProcess(argv);
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -25,20 +25,17 @@
 namespace
 {
 
-const char* const restartedMark = "ZENTTW_HUGE_PAGES";
-
 void startAgainWithHugePages(char** argv)
 {
 #if defined(__GLIBC__) && defined(__linux__)
-    if (getEnv(restartedMark) == "1")
-        return;
+    // The restarted run finds the tunable in place (as does a run whose
+    // caller chose huge pages, or none, itself) and goes on.
     const std::string tunables = getEnv("GLIBC_TUNABLES");
     if (tunables.find("glibc.malloc.hugetlb") != std::string::npos)
         return;
     const std::string hugePages = "glibc.malloc.hugetlb=1";
     const std::string value = tunables.empty() ? hugePages : tunables + ":" + hugePages;
     ::setenv("GLIBC_TUNABLES", value.c_str(), 1);
-    ::setenv(restartedMark, "1", 1);
     ::execv("/proc/self/exe", argv);
     // Still here: the restart failed, and the run goes on without huge pages.
     if (tunables.empty())

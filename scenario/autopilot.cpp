@@ -52,26 +52,6 @@ float platformReach(const Platform& platform)
     return platform.round ? platform.sizeX : std::min(platform.sizeX, platform.sizeZ);
 }
 
-Vec3 footprintPointNearest(const Platform& platform, Vec3 point, float margin)
-{
-    const float dx = point.x - platform.pos.x;
-    const float dz = point.z - platform.pos.z;
-    if (platform.round)
-    {
-        const float distance = std::sqrt(dx * dx + dz * dz);
-        const float reach = std::max(platform.sizeX - margin, 0.0f);
-        const float scale = distance > reach ? reach / distance : 1.0f;
-        return Vec3{platform.pos.x + dx * scale, platform.pos.y, platform.pos.z + dz * scale};
-    }
-    const float c = std::cos(platform.yaw);
-    const float s = std::sin(platform.yaw);
-    const float acrossLimit = std::max(platform.sizeX - margin, 0.0f);
-    const float alongLimit = std::max(platform.sizeZ - margin, 0.0f);
-    const float across = std::clamp(dx * c - dz * s, -acrossLimit, acrossLimit);
-    const float along = std::clamp(dx * s + dz * c, -alongLimit, alongLimit);
-    return Vec3{platform.pos.x + s * along + c * across, platform.pos.y, platform.pos.z + c * along - s * across};
-}
-
 Vec3 flatDirection(Vec3 from, Vec3 to)
 {
     const Vec3 d{to.x - from.x, 0.0f, to.z - from.z};
@@ -483,7 +463,7 @@ void ZentTimewheel::steerToPlatform(int targetIndex)
 void ZentTimewheel::waitNearest(const Platform& ground, const Platform& goal)
 {
     const CharacterState& p = activeCharacter->state;
-    const Vec3 spot = footprintPointNearest(ground, goal.pos, 0.6f);
+    const Vec3 spot = ground.nearestPointXZ(goal.pos, -0.6f);
     if (flatDistance(spot, goal.pos) < flatDistance(p.position, goal.pos) - 0.3f)
         steerWorld(flatDirection(p.position, spot));
     else

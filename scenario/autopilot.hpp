@@ -25,10 +25,6 @@ bool safeToLand(const Platform& platform, float levelTime);
 // disc, the smaller half size of a box.
 float platformReach(const Platform& platform);
 
-// The point of a platform's footprint, shrunk by margin, nearest to a point
-// (horizontally; the height is the platform's top).
-Vec3 footprintPointNearest(const Platform& platform, Vec3 point, float margin);
-
 // The horizontal unit vector from one point toward another; zero when they
 // are 1e-6 or less apart.
 Vec3 flatDirection(Vec3 from, Vec3 to);

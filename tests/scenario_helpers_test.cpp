@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -44,10 +45,25 @@ protected:
     {
         game.level = buildLevel(0);
         openLog();
-        ::setenv("ZENTTW_TO", "1", 1);
+        tourEnd.emplace("ZENTTW_TO", "1");
         game.scenario.chapterCursor = 0;
         setStep(game.scenario, 14);
     }
+    // Chapter 1's boss shot waits until `limit` seconds into its step, then
+    // writes `line` and ends the tour.
+    void expectBossShotWaitsUntil(float limit, const std::string& line)
+    {
+        game.scenario.stepTime = limit - 0.01f;
+        game.shootTiredBoss("ch1");
+        EXPECT_EQ(readLog(), "");
+        EXPECT_TRUE(game.running);
+
+        game.scenario.stepTime = limit;
+        game.shootTiredBoss("ch1");
+        EXPECT_EQ(readLog(), line + "\n");
+        EXPECT_FALSE(game.running);
+    }
+    std::optional<ScopedEnv> tourEnd;  // ZENTTW_TO while a test sets it
 };
 
 }  // namespace
@@ -250,27 +266,19 @@ TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWhenTheBossNeve
     const int row = game.level.arenas.back().boss;
     game.arenaFights.arenaFight = true;
     game.arenaFights.boss = makeBoss(row, game.level);
-    game.scenario.stepTime = 24.99f;
-    game.shootTiredBoss("ch1");
-    EXPECT_EQ(readLog(), "");
-    EXPECT_TRUE(game.running);
-
-    game.scenario.stepTime = 25.0f;
-    game.shootTiredBoss("ch1");
     const std::string name = bossTable()[static_cast<std::size_t>(row)].name;
-    EXPECT_EQ(readLog(), "chapter 1: boss " + name + " never tired at 25.000000\n");
-    EXPECT_FALSE(game.running);
+    expectBossShotWaitsUntil(25.0f, "chapter 1: boss " + name + " never tired at 25.000000");
 
     // With more chapters to go, the tour moves on and keeps its clock.
     game.running = true;
-    ::setenv("ZENTTW_TO", "3", 1);
+    tourEnd.reset();
+    tourEnd.emplace("ZENTTW_TO", "3");
     game.scenario.chapterCursor = 1;
     game.shootTiredBoss("ch2");
     EXPECT_TRUE(game.running);
     EXPECT_EQ(game.scenario.step, 10);
     EXPECT_EQ(game.scenario.chapterCursor, 2);
     EXPECT_EQ(game.scenario.stepTime, 25.0f);
-    ::unsetenv("ZENTTW_TO");
 }
 
 // Without a boss there is nothing to shoot: the tour waits, and a boss that
@@ -278,14 +286,5 @@ TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWhenTheBossNeve
 TEST_F(ScenarioHelpersTest, BossShotWaitsForTheBossAndLogsAFailureWhenNoneComes)
 {
     atChapterOneBossShot();
-    game.scenario.stepTime = 119.99f;
-    game.shootTiredBoss("ch1");
-    EXPECT_EQ(readLog(), "");
-    EXPECT_TRUE(game.running);
-
-    game.scenario.stepTime = 120.0f;
-    game.shootTiredBoss("ch1");
-    EXPECT_EQ(readLog(), "chapter 1: NO BOSS came to the fight arena in 120.000000s\n");
-    EXPECT_FALSE(game.running);
-    ::unsetenv("ZENTTW_TO");
+    expectBossShotWaitsUntil(120.0f, "chapter 1: NO BOSS came to the fight arena in 120.000000s");
 }

@@ -81,6 +81,26 @@ bool Platform::pushOut(Vec3& point, float margin) const
     return true;
 }
 
+Vec3 Platform::nearestPointXZ(Vec3 point, float margin) const
+{
+    const float dx = point.x - pos.x;
+    const float dz = point.z - pos.z;
+    if (round)
+    {
+        const float distance = std::sqrt(dx * dx + dz * dz);
+        const float reach = std::max(sizeX + margin, 0.0f);
+        const float scale = distance > reach ? reach / distance : 1.0f;
+        return Vec3{pos.x + dx * scale, pos.y, pos.z + dz * scale};
+    }
+    const float c = std::cos(yaw);
+    const float s = std::sin(yaw);
+    const float acrossLimit = std::max(sizeX + margin, 0.0f);
+    const float alongLimit = std::max(sizeZ + margin, 0.0f);
+    const float across = std::clamp(dx * c - dz * s, -acrossLimit, acrossLimit);
+    const float along = std::clamp(dx * s + dz * c, -alongLimit, alongLimit);
+    return Vec3{pos.x + s * along + c * across, pos.y, pos.z + c * along - s * across};
+}
+
 void Platform::update(float time, float dt)
 {
     prevPos = pos;

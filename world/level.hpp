@@ -68,6 +68,9 @@ struct Platform
     // Moves a point inside the grown footprint horizontally to its edge;
     // returns whether it moved.
     bool pushOut(Vec3& point, float margin) const;
+    // The point of the footprint grown by margin (negative shrinks it, never
+    // below its centre) nearest to a point, horizontally, at the height of pos.
+    Vec3 nearestPointXZ(Vec3 point, float margin) const;
     // One motion step; time is the level clock (already advanced), dt the world step.
     void update(float time, float dt);
     // Whether a character can stand or land on it right now.
