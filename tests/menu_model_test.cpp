@@ -219,7 +219,7 @@ TEST(MenuNavigation, KeysMoveInListsAndGrids)
         const std::vector<Button> buttons = makeGrid(c.cells, c.columns, c.extra);
         const MenuStep step = navigateMenu(buttons, c.columns, c.cursor, c.input, 1.0f);
         EXPECT_EQ(step.cursor, c.expected) << c.name;
-        EXPECT_EQ(!step.sounds.empty(), c.sound) << c.name;
+        EXPECT_EQ(step.sounds, c.sound ? std::vector<MenuSound>{moveSound} : std::vector<MenuSound>{}) << c.name;
         EXPECT_EQ(step.picked, -1) << c.name;
     }
 }

@@ -271,8 +271,7 @@ TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWhenTheBossNeve
 
     // With more chapters to go, the tour moves on and keeps its clock.
     game.running = true;
-    tourEnd.reset();
-    tourEnd.emplace("ZENTTW_TO", "3");
+    const ScopedEnv longerTour("ZENTTW_TO", "3");
     game.scenario.chapterCursor = 1;
     game.shootTiredBoss("ch2");
     EXPECT_TRUE(game.running);
