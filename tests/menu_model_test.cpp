@@ -192,34 +192,34 @@ TEST(MenuNavigation, KeysMoveInListsAndGrids)
         int cursor;
         PlayerInput input;
         int expected;
-        bool sound;
+        int moveSounds;
     };
     const Case cases[] = {
-        {"list down", 0, 1, 5, 1, keys(false, true, false, false), 2, true},
-        {"list up on first", 0, 1, 5, 0, keys(true, false, false, false), 0, false},
-        {"list down on last", 0, 1, 5, 4, keys(false, true, false, false), 4, false},
-        {"list left reaches the button beside", 0, 1, 5, 2, keys(false, false, true, false), 1, true},
-        {"list right reaches the button beside", 0, 1, 5, 2, keys(false, false, false, true), 3, true},
-        {"list right on the last in the row", 0, 1, 5, 4, keys(false, false, false, true), 4, false},
-        {"cursor past the end is clamped", 0, 1, 3, 7, PlayerInput{}, 2, false},
-        {"negative cursor is clamped", 0, 1, 3, -4, PlayerInput{}, 0, false},
-        {"chapters down", 20, 10, 1, 3, keys(false, true, false, false), 13, true},
-        {"chapters down to Back", 20, 10, 1, 13, keys(false, true, false, false), 20, true},
-        {"chapters up from Back", 20, 10, 1, 20, keys(true, false, false, false), 10, true},
-        {"heroes down from 20", 25, 9, 3, 20, keys(false, true, false, false), 25, true},
-        {"heroes up from Start", 25, 9, 3, 26, keys(true, false, false, false), 16, true},
-        {"heroes right from last cell", 25, 9, 3, 24, keys(false, false, false, true), 25, true},
-        {"heroes left wraps a row", 25, 9, 3, 9, keys(false, false, true, false), 8, true},
-        {"grid up on top row", 25, 9, 3, 4, keys(true, false, false, false), 4, false},
-        {"below a grid right moves on", 25, 9, 3, 25, keys(false, false, false, true), 26, true},
-        {"two keys both act", 25, 9, 3, 10, keys(false, true, true, false), 18, true},
+        {"list down", 0, 1, 5, 1, keys(false, true, false, false), 2, 1},
+        {"list up on first", 0, 1, 5, 0, keys(true, false, false, false), 0, 0},
+        {"list down on last", 0, 1, 5, 4, keys(false, true, false, false), 4, 0},
+        {"list left reaches the button beside", 0, 1, 5, 2, keys(false, false, true, false), 1, 1},
+        {"list right reaches the button beside", 0, 1, 5, 2, keys(false, false, false, true), 3, 1},
+        {"list right on the last in the row", 0, 1, 5, 4, keys(false, false, false, true), 4, 0},
+        {"cursor past the end is clamped", 0, 1, 3, 7, PlayerInput{}, 2, 0},
+        {"negative cursor is clamped", 0, 1, 3, -4, PlayerInput{}, 0, 0},
+        {"chapters down", 20, 10, 1, 3, keys(false, true, false, false), 13, 1},
+        {"chapters down to Back", 20, 10, 1, 13, keys(false, true, false, false), 20, 1},
+        {"chapters up from Back", 20, 10, 1, 20, keys(true, false, false, false), 10, 1},
+        {"heroes down from 20", 25, 9, 3, 20, keys(false, true, false, false), 25, 1},
+        {"heroes up from Start", 25, 9, 3, 26, keys(true, false, false, false), 16, 1},
+        {"heroes right from last cell", 25, 9, 3, 24, keys(false, false, false, true), 25, 1},
+        {"heroes left wraps a row", 25, 9, 3, 9, keys(false, false, true, false), 8, 1},
+        {"grid up on top row", 25, 9, 3, 4, keys(true, false, false, false), 4, 0},
+        {"below a grid right moves on", 25, 9, 3, 25, keys(false, false, false, true), 26, 1},
+        {"two keys both act", 25, 9, 3, 10, keys(false, true, true, false), 18, 2},
     };
     for (const Case& c : cases)
     {
         const std::vector<Button> buttons = makeGrid(c.cells, c.columns, c.extra);
         const MenuStep step = navigateMenu(buttons, c.columns, c.cursor, c.input, 1.0f);
         EXPECT_EQ(step.cursor, c.expected) << c.name;
-        EXPECT_EQ(step.sounds, c.sound ? std::vector<MenuSound>{moveSound} : std::vector<MenuSound>{}) << c.name;
+        EXPECT_EQ(step.sounds, std::vector<MenuSound>(static_cast<std::size_t>(c.moveSounds), moveSound)) << c.name;
         EXPECT_EQ(step.picked, -1) << c.name;
     }
 }
