@@ -127,28 +127,25 @@ void ZentTimewheel::updateBreath(CharacterState& p, float dt)
     }
 }
 
-// Step 4: the flight's trail, and no flying over a bridge that has not risen:
-// the hero would skip the guardian that raises it.
+// Step 4: the flight's trail, and no flying over the boss region's bridge
+// before it has risen: the hero would skip the guardians whose fall raises it.
 void ZentTimewheel::updateFlightTrail(CharacterState& p)
 {
     if (!p.flying || p.grounded)
         return;
     addFlightTrail(chapterPlay.particles, rng, bodyPoint(p));
-    for (const Arena& arena : level.arenas)
+    for (const int index : level.bridgeSteps)
     {
-        for (const int index : arena.walls)
-        {
-            if (index < 0 || index >= static_cast<int>(level.platforms.size()))
-                continue;
-            const Platform& wall = level.platforms[static_cast<std::size_t>(index)];
-            if (!wall.dormant || !wall.overlapsXZ(p.position, 2.5f))
-                continue;
-            p.flightMeter = 0.0f;
-            p.flying = false;
-            bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
-            hudTimers.bridgeMessageTime = 2.5f;
-            return;
-        }
+        if (index < 0 || index >= static_cast<int>(level.platforms.size()))
+            continue;
+        const Platform& stone = level.platforms[static_cast<std::size_t>(index)];
+        if (!stone.dormant || !stone.overlapsXZ(p.position, 2.5f))
+            continue;
+        p.flightMeter = 0.0f;
+        p.flying = false;
+        bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
+        hudTimers.bridgeMessageTime = 2.5f;
+        return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "play/mastery.hpp"
 #include "test_support.hpp"
 #include "world/content.hpp"
+#include "world/stages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -426,25 +427,44 @@ TEST_F(GoldenKitTest, DomainExpansionNeedsAFullMeterAndRunsSixSeconds)
     EXPECT_EQ(body().domainTime, 0.0f);
 }
 
-TEST_F(GoldenKitTest, FlyingOverASunkenBridgeEmptiesTheMeter)
+// The sunk stones into the boss region stop the flight in every chapter until
+// the last guardian's fall raises them; flying elsewhere goes on.
+TEST_F(GoldenKitTest, FlyingOverTheSunkBossBridgeEmptiesTheMeter)
 {
-    const int bridge = game.level.addPlatform({0.0f, 0.0f, 10.0f}, 2.0f, 2.0f, 0.0f, false, KindStatic);
-    game.level.platforms[static_cast<std::size_t>(bridge)].dormant = true;
-    game.level.arenas.push_back(Arena{});
-    game.level.arenas[0].walls.push_back(bridge);
-    body().flying = true;
-    body().grounded = false;
-    body().position = {0.0f, 4.0f, 5.0f};  // 3 short of the footprint: outside the 2.5 margin
-    kitStep();
-    EXPECT_TRUE(body().flying);
-    EXPECT_EQ(game.chapterPlay.particles.size(), 1u);
+    for (const int chapter : {0, 3, 9, 19})
+    {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        game.level = buildLevel(chapter);
+        ASSERT_EQ(game.level.bridgeSteps.size(), 3u);
+        const auto flyOver = [&](Vec3 point) {
+            body().flying = true;
+            body().grounded = false;
+            body().flightMeter = 3.5f;
+            body().position = point + Vec3{0.0f, 4.0f, 0.0f};
+            game.hudTimers.bridgeMessageTime = 0.0f;
+            kitStep();
+            return body().flying;
+        };
 
-    body().position = {0.0f, 4.0f, 6.0f};
-    kitStep();
-    EXPECT_FALSE(body().flying);
-    EXPECT_EQ(body().flightMeter, 0.0f);
-    EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the guardian first!");
-    EXPECT_EQ(game.hudTimers.bridgeMessageTime, 2.5f);
+        EXPECT_TRUE(flyOver(game.level.start));
+        EXPECT_EQ(game.hudTimers.bridgeMessageTime, 0.0f);
+        for (const int id : game.level.bridgeSteps)
+        {
+            const Platform& stone = game.level.platforms.at(static_cast<std::size_t>(id));
+            ASSERT_TRUE(stone.dormant);
+            // 2.4 past the stone's rim still counts; the flight ends at once.
+            EXPECT_FALSE(flyOver(stone.pos + Vec3{0.0f, 0.0f, stone.sizeX + 2.4f}));
+            EXPECT_EQ(body().flightMeter, 0.0f);
+            EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the guardian first!");
+            EXPECT_EQ(game.hudTimers.bridgeMessageTime, 2.5f);
+        }
+
+        for (const int id : game.level.bridgeSteps)
+            game.level.platforms.at(static_cast<std::size_t>(id)).dormant = false;
+        for (const int id : game.level.bridgeSteps)
+            EXPECT_TRUE(flyOver(game.level.platforms.at(static_cast<std::size_t>(id)).pos));
+        EXPECT_EQ(game.hudTimers.bridgeMessageTime, 0.0f);
+    }
 }
 
 TEST_F(GoldenKitTest, OtherHeroesHaveNoKit)
