@@ -8,6 +8,7 @@
 #include "render/frame_layout.hpp"
 #include "render/world_draw.hpp"
 #include "world/content.hpp"
+#include "world/stages.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,7 @@ void ZentTimewheel::drawWorld(Viewport viewport, int player)
     // Only the world pass culls by the view: its stage reaches far beyond the
     // screen, while the other passes frame everything they draw.
     renderer.beginFrame(viewport, splitScreen ? 1.2f : 1.1f, true);
-    modelDrawer.groundY = level.killHeight - 5.0f;
+    modelDrawer.groundY = stageGroundHeight(level);
     const StageView stage = stageView();
     drawStage(modelDrawer, level, stage);
     if (hubState.inHourkeep)

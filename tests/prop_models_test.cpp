@@ -2,7 +2,9 @@
 
 #include "play/shot.hpp"
 #include "world/level.hpp"
+#include "world/stages.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -55,6 +57,46 @@ TEST_F(PropModels, FarPropsReachTheGroundAndEraEightTakesRedFromKind)
     drawer.drawProp(prop, 8);
     draws = collect();
     EXPECT_FLOAT_EQ(draws[0].model[5], 3.0f + 40.0f + 4.0f);
+}
+
+// The stage keeps landmarks out of play by their reach and top: every vertex
+// a far prop draws, turned any way over any ground, lies within them.
+TEST_F(PropModels, FarPropsStayWithinTheirReachAndTop)
+{
+    const auto check = [&](const Prop& prop, int era) {
+        float widest = 0.0f;
+        float highest = -1e9f;
+        drawer.drawProp(prop, era);
+        for (const CapturedDraw& draw : collect())
+            for (int v = 0; v < draw.mesh->vertexCount(); ++v)
+            {
+                const float* q = &draw.mesh->positions[static_cast<std::size_t>(3 * v)];
+                const Vec3 at = transformPoint(draw.model, {q[0], q[1], q[2]});
+                widest = std::max(widest, std::hypot(at.x - prop.pos.x, at.z - prop.pos.z));
+                highest = std::max(highest, at.y);
+            }
+        const float reach = farPropReach(prop, era);
+        const float top = farPropTop(prop, drawer.groundY);
+        EXPECT_LE(widest, reach + 1e-3f);
+        EXPECT_GT(widest, 0.75f * reach);
+        EXPECT_LE(highest, top + 1e-3f);
+        EXPECT_GT(highest, top - 1.0f);
+    };
+    Prop prop;
+    prop.pos = {40, -6, -25};
+    prop.scale = 5.0f;
+    prop.far = true;
+    for (float ground : {-30.0f, -90.0f})
+        for (int era = 0; era < 10; ++era)
+            for (int kind = 0; kind < 3; ++kind)
+                for (float yaw : {0.0f, 0.7f, 2.4f})
+                {
+                    SCOPED_TRACE(testing::Message() << ground << " " << era << " " << kind << " " << yaw);
+                    drawer.groundY = ground;
+                    prop.kind = kind;
+                    prop.yaw = yaw;
+                    check(prop, era);
+                }
 }
 
 TEST_F(PropModels, TranslucentPropsGoThroughTheQueue)

@@ -64,6 +64,17 @@ int regionOfRouteIndex(const Level& level, int index)
     return region;
 }
 
+float distanceXZ(Vec3 a, Vec3 b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// A platform's reach from its rest footprint while it slides or orbits.
+float sweepOf(const Platform& platform)
+{
+    return platform.kind == KindSlide || platform.kind == KindOrbit ? std::fabs(platform.amplitude) : 0.0f;
+}
+
 } // namespace
 
 // Regenerate on purpose only: a changed hash means every peer and every
@@ -71,18 +82,28 @@ int regionOfRouteIndex(const Level& level, int index)
 TEST(Stages, GoldenListings)
 {
     const std::uint64_t plain[20] = {
+        0x302a3bd707ae8f78ull, 0xfc9ffe6b712df0caull, 0x8b2584985144092bull, 0xb1a97131918060e4ull,
+        0x7efa891c5bd05204ull, 0x6d53cf7141e45392ull, 0xeab79ff2d82d7767ull, 0x4f7c275bd2e6c2acull,
+        0xd50aa65ac3d36a13ull, 0x9b2221a85b8c2e38ull, 0x7798bda01ce08a40ull, 0x65fc3bf7491adb0full,
+        0x5c69245d8492f34cull, 0x5beabe425b9af37full, 0x5cbfb07222517837ull, 0x105867bd08ca4174ull,
+        0x70a8a71ebb04685eull, 0xb9e5aa05c6c26588ull, 0xe44848beaac8d780ull, 0xe490734291ee70ddull,
+    };
+    const std::uint64_t spiced[20] = {
+        0x03f991b2c1f82e91ull, 0x0aee0e8c1eaf0136ull, 0x5d42b3c1cce50ef9ull, 0x5ee65c9c1296607eull,
+        0xe49f2acbcd2f59b1ull, 0x05f023db3dee27a2ull, 0xfa2e8495694c960full, 0xbe9b0ad2d09928cfull,
+        0x13229bf6ec457b8cull, 0x5c650442d6ef135aull, 0x01b195d5d532b249ull, 0x9e8d525ea1859eabull,
+        0x10df80a85c730750ull, 0x193d37cdbec462b3ull, 0x322a36d045baa024ull, 0xe2f9610bec7de64eull,
+        0x0c6282254907ba43ull, 0xaf1550c688502c61ull, 0x453f388f8919bf2full, 0x8c8d951e344b4879ull,
+    };
+    // With every far landmark shown again a stage lists as it did before the
+    // ones standing in play were hidden: hiding them moves nothing and takes
+    // no random draw.
+    const std::uint64_t allShown[20] = {
         0x60d9a90541054837ull, 0xe2f6e325e7d6ae47ull, 0x27f15f7175fff7a3ull, 0x7dd24394d2f8957eull,
         0x3d55a14efa74faffull, 0x999dbde49eedda21ull, 0xe0c6a9b3c2c8c6a1ull, 0xf8e70b52c8bb6520ull,
         0x1d39d82176edeb18ull, 0xed380b38c1ef1324ull, 0x75337668cbb57cecull, 0x43776655d4d100aaull,
         0xb13d7b181332b47bull, 0xb5ab10a0063c9f46ull, 0x53cc2a21c4846267ull, 0x68e432c5d91a944aull,
         0x3477b922fd676e74ull, 0x087f6dcec35b4d89ull, 0xc2f4b05e42185dacull, 0x3b2c9f5cdca26a07ull,
-    };
-    const std::uint64_t spiced[20] = {
-        0xfce8d447a0ff8c1aull, 0x9abcc5cb84071289ull, 0x324e9052b8fdb9b9ull, 0x2d8b00d8f96f2034ull,
-        0x3698369f2bec4e76ull, 0x79ea900bd7677e15ull, 0x4aac45261e1d8e69ull, 0x6b494fcce99c94f3ull,
-        0xa7bf0f8f339b02bdull, 0x8e7cd24dfac45546ull, 0xbd85db3f78587155ull, 0xecc61a1a9a5670caull,
-        0xfa8d54a76867255bull, 0x9fd0d54a624dcb32ull, 0x9982318863311dd4ull, 0x2855091bd5462d98ull,
-        0xb6a2b5d2549fd2bdull, 0x6a7963c82cd2456eull, 0x8baf30a2eabb138bull, 0x4ff12823353333e3ull,
     };
     const std::uint64_t backdrops[10] = {
         0x6c4335d92857a73aull, 0x1e8983369671ad81ull, 0x984fc5a478aeceadull, 0x9447083f8b5e2851ull,
@@ -100,6 +121,10 @@ TEST(Stages, GoldenListings)
     {
         expectHash(plainStages()[chapter], plain[chapter], "chapter " + std::to_string(chapter));
         expectHash(spicedStages()[chapter], spiced[chapter], "spiced chapter " + std::to_string(chapter));
+        Level shown = plainStages()[chapter];
+        for (Prop& prop : shown.props)
+            prop.hidden = prop.hidden && !prop.far;
+        expectHash(shown, allShown[chapter], "chapter " + std::to_string(chapter) + " with every landmark shown");
     }
     for (int era = 0; era < 10; ++era)
         expectHash(buildBackdropStage(era), backdrops[era], "backdrop " + std::to_string(era));
@@ -253,6 +278,47 @@ TEST(Stages, EveryCoordinateIsFinite)
     check(buildHubStage(), "hub");
     for (int era = 0; era < 10; ++era)
         check(buildBackdropStage(era), "backdrop " + std::to_string(era));
+}
+
+// No far landmark that is still drawn stands in a platform (swept by its
+// motion) or in an arena fight, including the ring outside the arena's rim
+// from which the fight camera, 15 behind the fighter, looks across it.
+TEST(Stages, FarLandmarksStayOutOfPlay)
+{
+    for (const std::vector<Level>* stages : {&plainStages(), &spicedStages()})
+        for (const Level& level : *stages)
+        {
+            SCOPED_TRACE("chapter " + std::to_string(level.chapter));
+            int far = 0;
+            int shown = 0;
+            for (const Prop& prop : level.props)
+            {
+                far += prop.far ? 1 : 0;
+                if (!prop.far || prop.hidden)
+                    continue;
+                ++shown;
+                const float reach = farPropReach(prop, level.era);
+                const float top = farPropTop(prop, stageGroundHeight(level));
+                for (const Platform& platform : level.platforms)
+                {
+                    if (top <= platform.base.y - 2.0f * platform.halfHeight)
+                        continue;
+                    Platform resting = platform;
+                    resting.pos = platform.base;
+                    const Vec3 nearest = resting.nearestPointXZ(prop.pos, sweepOf(platform));
+                    EXPECT_GE(distanceXZ(nearest, prop.pos), reach) << "landmark at " << prop.pos.x << "," << prop.pos.z;
+                }
+                for (const Arena& arena : level.arenas)
+                {
+                    const Platform& floor = platformOf(level, arena.platform);
+                    if (top <= floor.base.y - 2.0f * floor.halfHeight)
+                        continue;
+                    EXPECT_GE(distanceXZ(prop.pos, arena.centre), arena.radius + 15.0f + reach);
+                }
+            }
+            EXPECT_EQ(far, 52);
+            EXPECT_GE(shown, 40) << "most landmarks still stand";
+        }
 }
 
 TEST(Spice, PlainStagesHaveNoExtras)

@@ -547,6 +547,7 @@ void StageBuilder::finish()
         prop.far = true;
         level.props.push_back(prop);
     }
+    hideFarPropsInPlay(level);
 }
 
 Level buildLevel(int chapter)
