@@ -203,6 +203,13 @@ void ZentTimewheel::watchFinalWaves()
 {
     CharacterState& p = activeCharacter->state;
     const float t = scenario.stepTime;
+    // The guards' shot is of the frame just drawn, so it comes before this
+    // call writes anything that frame showed (the refill below sets the blink).
+    if (arenaFights.finalWave == 2 && t >= 1.0f && scenario.puzzleCursor == 0)
+    {
+        saveScreenshot("final_guards");
+        scenario.puzzleCursor = 1;
+    }
     p.hurtTime = 1.0f;
     p.hearts = p.maxHearts;
     if (arenaFights.finalWave != scenario.lastWave)
@@ -219,11 +226,6 @@ void ZentTimewheel::watchFinalWaves()
         logLine("wave " + std::to_string(arenaFights.finalWave) + " guards " + std::to_string(guards) + " Sr copies " +
                 std::to_string(copies) + " t " + std::to_string(static_cast<int>(t)));
         scenario.lastWave = arenaFights.finalWave;
-    }
-    if (arenaFights.finalWave == 2 && t >= 1.0f && scenario.puzzleCursor == 0)
-    {
-        saveScreenshot("final_guards");
-        scenario.puzzleCursor = 1;
     }
     if (arenaFights.finalWave != 2 || scenario.puzzleCursor == 1)
         dropOntoGuard(t);

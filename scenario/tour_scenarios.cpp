@@ -38,18 +38,27 @@ bool platformValid(const Level& level, int id)
     return id >= 0 && id < static_cast<int>(level.platforms.size());
 }
 
+// The mid-route stop passes over sunk stones, which are not there to stand on,
+// and arena floors, where standing starts a fight: the boss stop would then
+// show that guardian instead of the chapter's own boss.
+bool passedOverMidRoute(const Level& level, int id)
+{
+    const Platform& platform = level.platforms[static_cast<std::size_t>(id)];
+    return platform.dormant || platform.kind == KindArenaFloor;
+}
+
 }  // namespace
 
 // "shots" step 11: player 1 in the middle of the route, on the first entry
-// from the middle on that is not a dormant step, looking along the route.
+// from the middle on that is neither a dormant step nor an arena floor,
+// looking along the route.
 void ZentTimewheel::standMidRoute()
 {
     const std::vector<int>& route = level.route;
     if (route.empty())
         return;
     std::size_t i = route.size() / 2;
-    while (i + 1 < route.size() && platformValid(level, route[i]) &&
-           level.platforms[static_cast<std::size_t>(route[i])].dormant)
+    while (i + 1 < route.size() && platformValid(level, route[i]) && passedOverMidRoute(level, route[i]))
         ++i;
     if (!platformValid(level, route[i]))
         return;

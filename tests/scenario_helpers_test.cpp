@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -258,6 +259,28 @@ TEST_F(ScenarioHelpersTest, RegionTourStandsInPuzzleRoomsThenGoesToTheFightArena
     game.scenario.regionCursor = static_cast<int>(level.regions.size());
     EXPECT_FALSE(game.standInNextRegion());
     EXPECT_NEAR(length(player().position - (level.arenaEntry + Vec3{0.0f, 0.1f, 0.0f})), 0.0f, 1e-5f);
+}
+
+// In every chapter the mid-route stop stands on a route platform from the
+// middle on that is neither a sunk stone nor an arena floor: standing on a
+// floor would start that guardian's fight, and the boss stop would show it.
+TEST_F(ScenarioHelpersTest, MidRouteStopStandsOnNoSunkStoneAndNoArenaFloor)
+{
+    for (int chapter = 0; chapter < caseCount; ++chapter)
+    {
+        SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
+        game.level = buildLevel(chapter);
+        const Level& level = game.level;
+        game.standMidRoute();
+        const auto platformOf = [&](int id) -> const Platform& { return level.platforms[static_cast<std::size_t>(id)]; };
+        const auto standing = std::find_if(level.route.begin() + static_cast<std::ptrdiff_t>(level.route.size() / 2),
+                                           level.route.end(),
+                                           [&](int id) { return length(platformOf(id).pos - player().position) == 0.0f; });
+        ASSERT_NE(standing, level.route.end());
+        EXPECT_FALSE(platformOf(*standing).dormant);
+        for (const Arena& arena : level.arenas)
+            EXPECT_NE(*standing, arena.platform);
+    }
 }
 
 TEST_F(ScenarioHelpersTest, BossShotGivesUpAfterTwentyFiveSecondsWhenTheBossNeverTires)

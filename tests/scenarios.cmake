@@ -177,6 +177,11 @@ zent_scenario(scenario.finalguard finalguard --limit 300
     --match "^boss arrived: .+ t [0-9]+ mastery lv [0-9]+ xp [0-9]+$"
     --match "^boss beaten, mastery lv [0-9]+ xp [0-9]+$"
     --shot final_guards --shot final_boss_arrives)
+# The same two ways: each wave's refill of player 1's hearts comes after the
+# guards' shot, so drawing on demand shows the frame that drawing every frame
+# shows, player 1's blink included.
+zent_scenario_every_frame(scenario.finalguard_every_frame finalguard --limit 600
+    --match "^boss beaten, mastery lv [0-9]+ xp [0-9]+$" --shot final_guards --shot final_boss_arrives)
 
 # "enemy4d": a close-up of each enemy kind chapter 1 has, a line for each it
 # lacks.
@@ -315,6 +320,15 @@ zent_scenario(scenario.shots_last_chapter shots --limit 600 --env ZENTTW_FROM=19
     --then "^chapter 20: boss The Hand of Hours (got|never) tired at [0-9]+\\.[0-9]{6}$"
     --no-match "NO BOSS" --shot ch20_c_boss --shot ch20_d_tired)
 
+# "shots" in chapter 16, whose route has an arena floor at its middle, the two
+# drawing ways: the tour's placements come frames before its shots, so both
+# show the same; the mid-route stop passes over that floor, so no guardian's
+# fight starts and the boss stop shows the chapter's own boss.
+zent_scenario_every_frame(scenario.shots_chapter16_every_frame shots --limit 600 --env ZENTTW_FROM=15
+    --env ZENTTW_TO=16 --then "^  fight starts: arena 4 Iron Sr "
+    --then "^chapter 16: boss Iron Sr (got|never) tired at [0-9]+\\.[0-9]{6}$" --no-match "fight starts: arena [0-3] "
+    --shot menu_story --shot ch16_b_middle --shot ch16_c_boss --shot ch16_d_tired)
+
 # "mp": a host and a joiner, two game processes, in a network namespace of
 # their own with only the loopback device (tests/run_mp_scenario.sh). Exit
 # code 77 (the machine allows no network namespace) counts as skipped.
@@ -348,13 +362,19 @@ zent_scenario(scenario.bot_chapter1 bot --limit 600 --env ZENTTW_LIST=0
 
 # The whole campaign, each as one run: "bot" plays all twenty chapters in turn
 # and clears each one, in order, never stuck and with every puzzle solved; the
-# "shots" tour reaches every chapter's boss, from the menus to chapter 20.
+# "shots" tour reaches every chapter's own boss by name, from the menus to
+# chapter 20, whose boss comes after its guard waves.
+set(chapter_bosses "Ticker Hound" "Hunter Vex" "Raptor of Hours" "Primal Pr" "Sundial Knight" "King Noon"
+    "Clockfish" "Captain Cl" "The Pruner" "Elder Sl" "Glitch Lt" "The Tomorrow Engine" "Ringmaster Ripple"
+    "Twin aLt" "The Frozen Moment" "Iron Sr" "Pendulum Hydra" "Shadow Sl" "Clock Sentinel" "The Hand of Hours")
 set(bot_all_chapters)
 set(shots_all_chapters)
 foreach(chapter RANGE 1 20)
+    math(EXPR row "${chapter} - 1")
+    list(GET chapter_bosses ${row} boss)
     list(APPEND bot_all_chapters --then "^chapter ${chapter} CLEARED in [0-9]+s, falls [0-9]+, sparks [0-9]+/[0-9]+$"
         --shot bot_ch${chapter}_clear)
-    list(APPEND shots_all_chapters --then "^chapter ${chapter}: boss .+ (got|never) tired at [0-9]+\\.[0-9]{6}$"
+    list(APPEND shots_all_chapters --then "^chapter ${chapter}: boss ${boss} (got|never) tired at [0-9]+\\.[0-9]{6}$"
         --shot ch${chapter}_a_start --shot ch${chapter}_b_middle --shot ch${chapter}_c_boss --shot ch${chapter}_d_tired)
 endforeach()
 zent_scenario(scenario.bot_all_chapters bot --limit 900
