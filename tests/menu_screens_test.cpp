@@ -300,12 +300,15 @@ TEST_F(MenuTest, EraseTakesTwoPicksOfTheSameSlot)
     EXPECT_EQ(labels()[0], "Save 1  -  New Game");
 }
 
-TEST_F(MenuTest, SettingsChangesAreWrittenWhenLeaving)
+// Every volume change is on disk the moment it is made, so closing the window
+// on the Settings screen keeps it; Back writes the settings too.
+TEST_F(MenuTest, SettingsChangesAreWrittenWhenMade)
 {
     game.setScreen(Screen::SettingsScreen);
     game.settings.musicVolume = 100;
     pick(0);  // the Music row wraps from 100 to 0
     EXPECT_EQ(game.settings.musicVolume, 0);
+    EXPECT_EQ(loadSettings().musicVolume, 0);
     PlayerInput left;
     left.menuLeft = true;
     game.selectedButton = 1;
@@ -315,9 +318,17 @@ TEST_F(MenuTest, SettingsChangesAreWrittenWhenLeaving)
     PlayerInput right;
     right.menuRight = true;
     press(right);
+    EXPECT_EQ(loadSettings().soundVolume, 10);
     press(right);
     EXPECT_EQ(game.settings.soundVolume, 20);
-    EXPECT_EQ(loadSettings().soundVolume, 70);  // nothing written yet
+    EXPECT_EQ(loadSettings().soundVolume, 20);
+
+    // The window closes on this screen: a new run starts with the new volumes.
+    {
+        ZentTimewheel next{"unit"};
+        EXPECT_EQ(next.settings.musicVolume, 0);
+        EXPECT_EQ(next.settings.soundVolume, 20);
+    }
 
     PlayerInput back;
     back.back = true;

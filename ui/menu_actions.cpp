@@ -191,16 +191,22 @@ void onPauseAction(ZentTimewheel& game, int id)
     }
 }
 
+// A volume is saved the moment it changes, so closing the window on this
+// screen (or the game dying) keeps it; a step at either end writes nothing.
 void changeVolume(ZentTimewheel& game, int row, int step, bool wrap)
 {
     int& volume = row == 0 ? game.settings.musicVolume : game.settings.soundVolume;
+    const int before = volume;
     // Activating steps up to 100 and then wraps to 0; the arrows stop at the ends.
     if (wrap && volume >= 100)
         volume = 0;
     else
         volume = std::clamp(volume + step, 0, 100);
+    if (volume == before)
+        return;
     if (row == 0)
         game.applyMusicVolume();
+    game.settings.save();
 }
 
 void onSettingsAction(ZentTimewheel& game, int id)
