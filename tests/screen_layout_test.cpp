@@ -548,6 +548,28 @@ TEST_F(ScreenLayoutTest, ControlsScreenShowsItsActions)
     EXPECT_TRUE(has("Reset to defaults"));
     EXPECT_TRUE(has("more below (scroll or Down)"));
 
+    // The help line names both keys that clear a key box, and keeps within the
+    // column of the rows: from the action names to the last key box's edge.
+    const DrawnItem* help = nullptr;
+    const DrawnItem* firstName = nullptr;
+    float lastBoxRight = 0.0f;
+    for (const DrawnItem& item : drawn)
+    {
+        if (item.kind == 't' && item.text.find("key box") != std::string::npos)
+            help = &item;
+        if (item.kind == 't' && item.text == "Forward")
+            firstName = &item;
+        if (item.kind == 'r' && compat::rectHeight(item.area) == 32.0f)
+            lastBoxRight = std::max(lastBoxRight, edgesOf(item.area).right);
+    }
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(firstName, nullptr);
+    EXPECT_NE(help->text.find("Delete or Backspace clears"), std::string::npos) << help->text;
+    EXPECT_GE(edgesOf(help->area).left, edgesOf(firstName->area).left) << help->text;
+    EXPECT_LE(edgesOf(help->area).right, lastBoxRight) << help->text;
+    for (const std::string& fault : layoutFaults(drawn, true))
+        ADD_FAILURE() << fault;
+
     // The panel is really there: its dark fill covers the middle of the image.
     const sf::Image image = g.renderTexture->getTexture().copyToImage();
     const sf::Color middle = compat::getPixel(image, 133, 400);

@@ -46,8 +46,8 @@ void ZentTimewheel::drawControlsMenu()
     drawControlsBox(0.08f * width, 20.0f, 0.84f * width, height - 40.0f, sf::Color(14, 12, 34, 225),
                     sf::Color(255, 255, 255, 60));
     drawControlsText("CONTROLS", width / 2.0f, 34.0f, 34, gold, true);
-    drawControlsText("Pick a key box and press Enter (or click it), then press the new key.  Delete clears it.  "
-                     "Esc goes back.",
+    // The help line keeps within the column of the rows below it.
+    drawControlsText("Enter or click a key box, then press a key.  Delete or Backspace clears it.  Esc goes back.",
                      width / 2.0f, 78.0f, 13, sf::Color(205, 205, 230), true);
     const char* headings[3] = {"Key", "Also", "Also"};
     for (int k = 0; k < 3; ++k)
