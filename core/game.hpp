@@ -104,6 +104,8 @@ public:
     // core/poll_input.cpp: window events and devices into the input records
     void setupControls();
     void pollInput();
+    void startInputFrame();                        // the events held back from the last frame first
+    void onWindowEvent(const InputEvent& event);   // handled now, or held for the next frame
     void onInputEvent(const InputEvent& event);
     bool onControlsMenuEvent(const InputEvent& event);
     void onKeyPressed(const InputEvent& event);
@@ -755,6 +757,7 @@ public:
     bool splitScreen = false;                    // two local players (scenario runner only)
     PlayerInput input2;                          // input of local player 2
     bool mouseLook = false;                      // the mouse is captured for turning the camera
+    std::vector<InputEvent> heldEvents;          // held for the next frame, oldest first; cap in poll_input.cpp
     DebugState debugState;                       // the debug code box and debug tools
     float toastTime = 0.0f;                      // seconds left of the title toast
     std::string toastText;                       // the title toast

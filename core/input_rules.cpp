@@ -5,9 +5,9 @@
 
 #include "core/controls.hpp"
 
-
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace input
 {
@@ -165,6 +165,35 @@ bool onFixedKey(int key, bool split, PlayerInput& player1, PlayerInput& player2)
     default: break;
     }
     return false;
+}
+
+Presses keyPresses(const controls::Controls& table, int key, bool split)
+{
+    Presses presses;
+    onBoundKey(table, key, split, presses.player1);
+    onFixedKey(key, split, presses.player1, presses.player2);
+    return presses;
+}
+
+bool sharesPress(const PlayerInput& first, const PlayerInput& second)
+{
+    const auto both = [&](bool PlayerInput::*field) { return first.*field && second.*field; };
+    constexpr bool PlayerInput::*oneShot[] = {
+        &PlayerInput::jumpPressed,      &PlayerInput::spinPressed,      &PlayerInput::abilityPressed,
+        &PlayerInput::pausePressed,     &PlayerInput::menuUp,           &PlayerInput::menuDown,
+        &PlayerInput::menuLeft,         &PlayerInput::menuRight,        &PlayerInput::confirm,
+        &PlayerInput::back,             &PlayerInput::click,            &PlayerInput::transformPressed,
+        &PlayerInput::breathPressed,    &PlayerInput::rainPressed,      &PlayerInput::nextSpellPressed,
+        &PlayerInput::spellBookPressed,
+    };
+    // The spell key holds one cast a frame: a second one would replace the first.
+    const bool twoCasts = first.spellKey >= 0 && second.spellKey >= 0;
+    return twoCasts || std::any_of(std::begin(oneShot), std::end(oneShot), both);
+}
+
+bool sharesPress(const Presses& first, const Presses& second)
+{
+    return sharesPress(first.player1, second.player1) || sharesPress(first.player2, second.player2);
 }
 
 PadOwners padOwners(bool split, bool pad1Connected)

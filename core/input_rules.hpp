@@ -23,6 +23,20 @@ void onBoundKey(const controls::Controls& table, int key, bool split, PlayerInpu
 // A key press through the fixed keys; true when the key is F11 (full screen).
 bool onFixedKey(int key, bool split, PlayerInput& player1, PlayerInput& player2);
 
+// The one-shot fields (pressed actions, menu steps, confirm, back, click) one
+// event sets, or a frame has set so far, for both local players.
+struct Presses
+{
+    PlayerInput player1;
+    PlayerInput player2;
+};
+// What a key press sets through the bindings and the fixed keys.
+Presses keyPresses(const controls::Controls& table, int key, bool split);
+// True when a one-shot field is set in both: handled in one frame, the two
+// presses would count as one.
+bool sharesPress(const PlayerInput& first, const PlayerInput& second);
+bool sharesPress(const Presses& first, const Presses& second);
+
 // Which gamepad each local player reads; -1 for none.
 struct PadOwners
 {

@@ -22,6 +22,65 @@ bool stickLatched = false;
 constexpr float layoutWidth = 960.0f;   // the controls menu is laid out in the interface view
 constexpr float layoutHeight = 540.0f;
 
+// Events held back for the next frame; past this many a flood is handled at once.
+constexpr std::size_t heldEventCap = 256;
+
+input::TouchContext touchContextOf(const ZentTimewheel& game)
+{
+    input::TouchContext context;
+    const Screen screen = game.screen;
+    context.screen = screen == Screen::Play           ? input::TouchScreen::Play
+                     : screen == Screen::SpecialStage ? input::TouchScreen::SpecialStage
+                                                      : input::TouchScreen::Menu;
+    context.debugMode = game.settings.debug;
+    context.debugPanel = game.debugState.debugPanel;
+    const std::vector<Hero>& heroes = heroTable();
+    const int firstHero = game.localPlayers[0].hero;
+    context.goldenHero = firstHero >= 0 && firstHero < static_cast<int>(heroes.size()) &&
+                         heroes[firstHero].ability == 3;
+    // Transform answers while in the form, or when it could be taken now.
+    const int shards = game.eraShardMask();
+    context.canTransform =
+        game.localPlayers[0].state.superForm || (countBits20(shards) >= 10 && game.chapterPlay.sparks >= 50);
+    context.hasStickFinger = game.stickFinger >= 0;
+    context.hasCameraFinger = game.cameraFinger >= 0;
+    return context;
+}
+
+// The one-shot fields an event would set, worked out on blank records by the
+// same rules that handle it; events that press nothing give blank records.
+input::Presses pressesOf(const ZentTimewheel& game, const InputEvent& event)
+{
+    input::Presses presses;
+    switch (event.type)
+    {
+    case InputEventType::KeyPressed:
+        return input::keyPresses(game.controls, event.key, game.splitScreen);
+    case InputEventType::MouseButtonPressed:
+        presses.player1.click = event.button == MouseLeft;
+        presses.player1.spinPressed = event.button == MouseLeft;
+        break;
+    case InputEventType::PadButtonPressed:
+        input::onPadButton(event.pad, event.button,
+                           input::padOwners(game.splitScreen, sf::Joystick::isConnected(1)), presses.player1,
+                           presses.player2);
+        break;
+    case InputEventType::PadMoved:
+    {
+        bool latched = stickLatched;
+        input::onPadAxis(event.axis, event.position, latched, presses.player1);
+        break;
+    }
+    case InputEventType::TouchBegan:
+        input::applyTouchTarget(input::touchTarget(event.viewX, event.viewY, touchContextOf(game)), event.viewX,
+                                event.viewY, presses.player1);
+        break;
+    default:
+        break;
+    }
+    return presses;
+}
+
 } // namespace
 
 void ZentTimewheel::setupControls()
@@ -35,17 +94,41 @@ void ZentTimewheel::pollInput()
 {
     if (!window)
         return;
+    startInputFrame();
     while (const std::optional<sf::Event> event = compat::pollEvent(*window))
     {
         InputEvent record;
         if (!input::translateEvent(*event, *window, view, record))
             continue;
-        onInputEvent(record);
+        onWindowEvent(record);
         // A close request ends polling at once: no more events, no held state.
         if (!running)
             return;
     }
     sampleInput(input::readDevices(*window));
+}
+
+void ZentTimewheel::startInputFrame()
+{
+    std::vector<InputEvent> waiting;
+    waiting.swap(heldEvents);
+    for (const InputEvent& event : waiting)
+        onWindowEvent(event);
+}
+
+// A frame's input holds each one-shot field once, so a second press of what
+// this frame already pressed (two quick Downs at a low frame rate) waits for
+// the next frame, and every event behind it waits too, keeping their order.
+// A close request never waits.
+void ZentTimewheel::onWindowEvent(const InputEvent& event)
+{
+    const bool mayWait = event.type != InputEventType::Closed && heldEvents.size() < heldEventCap;
+    if (mayWait && (!heldEvents.empty() || input::sharesPress(pressesOf(*this, event), {input, input2})))
+    {
+        heldEvents.push_back(event);
+        return;
+    }
+    onInputEvent(event);
 }
 
 void ZentTimewheel::onInputEvent(const InputEvent& event)
@@ -241,22 +324,7 @@ void ZentTimewheel::onTouchEvent(const InputEvent& event)
 
 void ZentTimewheel::touchBegan(int finger, float x, float y)
 {
-    input::TouchContext context;
-    context.screen = screen == Screen::Play           ? input::TouchScreen::Play
-                     : screen == Screen::SpecialStage ? input::TouchScreen::SpecialStage
-                                                      : input::TouchScreen::Menu;
-    context.debugMode = settings.debug;
-    context.debugPanel = debugState.debugPanel;
-    const std::vector<Hero>& heroes = heroTable();
-    const int firstHero = localPlayers[0].hero;
-    context.goldenHero = firstHero >= 0 && firstHero < static_cast<int>(heroes.size()) &&
-                         heroes[firstHero].ability == 3;
-    // Transform answers while in the form, or when it could be taken now.
-    const int shards = eraShardMask();
-    context.canTransform = localPlayers[0].state.superForm || (countBits20(shards) >= 10 && chapterPlay.sparks >= 50);
-    context.hasStickFinger = stickFinger >= 0;
-    context.hasCameraFinger = cameraFinger >= 0;
-
+    const input::TouchContext context = touchContextOf(*this);
     const input::TouchTarget touched = input::touchTarget(x, y, context);
     input::applyTouchTarget(touched, x, y, input);
     if (touched == input::TouchTarget::Stick)

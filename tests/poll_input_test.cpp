@@ -260,6 +260,115 @@ TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
 namespace
 {
 
+InputEvent mouseButton(int button)
+{
+    InputEvent event;
+    event.type = InputEventType::MouseButtonPressed;
+    event.button = button;
+    return event;
+}
+
+InputEvent padEvent(InputEventType type, int button, float yPosition)
+{
+    InputEvent event;
+    event.type = type;
+    event.button = button;
+    event.axis = AxisY;
+    event.position = yPosition;
+    return event;
+}
+
+InputEvent ofType(InputEventType type)
+{
+    InputEvent event;
+    event.type = type;
+    return event;
+}
+
+} // namespace
+
+// At a low frame rate three quick Downs and Enter arrive in one frame. Each
+// press counts, one frame after another, so the pause menu opens Settings,
+// three rows down, and not the row a lost press would leave it on.
+TEST_F(PollInputTest, EveryPressOfASlowFrameCounts)
+{
+    game.switchScreen(Screen::Pause);
+    const auto frame = [&](const std::vector<InputEvent>& events)
+    {
+        game.input = PlayerInput{};
+        game.input2 = PlayerInput{};
+        game.startInputFrame();
+        for (const InputEvent& event : events)
+            game.onWindowEvent(event);
+        game.screenTime = 1.0f;
+        game.updateMenus();
+    };
+    frame({keyPress(K::Down), keyPress(K::Down), keyPress(K::Down), keyPress(K::Enter)});
+    EXPECT_EQ(game.selectedButton, 1);
+    frame({});
+    EXPECT_EQ(game.selectedButton, 2);
+    frame({});
+    EXPECT_EQ(game.screen, Screen::SettingsScreen);
+    EXPECT_TRUE(game.heldEvents.empty());
+}
+
+// Which events of one frame wait for the next: a second press of a one-shot
+// field the frame already holds, and everything behind a waiting event.
+TEST_F(PollInputTest, ASecondPressInOneFrameWaitsForTheNext)
+{
+    const InputEvent stickDown = padEvent(InputEventType::PadMoved, 0, 80.0f);
+    const InputEvent stickRest = padEvent(InputEventType::PadMoved, 0, 0.0f);
+    struct Row
+    {
+        const char* name;
+        Screen screen;
+        std::vector<InputEvent> events;
+        std::size_t held;   // events left for the next frame
+    };
+    const Row cases[] = {
+        {"Down twice", Screen::Title, {keyPress(K::Down), keyPress(K::Down)}, 1},
+        {"W and Up, one step each", Screen::Title, {keyPress(K::W), keyPress(K::Up)}, 1},
+        {"Down and Up", Screen::Title, {keyPress(K::Down), keyPress(K::Up)}, 0},
+        {"Space and Enter both confirm", Screen::Title, {keyPress(K::Space), keyPress(K::Enter)}, 1},
+        {"Escape and Backspace", Screen::Play, {keyPress(K::Escape), keyPress(K::Backspace)}, 1},
+        {"two spells", Screen::Play, {keyPress(K::Num1), keyPress(K::Num2)}, 1},
+        {"two left clicks", Screen::Title, {mouseButton(MouseLeft), mouseButton(MouseLeft)}, 1},
+        {"left and right click", Screen::Play, {mouseButton(MouseLeft), mouseButton(MouseRight)}, 0},
+        {"two taps on a menu", Screen::Title,
+         {touch(InputEventType::TouchBegan, 1, 50, 50), touch(InputEventType::TouchBegan, 2, 70, 50)}, 1},
+        {"pad button 0 twice", Screen::Title,
+         {padEvent(InputEventType::PadButtonPressed, 0, 0), padEvent(InputEventType::PadButtonPressed, 0, 0)}, 1},
+        {"the stick pushed twice", Screen::Title, {stickDown, stickRest, stickDown}, 1},
+        {"mouse moves", Screen::Title, {ofType(InputEventType::MouseMoved), ofType(InputEventType::MouseMoved)}, 0},
+        {"a move behind a waiting press", Screen::Title,
+         {keyPress(K::Down), keyPress(K::Down), ofType(InputEventType::MouseMoved)}, 2},
+        {"the controls menu takes every key", Screen::ControlsMenu, {keyPress(K::Down), keyPress(K::Down)}, 0},
+    };
+    for (const Row& c : cases)
+    {
+        game.switchScreen(c.screen);
+        game.controls.row = 0;
+        game.input = PlayerInput{};
+        game.heldEvents.clear();
+        game.onWindowEvent(stickRest);
+        for (const InputEvent& event : c.events)
+            game.onWindowEvent(event);
+        EXPECT_EQ(game.heldEvents.size(), c.held) << c.name;
+    }
+    EXPECT_EQ(game.controls.row, 2) << "both Downs moved the controls menu";
+
+    // A close request never waits behind a held press.
+    game.switchScreen(Screen::Title);
+    game.input = PlayerInput{};
+    game.heldEvents.clear();
+    for (const InputEvent& event : {keyPress(K::Down), keyPress(K::Down), ofType(InputEventType::Closed)})
+        game.onWindowEvent(event);
+    EXPECT_FALSE(game.running);
+}
+
+namespace
+{
+
 // Reads a window's title and icons from the X server. libX11 is loaded at
 // run time so the tests need no link flags of their own. A window has two
 // icons: the pixmap of its window-manager hints, which every X server keeps,
