@@ -1,6 +1,7 @@
-// Input polling: the window's events, in order, then the held state of the
-// devices, into the two PlayerInput records. The rules themselves are pure
-// (core/input_rules.cpp); this file routes each event to the screen that owns it.
+// Input polling: the window's events, in order (a second press within one
+// frame waits for the next), then the held state of the devices, into the two
+// PlayerInput records. The rules themselves are pure (core/input_rules.cpp);
+// this file routes each event to the screen that owns it.
 #include "core/game.hpp"
 
 #include "core/input_devices.hpp"
