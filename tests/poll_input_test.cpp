@@ -17,18 +17,40 @@ namespace K = key;
 namespace
 {
 
-InputEvent keyPress(int key)
+InputEvent ofType(InputEventType type)
 {
     InputEvent event;
-    event.type = InputEventType::KeyPressed;
+    event.type = type;
+    return event;
+}
+
+InputEvent keyPress(int key)
+{
+    InputEvent event = ofType(InputEventType::KeyPressed);
     event.key = key;
+    return event;
+}
+
+InputEvent mouseButton(int button)
+{
+    InputEvent event = ofType(InputEventType::MouseButtonPressed);
+    event.button = button;
+    return event;
+}
+
+// A gamepad button press or a move of its vertical stick.
+InputEvent padEvent(InputEventType type, int button, float yPosition)
+{
+    InputEvent event = ofType(type);
+    event.button = button;
+    event.axis = AxisY;
+    event.position = yPosition;
     return event;
 }
 
 InputEvent touch(InputEventType type, int finger, float x, float y)
 {
-    InputEvent event;
-    event.type = type;
+    InputEvent event = ofType(type);
     event.finger = finger;
     event.viewX = x;
     event.viewY = y;
@@ -256,36 +278,6 @@ TEST_F(PollInputTest, TouchTransformNeedsShardsAndSparks)
         game.onInputEvent(touch(InputEventType::TouchEnded, 5, 760, 370));
     }
 }
-
-namespace
-{
-
-InputEvent mouseButton(int button)
-{
-    InputEvent event;
-    event.type = InputEventType::MouseButtonPressed;
-    event.button = button;
-    return event;
-}
-
-InputEvent padEvent(InputEventType type, int button, float yPosition)
-{
-    InputEvent event;
-    event.type = type;
-    event.button = button;
-    event.axis = AxisY;
-    event.position = yPosition;
-    return event;
-}
-
-InputEvent ofType(InputEventType type)
-{
-    InputEvent event;
-    event.type = type;
-    return event;
-}
-
-} // namespace
 
 // At a low frame rate three quick Downs and Enter arrive in one frame. Each
 // press counts, one frame after another, so the pause menu opens Settings,
