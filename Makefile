@@ -12,8 +12,8 @@ GAME_PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev zlib1g-dev libgl
 # What the tests and the benchmarks add: GoogleTest and Google Benchmark, the X
 # server every test runs on (xvfb-run needs xauth), the broker of the relay
 # tests, and the commands the scripts in tests/ call: unshare (util-linux), ip
-# (iproute2) and python3.
-TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev xvfb xauth mosquitto util-linux iproute2 python3
+# (iproute2), python3 and strace.
+TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev xvfb xauth mosquitto util-linux iproute2 python3 strace
 XVFB = xvfb-run -a -s "-screen 0 1280x720x24"
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

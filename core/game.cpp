@@ -57,8 +57,6 @@ ZentTimewheel::~ZentTimewheel()
     flushMastery();
     // A save that failed in the run's last frame still reaches its log.
     reportSaveFailures();
-    if (log.is_open())
-        log.close();
 }
 
 bool ZentTimewheel::openFont()
@@ -83,19 +81,20 @@ bool ZentTimewheel::init()
     {
         const std::string outSetting = getEnv("ZENTTW_OUT");
         outDir = outSetting.empty() ? std::string(".") : outSetting;
-        // A run whose log cannot be written would look like a silent success.
-        std::error_code error;
-        std::filesystem::create_directories(outDir, error);
-        if (!std::filesystem::is_directory(outDir, error))
+        // A run whose log cannot be written would look like a silent success,
+        // and a folder another user can put links in could turn the run's
+        // files into writes over someone else's.
+        const std::string folderProblem = prepareOutputFolder(outDir);
+        if (!folderProblem.empty())
         {
-            std::cerr << "ZentTimewheel: cannot create the output folder " << outDir << "\n";
+            std::cerr << "ZentTimewheel: " << folderProblem << "; the run stops\n";
             return false;
         }
         const std::string logPath = outDir + "/log.txt";
-        log.open(logPath, std::ios::out | std::ios::trunc);
-        if (!log.is_open())
+        if (!log.open(logPath))
         {
-            std::cerr << "ZentTimewheel: cannot write the run log " << logPath << "\n";
+            std::cerr << "ZentTimewheel: cannot write the run log " << logPath
+                      << " (a link in its place is refused); the run stops\n";
             return false;
         }
         renderTexture.emplace();

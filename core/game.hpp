@@ -38,6 +38,7 @@
 #include "render/model_drawer.hpp"
 #include "render/renderer.hpp"
 #include "render/world_draw.hpp"
+#include "scenario/output_folder.hpp"
 #include "scenario/scenario_state.hpp"
 #include "scenario/screenshot_writer.hpp"
 #include "story/radio.hpp"
@@ -56,7 +57,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <map>
@@ -564,6 +564,8 @@ public:
     bool checkScenarioTimeout();
     void steerWorld(const Vec3& direction);
     void saveScreenshot(const std::string& name);
+    void reportFailedScreenshots();
+    bool finishRun();  // after the main loop: false when the run failed
     void redrawForShot();
     bool runTourStop(const std::vector<TourStop>& stops);  // false when no row has the current step
     void logLine(const std::string& text);
@@ -879,7 +881,8 @@ public:
     std::uint32_t matchRng = matchRngSeed;       // the match generator; never reseeded
 
     // ---- scenario runner ----
-    std::ofstream log;                           // the run log of a scenario run
+    RunLog log;                                  // the run log of a scenario run
+    bool runFailed = false;                      // a screenshot could not be written: main exits with 1
     ScenarioState scenario;                      // the runner's step machine and scenario state
     int scenarioSpell = -1;                      // spell key asked for the next frame; -1 none
     bool scenarioWalk = false;                   // player 1 walks to the hub's Multi-Stone while set

@@ -1,6 +1,6 @@
 // Program entry: a scenario run first makes its process settings, then the
 // executable's folder becomes the working folder, the one game object is built
-// and the frame loop runs until the game stops.
+// and the frame loop runs until the game stops. A run that failed exits with 1.
 #include "core/env.hpp"
 #include "core/game.hpp"
 #include "core/scenario_process.hpp"
@@ -20,5 +20,5 @@ int main(int, char** argv)
         return 1;
     while (game.running)
         game.frame();
-    return 0;
+    return game.finishRun() ? 0 : 1;
 }

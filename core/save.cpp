@@ -39,14 +39,26 @@ std::string baseFolder()
     return std::string();
 }
 
+// A folder the program made for itself, removed with all it holds when the
+// program ends.
+struct PrivateFolder
+{
+    std::string path;
+    ~PrivateFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
 // A scenario run with no base folder would otherwise share the working
 // folder with normal play. It gets a folder of its own under the system's
-// temporary folder instead, made on first use and kept for the whole run
-// (and left behind, for a look at what the run saved). A run that cannot
-// make one does not start: there is nowhere safe for it to write.
+// temporary folder instead, made on first use, kept for the whole run and
+// removed when the program ends (after the game object's last saves). A run
+// that cannot make one does not start: there is nowhere safe for it to write.
 std::string privateTestFolder()
 {
-    static const std::string folder = [] {
+    static const PrivateFolder folder{[] {
         std::error_code error;
         std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
         if (error)
@@ -59,10 +71,10 @@ std::string privateTestFolder()
             std::exit(1);
         }
         std::cerr << "ZentTimewheel: APPDATA, XDG_DATA_HOME and HOME are unset; this test run keeps its files in "
-                  << pattern << "\n";
+                  << pattern << " until it ends\n";
         return pattern;
-    }();
-    return folder;
+    }()};
+    return folder.path;
 }
 
 // Writes of the save folder that failed: the text each file should hold, to

@@ -51,8 +51,9 @@ constexpr int slotCount = 3;
 // run), where base is APPDATA, else $XDG_DATA_HOME, else ~/.local/share.
 // Created with its parents on every call. With no base a normal run uses the
 // working folder itself ("./"), while a scenario run makes a private folder
-// under the system's temporary folder once, says where on stderr and keeps to
-// it: a test run never shares a folder with a player's files.
+// under the system's temporary folder once, says where on stderr, keeps to it
+// and removes it when the program ends: a test run never shares a folder with
+// a player's files.
 std::string saveDir();
 
 // Writes a file of the save folder whole (settings, bindings, slots, relics,

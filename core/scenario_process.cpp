@@ -12,7 +12,8 @@
 //   page faults are dear (most of all in a virtual machine). glibc backs
 //   malloc's large blocks with huge pages when its tunable asks for it, but it
 //   reads tunables only as a program starts, so the run starts itself again
-//   once with the tunable added. A restart that fails runs on as it is.
+//   once with the tunable added, where the restarted run can be the game
+//   with the tunable in force. A restart that fails runs on as it is.
 #include "core/scenario_process.hpp"
 
 #include "core/env.hpp"
@@ -20,34 +21,93 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__GLIBC__) && defined(__linux__)
+#include <link.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 namespace
 {
 
+// Set in the environment of the restarted run, so it never restarts again.
+const char* const restartMark = "ZENTTW_RESTARTED";
+const char* const hugePages = "glibc.malloc.hugetlb";
+
+#if defined(__GLIBC__) && defined(__linux__)
+
+// The dynamic loader named in the game's own program headers; empty for a
+// program that names none. The first object dl_iterate_phdr shows is the
+// program itself, even when the loader was started by hand to run it.
+std::string loaderOfTheGame()
+{
+    std::string loader;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+            {
+                if (info->dlpi_phdr[i].p_type == PT_INTERP)
+                    *static_cast<std::string*>(found) =
+                        reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+            }
+            return 1;
+        },
+        &loader);
+    return loader;
+}
+
+bool sameFile(const std::string& first, const std::string& second)
+{
+    struct stat a{};
+    struct stat b{};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+RestartFacts readRestartFacts()
+{
+    RestartFacts facts;
+    facts.secure = ::getauxval(AT_SECURE) != 0;
+    const std::string loader = loaderOfTheGame();
+    facts.runsAsItself = loader.empty() || !sameFile("/proc/self/exe", loader);
+    facts.restarted = getEnv(restartMark) == "1";
+    facts.tunableSet = getEnv("GLIBC_TUNABLES").find(hugePages) != std::string::npos;
+    return facts;
+}
+
 void startAgainWithHugePages(char** argv)
 {
-#if defined(__GLIBC__) && defined(__linux__)
-    // The restarted run finds the tunable in place (as does a run whose
-    // caller chose huge pages, or none, itself) and goes on.
-    const std::string tunables = getEnv("GLIBC_TUNABLES");
-    if (tunables.find("glibc.malloc.hugetlb") != std::string::npos)
+    if (!restartsForHugePages(readRestartFacts()))
         return;
-    const std::string hugePages = "glibc.malloc.hugetlb=1";
-    const std::string value = tunables.empty() ? hugePages : tunables + ":" + hugePages;
+    const std::string tunables = getEnv("GLIBC_TUNABLES");
+    const std::string added = std::string(hugePages) + "=1";
+    const std::string value = tunables.empty() ? added : tunables + ":" + added;
     ::setenv("GLIBC_TUNABLES", value.c_str(), 1);
+    ::setenv(restartMark, "1", 1);
     ::execv("/proc/self/exe", argv);
     // Still here: the restart failed, and the run goes on without huge pages.
+    ::unsetenv(restartMark);
     if (tunables.empty())
         ::unsetenv("GLIBC_TUNABLES");
     else
         ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-#else
-    (void)argv;
-#endif
 }
 
+#else
+
+void startAgainWithHugePages(char**)
+{
+}
+
+#endif
+
 } // namespace
+
+bool restartsForHugePages(const RestartFacts& facts)
+{
+    return !facts.secure && facts.runsAsItself && !facts.restarted && !facts.tunableSet;
+}
 
 void prepareScenarioProcess(char** argv)
 {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -183,6 +184,7 @@ void ZentTimewheel::scenarioAfterFrame(float dt)
 {
     (void)dt;
     runNamedScenario();
+    reportFailedScreenshots();
     // "climbview" in a chapter without a tower leaves the hook at once.
     if (scenarioName == "climbview" && !running && scenario.step == 0)
         return;
@@ -220,6 +222,29 @@ bool ZentTimewheel::checkScenarioTimeout()
     return true;
 }
 
+// A shot that could not be written fails the run: a line in the log and on
+// stderr, the run ends after this frame, and main exits with 1. The shots are
+// written on another thread, so a failure shows a few frames after its shot.
+void ZentTimewheel::reportFailedScreenshots()
+{
+    for (const std::string& path : screenshots.takeFailures())
+    {
+        logLine("screenshot not written: " + path);
+        std::cerr << "ZentTimewheel: cannot write the screenshot " << path << "; the run fails\n";
+        runFailed = true;
+        running = false;
+    }
+}
+
+// Called once the main loop has stopped: waits for the shots still being
+// written. False when the run failed.
+bool ZentTimewheel::finishRun()
+{
+    screenshots.finish();
+    reportFailedScreenshots();
+    return !runFailed;
+}
+
 // Turns a world direction into player 1's move axes relative to the game
 // camera's yaw. The axes are not clamped: callers pass a length of 1 or less.
 void ZentTimewheel::steerWorld(const Vec3& direction)
@@ -231,7 +256,7 @@ void ZentTimewheel::steerWorld(const Vec3& direction)
 
 // Writes the off-screen image as <outDir>/<name>.png; the file is written on
 // the screenshot writer's own thread, and the run waits for it before it
-// ends. A failed write leaves no trace and the run goes on.
+// ends. A shot that cannot be written fails the run (reportFailedScreenshots).
 void ZentTimewheel::saveScreenshot(const std::string& name)
 {
     if (!renderTexture)
@@ -285,10 +310,8 @@ bool ZentTimewheel::runTourStop(const std::vector<TourStop>& stops)
 // Nothing is written in a normal run or when the log failed to open.
 void ZentTimewheel::logLine(const std::string& text)
 {
-    if (!scenarioMode || !log.is_open() || !log.good())
-        return;
-    log << text << '\n';
-    log.flush();
+    if (scenarioMode)
+        log.writeLine(text);
 }
 
 // An event line of the game's own subsystems: two blanks, then the text.

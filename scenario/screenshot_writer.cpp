@@ -3,7 +3,8 @@
 // first), so no copy of the image is made. Where GL stores the texture padded
 // to another size, SFML's own copy to an image (top row first) is used
 // instead. The worker encodes and writes one shot at a time while the game
-// thread goes on to the next frames.
+// thread goes on to the next frames, and keeps the paths of the shots it could
+// not write for the game to report.
 #include "scenario/screenshot_writer.hpp"
 
 #include "core/files.hpp"
@@ -11,8 +12,6 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
-
-#include <iostream>
 
 ScreenshotWriter::~ScreenshotWriter()
 {
@@ -76,6 +75,16 @@ void ScreenshotWriter::work()
 void ScreenshotWriter::write(const Job& job)
 {
     const std::string_view png = encoder.encode(job.pixels->data(), job.width, job.height, job.order);
-    if (png.empty() || !writeFileWhole(job.path, png))
-        std::cerr << ("ZentTimewheel: cannot write the screenshot " + job.path + "\n");
+    if (!png.empty() && writeFileWhole(job.path, png))
+        return;
+    const std::lock_guard<std::mutex> lock(mutex);
+    failures.push_back(job.path);
+}
+
+std::vector<std::string> ScreenshotWriter::takeFailures()
+{
+    std::vector<std::string> taken;
+    const std::lock_guard<std::mutex> lock(mutex);
+    taken.swap(failures);
+    return taken;
 }

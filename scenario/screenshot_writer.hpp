@@ -32,11 +32,14 @@ public:
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
     // Takes the finished image of `texture` (after display()) to be written
-    // to `path` as a PNG file, whole. A file that cannot be written is
-    // reported on the error stream and the run goes on.
+    // to `path` as a PNG file, whole. A file that cannot be written leaves
+    // no file and its path in the list takeFailures() hands out.
     void save(sf::RenderTexture& texture, const std::string& path);
     // Returns once every shot taken so far is written (or has failed).
     void finish();
+    // The paths of the shots that could not be written since the last call,
+    // oldest first. Does not wait for a shot still being written.
+    std::vector<std::string> takeFailures();
 
 private:
     struct Job
@@ -57,6 +60,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::optional<Job> pending;  // the shot the worker has to write or is writing
+    std::vector<std::string> failures;  // paths of the shots not written, not yet taken
     bool stopping = false;
     std::thread worker;  // started by the first shot
 };

@@ -22,7 +22,7 @@ std::string playChapter(int chapterIndex)
     const std::string logPath = appData.path + "/log.txt";
     {
         ZentTimewheel game{"bot"};
-        game.log.open(logPath, std::ios::out | std::ios::trunc);
+        game.log.open(logPath);
         // Well past the scenario's own 900 s limit per chapter.
         for (int frame = 0; frame < 60 * 1000 && game.running; ++frame)
         {

@@ -44,11 +44,10 @@ protected:
     ZentTimewheel game{"bot"};
     std::string logPath = appData.path + "/log.txt";
 
-    void SetUp() override { game.log.open(logPath, std::ios::out | std::ios::trunc); }
+    void SetUp() override { game.log.open(logPath); }
 
     std::vector<std::string> logLines()
     {
-        game.log.flush();
         std::ifstream in(logPath);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
@@ -309,7 +308,7 @@ TEST(BotBattleScenario, OpensAPracticeLobbyWithTheListedBotsAndWatchGivesUpEvery
     TempAppData appData;
     ZentTimewheel game{"botbattle"};
     const std::string logPath = appData.path + "/log.txt";
-    game.log.open(logPath, std::ios::out | std::ios::trunc);
+    game.log.open(logPath);
     ScopedEnv bots("ZENTTW_BOTS", "3:2,7:0");
     ScopedEnv hero("ZENTTW_HERO", "999");
     ScopedEnv watch("ZENTTW_VSWATCH", "1");

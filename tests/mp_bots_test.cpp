@@ -472,7 +472,7 @@ TEST_F(BotFixture, ASpinDashBotStillMovesFiveSecondsAfterItsFirstAbilityUse)
 TEST_F(BotFixture, EventLinesStartWithTwoBlanks)
 {
     const std::string logPath = appData.path + "/log.txt";
-    game.log.open(logPath, std::ios::out | std::ios::trunc);
+    game.log.open(logPath);
     addFloor({0, 0, 0}, 10, 10);
     useStage({{0, 0.1f, 0}});
     Bot& bot = addBot({0, 0, 0}, 1);

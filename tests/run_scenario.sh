@@ -16,10 +16,17 @@
 #     --keep DIR         copy the output folder to DIR afterwards (for comparing runs)
 #     --out-subdir DIR   write into DIR below the output folder, which the game
 #                        itself must create
+#     --occupy FILE      a folder stands at FILE in the output folder, so the
+#                        game cannot write a file of that name
+#     --status N         the game must exit with status N (default 0)
+#     --no-home          the run has no APPDATA, XDG_DATA_HOME or HOME, and a
+#                        temporary folder of its own: the private save folder
+#                        it makes there must be gone when it ends
 #
-# Each run gets a fresh APPDATA, an absolute output folder and an X server of
-# its own on a display number the server picks itself (-displayfd), so
-# scenario runs never touch a player's saves, each other or a guessed display.
+# Each run gets a fresh APPDATA (or, with --no-home, a fresh TMPDIR), an
+# absolute output folder and an X server of its own on a display number the
+# server picks itself (-displayfd), so scenario runs never touch a player's
+# saves, each other or a guessed display.
 set -u
 . "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
@@ -41,6 +48,9 @@ extra_env=()
 empty_log=0
 keep=""
 out_subdir=""
+occupied=()
+expected_status=0
+no_home=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --limit) limit=$2; shift 2 ;;
@@ -55,6 +65,9 @@ while [ $# -gt 0 ]; do
         --env) extra_env+=("$2"); shift 2 ;;
         --keep) keep=$2; shift 2 ;;
         --out-subdir) out_subdir=$2; shift 2 ;;
+        --occupy) occupied+=("$2"); shift 2 ;;
+        --status) expected_status=$2; shift 2 ;;
+        --no-home) no_home=1; shift ;;
         *) echo "run_scenario: unknown option $1"; exit 2 ;;
     esac
 done
@@ -66,6 +79,14 @@ clean_up_on_exit
 mkdir -p "$work/appdata" "$work/out"
 out="$work/out"
 [ -n "$out_subdir" ] && out="$work/out/$out_subdir"
+for file in "${occupied[@]}"; do
+    mkdir -p "$out/$file"
+done
+home_env=(APPDATA="$work/appdata")
+if [ $no_home -eq 1 ]; then
+    mkdir -p "$work/tmp"
+    home_env=(-u APPDATA -u XDG_DATA_HOME -u HOME TMPDIR="$work/tmp")
+fi
 
 start_xvfb
 if [ -z "$display" ]; then
@@ -74,7 +95,7 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
-env APPDATA="$work/appdata" ZENTTW_TEST="$name" ZENTTW_OUT="$out" ALSOFT_DRIVERS=null DISPLAY=":$display" \
+env "${home_env[@]}" ZENTTW_TEST="$name" ZENTTW_OUT="$out" ALSOFT_DRIVERS=null DISPLAY=":$display" \
     "${extra_env[@]}" \
     timeout --kill-after=10 "$limit" \
     "$game" > "$work/stdout.txt" 2>&1
@@ -83,7 +104,10 @@ status=$?
 failed=0
 fail() { echo "FAIL [$name]: $*"; failed=1; }
 
-[ $status -eq 0 ] || fail "the game exited with status $status"
+[ $status -eq "$expected_status" ] || fail "the game exited with status $status, not $expected_status"
+if [ $no_home -eq 1 ] && [ -n "$(ls -A "$work/tmp")" ]; then
+    fail "the run left its temporary folder behind: $(ls -A "$work/tmp" | tr '\n' ' ')"
+fi
 log="$out/log.txt"
 if [ ! -f "$log" ]; then
     fail "no log.txt was written"

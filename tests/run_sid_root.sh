@@ -23,7 +23,7 @@ root=$2
 jobs=${3:-3}
 mirror=${SID_MIRROR:-http://deb.debian.org/debian}
 packages="g++ cmake make pkg-config ccache libsfml-dev libgl-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
-          libgl1-mesa-dri xvfb xauth mosquitto fonts-dejavu-core util-linux procps iproute2 python3"
+          libgl1-mesa-dri xvfb xauth mosquitto fonts-dejavu-core util-linux procps iproute2 python3 strace"
 
 if [ "$(id -u)" != 0 ]; then
     echo "run_sid_root: needs root (debootstrap, chroot and mounts); run it with sudo" >&2

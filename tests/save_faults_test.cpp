@@ -247,7 +247,6 @@ protected:
 
     std::string logText()
     {
-        game.log.flush();
         return fileText(appData.path + "/log.txt");
     }
 

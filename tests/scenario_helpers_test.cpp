@@ -32,7 +32,7 @@ protected:
     }
     void openLog()
     {
-        game.log.open(logPath, std::ios::out | std::ios::trunc);
+        game.log.open(logPath);
     }
     std::string readLog() const
     {

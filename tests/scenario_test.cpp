@@ -65,7 +65,7 @@ protected:
 
     void openLog()
     {
-        game.log.open(logPath, std::ios::out | std::ios::trunc);
+        game.log.open(logPath);
     }
     std::string readLog() const
     {
@@ -235,7 +235,7 @@ TEST(ScenarioDump, ListsTwentyRoutesInOneFrame)
     TempAppData appData;
     ZentTimewheel game{"dump"};
     const std::string logPath = appData.path + "/log.txt";
-    game.log.open(logPath, std::ios::out | std::ios::trunc);
+    game.log.open(logPath);
     game.scenarioBeforeUpdate(frameStep(0.0f, true));
     game.scenarioAfterFrame(frameStep(0.0f, true));
     EXPECT_FALSE(game.running);

@@ -56,6 +56,13 @@ endfunction()
 # An unknown name ends the run after one frame with an empty log.
 zent_scenario(scenario.unknown_name no_such_scenario --empty-log --limit 60)
 
+# The run restarts itself for huge pages once, and not at all where the
+# restarted process could not be the game with the tunable: started through
+# the dynamic loader, already restarted, or with more rights than its caller.
+add_test(NAME scenario.restarts_once
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/run_restart_count.sh $<TARGET_FILE:ZentTimewheel>)
+zent_scenario_properties(scenario.restarts_once 4 60 scenario)
+
 # "dump": every chapter's route as text in one frame. Run twice: the stages
 # must come out the same in every run.
 zent_scenario_twice(scenario.dump dump --limit 120
@@ -118,6 +125,16 @@ zent_scenario_every_frame(scenario.guardians_every_frame guardians --limit 600 -
 # A missing output folder is made by the game, however deep, before the log
 # and the screenshots go into it.
 zent_scenario(scenario.missing_out_folder masteryscreen --limit 120 --out-subdir made/by/the/game
+    --empty-log --shot heroes_screen --shot mastery_screen)
+
+# A screenshot that cannot be written (a folder holds its name) fails the run:
+# one line in the log and exit status 1.
+zent_scenario(scenario.unwritable_shot masteryscreen --limit 120 --occupy heroes_screen.png --status 1
+    --count "^screenshot not written: .*/heroes_screen\\.png$" 1)
+
+# With no APPDATA, XDG_DATA_HOME or HOME the run keeps its saves in a private
+# temporary folder, and removes it when it ends.
+zent_scenario(scenario.no_home_folder masteryscreen --limit 120 --no-home
     --empty-log --shot heroes_screen --shot mastery_screen)
 
 # ---- The chapter and frame scenarios of the runner's table, each its own test.

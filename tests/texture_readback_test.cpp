@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -97,53 +100,100 @@ struct SavedShotTest : ReadbackTest
 
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    void expectSavedImage(const std::string& path)
+    // Marks the picture as shot number `shot` with a stripe of its own place
+    // and colour, so each shot's file can only match its own image; returns
+    // that image as SFML copies it.
+    sf::Image markShot(int shot)
+    {
+        sf::RectangleShape stripe({6.0f, static_cast<float>(height) - 10.0f});
+        stripe.setPosition({10.0f + 20.0f * static_cast<float>(shot), 5.0f});
+        stripe.setFillColor(sf::Color(static_cast<std::uint8_t>(40 * shot), 200, static_cast<std::uint8_t>(250 - 40 * shot)));
+        texture.draw(stripe);
+        texture.display();
+        return texture.getTexture().copyToImage();
+    }
+
+    std::string shotPath(const std::string& name) const { return (folder / (name + ".png")).string(); }
+
+    static void expectSavedImage(const std::string& path, const sf::Image& expected)
     {
         sf::Image saved;
         ASSERT_TRUE(saved.loadFromFile(path)) << path;
         expectQuarters(saved);
-        const sf::Image copied = texture.getTexture().copyToImage();
-        EXPECT_TRUE(std::equal(copied.getPixelsPtr(), copied.getPixelsPtr() + std::size_t{width} * height * 4,
+        EXPECT_TRUE(std::equal(expected.getPixelsPtr(), expected.getPixelsPtr() + std::size_t{width} * height * 4,
                                saved.getPixelsPtr()))
             << path;
     }
 };
 
-// Shots one after the other through one writer (the kept buffers take turns),
-// each file whole once finish() returns.
-TEST_F(SavedShotTest, HoldsTheImageTopRowFirst)
+// Shots one after the other through one writer (the kept buffers take turns,
+// each shot read while the one before it is written): each file holds its own
+// image, top row first, once finish() returns.
+TEST_F(SavedShotTest, EachFileHoldsItsOwnImageTopRowFirst)
 {
     ScreenshotWriter writer;
+    std::vector<sf::Image> images;
     for (int shot = 0; shot < 3; ++shot)
     {
-        const std::string path = (folder / ("shot" + std::to_string(shot) + ".png")).string();
-        writer.save(texture, path);
-        writer.finish();
-        expectSavedImage(path);
+        images.push_back(markShot(shot));
+        writer.save(texture, shotPath("shot" + std::to_string(shot)));
     }
+    writer.finish();
+    for (int shot = 0; shot < 3; ++shot)
+        expectSavedImage(shotPath("shot" + std::to_string(shot)), images[static_cast<std::size_t>(shot)]);
+    EXPECT_TRUE(writer.takeFailures().empty());
 }
 
 // The run ends right after its last shot: the writer still writes it.
 TEST_F(SavedShotTest, TheLastShotIsWrittenBeforeTheWriterGoes)
 {
-    const std::string first = (folder / "first.png").string();
-    const std::string last = (folder / "last.png").string();
+    sf::Image first;
+    sf::Image last;
     {
         ScreenshotWriter writer;
-        writer.save(texture, first);
-        writer.save(texture, last);
+        first = markShot(0);
+        writer.save(texture, shotPath("first"));
+        last = markShot(1);
+        writer.save(texture, shotPath("last"));
     }
-    expectSavedImage(first);
-    expectSavedImage(last);
+    expectSavedImage(shotPath("first"), first);
+    expectSavedImage(shotPath("last"), last);
 }
 
-TEST_F(SavedShotTest, AShotThatCannotBeWrittenLeavesNoFileAndTheNextIsWritten)
+// A shot that cannot be written leaves no file and is handed out once as a
+// failure, so the run can fail; the next shot is written as usual.
+TEST_F(SavedShotTest, AShotThatCannotBeWrittenIsReportedAndTheNextIsWritten)
 {
     ScreenshotWriter writer;
-    writer.save(texture, (folder / "missing" / "shot.png").string());
-    const std::string path = (folder / "shot.png").string();
-    writer.save(texture, path);
+    const std::string missing = (folder / "missing" / "shot.png").string();
+    markShot(0);
+    writer.save(texture, missing);
+    const sf::Image next = markShot(1);
+    writer.save(texture, shotPath("shot"));
     writer.finish();
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-    expectSavedImage(path);
+    expectSavedImage(shotPath("shot"), next);
+    EXPECT_EQ(writer.takeFailures(), std::vector<std::string>{missing});
+    EXPECT_TRUE(writer.takeFailures().empty());
+}
+
+// A link standing where a shot goes is replaced by the shot, never followed:
+// the file it points at keeps what it held.
+TEST_F(SavedShotTest, ALinkInTheShotsPlaceIsReplacedNotFollowed)
+{
+    const std::filesystem::path target = folder / "not-ours.txt";
+    {
+        std::ofstream(target) << "keep me\n";
+    }
+    std::filesystem::create_symlink(target, shotPath("shot"));
+    ScreenshotWriter writer;
+    const sf::Image image = markShot(0);
+    writer.save(texture, shotPath("shot"));
+    writer.finish();
+    EXPECT_FALSE(std::filesystem::is_symlink(shotPath("shot")));
+    expectSavedImage(shotPath("shot"), image);
+    std::ifstream kept(target);
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "keep me");
 }
