@@ -14,10 +14,17 @@
 constexpr std::size_t maxReadBytes = 1 << 20;
 
 // Writes `contents` to `path` whole. Returns false (and leaves any old file
-// untouched) when the temporary file cannot be written or renamed.
+// untouched) when the temporary file cannot be written or renamed. A file
+// that is replaced keeps its permissions; a new one is made 0644 (less the
+// umask).
 bool writeFileWhole(const std::string& path, std::string_view contents);
 
 // Reads a whole file; false when it cannot be opened, is not a regular file
 // (a folder, a pipe, a device) or holds more than maxReadBytes. Never waits
 // for a writer.
 bool readFileWhole(const std::string& path, std::string& contents);
+
+// Removes the temporary files of writeFileWhole in `folder` whose writer no
+// longer runs (it died in the middle of a write); those of live processes,
+// and every other file, stay.
+void removeStaleTemporaries(const std::string& folder);

@@ -5,6 +5,7 @@
 #include "audio/music.hpp"
 #include "audio/sound_bank.hpp"
 #include "core/env.hpp"
+#include "core/files.hpp"
 #include "core/sfml_compat.hpp"
 #include "core/window.hpp"
 
@@ -42,6 +43,9 @@ std::vector<std::string> defaultFontPaths()
 ZentTimewheel::ZentTimewheel(const std::string& name)
     : scenarioName(name), scenarioMode(!name.empty())
 {
+    // A copy of the game that died in the middle of a save left its
+    // temporary file behind; nobody else will ever clear it.
+    removeStaleTemporaries(saveDir());
     settings = loadSettings();
     setupControls();
     for (int slot = 0; slot < slotCount; ++slot)
@@ -53,10 +57,10 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
 
 ZentTimewheel::~ZentTimewheel()
 {
-    // Quitting never loses a mastery gain that waits for its write.
+    // Quitting never loses a mastery gain that waits for its write, nor a
+    // save that failed earlier and waits for another try.
     flushMastery();
-    // A save that failed in the run's last frame still reaches its log.
-    reportSaveFailures();
+    reportSavesAtExit();
 }
 
 bool ZentTimewheel::openFont()

@@ -77,13 +77,19 @@ std::string privateTestFolder()
     return folder.path;
 }
 
-// Writes of the save folder that failed: the text each file should hold, to
-// be written at the next save point, and the names not yet reported. The
+// Writes of the save folder that failed: what each file should get, to be
+// written at the next save point, and the failures not yet reported. The
 // folder is shared by every writer of the program, so this lives beside it.
+struct WaitingWrite
+{
+    std::string text;           // the text the file waits to get
+    SaveMerge merge = nullptr;  // merged with the file on disk at each try
+};
+
 struct WaitingWrites
 {
-    std::map<std::string, std::string> texts;   // path -> the text it waits to get
-    std::vector<std::string> failures;          // file names to report, at most saveFailureCap
+    std::map<std::string, WaitingWrite> files;   // path -> its waiting write
+    std::vector<SaveFailure> failures;           // to report, one per file, at most saveFailureCap
 };
 
 WaitingWrites& waitingWrites()
@@ -92,23 +98,51 @@ WaitingWrites& waitingWrites()
     return writes;
 }
 
-std::string fileNameOf(const std::string& path)
+// One try: a merged file takes in what is on disk right now, so a copy of
+// the game that saved meanwhile keeps what it wrote.
+bool tryWrite(const std::string& path, const WaitingWrite& write)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    if (write.merge == nullptr)
+        return writeFileWhole(path, write.text);
+    std::string onDisk;
+    readFileWhole(path, onDisk);
+    return writeFileWhole(path, write.merge(onDisk, write.text));
+}
+
+// A file is queued once until the game takes the queue; it counts as failing
+// again only when every failure queued for it did.
+void queueFailure(const std::string& path, bool again)
+{
+    std::vector<SaveFailure>& failures = waitingWrites().failures;
+    for (SaveFailure& failure : failures)
+    {
+        if (failure.path == path)
+        {
+            failure.again = failure.again && again;
+            return;
+        }
+    }
+    if (failures.size() < saveFailureCap)
+        failures.push_back({path, again});
 }
 
 // Tries every waiting write once more; the ones that work stop waiting.
-void retryWaitingWrites()
+// Returns the paths that failed again.
+std::vector<std::string> retryWaitingWrites()
 {
-    std::map<std::string, std::string>& texts = waitingWrites().texts;
-    for (auto entry = texts.begin(); entry != texts.end();)
+    std::vector<std::string> failed;
+    std::map<std::string, WaitingWrite>& files = waitingWrites().files;
+    for (auto entry = files.begin(); entry != files.end();)
     {
-        if (writeFileWhole(entry->first, entry->second))
-            entry = texts.erase(entry);
-        else
-            ++entry;
+        if (tryWrite(entry->first, entry->second))
+        {
+            entry = files.erase(entry);
+            continue;
+        }
+        failed.push_back(entry->first);
+        ++entry;
     }
+    return failed;
 }
 
 } // namespace
@@ -125,29 +159,46 @@ std::string saveDir()
     return folder + "/";
 }
 
-bool writeSaveFile(const std::string& path, const std::string& text)
+bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge)
 {
     WaitingWrites& writes = waitingWrites();
-    const bool wasWaiting = writes.texts.erase(path) > 0;
-    retryWaitingWrites();
-    if (writeFileWhole(path, text))
+    const bool wasWaiting = writes.files.erase(path) > 0;
+    for (const std::string& failed : retryWaitingWrites())
+        queueFailure(failed, true);
+    const WaitingWrite write{text, merge};
+    if (tryWrite(path, write))
         return true;
-    writes.texts[path] = text;
-    if (!wasWaiting && writes.failures.size() < saveFailureCap)
-        writes.failures.push_back(fileNameOf(path));
+    writes.files[path] = write;
+    queueFailure(path, wasWaiting);
     return false;
 }
 
-std::vector<std::string> takeSaveFailures()
+std::vector<SaveFailure> takeSaveFailures()
 {
-    std::vector<std::string> taken;
+    std::vector<SaveFailure> taken;
     taken.swap(waitingWrites().failures);
     return taken;
 }
 
 bool saveIsWaiting(const std::string& path)
 {
-    return waitingWrites().texts.count(path) != 0;
+    return waitingWrites().files.count(path) != 0;
+}
+
+void dropWaitingSave(const std::string& path)
+{
+    waitingWrites().files.erase(path);
+}
+
+std::vector<std::string> writeWaitingSaves()
+{
+    return retryWaitingWrites();
+}
+
+std::string saveFileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string slotPath(int slot)
@@ -331,7 +382,7 @@ void eraseSlotFiles(int slot)
         return;
     for (const std::string& path : {slotPath(slot), relicsPath(slot)})
     {
-        waitingWrites().texts.erase(path);
+        dropWaitingSave(path);
         std::remove(path.c_str());
     }
 }

@@ -56,19 +56,37 @@ constexpr int slotCount = 3;
 // a player's files.
 std::string saveDir();
 
+// Makes the text a save file is written with from the text on disk (empty
+// when there is none) and the game's own; for files two copies of the game
+// may both add to.
+using SaveMerge = std::string (*)(const std::string& onDisk, const std::string& mine);
+
 // Writes a file of the save folder whole (settings, bindings, slots, relics,
-// mastery). A write that fails leaves the old file as it was; its text is kept
-// and written again at the next save of any file, the next save point (a
-// newer text for the same file replaces it). A file's first failure since it
-// last saved is queued for the game to report, so a file that keeps failing
-// is reported once. Main thread only.
-bool writeSaveFile(const std::string& path, const std::string& text);
-// The file names (without folder) queued by writeSaveFile since the last
-// call, oldest first; at most saveFailureCap are kept.
-std::vector<std::string> takeSaveFailures();
+// mastery, the player's name). A write that fails leaves the old file as it
+// was; its text is kept and written again at the next save of any file, the
+// next save point, and at exit (a newer text for the same file replaces it).
+// With a merge, every try merges with what is on disk at that moment. Every
+// failed try is queued for the game to report. Main thread only.
+bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge = nullptr);
+
+struct SaveFailure
+{
+    std::string path;     // the file that failed
+    bool again = false;   // the file was already waiting: an earlier try failed too
+};
+// The failures queued by writeSaveFile since the last call, one per file,
+// oldest first; at most saveFailureCap are kept.
+std::vector<SaveFailure> takeSaveFailures();
 constexpr std::size_t saveFailureCap = 16;
 // The file's write failed and waits for the next save point.
 bool saveIsWaiting(const std::string& path);
+// Forgets a file's waiting write, for a file deleted on purpose.
+void dropWaitingSave(const std::string& path);
+// Tries every waiting write once more (the game does at exit) and returns the
+// paths that still fail; they go on waiting.
+std::vector<std::string> writeWaitingSaves();
+// The file name of a save path, for notices and the run log.
+std::string saveFileName(const std::string& path);
 
 std::string slotPath(int slot);
 std::string relicsPath(int slot);

@@ -160,7 +160,7 @@ void ZentTimewheel::savePlayerName()
     {
         playerName = mp::cleanName(playerName);
         if (!scenarioMode)
-            writeFileWhole(playerNamePath(), playerName);
+            writeSaveFile(playerNamePath(), playerName);
         mpSession.setHero(playerHero);
     }
     editField = mp::fieldNone;

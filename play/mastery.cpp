@@ -92,6 +92,17 @@ int readMasteryText(const std::string& text, MasteryTable& xp)
     return count;
 }
 
+std::string mergeMasteryText(const std::string& onDisk, const std::string& mine)
+{
+    MasteryTable kept{};
+    MasteryTable ours{};
+    readMasteryText(onDisk, kept);
+    readMasteryText(mine, ours);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        kept[i] = std::max(kept[i], ours[i]);
+    return writeMasteryText(kept);
+}
+
 std::string masteryPath(bool scenarioRun)
 {
     return saveDir() + (scenarioRun ? "test_mastery.txt" : "mastery.txt");
@@ -122,11 +133,13 @@ void ZentTimewheel::loadMastery()
     masteryLoaded = true;
 }
 
-// A failed write keeps the XP in memory; the save folder tries the file again
-// at its next save point and the game tells the player.
+// Another copy of the game may have written the file since we read it: each
+// write keeps the larger XP of every hero. A failed write keeps the XP in
+// memory; the save folder tries the file again at its next save point and
+// the game tells the player.
 void ZentTimewheel::saveMastery() const
 {
-    writeSaveFile(masteryPath(scenarioMode), writeMasteryText(masteryXp));
+    writeSaveFile(masteryPath(scenarioMode), writeMasteryText(masteryXp), mergeMasteryText);
 }
 
 // Gains are written at the end of the frame that made them, in play at most

@@ -36,6 +36,10 @@ std::string writeMasteryText(const MasteryTable& xp);
 // the first that fails to read; missing entries keep their value and each
 // value read is clamped to 0..masteryXpCap. Returns how many were read.
 int readMasteryText(const std::string& text, MasteryTable& xp);
+// The mastery file to write when `onDisk` is what the file holds now and
+// `mine` what this copy of the game would write: each hero keeps the larger
+// XP, so XP never falls and two copies on one save folder keep each other's.
+std::string mergeMasteryText(const std::string& onDisk, const std::string& mine);
 // "mastery.txt" in the save folder, or "test_mastery.txt" in a scenario run.
 std::string masteryPath(bool scenarioRun);
 

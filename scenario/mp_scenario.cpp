@@ -3,7 +3,6 @@
 // join with it; the host plays the listed modes in turn and every instance
 // reports each match. The matches are the ordinary multiplayer code.
 #include "core/env.hpp"
-#include "core/files.hpp"
 #include "core/game.hpp"
 #include "mp/net/codes.hpp"
 #include "scenario/mp_scenario.hpp"
@@ -194,7 +193,7 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 {
     if (!mpSession.code.empty() && !scenario.codeWritten)
     {
-        writeFileWhole(codePath, mpSession.code);
+        writeSaveFile(codePath, mpSession.code);
         scenario.codeWritten = true;
         logLine("hosting, code " + mpSession.code + (mpSession.online ? " (global)" : " (local)"));
     }

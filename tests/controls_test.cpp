@@ -1,5 +1,6 @@
 #include "core/controls.hpp"
 #include "core/input_events.hpp"
+#include "core/save.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,7 @@ TEST_F(ControlsTest, MissingFileKeepsDefaultsAndWritesNothing)
     table.path = (folder / "no_such_folder" / "controls.txt").string();
     table.save();   // a failed write is silent
     EXPECT_FALSE(std::filesystem::exists(table.path));
+    dropWaitingSave(table.path);  // it would wait for the rest of the process
 }
 
 TEST_F(ControlsTest, ReadsBadFilesTolerantly)

@@ -289,6 +289,68 @@ TEST_F(MasteryTest, QuittingWritesTheWaitingGain)
     EXPECT_EQ(readText(masteryPath(true)).substr(0, 3), "42 ");
 }
 
+// Two copies of the game on one save folder: every write keeps each hero's
+// larger XP, the file's or the copy's own, so neither copy loses the other's
+// gains; a write that waited on a full disk is merged when it is made.
+TEST_F(MasteryTest, TwoCopiesOnOneFolderKeepEachOthersXp)
+{
+    auto onDisk = [] {
+        MasteryTable xp{};
+        readMasteryText(readText(masteryPath(true)), xp);
+        return xp;
+    };
+    ZentTimewheel other{"unit"};
+    game.loadMastery();
+    other.loadMastery();
+    game.hero = 0;
+    other.hero = 1;
+    game.addMastery(30);
+    game.flushMastery();
+    other.addMastery(12);
+    other.flushMastery();
+    EXPECT_EQ(onDisk()[0], 30);
+    EXPECT_EQ(onDisk()[1], 12);
+
+    {
+        FileSizeLimit full(4);
+        game.addMastery(30);
+        game.flushMastery();
+    }
+    MasteryTable elsewhere = onDisk();
+    elsewhere[3] = 500;
+    ASSERT_TRUE(writeFileWhole(masteryPath(true), writeMasteryText(elsewhere)));
+    EXPECT_TRUE(game.settings.save());
+    const MasteryTable merged = onDisk();
+    EXPECT_EQ(merged[0], 60);
+    EXPECT_EQ(merged[1], 12);
+    EXPECT_EQ(merged[3], 500);
+}
+
+TEST(MasteryFile, AWriteKeepsEachHerosLargerXp)
+{
+    MasteryTable mine{};
+    mine[0] = 100;
+    mine[1] = 40;
+    const struct
+    {
+        const char* onDisk;
+        int first;
+        int second;
+        int third;
+    } cases[] = {
+        {"", 100, 40, 0},          {"500 10 7 ", 500, 40, 7}, {"20 ", 100, 40, 0},
+        {"abc 900", 100, 40, 0},   {"-5 900 ", 100, 900, 0},  {"100 40 0 ", 100, 40, 0},
+    };
+    for (const auto& c : cases)
+    {
+        MasteryTable merged{};
+        EXPECT_EQ(readMasteryText(mergeMasteryText(c.onDisk, writeMasteryText(mine)), merged), masteryHeroes);
+        EXPECT_EQ(merged[0], c.first) << c.onDisk;
+        EXPECT_EQ(merged[1], c.second) << c.onDisk;
+        EXPECT_EQ(merged[2], c.third) << c.onDisk;
+    }
+}
+
 // Two levels at once: only the later perk's text, the Tough heart at once.
 TEST_F(MasteryTest, LevelUpShowsTheHighestNewPerkAndAddsTheToughHeart)
 {

@@ -3,6 +3,7 @@
 // on a full or read-only folder.
 #include "core/files.hpp"
 #include "core/save.hpp"
+#include "mp/text_entry.hpp"
 #include "draw_log_fixture.hpp"
 #include "test_support.hpp"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
@@ -20,7 +22,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -38,6 +42,36 @@ std::vector<std::string> namesIn(const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The temporary names one write of `path` creates, found by watching its
+// folder while it writes.
+std::vector<std::string> temporariesOfOneWrite(const std::string& path, const std::string& text)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0)
+        return {};
+    if (::inotify_add_watch(watch, std::filesystem::path(path).parent_path().c_str(), IN_CREATE) < 0)
+    {
+        ::close(watch);
+        return {};
+    }
+    EXPECT_TRUE(writeFileWhole(path, text));
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(watch, buffer, sizeof buffer)) > 0)
+    {
+        for (ssize_t at = 0; at < got;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                names.emplace_back(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
     return names;
 }
 
@@ -124,19 +158,59 @@ TEST(Files, TwoWritersNeverTearAFile)
     EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"slot1.txt"});
 }
 
-// A file or a folder left at the old fixed temporary name is in nobody's way.
-TEST(Files, AStrayTemporaryNameBlocksNothing)
+// A file or a folder left at the temporary names the next writes will take
+// (a crashed copy of the game whose process id came round again) is in
+// nobody's way and is left as it was.
+TEST(Files, StrayFilesAtTheNextTemporaryNamesBlockNothing)
 {
     TempAppData folder;
     const std::string path = folder.path + "/settings.txt";
-    std::filesystem::create_directory(path + ".tmp");
-    ASSERT_TRUE(writeFileWhole(path, "1 2 0 0"));
-    std::ofstream(path + ".tmp/inside") << "x";
-    std::filesystem::remove_all(path + ".tmp");
-    std::ofstream(path + ".tmp") << "stale";
+    const std::vector<std::string> created = temporariesOfOneWrite(path, "1 2 0 0");
+    const std::string stem = "settings.txt.tmp-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(created.size(), 1u);
+    ASSERT_EQ(created[0].rfind(stem, 0), 0u) << created[0];
+    const unsigned count = static_cast<unsigned>(std::stoul(created[0].substr(stem.size())));
+
+    const std::string strayFolder = folder.path + "/" + stem + std::to_string(count + 1);
+    std::filesystem::create_directory(strayFolder);
+    std::ofstream(strayFolder + "/inside") << "x";
+    for (unsigned next = count + 2; next < count + 6; ++next)
+        std::ofstream(folder.path + "/" + stem + std::to_string(next)) << "stale";
     ASSERT_TRUE(writeFileWhole(path, "3 4 0 0"));
-    EXPECT_EQ(fileText(path), "3 4 0 0");
-    EXPECT_EQ(fileText(path + ".tmp"), "stale");
+    ASSERT_TRUE(writeFileWhole(path, "5 6 0 0"));
+
+    EXPECT_EQ(fileText(path), "5 6 0 0");
+    EXPECT_EQ(fileText(strayFolder + "/inside"), "x");
+    for (unsigned next = count + 2; next < count + 6; ++next)
+        EXPECT_EQ(fileText(folder.path + "/" + stem + std::to_string(next)), "stale") << next;
+    EXPECT_EQ(namesIn(folder.path).size(), 6u);
+}
+
+// A rewrite keeps the mode the player gave the file; a new file is 0644, less
+// what the umask takes away.
+TEST(Files, ARewriteKeepsTheModeOfTheFileItReplaces)
+{
+    TempAppData folder;
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    auto modeOf = [](const std::string& path) {
+        struct stat info{};
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    const std::string fresh = folder.path + "/fresh.txt";
+    ASSERT_TRUE(writeFileWhole(fresh, "new"));
+    EXPECT_EQ(modeOf(fresh), 0644u & ~umask);
+
+    for (const mode_t mode : {0600u, 0640u, 0400u, 0666u})
+    {
+        const std::string path = folder.path + "/kept" + std::to_string(mode) + ".txt";
+        ASSERT_TRUE(writeFileWhole(path, "old"));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(writeFileWhole(path, "new"));
+        EXPECT_EQ(modeOf(path), mode) << std::oct << mode;
+        EXPECT_EQ(fileText(path), "new");
+    }
 }
 
 TEST(Files, ReadsOnlyRegularFilesUpToTheCap)
@@ -204,6 +278,54 @@ TEST(SaveFolder, PipesInTheSaveFolderNeverHangStartUp)
     }
     EXPECT_FALSE(hung) << "start-up waited on a pipe";
     EXPECT_TRUE(start.get());
+}
+
+// A copy of the game that died in the middle of a write leaves its temporary
+// file behind; the next start clears it. Temporaries of a process that still
+// runs, and anything that only looks like one, are left alone.
+TEST(SaveFolder, StartUpClearsTemporariesOfProcessesThatAreGone)
+{
+    TempAppData appData;
+    const std::string folder = saveDir();
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    struct Row
+    {
+        std::string name;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"slot1.txt.tmp-" + dead + "-0", false},
+        {"mastery.txt.tmp-" + dead + "-417", false},
+        {"settings.txt.tmp-" + self + "-3", true},      // this process writes it
+        {"controls.txt.tmp-" + parent + "-0", true},    // another live process
+        {"settings.txt.tmp", true},
+        {"settings.txt.tmp-" + dead + "-", true},
+        {"settings.txt.tmp-" + dead + "-2x", true},
+        {"settings.txt.tmp--" + dead + "-2", true},
+        {"settings.txt.tmp-0-1", true},                 // no process has id 0
+        {"settings.txt.tmp-99999999999999999999-1", true},
+        {".tmp-" + dead + "-1", true},
+        {"notes-" + dead + "-1", true},
+    };
+    for (const Row& row : rows)
+        std::ofstream(folder + row.name) << "stale";
+    const std::string strayFolder = folder + "relics1.txt.tmp-" + dead + "-5";
+    std::filesystem::create_directory(strayFolder);
+    std::filesystem::create_symlink(folder + "settings.txt.tmp", folder + "relics2.txt.tmp-" + dead + "-6");
+
+    ZentTimewheel game{""};
+
+    for (const Row& row : rows)
+        EXPECT_EQ(std::filesystem::exists(folder + row.name), row.kept) << row.name;
+    EXPECT_TRUE(std::filesystem::is_directory(strayFolder));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "relics2.txt.tmp-" + dead + "-6"));
 }
 
 // ---- failed saves ----
@@ -318,6 +440,127 @@ TEST_F(SaveFailureTest, ErasingASlotDropsItsWaitingWrite)
     EXPECT_TRUE(game.settings.save());
     EXPECT_FALSE(std::filesystem::exists(slotPath(2)));
     EXPECT_FALSE(saveIsWaiting(slotPath(2)));
+}
+
+// A save that fails again once its notice has gone shows the notice again: a
+// try that fails soon after is told a few seconds on, and saves that fail
+// every frame bring it back now and then, never to stay.
+TEST_F(SaveFailureTest, ASaveThatFailsAgainIsToldAgain)
+{
+    limitWrites = true;
+    const float frame = 1.0f / 60.0f;
+    auto wait = [&](float seconds) {
+        for (float waited = 0.0f; waited < seconds; waited += frame)
+            game.update(frame);
+    };
+    EXPECT_FALSE(saveSettings());
+    game.update(frame);
+    EXPECT_TRUE(noticeShown());
+    wait(6.0f);
+    EXPECT_FALSE(noticeShown());
+
+    // Tried again a second after the notice went: told soon after.
+    EXPECT_FALSE(saveSettings());
+    game.update(frame);
+    wait(3.0f);
+    EXPECT_TRUE(noticeShown());
+    EXPECT_EQ(logText(), "  save failed: settings.txt\n  save failed: settings.txt\n");
+    wait(20.0f);
+
+    // Failing every frame for a minute.
+    int comings = 0;
+    int framesShown = 0;
+    bool shownBefore = false;
+    for (int i = 0; i < 60 * 60; ++i)
+    {
+        EXPECT_FALSE(saveSettings());
+        game.update(frame);
+        const bool shown = noticeShown();
+        comings += (shown && !shownBefore) ? 1 : 0;
+        framesShown += shown ? 1 : 0;
+        shownBefore = shown;
+    }
+    EXPECT_GE(comings, 4);
+    EXPECT_LE(comings, 12);
+    EXPECT_LT(framesShown, 50 * 60) << "the notice stays up";
+}
+
+// Quitting tries the saves that still wait once more; one that fails even
+// then (a folder now stands where the file goes) is told on the error output
+// and in the run log.
+TEST_F(SaveFailureTest, QuittingTriesTheWaitingSavesOnceMore)
+{
+    for (const bool failsAtQuit : {false, true})
+    {
+        std::filesystem::remove_all(slotPath(0));
+        const std::string logPath = appData.path + "/quit.txt";
+        testing::internal::CaptureStderr();
+        {
+            ZentTimewheel quitting{"unit"};
+            quitting.log.open(logPath);
+            quitting.currentSave = 0;
+            {
+                FileSizeLimit full(4);
+                EXPECT_FALSE(quitting.writeProgress());
+            }
+            if (failsAtQuit)
+                std::filesystem::create_directories(slotPath(0) + "/in-the-way");
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string logged = fileText(logPath);
+        EXPECT_EQ(std::filesystem::is_regular_file(slotPath(0)), !failsAtQuit);
+        EXPECT_EQ(told.find(slotPath(0)) != std::string::npos, failsAtQuit) << told;
+        EXPECT_EQ(logged.find("not saved at exit: slot1.txt") != std::string::npos, failsAtQuit) << logged;
+        EXPECT_NE(logged.find("save failed: slot1.txt"), std::string::npos) << logged;
+    }
+    std::filesystem::remove_all(slotPath(0));
+    writeWaitingSaves();
+}
+
+// The player's name and the invite code handed to a second copy of the game
+// are saved like every other file: a write that fails is told and written at
+// the next save.
+TEST_F(SaveFailureTest, NameAndInviteCodeFilesRetryLikeEverySave)
+{
+    limitWrites = true;
+    const std::string codePath = appData.path + "/mpcode.txt";
+    struct Row
+    {
+        std::string path;
+        std::function<void()> save;
+        std::string text;
+    };
+    const Row rows[] = {
+        {saveDir() + "player_name.txt",
+         [this] {
+             game.scenarioMode = false;
+             game.editField = mp::fieldName;
+             game.playerName = "Zed Kay";
+             game.savePlayerName();
+             game.scenarioMode = true;
+         },
+         "Zed Kay"},
+        {codePath,
+         [this, codePath] {
+             game.mpSession.code = "ZENT-ABC-DEFG";
+             game.scenario.codeWritten = false;
+             game.waitForLobby(codePath);
+         },
+         "ZENT-ABC-DEFG"},
+    };
+    for (const Row& row : rows)
+    {
+        brokenSave([&row] {
+            row.save();
+            return true;
+        });
+        game.update(1.0f / 60.0f);
+        EXPECT_TRUE(saveIsWaiting(row.path)) << row.path;
+        EXPECT_TRUE(noticeShown()) << row.path;
+        EXPECT_TRUE(game.settings.save());
+        EXPECT_EQ(fileText(row.path), row.text);
+        game.saveNoticeTime = 0.0f;
+    }
 }
 
 // A real full folder and a real read-only one: a tiny tmpfs in a mount

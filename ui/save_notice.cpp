@@ -1,35 +1,89 @@
-// The notice of a save that failed: the save folder queues a file's first
-// failure, this takes it once a frame, tells the run log and shows one short
-// line over whatever screen is up. The writing and the retry are core/save.cpp's.
+// The notice of a save that failed: the save folder queues each failed try,
+// this takes them once a frame, tells the run log and shows one short line
+// over whatever screen is up; at exit it tells what could not be saved at all.
+// The writing and the retry are core/save.cpp's.
 #include "core/game.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
+#include <iostream>
 
 namespace
 {
 
 // How long the notice stays, seconds; its last second fades out.
 constexpr float saveNoticeSeconds = 5.0f;
+// A file that keeps failing brings the notice back at most this often
+// (seconds from one coming to the next), so it comes and goes.
+constexpr float saveNoticeRepeatGap = 8.0f;
 
 } // namespace
 
 void ZentTimewheel::updateSaveNotice(float dt)
 {
     saveNoticeTime = std::max(saveNoticeTime - dt, 0.0f);
+    saveNoticeSince += dt;
     reportSaveFailures();
 }
 
-// A file is reported when it stops saving, not at every try after, so the
-// notice comes once and never stays up frame after frame. It takes the place
-// of "Progress saved", which would no longer be true.
+// A file's first failure since it last saved is told at once. A file that
+// fails again is told again too, once per failed try, but only when the
+// notice is down and came up a few seconds ago or more, so saves that fail
+// frame after frame never keep it up; a failure while the notice is up is
+// covered by it. Either takes the place of "Progress saved", which would no
+// longer be true.
 void ZentTimewheel::reportSaveFailures()
 {
-    for (const std::string& name : takeSaveFailures())
+    holdSaveFailures();
+    if (heldSaveFailures.empty())
+        return;
+    const bool firstFailure = std::any_of(heldSaveFailures.begin(), heldSaveFailures.end(),
+                                          [](const SaveFailure& failure) { return !failure.again; });
+    if (!firstFailure && saveNoticeTime > 0.0f)
     {
-        logEvent("save failed: " + name);
-        saveNoticeTime = saveNoticeSeconds;
-        hudTimers.savedNoteTime = 0.0f;
+        heldSaveFailures.clear();
+        return;
+    }
+    if (!firstFailure && saveNoticeSince < saveNoticeRepeatGap)
+        return;
+    for (const SaveFailure& failure : heldSaveFailures)
+        logEvent("save failed: " + saveFileName(failure.path));
+    heldSaveFailures.clear();
+    saveNoticeTime = saveNoticeSeconds;
+    saveNoticeSince = 0.0f;
+    hudTimers.savedNoteTime = 0.0f;
+}
+
+// A file that saved since it failed has nothing left to tell.
+void ZentTimewheel::holdSaveFailures()
+{
+    for (const SaveFailure& failure : takeSaveFailures())
+    {
+        auto held = std::find_if(heldSaveFailures.begin(), heldSaveFailures.end(),
+                                 [&failure](const SaveFailure& other) { return other.path == failure.path; });
+        if (held == heldSaveFailures.end())
+            heldSaveFailures.push_back(failure);
+        else
+            held->again = held->again && failure.again;
+    }
+    heldSaveFailures.erase(std::remove_if(heldSaveFailures.begin(), heldSaveFailures.end(),
+                                          [](const SaveFailure& failure) { return !saveIsWaiting(failure.path); }),
+                           heldSaveFailures.end());
+}
+
+// Quitting tries every waiting save once more. A failure of the run's last
+// frames still reaches the run log; a file that cannot be saved even now
+// loses its last changes, and the error output and the run log say which.
+void ZentTimewheel::reportSavesAtExit()
+{
+    holdSaveFailures();
+    for (const SaveFailure& failure : heldSaveFailures)
+        logEvent("save failed: " + saveFileName(failure.path));
+    heldSaveFailures.clear();
+    for (const std::string& path : writeWaitingSaves())
+    {
+        std::cerr << "ZentTimewheel: could not save " << path << "; its last changes are lost\n";
+        logEvent("not saved at exit: " + saveFileName(path));
     }
 }
 
