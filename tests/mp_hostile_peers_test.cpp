@@ -9,16 +9,24 @@
 #include "world/content.hpp"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mp;
@@ -72,19 +80,26 @@ std::vector<Bytes> splitPackets(const Bytes& stream, std::size_t& rest)
     return packets;
 }
 
-// A blocking TCP connect from the given loopback address; -1 when it fails.
-int connectFrom(const char* source, unsigned short port)
+// A blocking TCP connect from the given loopback address to `target`; -1
+// when it fails or takes more than 0.2 s (a host whose backlog is full drops
+// the attempt). The port is chosen at the connect, so one closed a moment ago
+// on loopback can serve again however many a flood has left in TIME_WAIT.
+int connectFrom(const char* source, unsigned short port, const char* target = "127.0.0.1")
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return -1;
+    const timeval patience{0, 200000};
+    const int portAtConnect = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &portAtConnect, sizeof portAtConnect);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, source, &local.sin_addr);
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
     remote.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    ::inet_pton(AF_INET, target, &remote.sin_addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
         ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0)
     {
@@ -294,6 +309,248 @@ TEST(HostilePeers, AConnectionFloodDoesNotKeepOutAGuestFromAnotherAddress)
     ASSERT_TRUE(joined) << guest.error << " after " << floodCount << " flood connections";
     EXPECT_EQ(host.players[1].name, "Gus");
     std::printf("join under a connection flood: %.3f s while the flood opened %ld connections\n", seconds, floodCount);
+}
+
+namespace
+{
+
+// Connections to the host's port from the source addresses in turn, until
+// the flood goes out of scope. They go to another of the host's loopback
+// addresses than the guest's, so the ports their closing leaves in TIME_WAIT
+// are never the ones the guest's connect needs.
+class ConnectionFlood
+{
+public:
+    enum Kind
+    {
+        ConnectClose,  // two threads open connections and close them at once
+        SlowHello,     // 64 connections each send a hello a byte every 0.3 s, never its last
+    };
+
+    ConnectionFlood(Kind kind, std::vector<std::string> sources, unsigned short lobbyPort)
+        : addresses(std::move(sources)), port(lobbyPort)
+    {
+        if (kind == SlowHello)
+        {
+            threads.emplace_back([this] { sendSlowHellos(); });
+            return;
+        }
+        for (std::size_t thread = 0; thread < closingThreads; ++thread)
+            threads.emplace_back([this, thread] { connectAndClose(thread); });
+    }
+
+    ~ConnectionFlood()
+    {
+        stop = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    ConnectionFlood(const ConnectionFlood&) = delete;
+    ConnectionFlood& operator=(const ConnectionFlood&) = delete;
+
+    long opened() const { return count; }
+
+private:
+    int open(std::size_t next)
+    {
+        const int fd = connectFrom(addresses[next % addresses.size()].c_str(), port, "127.0.1.1");
+        if (fd >= 0)
+            ++count;
+        return fd;
+    }
+
+    void connectAndClose(std::size_t next)
+    {
+        for (; !stop; next += closingThreads)
+            if (const int fd = open(next); fd >= 0)
+                ::close(fd);
+    }
+
+    // A slot whose connection the host closed connects again at once.
+    void sendSlowHellos()
+    {
+        const Bytes hello = tcpPacket(writeHello({2, "zenttimewheel", "Slow", 1}));
+        struct Slot
+        {
+            int fd = -1;
+            std::size_t sent = 0;
+            Clock::time_point last;
+        };
+        std::vector<Slot> slots(64);
+        std::size_t next = 0;
+        while (!stop)
+        {
+            for (Slot& slot : slots)
+            {
+                if (slot.fd < 0)
+                    slot = Slot{open(next++), 0, Clock::now() - std::chrono::seconds(1)};
+                if (slot.fd < 0)
+                    continue;
+                bool closed = false;
+                if (Clock::now() - slot.last > std::chrono::milliseconds(300) && slot.sent + 1 < hello.size())
+                {
+                    closed = ::send(slot.fd, hello.data() + slot.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1;
+                    ++slot.sent;
+                    slot.last = Clock::now();
+                }
+                char byte = 0;
+                const ssize_t got = ::recv(slot.fd, &byte, 1, MSG_DONTWAIT);
+                if (closed || got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                {
+                    ::close(slot.fd);
+                    slot.fd = -1;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (const Slot& slot : slots)
+            if (slot.fd >= 0)
+                ::close(slot.fd);
+    }
+
+    static constexpr std::size_t closingThreads = 2;
+    std::vector<std::string> addresses;
+    const unsigned short port;
+    std::atomic<bool> stop{false};
+    std::atomic<long> count{0};
+    std::vector<std::thread> threads;
+};
+
+// Runs the sessions at the game's pace, one update each per 1/60 s of wall
+// time, until the condition holds or `limit` seconds pass.
+bool runFrames(std::initializer_list<Session*> sessions, const std::function<bool()>& done, double limit)
+{
+    const auto frame = std::chrono::microseconds(16667);
+    const auto start = Clock::now();
+    auto next = start;
+    while (Clock::now() - start < std::chrono::duration<double>(limit))
+    {
+        for (Session* session : sessions)
+            session->update(1.0f / 60.0f);
+        if (done())
+            return true;
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    return false;
+}
+
+// Moves this process into a network of its own holding only a loopback
+// device, brought up; false when the machine allows no network namespace.
+bool enterOwnNetwork()
+{
+    if (::unshare(::geteuid() == 0 ? CLONE_NEWNET : CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq loopback{};
+    std::strcpy(loopback.ifr_name, "lo");
+    bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &loopback) == 0;
+    loopback.ifr_flags = static_cast<short>(loopback.ifr_flags | IFF_UP);
+    up = up && ::ioctl(fd, SIOCSIFFLAGS, &loopback) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return up;
+}
+
+// Runs a test's body in a child process with a network of its own, so the
+// thousands of ports a flood leaves in TIME_WAIT never meet another test's
+// listeners. The child's failures print as they happen; its exit code says
+// whether there were any. Skips the test where no network namespace can be
+// made.
+void runInOwnNetwork(const std::function<void()>& body)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        int code = 77;
+        if (enterOwnNetwork())
+        {
+            body();
+            code = ::testing::Test::HasFailure() ? 1 : 0;
+        }
+        std::fflush(stdout);
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "this machine allows no network namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process's failures are printed above";
+}
+
+std::vector<std::string> loopbackAddresses(int first, int count)
+{
+    std::vector<std::string> addresses;
+    for (int i = first; i < first + count; ++i)
+        addresses.push_back("127.0.0." + std::to_string(i));
+    return addresses;
+}
+
+// At 60 frames a second the host takes hundreds of new connections in one
+// frame. No flood keeps out a guest whose hello arrives, whether it comes
+// from the guest's own address or from sixteen others: connections that
+// close at once, or that dribble out a hello that never ends. Guests join
+// one after another while each flood goes on. ZENT_FLOOD_SECONDS makes each
+// flood last longer, for measuring by hand.
+void floodTheHostWhileGuestsJoin()
+{
+    const char* seconds = std::getenv("ZENT_FLOOD_SECONDS");
+    const double floodSeconds = seconds ? std::atof(seconds) : 0.75;
+    struct Row
+    {
+        ConnectionFlood::Kind kind;
+        const char* name;
+        std::vector<std::string> sources;
+    };
+    const std::vector<Row> rows = {
+        {ConnectionFlood::ConnectClose, "connect/close from the guest's own address", {"127.0.0.1"}},
+        {ConnectionFlood::ConnectClose, "connect/close from 16 other addresses", loopbackAddresses(2, 16)},
+        {ConnectionFlood::SlowHello, "slow hellos from the guest's own address", {"127.0.0.1"}},
+        {ConnectionFlood::SlowHello, "slow hellos from 16 other addresses", loopbackAddresses(2, 16)},
+    };
+    for (const Row& row : rows)
+    {
+        Session host;
+        useTestPorts(host, freePort());
+        ASSERT_TRUE(host.host(false, "Hanna", 0));
+        ConnectionFlood flood(row.kind, row.sources, lobbyPort(host));
+        runFrames({&host}, [&] { return flood.opened() > 500; }, 5.0);
+
+        const auto floodStart = Clock::now();
+        const long openedBefore = flood.opened();
+        std::vector<double> joins;
+        while (joins.size() < 5 || Clock::now() - floodStart < std::chrono::duration<double>(floodSeconds))
+        {
+            Session guest;
+            useTestPorts(guest, host.firstPort);
+            const auto start = Clock::now();
+            guest.joinLan(sf::IpAddress::LocalHost, lobbyPort(host), "Gus", 4);
+            const bool joined = runFrames(
+                {&host, &guest}, [&] { return (guest.joined && host.players.size() == 2) || guest.role == roleIdle; },
+                8.0);
+            ASSERT_TRUE(joined && guest.joined) << row.name << ", join " << joins.size() + 1 << ": " << guest.error;
+            joins.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            guest.leave();
+            ASSERT_TRUE(runFrames({&host}, [&] { return host.players.size() == 1; }, 2.0));
+        }
+        const double floodTime = std::chrono::duration<double>(Clock::now() - floodStart).count();
+        std::sort(joins.begin(), joins.end());
+        std::printf("%s: %.0f new connections a frame for %.1f s; %zu joins, "
+                    "join time min %.3f s, median %.3f s, max %.3f s\n",
+                    row.name, static_cast<double>(flood.opened() - openedBefore) / (floodTime * 60.0), floodTime,
+                    joins.size(), joins.front(), joins[joins.size() / 2], joins.back());
+    }
+}
+
+} // namespace
+
+TEST(HostilePeers, FloodsAtFramePaceLetEveryGuestIn)
+{
+    runInOwnNetwork(floodTheHostWhileGuestsJoin);
 }
 
 TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)

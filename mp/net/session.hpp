@@ -55,6 +55,7 @@ inline constexpr float poseSnapDistance = 12.0f; // world units, summed over the
 inline constexpr int maxWaitingConns = 8;        // TCP connections waiting to say hello
 inline constexpr int maxAcceptsPerFrame = 256;   // new TCP connections taken in one frame
 inline constexpr float helloTimeout = 5.0f;      // seconds a new connection has for its hello
+inline constexpr float helloGrace = 0.25f;       // seconds a real guest may take to start its hello
 inline constexpr float refusalLinger = 1.0f;     // seconds a refusal may take to go out
 inline constexpr float goodbyeSendLimit = 0.2f;  // seconds a leaving guest waits for its Bye to go out
 inline constexpr std::size_t maxNoticeBytes = 90;
@@ -262,8 +263,9 @@ private:
     bool dropBroken();
     void sendBeaconIfDue(float dt);
     void flushTcp();
+    int waitingCount() const;
     void makeRoomForWaiting();
-    void readGuest(Conn& conn);
+    void readGuest(Conn& conn, int limit);
     void onHello(Conn& conn, const Bytes& message);
     void refuse(Conn& conn, const std::string& reason);
     void onAcceptedPacket(Conn& conn, Player& player, const Bytes& message);

@@ -53,10 +53,9 @@ void Session::updateHost(float dt)
 
 // A connection waits unaccepted until its hello: at most eight wait at once,
 // each for at most 5 s, so idle or silent peers can neither use up the
-// game's open files nor keep a real guest out. When a newcomer finds no
-// room, the oldest waiting connection of the address with the most of them
-// goes: a peer that opens connections in a loop pushes out its own, never a
-// guest from another address that is about to say hello.
+// game's open files nor keep a real guest out. Up to 256 connections come in
+// one frame, so room is made as they come, never by closing a guest whose
+// hello already waits in its socket.
 void Session::acceptConnections()
 {
     if (portIndex < 0)
@@ -69,33 +68,50 @@ void Session::acceptConnections()
         conn->socket.setBlocking(false);
         conn->address = peerAddress(conn->socket);
         conns.push_back(std::move(conn));
-        makeRoomForWaiting();
+        if (waitingCount() > maxWaitingConns)
+            makeRoomForWaiting();
     }
 }
 
 namespace
 {
 
+// A TCP connection that has not yet sent a whole hello. A refused one has,
+// and only waits for its refusal to go out.
 bool isWaiting(const Conn& conn)
 {
-    return !conn.isRelay() && conn.playerId < 0;
+    return !conn.isRelay() && conn.playerId < 0 && !conn.closing;
 }
 
-} // namespace
-
-void Session::makeRoomForWaiting()
+// Which waiting connections give up their place first: those that have sent
+// nothing although they had time to, then those part-way through a message,
+// and last those that came so lately that a real guest's hello may still be
+// on its way.
+int roomOrder(const Conn& conn)
 {
-    std::vector<std::size_t> waiting;
+    if (conn.heard)
+        return 1;
+    return conn.idle > helloGrace ? 0 : 2;
+}
+
+// The waiting connection to close: the first in room order; among equals the
+// oldest of the address with the most of them, so a peer that opens
+// connections in a loop pushes out its own first.
+std::size_t roomVictim(const std::vector<std::unique_ptr<Conn>>& conns)
+{
+    int first = 2;
+    for (const std::unique_ptr<Conn>& conn : conns)
+        if (isWaiting(*conn))
+            first = std::min(first, roomOrder(*conn));
+    std::vector<std::size_t> candidates;
     for (std::size_t i = 0; i < conns.size(); ++i)
-        if (isWaiting(*conns[i]))
-            waiting.push_back(i);
-    if (waiting.size() <= static_cast<std::size_t>(maxWaitingConns))
-        return;
-    std::size_t victim = waiting.front();
+        if (isWaiting(*conns[i]) && roomOrder(*conns[i]) == first)
+            candidates.push_back(i);
+    std::size_t victim = candidates.front();
     long most = 0;
-    for (std::size_t i : waiting)
+    for (std::size_t i : candidates)
     {
-        const long share = std::count_if(waiting.begin(), waiting.end(),
+        const long share = std::count_if(candidates.begin(), candidates.end(),
                                          [&](std::size_t j) { return conns[j]->address == conns[i]->address; });
         if (share > most)
         {
@@ -103,6 +119,31 @@ void Session::makeRoomForWaiting()
             victim = i;
         }
     }
+    return victim;
+}
+
+} // namespace
+
+int Session::waitingCount() const
+{
+    return static_cast<int>(
+        std::count_if(conns.begin(), conns.end(), [](const std::unique_ptr<Conn>& conn) { return isWaiting(*conn); }));
+}
+
+// Every waiting connection is read first: a whole hello is answered there and
+// then, and a peer that has already closed, or sent anything but a hello,
+// goes on its own. Only if that leaves too many waiting is one closed.
+void Session::makeRoomForWaiting()
+{
+    for (const std::unique_ptr<Conn>& conn : conns)
+        if (isWaiting(*conn))
+            readGuest(*conn, 1);
+    std::erase_if(conns, [](const std::unique_ptr<Conn>& conn) {
+        return !conn->isRelay() && conn->broken && conn->playerId < 0;
+    });
+    if (waitingCount() <= maxWaitingConns)
+        return;
+    const std::size_t victim = roomVictim(conns);
     conns[victim]->socket.disconnect();
     conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(victim));
 }
@@ -113,7 +154,7 @@ void Session::readGuests(float dt)
     {
         Conn& conn = *conns[i];
         conn.idle += dt;
-        readGuest(conn);
+        readGuest(conn, hostReadLimit);
         const float limit = conn.closing ? refusalLinger : (conn.playerId < 0) ? helloTimeout : idleTimeout;
         if (conn.idle > limit)
             conn.broken = true;
@@ -128,10 +169,10 @@ void Session::readGuests(float dt)
 
 // Only a message of a known kind counts as life. A refused connection's
 // bytes are read and thrown away while its refusal goes out.
-void Session::readGuest(Conn& conn)
+void Session::readGuest(Conn& conn, int limit)
 {
     sf::Packet packet;
-    for (int read = 0; read < hostReadLimit && !conn.broken; ++read)
+    for (int read = 0; read < limit && !conn.broken; ++read)
     {
         if (!conn.takeMessage(packet))
             break;
