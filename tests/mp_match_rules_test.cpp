@@ -147,6 +147,7 @@ TEST(MatchRules, FourthFinisherReadsTh)
 {
     RulesLobby lobby(modeAttackRace, {"Ben", "Cid", "Dot", "Eve"});
     lobby.host.startMatch();
+    lobby.host.matchTime = 60.0f;
     for (int id = 1; id <= 4; ++id)
         lobby.host.playerFinished(id, 10.0f * id);
     const std::vector<std::string> notices = lobby.notices();
@@ -154,6 +155,43 @@ TEST(MatchRules, FourthFinisherReadsTh)
     EXPECT_EQ(notices[2], "Dot finished 3rd!");
     EXPECT_EQ(notices[3], "Eve finished 4th!");
     EXPECT_TRUE(lobby.host.started) << "the host has not finished";
+}
+
+// A racer who finished and left, or a latecomer who only watches, is not
+// waited for; nobody else still racing is cut short by them either.
+TEST(MatchRules, ARaceEndsWhenEveryoneStillInItHasFinishedOrLeft)
+{
+    RulesLobby leaver(modeRace, {"Ben", "Cid"});
+    Session& host = leaver.host;
+    host.startMatch();
+    host.matchTime = 20.0f;
+    host.playerFinished(1, 20.0f);
+    host.matchTime = 21.0f;
+    host.checkMatchEnd(false);
+    host.players.erase(host.players.begin() + 1);  // Ben finished, then left
+    host.checkMatchEnd(true);
+    host.matchTime = 24.0f;
+    host.playerFinished(2, 24.0f);
+    host.matchTime = 26.0f;
+    host.checkMatchEnd(false);
+    EXPECT_TRUE(host.started) << "Hanna is still racing";
+    host.playerFinished(0, 26.0f);
+    EXPECT_FALSE(host.started);
+    EXPECT_EQ(leaver.notices(), (std::vector<std::string>{"Ben finished 1st!", "Cid finished 2nd!", "Hanna finished 3rd!"}));
+    EXPECT_EQ(host.findPlayer(2)->place, 1);
+    EXPECT_EQ(host.findPlayer(0)->place, 2);
+
+    RulesLobby latecomer(modeRace, {"Ben", "Dee"});
+    latecomer.host.startMatch();
+    latecomer.host.findPlayer(2)->lives = 0;  // Dee joined during the race
+    latecomer.host.matchTime = 30.0f;
+    latecomer.host.playerFinished(2, 30.0f);
+    latecomer.host.playerFinished(1, 30.0f);
+    EXPECT_TRUE(latecomer.host.started);
+    latecomer.host.playerFinished(0, 30.0f);
+    EXPECT_FALSE(latecomer.host.started);
+    EXPECT_EQ(latecomer.notices(), (std::vector<std::string>{"Ben finished 1st!", "Hanna finished 2nd!"}));
+    EXPECT_EQ(latecomer.host.findPlayer(2)->place, 3);
 }
 
 TEST(MatchRules, BattleKnockOutsCountAndTheLastOneStandingEndsIt)
@@ -201,6 +239,40 @@ TEST(MatchRules, BattleEndsAtTheTimeLimitAndWhenLeaversLeaveOneStanding)
     timed.host.matchTime = 180.0f;
     timed.host.checkMatchEnd(false);
     EXPECT_FALSE(timed.host.started);
+}
+
+// Only a player still in the match counts: a knock-out reported by a player
+// who is out or came late, and a hit from such a player or from nobody in
+// the lobby, change nothing and tell nobody.
+TEST(MatchRules, KnockOutsAndHitsFromPlayersWithoutLivesAreDropped)
+{
+    RulesLobby lobby(modeBattle, {"Ben", "Cid", "Dee"});
+    Session& host = lobby.host;
+    ASSERT_TRUE(host.addBot(1, 1));
+    const int bot = host.players.back().id;
+    host.startMatch();
+    host.findPlayer(2)->lives = 0;  // Cid is out
+    host.findPlayer(3)->lives = 0;  // Dee joined during the match
+    host.events.clear();
+    for (int reporter : {2, 3})
+    {
+        for (int knocker : {1, 0, reporter})
+            host.playerKnockedOut(reporter, knocker);
+        host.routeHit(reporter, 0, HitSpin, 1, 0.5f, 0.0f);
+        host.routeHit(reporter, bot, HitSpin, 1, 0.5f, 0.0f);
+    }
+    host.routeHit(99, 0, HitSpin, 1, 0.5f, 0.0f);
+    EXPECT_TRUE(host.events.empty());
+    for (const Player& player : host.players)
+    {
+        EXPECT_EQ(player.knockouts, 0) << player.name;
+        EXPECT_EQ(player.falls, 0) << player.name;
+    }
+    EXPECT_TRUE(host.started);
+
+    // Ben, with lives, still lands his hits.
+    host.routeHit(1, 0, HitSpin, 1, 0.5f, 0.0f);
+    EXPECT_EQ(lobby.count(EventHitMe), 1);
 }
 
 TEST(MatchRules, TogetherFinishClearsTheChapterForEveryone)

@@ -229,25 +229,104 @@ TEST(PeerBounds, ABattleWhoseOtherPlayersLeaveEndsWithTheLastOnesWin)
     EXPECT_EQ(lobby.host.players[0].place, 1);
 }
 
-// Reports come in over connections of different speeds; places follow the
-// times the racers reported.
-TEST(PeerBounds, RacePlacesFollowTheFinishTimesNotTheArrivalOrder)
+// A finish report trails the host's clock by the way the start took to the
+// guest and the report took back. A time further behind than the allowance
+// is raised to it, one ahead of the clock is taken as it is, and a bad one
+// counts as the whole match.
+TEST(PeerBounds, FinishTimesAreHeldAgainstTheHostsClock)
+{
+    struct Row
+    {
+        int mode;
+        float heardAt;
+        float reported;
+        float kept;
+    };
+    const std::vector<Row> cases = {
+        {modeRace, 60.0f, 0.0f, 60.0f - finishAllowance},
+        {modeRace, 60.0f, 59.5f, 59.5f},
+        {modeAttackRace, 60.0f, 58.0f, 60.0f - finishAllowance},
+        {modeRace, 60.0f, 61.0f, 61.0f},
+        {modeRace, 0.5f, 0.0f, 0.0f},
+        {modeRace, 60.0f, std::numeric_limits<float>::quiet_NaN(), raceTimeLimit},
+        {modeTogether, 400.0f, 12.0f, 400.0f - finishAllowance},
+    };
+    for (const Row& c : cases)
+    {
+        HostLobby lobby(c.mode, {"Ben", "Cid"});
+        lobby.host.startMatch();
+        lobby.host.matchTime = c.heardAt;
+        lobby.host.playerFinished(1, c.reported);
+        EXPECT_EQ(lobby.host.findPlayer(1)->finishTime, c.kept) << c.mode << " " << c.heardAt << " " << c.reported;
+    }
+}
+
+// Reports come in over connections of different speeds. Within the allowance
+// places follow the times the racers reported, not the order the reports
+// arrive in; a place is given once no report on its way can beat it, and
+// then never moves.
+TEST(PeerBounds, RacePlacesFollowTheTimesAndNeverMoveOnceAnnounced)
 {
     HostLobby lobby(modeRace, {"Ben", "Cid", "Dee"});
     Session& host = lobby.host;
     host.startMatch();
-    host.matchTime = 60.0f;
+    const auto at = [&](float seconds) {
+        host.matchTime = seconds;
+        host.checkMatchEnd(false);
+    };
+    at(50.6f);
     host.playerFinished(1, 50.0f);
-    host.playerFinished(0, 40.0f);
-    host.playerFinished(2, 45.0f);
-    host.playerFinished(3, 45.0f);  // the same time as Cid, reported later
-    EXPECT_EQ(host.findPlayer(0)->place, 1);
-    EXPECT_EQ(host.findPlayer(2)->place, 2);
+    at(50.9f);
+    host.playerFinished(2, 49.95f);  // faster than Ben, over a slower line
+    EXPECT_EQ(host.findPlayer(1)->place, 0);
+    EXPECT_EQ(host.findPlayer(2)->place, 0);
+    at(50.0f + finishAllowance);
+    EXPECT_EQ(host.findPlayer(2)->place, 1);
+    EXPECT_EQ(host.findPlayer(1)->place, 2);
+
+    // A time from the race's start, heard late: raised, and placed behind.
+    at(53.0f);
+    host.playerFinished(3, 1.0f);
     EXPECT_EQ(host.findPlayer(3)->place, 3);
-    EXPECT_EQ(host.findPlayer(1)->place, 4);
+    EXPECT_EQ(host.findPlayer(3)->finishTime, 53.0f - finishAllowance);
+    EXPECT_EQ(host.findPlayer(2)->place, 1);
+    EXPECT_EQ(host.findPlayer(1)->place, 2);
+
+    at(60.0f);
+    host.playerFinished(0, 60.0f);
     EXPECT_FALSE(host.started);
-    const std::vector<int> order = rankOrder(host.players, modeRace);
-    EXPECT_EQ(order, (std::vector<int>{0, 2, 3, 1}));
+    std::vector<std::string> notices;
+    for (const Event& event : host.events)
+        if (event.type == EventNotice)
+            notices.push_back(event.text);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Cid finished 1st!", "Ben finished 2nd!", "Dee finished 3rd!",
+                                                 "Hanna finished 4th!"}));
+    EXPECT_EQ(rankOrder(host.players, modeRace), (std::vector<int>{2, 1, 3, 0}));
+}
+
+// Knock-outs and falls travel as a byte: the host's count stops at 255, so
+// its results show what its guests read.
+TEST(PeerBounds, KnockOutCountsStopWhereTheWireByteEnds)
+{
+    HostLobby lobby(modeBattle, {"Ben", "Cid"}, 1);
+    Session& host = lobby.host;
+    host.startMatch();
+    host.findPlayer(1)->knockouts = maxWireCount;
+    host.findPlayer(2)->falls = maxWireCount;
+    host.playerKnockedOut(2, 1);
+    EXPECT_EQ(host.findPlayer(1)->knockouts, maxWireCount);
+    EXPECT_EQ(host.findPlayer(2)->falls, maxWireCount);
+
+    host.sendState();
+    StateMsg state;
+    ASSERT_EQ(readState(packetBytes(lobby.conn(1).outbox.back()), state), StateRead::Whole);
+    for (const StatePlayer& entry : state.players)
+    {
+        const Player* player = host.findPlayer(entry.id);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(entry.knockouts, player->knockouts) << player->name;
+        EXPECT_EQ(entry.falls, player->falls) << player->name;
+    }
 }
 
 // On the relay anyone can publish a Bye under a guest's token. A guest that

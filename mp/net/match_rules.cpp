@@ -42,21 +42,19 @@ bool raceBefore(const Player& a, const Player& b)
     return a.progress > b.progress;
 }
 
-// Gives a racer who just finished its place among the finishers by time
-// (an equal time goes after the one reported first) and moves the slower
-// ones down.
-void placeByTime(std::vector<Player>& players, Player& finisher)
+// A player still in the running match. A latecomer joins with no lives and
+// waits for the next match; a Battle player with no lives left is out. What
+// either reports, a finish, a knock-out or a hit, is dropped.
+bool inPlay(const Player& player)
 {
-    finisher.place = 1;
-    for (Player& other : players)
-    {
-        if (&other == &finisher || other.place <= 0)
-            continue;
-        if (other.finishTime <= finisher.finishTime)
-            ++finisher.place;
-        else
-            ++other.place;
-    }
+    return player.lives > 0;
+}
+
+// One more, stopping where the wire's byte ends, so that the host shows the
+// count its guests read.
+int countUp(int count)
+{
+    return std::min(count + 1, maxWireCount);
 }
 
 int livingPlayers(const std::vector<Player>& players)
@@ -90,6 +88,12 @@ float boundedTime(float seconds, float limit)
     if (std::isnan(seconds))
         return limit;
     return std::clamp(seconds, 0.0f, limit);
+}
+
+float judgedFinishTime(float reported, float heardAt, int mode)
+{
+    const float limit = matchLength(mode);
+    return std::max(boundedTime(reported, limit), boundedTime(heardAt - finishAllowance, limit));
 }
 
 std::string placeText(int place)
@@ -137,6 +141,7 @@ void Session::startMatch()
     matchTime = 0.0f;
     firstFinishTime = -1.0f;
     finishedCount = 0;
+    heardFinishes.clear();
     seed = (randomWord() << 16) ^ randomWord();
     resetMatchFigures();
     for (Player& player : players)
@@ -185,53 +190,83 @@ void Session::reportKnockout(int knockerId)
 void Session::playerFinished(int playerId, float finishTime)
 {
     Player* player = findPlayer(playerId);
-    if (role != roleHost || !started || !player)
+    if (role != roleHost || !started || !player || !inPlay(*player))
         return;
-    const std::string name = player->name;
+    const float judged = judgedFinishTime(finishTime, matchTime, mode);
 
     if (isRace(mode))
     {
-        // A racer's first finish stands. Places follow the times, not the
-        // order the reports arrive in: a faster time that comes in late over
-        // a slow connection still goes ahead.
-        if (player->place > 0)
+        // A racer's first finish stands. Its place waits until no report
+        // still on its way can beat it, so places follow the times and one
+        // announced never moves.
+        const auto heard = [&](const HeardFinish& finish) { return finish.playerId == playerId; };
+        if (player->place > 0 || std::any_of(heardFinishes.begin(), heardFinishes.end(), heard))
             return;
-        ++finishedCount;
-        player->finishTime = boundedTime(finishTime, matchLength(mode));
-        placeByTime(players, *player);
+        player->finishTime = judged;
+        const auto later = std::find_if(heardFinishes.begin(), heardFinishes.end(),
+                                        [&](const HeardFinish& finish) { return finish.time > judged; });
+        heardFinishes.insert(later, HeardFinish{playerId, judged});
         if (firstFinishTime < 0.0f)
             firstFinishTime = matchTime;
-        broadcastNotice(name + " finished " + placeText(player->place) + "!");
-        if (finishedCount >= static_cast<int>(players.size()))
+        if (everyRacerFinished())
             finishMatch(true);
         else
-            stateDue = true;
+            placeHeardFinishes(false);
     }
     else if (mode == modeTogether)
     {
-        broadcastNotice(name + " beat the chapter boss - chapter cleared together!");
+        broadcastNotice(player->name + " beat the chapter boss - chapter cleared together!");
         for (Player& each : players)
         {
             each.place = 1;
-            each.finishTime = boundedTime(finishTime, matchLength(mode));
+            each.finishTime = judged;
         }
         finishMatch(false);
     }
 }
 
+// Any report heard later is judged at least `finishAllowance` before the
+// clock that hears it, so a finish that far behind the clock has its place.
+// A racer who left before then gets none.
+void Session::placeHeardFinishes(bool all)
+{
+    while (!heardFinishes.empty() && (all || heardFinishes.front().time <= matchTime - finishAllowance))
+    {
+        const int playerId = heardFinishes.front().playerId;
+        heardFinishes.erase(heardFinishes.begin());
+        Player* player = findPlayer(playerId);
+        if (!player)
+            continue;
+        ++finishedCount;
+        player->place = finishedCount;
+        broadcastNotice(player->name + " finished " + placeText(player->place) + "!");
+        stateDue = true;
+    }
+}
+
+// Every racer still in the lobby has finished; latecomers watch.
+bool Session::everyRacerFinished() const
+{
+    return std::all_of(players.begin(), players.end(), [&](const Player& player) {
+        const auto heard = [&](const HeardFinish& finish) { return finish.playerId == player.id; };
+        return !inPlay(player) || player.place > 0 ||
+               std::any_of(heardFinishes.begin(), heardFinishes.end(), heard);
+    });
+}
+
 void Session::playerKnockedOut(int victimId, int knockerId)
 {
     Player* victim = findPlayer(victimId);
-    if (role != roleHost || !started || mode != modeBattle || !victim)
+    if (role != roleHost || !started || mode != modeBattle || !victim || !inPlay(*victim))
         return;
-    victim->falls += 1;
-    victim->lives = std::max(0, victim->lives - 1);
+    victim->falls = countUp(victim->falls);
+    victim->lives -= 1;
 
     Player* knocker = (knockerId != victimId) ? findPlayer(knockerId) : nullptr;
     std::string text;
     if (knocker)
     {
-        knocker->knockouts += 1;
+        knocker->knockouts = countUp(knocker->knockouts);
         text = knocker->name + " knocked out " + victim->name + "!";
     }
     else
@@ -251,7 +286,8 @@ void Session::playerKnockedOut(int victimId, int knockerId)
 // hit is sent to the connection that speaks for it.
 void Session::routeHit(int attackerId, int targetId, int kind, int amount, float pushX, float pushZ)
 {
-    if (role != roleHost || !started)
+    const Player* attacker = findPlayer(attackerId);
+    if (role != roleHost || !started || !attacker || !inPlay(*attacker))
         return;
     Event event;
     event.type = EventHitMe;
@@ -289,6 +325,7 @@ void Session::finishMatch(bool ranked)
 {
     if (role != roleHost)
         return;
+    placeHeardFinishes(true);
     if (ranked)
     {
         const std::vector<int> order = rankOrder(players, mode);
@@ -319,8 +356,9 @@ void Session::checkMatchEnd(bool playerRemoved)
     }
     else if (isRace(mode))
     {
+        placeHeardFinishes(false);
         const bool lateAfterFirst = firstFinishTime >= 0.0f && matchTime - firstFinishTime >= raceAfterFirst;
-        if (matchTime >= raceTimeLimit || lateAfterFirst || finishedCount >= static_cast<int>(players.size()))
+        if (matchTime >= raceTimeLimit || lateAfterFirst || everyRacerFinished())
             finishMatch(true);
     }
 }

@@ -41,6 +41,10 @@ inline constexpr float togetherTimeLimit = 5999.0f; // Together runs on; its tim
 inline constexpr int roundCount = 250;           // rounds count 0..249
 inline constexpr int maxPlayerId = 250;          // guests and bots get 1..250, the host 0
 inline constexpr int maxBotLevel = 2;            // 0 Easy, 1 Normal, 2 Hard
+inline constexpr int maxWireCount = 255;         // knock-outs and falls travel as one byte
+// Seconds a finish report may trail the host's clock: the start's way to the
+// guest and the report's way back, a round trip through a slow relay.
+inline constexpr float finishAllowance = 1.0f;
 
 inline constexpr int hostReadLimit = 200;        // messages per connection and frame
 inline constexpr int guestReadLimit = 400;       // messages per frame
@@ -84,6 +88,13 @@ struct Player
     float poseAge = 99.0f;              // seconds since the last pose; the game grows it
     bool bot = false;                   // a bot run by the host
     int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
+};
+
+// A racer's finish the host has heard and not yet given a place.
+struct HeardFinish
+{
+    int playerId = 0;
+    float time = 0.0f;                  // judged finish time, match seconds
 };
 
 enum EventType : int
@@ -141,6 +152,9 @@ std::vector<int> rankOrder(const std::vector<Player>& players, int mode);
 float matchLength(int mode);
 // Seconds put into 0..limit; a value that is no number at all counts as the limit.
 float boundedTime(float seconds, float limit);
+// A reported finish time as the host takes it: within the match's length, and
+// raised to `finishAllowance` before the host's clock when the report was heard.
+float judgedFinishTime(float reported, float heardAt, int mode);
 // "1st", "2nd", "3rd", "4th", ...
 std::string placeText(int place);
 
@@ -234,7 +248,8 @@ public:
     std::uint32_t localAddress = 0;              // host: own IPv4 as an integer
     int portIndex = 0;                           // host: listening on firstPort + index; -1 none
     int nextId = 1;                              // id of the next guest or bot
-    int finishedCount = 0;                       // racers finished
+    int finishedCount = 0;                       // racers given a place, leavers included
+    std::vector<HeardFinish> heardFinishes;      // host: finishes waiting for their place, by time
     int discoveryRetry = 0;                      // frames counted between discovery binds
     float beaconTimer = 0.0f;                    // host: seconds since the last beacon
     float stateTimer = 0.0f;                     // host: seconds since the last state
@@ -280,6 +295,8 @@ private:
     int takeNextId();
     bool hasBots() const;
     void resetMatchFigures();
+    void placeHeardFinishes(bool all);
+    bool everyRacerFinished() const;
 };
 
 // A hero index from a peer, clamped into the hero table.
