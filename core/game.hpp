@@ -47,6 +47,7 @@
 #include "ui/button.hpp"
 #include "ui/drawn_item.hpp"
 #include "ui/hud.hpp"
+#include "ui/text_fit.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -337,19 +338,29 @@ public:
     std::vector<std::string> wrapText(const std::string& text, unsigned size, float maxWidth) const;
     void drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
     void drawButtons();
-    unsigned buttonTextSize(const Button& button) const;  // label size, shrunk to fit the button
-    unsigned fitTextSize(const std::string& text, unsigned size, float maxWidth) const;  // shrunk to fit
+    FittedText buttonLabel(const Button& button) const;  // the label fitted to its button
     void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
     void drawHeading(const std::string& title, const std::string& subtitle, float top = 28.0f);
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
     void drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type);
     void drawCircle(sf::Vector2f centre, float radius, sf::Color fill);  // a 30-point disc
+    // ui/text_fit.cpp: every text fitted to its room by one rule (see ui/text_fit.hpp)
+    FittedText fitToBox(const std::string& text, unsigned size, float outlineThickness, const TextBox& box,
+                        const std::string& tail = "") const;
+    // The lines of a fitted text, each `pitch` below the one before; the box they cover.
+    sf::FloatRect drawFitted(const FittedText& fitted, sf::Vector2f position, float pitch, sf::Color fill,
+                             int align, float outlineThickness, sf::Color outline);
+    // One line fitted into `width` and drawn; its bounds.
+    sf::FloatRect drawTextIn(float width, const std::string& text, sf::Vector2f position, unsigned size,
+                             sf::Color fill, int align, float outlineThickness, sf::Color outline,
+                             const std::string& tail = "");
     // ui/hud_flow.cpp: the HUD's layout rule (see HudFlow)
     void startHudFlow();
     void stopHudFlow();
     bool noteDrawn(const sf::FloatRect& box);  // true in a dry run: nothing is drawn
     std::vector<sf::FloatRect> dryRun(const std::function<void()>& draw);
     void reserveOnHud(const std::function<void()>& draw);  // its boxes hold their place, nothing drawn
+    void withHudFlow(const std::function<void()>& draw);   // in the running flow, or one of its own
     bool placeOnHud(const HudBand& band, const std::function<void()>& draw);  // false: no free place
     // A centred text that shrinks by a fifth at most, then wraps, to fit
     // maxWidth; returns the height its extra lines took.
@@ -408,7 +419,9 @@ public:
     void drawControlsBox(float x, float y, float width, float height, sf::Color fill, sf::Color outline);
     void drawControlsText(const std::string& text, float x, float y, unsigned size, sf::Color colour, bool centred);
 
-    // ui/save_notice.cpp: the notice of a failed save, over every screen
+    // ui/screen_overlay.cpp: the 2D overlay of the screen, in one layout flow
+    void drawScreenOverlay();
+    // ui/save_notice.cpp: the notices of saves, over every screen
     void updateSaveNotice(float dt);
     void reportSaveFailures();  // the save folder's new failures to the notice and the run log
     void holdSaveFailures();    // the save folder's new failures into heldSaveFailures
@@ -465,6 +478,7 @@ public:
     // mp/match/multiplayer.cpp: the per-frame session poll and its events
     void updateMultiplayer(float dt);
     void updateDiscoverySocket();
+    void onLobbiesHeard(const std::vector<mp::FoundLobby>& known, float dt);  // a new lobby clears the error
     void easeRemotePlayers(float dt);
     void onSessionEvent(const mp::Event& event);
     bool sessionHasRole() const;  // hosting or joined a lobby
@@ -532,6 +546,7 @@ public:
     void onPauseMatchExit();  // Pause's match row: end the match (host) or leave it
     void typeChar(std::uint32_t character);
     void eraseTypedChar();  // Backspace in the field being edited
+    void onCodeEdited();    // a code that reads well makes the menu's last error stale
     void pasteClipboard();
     void joinByCode();
     void cycleLobbyOption(int id, int direction);
@@ -551,11 +566,15 @@ public:
     void drawMatchHud();
     MatchHudFigures matchHudFigures() const;
     void drawMatchHudWith(const MatchHudFigures& figures);
+    void drawMatchPanels(const MatchHudFigures& figures);  // what keeps its place
+    void drawMatchNotes(const MatchHudFigures& figures);   // what comes and goes, each in a free place
     void drawMatchTicker();
     void drawNameTags();
+    void drawNameTag(const NameTag& tag, sf::Vector2f at);
     void drawBattlePanel(const MatchHudFigures& figures);
+    void drawStandings();
     void drawRacePanel(const MatchHudFigures& figures);
-    void drawTogetherPanel();
+    void drawTogetherLine();
     void drawMatchCountdown(const MatchHudFigures& figures);
 
     // scenario/runner.cpp: the runner's hooks, requests, log and screenshots
@@ -867,6 +886,7 @@ public:
 
     // ---- multiplayer ----
     int editField = 0;                           // multiplayer text field being edited (0 none)
+    float lobbyListenTime = 0.0f;                // seconds the menu has listened for lobbies on the network
     MatchPlay matchPlay;                         // the running match's mode, clocks and rules
     // The match stage's pickup timers stay outside matchPlay: the versus stage
     // reset sets them, and a Together start empties only the shield lists.

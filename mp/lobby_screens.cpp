@@ -2,9 +2,11 @@
 // (joining and open) and the MatchResults table. They read the session and
 // only rebuild the button list; the buttons' actions are in multiplayer_menu.cpp.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "mp/lobby_screens.hpp"
 #include "mp/text_entry.hpp"
 #include "render/model_drawer.hpp"
+#include "ui/hud.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -20,6 +22,14 @@ const sf::Color shadow(0, 0, 0, 200);
 const sf::Color paleBlue(200, 210, 240, 255);
 const sf::Color softGrey(200, 200, 225, 255);
 const sf::Color gold(255, 230, 140, 255);
+// The lobby's columns, view units: the panel's texts, the player rows' name
+// and note columns, the right column of options.
+constexpr float panelTextWidth = 440;
+constexpr float playerNoteLeft = 270;
+constexpr float botButtonsLeft = 236;
+constexpr float columnGap = 8;
+constexpr float optionsCentre = 730;
+constexpr float optionsWidth = 440;
 
 const Hero& heroRow(int heroIndex)
 {
@@ -46,6 +56,28 @@ std::string raceTime(float seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d.%02d", minutes, hundredths / 100 - 60 * minutes, hundredths % 100);
     return text;
+}
+
+// A name fitted into its column, kept on the middle of its row when it had
+// to shrink.
+void drawRowText(ZentTimewheel& game, const FittedText& fitted, sf::Vector2f position, unsigned rowSize,
+                 sf::Color colour)
+{
+    position.y += std::round(0.5f * static_cast<float>(rowSize - fitted.size));
+    game.drawFitted(fitted, position, 0, colour, alignLeft, 2, shadow);
+}
+
+// The bottom of the lowest option button of the lobby's right column (hero,
+// mode, map, starting region).
+float optionsBottom(const std::vector<Button>& buttons)
+{
+    float bottom = 0;
+    for (const Button& button : buttons)
+    {
+        if (button.id >= 1 && button.id <= 4)
+            bottom = std::max(bottom, button.y + button.height);
+    }
+    return bottom;
 }
 
 } // namespace
@@ -84,11 +116,10 @@ void ZentTimewheel::drawMultiplayerMenu()
              {480, 446}, 13, paleBlue, alignCentre, 1, shadow);
     if (mpSession.error.empty())
         return;
-    // The error sits under the blurb, between the Back and "Battle vs Bots" buttons.
-    const std::vector<std::string> lines = wrapText(mpSession.error, 15, 400);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        drawText(lines[i], {390, 483 + 18.0f * static_cast<float>(i)}, 15, sf::Color(255, 140, 140, 255),
-                 alignCentre, 1, shadow);
+    // The error sits under the blurb, between the Back and "Battle vs Bots"
+    // buttons, on three lines at most: a host's refusal may be long.
+    const FittedText error = fitToBox(mpSession.error, 15, 1, TextBox{400, 3});
+    drawFitted(error, {390, 483}, 18, sf::Color(255, 140, 140, 255), alignCentre, 1, shadow);
 }
 
 void ZentTimewheel::drawLobby()
@@ -99,7 +130,8 @@ void ZentTimewheel::drawLobby()
         drawHeading("Joining " + session.code + dots(time), session.online
                                                                ? "Finding the lobby through the online relay..."
                                                                : "Joining a lobby on your Wi-Fi...");
-        drawText(session.status, {480, 200}, 16, sf::Color(220, 230, 255, 255), alignCentre, 2, shadow);
+        drawTextIn(hudTextWidth, session.status, {480, 200}, 16, sf::Color(220, 230, 255, 255), alignCentre, 2,
+                   shadow);
         buildMenu();
         drawButtons();
         return;
@@ -119,19 +151,19 @@ void ZentTimewheel::drawLobby()
     else
     {
         drawText("Invite code", {46, 52}, 14, sf::Color(170, 170, 200, 255), alignLeft, 2, shadow);
-        drawText(session.code.empty() ? "Getting it" + dots(time) : session.code, {46, 74}, 34, codeGold, alignLeft,
-                 2, shadow);
+        drawTextIn(panelTextWidth, session.code.empty() ? "Getting it" + dots(time) : session.code, {46, 74}, 34,
+                   codeGold, alignLeft, 2, shadow);
     }
-    const std::vector<std::string> status = wrapText(session.status, 13, 440);
-    for (std::size_t i = 0; i < std::min<std::size_t>(status.size(), 2); ++i)
-        drawText(status[i], {46, 138 + 17.0f * static_cast<float>(i)}, 13, softGrey, alignLeft, 1, shadow);
+    drawFitted(fitToBox(session.status, 13, 1, TextBox{panelTextWidth, 2}), {46, 138}, 17, softGrey, alignLeft, 1,
+               shadow);
     drawText("Players " + std::to_string(session.players.size()) + " / " + std::to_string(lobbyPlayerLimit),
              {46, 184}, 16, paleBlue, alignLeft, 2, shadow);
+    // The buttons are laid out first: the texts beside them go round them.
+    buildMenu();
     drawLobbyPlayers();
     drawLobbyOptions();
 
     // The buttons, with level bars over the bot level buttons.
-    buildMenu();
     drawButtons();
     for (const Button& button : buttons)
     {
@@ -149,19 +181,29 @@ void ZentTimewheel::drawLobby()
 }
 
 // The match ticker's notes, oldest first, under the buttons on the right;
-// each fades out over its last second.
+// each fades out over its last second. A note may take two lines while the
+// room under the buttons holds them all.
 void ZentTimewheel::drawLobbyTicker()
 {
-    const float top = mpSession.role == mp::roleHost ? 474.0f : 360.0f;
-    for (std::size_t k = 0; k < matchPlay.ticker.size(); ++k)
+    const std::vector<TickerNote>& ticker = matchPlay.ticker;
+    if (ticker.empty())
+        return;
+    float y = mpSession.role == mp::roleHost ? 470.0f : 360.0f;
+    constexpr float pitch = 17.0f;
+    constexpr float lineHeight = 16.0f;  // a line's box at size 13 with its outline
+    const int roomLines = static_cast<int>((540.0f - lineHeight - y) / pitch) + 1;
+    const int linesEach = std::clamp(roomLines / static_cast<int>(ticker.size()), 1, 2);
+    for (const TickerNote& note : ticker)
     {
-        const TickerNote& note = matchPlay.ticker[k];
         const auto alpha = static_cast<std::uint8_t>(std::clamp(note.timeLeft, 0.0f, 1.0f) * 255.0f);
-        drawText(note.text, {730, top + 17.0f * static_cast<float>(k)}, 13, sf::Color(255, 255, 255, alpha),
-                 alignCentre, 1, shadow);
+        const FittedText lines = fitToBox(note.text, 13, 1, TextBox{optionsWidth, linesEach});
+        drawFitted(lines, {optionsCentre, y}, pitch, sf::Color(255, 255, 255, alpha), alignCentre, 1, shadow);
+        y += pitch * static_cast<float>(lines.lines.size());
     }
 }
 
+// Each row: the hero's colour, the name in its column, then the note on the
+// player (or the bot's buttons) and, in a match, "playing" at the right.
 void ZentTimewheel::drawLobbyPlayers()
 {
     const mp::Session& session = mpSession;
@@ -172,42 +214,67 @@ void ZentTimewheel::drawLobbyPlayers()
         const float y = 212 + 38.0f * static_cast<float>(j);
         const Hero& row = heroRow(player.hero);
         const bool me = player.id == session.myId;
+        float noteRight = 490;
+        if (session.started && player.poseRound == session.round && (player.flags & 0x1) != 0 && player.poseAge < 2)
+        {
+            const sf::FloatRect playing =
+                drawText("playing", {480, y + 3}, 13, sf::Color(140, 255, 190, 255), alignRight, 2, shadow);
+            noteRight = compat::rectLeft(playing) - columnGap;
+        }
         drawCircle({50, y + 2}, 11, toColour(row.colour));
-        drawText(player.name, {82, y}, 19, me ? gold : sf::Color::White, alignLeft, 2, shadow);
-        if (player.bot && botRows)
+        const bool buttonsBeside = player.bot && botRows;
+        const float nameRight = (buttonsBeside ? botButtonsLeft : playerNoteLeft) - columnGap;
+        drawRowText(*this, fitToBox(player.name, 19, 2, TextBox{nameRight - 82, 1}), {82, y}, 19,
+                    me ? gold : sf::Color::White);
+        if (buttonsBeside)
         {
             drawRect({372, y + 26}, {84, 4}, levelColor(player.level), sf::Color::Transparent, 0);
         }
         else if (player.bot)
         {
-            drawText("(" + row.name + ", bot, " + mp::botLevelName(player.level) + ")", {270, y + 3}, 14,
-                     levelColor(player.level), alignLeft, 2, shadow);
+            drawTextIn(noteRight - playerNoteLeft, "(" + row.name, {playerNoteLeft, y + 3}, 14,
+                       levelColor(player.level), alignLeft, 2, shadow, ", bot, " + mp::botLevelName(player.level) + ")");
         }
         else
         {
-            const std::string about = "(" + row.name + (player.id == 0 ? ", host" : "") + (me ? ", you" : "") + ")";
-            drawText(about, {270, y + 3}, 14, sf::Color(190, 190, 215, 255), alignLeft, 2, shadow);
+            const std::string about = std::string(player.id == 0 ? ", host" : "") + (me ? ", you" : "") + ")";
+            drawTextIn(noteRight - playerNoteLeft, "(" + row.name, {playerNoteLeft, y + 3}, 14,
+                       sf::Color(190, 190, 215, 255), alignLeft, 2, shadow, about);
         }
-        if (session.started && player.poseRound == session.round && (player.flags & 0x1) != 0 && player.poseAge < 2)
-            drawText("playing", {480, y + 3}, 13, sf::Color(140, 255, 190, 255), alignRight, 2, shadow);
     }
 }
 
-// The right column: mode and map, the mode's blurb and the hints.
+// The right column: mode and map (a Together lobby's starting region on a
+// line of its own when both do not fit one), the mode's blurb under them,
+// and the hints under the option buttons.
 void ZentTimewheel::drawLobbyOptions()
 {
     const mp::Session& session = mpSession;
-    std::string headline = mp::modeName(session.mode) + ":  " + mp::matchMapName(session.mode, session.map);
+    const std::string place = mp::modeName(session.mode) + ":  " + mp::matchMapName(session.mode, session.map);
+    std::vector<std::string> headline = {place};
     if (session.mode == mp::modeTogether)
-        headline += "  (" + mp::regionLabel(session.part) + ")";
-    drawText(headline, {730, 30}, 19, gold, alignCentre, 2, shadow);
-    const std::vector<std::string> blurb = wrapText(mp::modeBlurb(session.mode), 15, 380);
-    for (std::size_t i = 0; i < blurb.size(); ++i)
-        drawText(blurb[i], {730, 60 + 20.0f * static_cast<float>(i)}, 15, sf::Color(220, 230, 255, 255),
-                 alignCentre, 1, shadow);
+    {
+        const std::string region = "(" + mp::regionLabel(session.part).append(")");
+        if (compat::rectWidth(measureText(place + "  " + region, 19, 2)) <= optionsWidth)
+            headline = {place + "  " + region};
+        else
+            headline.push_back(region);
+    }
+    float y = 30;
+    for (const std::string& line : headline)
+    {
+        drawTextIn(optionsWidth, line, {optionsCentre, y}, 19, gold, alignCentre, 2, shadow);
+        y += 24;
+    }
+    y += 6;
+    for (const std::string& line : wrapText(mp::modeBlurb(session.mode), 15, 380))
+    {
+        drawText(line, {optionsCentre, y}, 15, sf::Color(220, 230, 255, 255), alignCentre, 1, shadow);
+        y += 20;
+    }
     if (session.mode == mp::modeBattle)
-        drawText("3 lives each. Hearts and shields come back after a while.", {730, 120}, 13, softGrey, alignCentre,
-                 1, shadow);
+        drawTextIn(optionsWidth, "3 lives each. Hearts and shields come back after a while.", {optionsCentre, y + 20},
+                   13, softGrey, alignCentre, 1, shadow);
     if (session.role == mp::roleHost)
     {
         const bool roomForBots = static_cast<int>(session.players.size()) < lobbyPlayerLimit;
@@ -219,7 +286,8 @@ void ZentTimewheel::drawLobbyOptions()
         }
         else if (session.mode != mp::modeBattle && !session.started)
         {
-            drawText("Pick Battle to add bots", {730, 360}, 14, softGrey, alignCentre, 1, shadow);
+            drawText("Pick Battle to add bots", {optionsCentre, optionsBottom(buttons) + 8}, 14, softGrey,
+                     alignCentre, 1, shadow);
         }
     }
     else
@@ -264,6 +332,8 @@ void ZentTimewheel::drawMatchResults()
         drawText("Time", {560, 120}, 14, head, alignLeft, 2, shadow);
     }
 
+    // The name column ends where the next column's widest text begins.
+    const float nameRight = battle ? 536 : race ? 550 : 778;
     for (std::size_t i = 0; i < sorted.size(); ++i)
     {
         const mp::Player& player = sorted[i];
@@ -273,7 +343,9 @@ void ZentTimewheel::drawMatchResults()
                                                                              : sf::Color::White;
         drawText(resultPlace(player.place), {196, y}, 24, colour, alignLeft, 2, shadow);
         drawCircle({270, y + 6}, 10, toColour(heroRow(player.hero).colour));
-        drawText(botLabel(player) + (me ? "  (you)" : ""), {298, y + 2}, 20, colour, alignLeft, 2, shadow);
+        // A long name is fitted; a bot's level and "(you)" always show.
+        const std::string tail = botLabel("", player.bot, player.level) + (me ? "  (you)" : "");
+        drawRowText(*this, fitToBox(player.name, 20, 2, TextBox{nameRight - 298, 1}, tail), {298, y + 2}, 20, colour);
         if (battle)
         {
             drawText(std::to_string(player.knockouts), {560, y + 2}, 20, colour, alignCentre, 2, shadow);

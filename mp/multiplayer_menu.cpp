@@ -60,11 +60,13 @@ void buildMenuButtons(ZentTimewheel& game)
                                                                       : game.codeEntry + (editingCode ? "_" : "");
     list.push_back(makeButton("Code:  " + code, 4, 270, 312, 310, 42));
     list.push_back(makeButton("Join", 5, 590, 312, 100, 42, !game.codeEntry.empty()));
+    // Two lobbies found fit between the code row and the two lines of help
+    // under them.
     const std::vector<mp::FoundLobby>& found = game.mpSession.foundLobbies;
     for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), 2); ++i)
     {
         list.push_back(makeButton("Join " + found[i].hostName + "'s lobby  (" + found[i].playersText + ")",
-                                  10 + static_cast<int>(i), 270, 380 + 44.0f * static_cast<float>(i), 420, 38));
+                                  10 + static_cast<int>(i), 270, 364 + 40.0f * static_cast<float>(i), 420, 34));
     }
     list.push_back(makeButton("Back", 100, 40, 480, 140, 42));
     list.push_back(makeButton("Battle vs Bots  (no internet)", 7, 600, 480, 320, 42));
@@ -171,7 +173,10 @@ void ZentTimewheel::typeChar(std::uint32_t character)
     if (editField == mp::fieldName)
         playerName = mp::typeIntoField(editField, playerName, character);
     else if (editField == mp::fieldCode)
+    {
         codeEntry = mp::typeIntoField(editField, codeEntry, character);
+        onCodeEdited();
+    }
 }
 
 void ZentTimewheel::eraseTypedChar()
@@ -179,6 +184,8 @@ void ZentTimewheel::eraseTypedChar()
     std::string* field = editField == mp::fieldName ? &playerName : editField == mp::fieldCode ? &codeEntry : nullptr;
     if (field && !field->empty())
         field->pop_back();
+    if (editField == mp::fieldCode)
+        onCodeEdited();
 }
 
 void ZentTimewheel::pasteClipboard()
@@ -187,7 +194,18 @@ void ZentTimewheel::pasteClipboard()
     if (editField == mp::fieldName)
         playerName = mp::pasteIntoField(editField, playerName, pasted);
     else if (editField == mp::fieldCode)
+    {
         codeEntry = mp::pasteIntoField(editField, codeEntry, pasted);
+        onCodeEdited();
+    }
+}
+
+// The error under the menu tells of an earlier try; once the player has
+// typed a code that reads as an invite code, it no longer applies.
+void ZentTimewheel::onCodeEdited()
+{
+    if (mp::parseCode(codeEntry).ok)
+        mpSession.error.clear();
 }
 
 void ZentTimewheel::joinByCode()
@@ -221,8 +239,10 @@ void ZentTimewheel::buildMultiplayerButtons()
     }
     else if (screen == Screen::MatchResults)
     {
-        buttons.push_back(makeButton("Back to the lobby", 0, 250, 470, 220, 44));
-        if (mpSession.role == mp::roleHost)
+        // A guest's only button sits in the middle.
+        const bool host = mpSession.role == mp::roleHost;
+        buttons.push_back(makeButton("Back to the lobby", 0, host ? 250 : 370, 470, 220, 44));
+        if (host)
             buttons.push_back(makeButton("Play again", 1, 490, 470, 220, 44));
     }
 }

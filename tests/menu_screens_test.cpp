@@ -461,10 +461,11 @@ TEST(MenuFont, RealFontMeasuresAndScreensAreSaved)
         game.render();
         for (const Button& button : game.buttons)
         {
-            const unsigned size = game.buttonTextSize(button);
-            const sf::FloatRect text = game.measureText(button.label, size, 0.0f);
+            const FittedText label = game.buttonLabel(button);
+            EXPECT_EQ(label.lines, std::vector<std::string>{button.label}) << name << ": nothing is cut";
+            const sf::FloatRect text = game.measureText(button.label, label.size, 0.0f);
             EXPECT_LE(compat::rectWidth(text), button.width - 12.0f) << name << ": " << button.label;
-            EXPECT_GE(size, 12u) << name << ": " << button.label;
+            EXPECT_GE(label.size, 12u) << name << ": " << button.label;
         }
         game.renderTexture->display();
         const std::string path = std::string("menu_shots/") + name + ".png";

@@ -41,7 +41,8 @@ TEST_F(LobbyTicker, NotesFadeUnderTheButtonsHigherForAGuest)
         game.mpSession.joined = true;
         game.mpSession.myId = role == mp::roleHost ? 0 : 1;
         game.drawLobby();
-        const float top = role == mp::roleHost ? 474.0f : 360.0f;
+        // The host's notes start under the Start button, high enough for four.
+        const float top = role == mp::roleHost ? 470.0f : 360.0f;
         std::vector<const DrawnItem*> notes;
         for (const DrawnItem& item : drawn)
             if (item.kind == 't' && (item.text == "Gus joined the lobby!" || item.text == "Ann knocked out Bob!"))

@@ -9,15 +9,19 @@
 #include "mp/clipboard.hpp"
 #include "mp/lobby_screens.hpp"
 #include "mp/match_hud.hpp"
+#include "mp/net/lan.hpp"
 #include "mp/text_entry.hpp"
 #include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -344,6 +348,13 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
         EXPECT_EQ(buttonIds(), c.ids) << c.name;
     }
 
+    // A guest's only results button stands in the middle of the view.
+    game.mpSession.leave();
+    becomeGuest();
+    game.screen = Screen::MatchResults;
+    buttonIds();
+    EXPECT_EQ(button(0)->x + button(0)->width / 2, 480.0f);
+
     // Labels and enabled states of the menu.
     game.mpSession.leave();
     game.screen = Screen::MultiplayerMenu;
@@ -470,6 +481,57 @@ TEST_F(MpScreensTest, LobbyCyclingAndActions)
     game.screen = Screen::MatchResults;
     game.activateMultiplayerButton(0);
     EXPECT_EQ(game.screen, Screen::Lobby);
+}
+
+// The red error under the menu tells of the last try. A code that reads as
+// an invite code, or a lobby that comes up once the menu has heard the
+// network, makes it stale; the lobbies of the first seconds of listening (a
+// refused join hears its own lobby again) do not.
+TEST_F(MpScreensTest, StaleMenuErrorClears)
+{
+    const std::string error = "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.";
+    game.screen = Screen::MultiplayerMenu;
+    game.mpSession.error = error;
+    game.editField = mp::fieldCode;
+    for (const char c : std::string("ZENT-ABC"))
+        game.typeChar(static_cast<std::uint32_t>(c));
+    EXPECT_EQ(game.mpSession.error, error);
+    game.codeEntry.clear();
+    for (const char c : mp::makeCode(0x0A000005u, 2, false))
+        game.typeChar(static_cast<std::uint32_t>(c));
+    EXPECT_TRUE(game.mpSession.error.empty());
+
+    auto listening = std::make_unique<sf::UdpSocket>();
+    ASSERT_EQ(listening->bind(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
+    listening->setBlocking(false);
+    const unsigned short port = listening->getLocalPort();
+    game.mpSession.discoverySocket = std::move(listening);
+    sf::UdpSocket sender;
+    ASSERT_EQ(sender.bind(sf::Socket::AnyPort), sf::Socket::Status::Done);
+    const auto hear = [&](const char* host, int lobbyPort)
+    {
+        mp::sendBeacon(sender, mp::writeBeacon(host, lobbyPort, 2), sf::IpAddress::LocalHost, port);
+        const auto listed = [&]
+        {
+            return std::any_of(game.mpSession.foundLobbies.begin(), game.mpSession.foundLobbies.end(),
+                               [&](const mp::FoundLobby& lobby) { return lobby.hostName == host; });
+        };
+        for (int tries = 0; tries < 200 && !listed(); ++tries)
+        {
+            game.updateMultiplayer(0.01f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return listed();
+    };
+
+    game.mpSession.error = error;
+    ASSERT_TRUE(hear("Ann", 47807));
+    EXPECT_EQ(game.mpSession.error, error) << "heard while the menu starts listening";
+    game.updateMultiplayer(2.5f);
+    ASSERT_TRUE(hear("Ann", 47807));
+    EXPECT_EQ(game.mpSession.error, error) << "the same lobby again";
+    ASSERT_TRUE(hear("Bob", 47808));
+    EXPECT_TRUE(game.mpSession.error.empty());
 }
 
 TEST(OptionTexts, MapNamesAndRegions)
@@ -662,11 +724,26 @@ TEST_F(MpScreensTest, MatchHudReadsTheGameAndDrawsTheTicker)
     const DrawnItem* newer = text("Bob fell off!");
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
+    // The ticker gives way to the countdown in the middle of the view.
+    const float tickerBottom = compat::rectTop(newer->area) + compat::rectHeight(newer->area);
+    EXPECT_LE(tickerBottom, compat::rectTop(text("3")->area));
+    EXPECT_EQ(newer->position.y - older->position.y, 22.0f);
+
+    // Without the countdown the notes stand in their own place, oldest first.
+    drawn.clear();
+    game.matchPlay.countdown = 0.0f;
+    game.matchPlay.matchClock = 5.0f;
+    game.drawMatchHud();
+    older = text("Ann knocked out Bob!");
+    newer = text("Bob fell off!");
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
     EXPECT_EQ(older->position, sf::Vector2f(480, 140));
     EXPECT_EQ(older->fill, sf::Color(255, 255, 255, 127));
     EXPECT_EQ(older->textSize, 16u);
     EXPECT_EQ(newer->position, sf::Vector2f(480, 162));
     EXPECT_EQ(newer->fill.a, 255);
+    game.matchPlay.countdown = 3.2f;
 
     // Battle: own lives, the arena title, the spectator line.
     drawn.clear();

@@ -6,8 +6,10 @@
 #include "core/game.hpp"
 #include "core/sfml_compat.hpp"
 #include "mp/net/messages.hpp"
+#include "mp/text_entry.hpp"
 #include "play/controller.hpp"
 #include "story/hub.hpp"
+#include "story/radio_lines.hpp"
 #include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
@@ -86,12 +88,6 @@ bool inside(const sf::FloatRect& innerRect, const sf::FloatRect& outerRect)
            inner.bottom <= outer.bottom + rim;
 }
 
-bool centreInside(const sf::FloatRect& innerRect, const sf::FloatRect& outer)
-{
-    const Edges inner = edgesOf(innerRect);
-    return outer.contains({0.5f * (inner.left + inner.right), 0.5f * (inner.top + inner.bottom)});
-}
-
 // Rules, bars and ticks: a line this thin never hides a text.
 bool thinLine(const DrawnItem& item)
 {
@@ -139,12 +135,11 @@ std::vector<std::string> layoutFaults(const std::vector<DrawnItem>& drawn, bool 
             {
                 const DrawnItem& text = textA ? a : b;
                 const DrawnItem& shape = textA ? b : a;
-                // A text on a panel or button (its middle on it) belongs to it; one
-                // that only clips a panel's edge, beyond its rim, crosses it. Hearts
-                // and icons take no text at all.
+                // A text inside a panel or button belongs to it; one that runs over
+                // its edge, beyond the text's rim, crosses it. Hearts and icons take
+                // no text at all.
                 const bool rimOnly = !overlap(text.area, shape.area, touch + rim);
-                const bool onPanel = shape.kind == 'r' && (inside(text.area, shape.area) ||
-                                                           centreInside(text.area, shape.area));
+                const bool onPanel = shape.kind == 'r' && inside(text.area, shape.area);
                 const bool onIcon = shape.kind != 'r' && shape.kind != 'h' && inside(text.area, shape.area);
                 if (!rimOnly && !onPanel && !onIcon)
                     faults.push_back("text across a shape: " + describe(text) + " and " + describe(shape));
@@ -201,6 +196,55 @@ protected:
         {
             player.state.maxHearts = hearts;
             player.state.hearts = hearts;
+        }
+    }
+
+    // The longest line the radio says at any chapter's start, just shown.
+    void queueRadioLine()
+    {
+        RadioLine longest;
+        for (int chapter = 0; chapter < caseCount; ++chapter)
+        {
+            ChapterEntryFacts facts;
+            facts.chapter = chapter;
+            facts.trustPerk = true;
+            facts.memoryBits = ~0;
+            facts.caseTitle = caseTable()[static_cast<std::size_t>(chapter)].title;
+            facts.eraName = eraTable()[static_cast<std::size_t>(caseTable()[static_cast<std::size_t>(chapter)].era)].name;
+            for (const SpellInfo& spell : spellTable())
+                if (spell.casesRequired == chapter)
+                    facts.lessons.push_back({spell.name, spell.colour});
+            for (const RadioLine& line : chapterEntryLines(facts))
+                if (line.text.size() > longest.text.size())
+                    longest = line;
+        }
+        game->radio.push_back(longest);
+        game->radioTime = 1.0f;
+    }
+
+    // Renders once to set the camera, then moves the other players of the
+    // lobby, in order, so their name tags stand at these points of the view.
+    void tagsAt(const std::vector<sf::Vector2f>& points)
+    {
+        game->render();
+        const Renderer& renderer = game->renderer;
+        const Mat4& view = renderer.view;
+        const Vec3 right{view[0], view[4], view[8]};
+        const Vec3 up{view[1], view[5], view[9]};
+        const Vec3 back{view[2], view[6], view[10]};
+        const float depth = 14.0f;
+        std::size_t next = 0;
+        for (mp::Player& player : game->mpSession.players)
+        {
+            if (player.id == game->mpSession.myId || next >= points.size())
+                continue;
+            const float nx = points[next].x / 480.0f - 1.0f;
+            const float ny = 1.0f - points[next].y / 270.0f;
+            const Vec3 tagPoint = renderer.eye + right * (nx * depth / renderer.projection[0]) +
+                                  up * (ny * depth / renderer.projection[5]) - back * depth;
+            player.shownPos = tagPoint - Vec3{0.0f, 2.0f, 0.0f};
+            player.flags = mp::PosePresent;
+            ++next;
         }
     }
 
@@ -307,14 +351,11 @@ TEST_F(ScreenLayoutTest, NoTextOverTextOnAnyScreen)
 namespace
 {
 
-// The HUD of the frame as it stands, without the world under it.
+// The overlay of the frame as it stands, without the world under it.
 std::vector<std::string> hudFaults(ZentTimewheel& g, std::vector<DrawnItem>& drawn)
 {
     drawn.clear();
-    g.drawPlayHud();
-    g.drawMatchHud();
-    if (g.screen == Screen::Pause)
-        g.drawPause();
+    g.drawScreenOverlay();
     return layoutFaults(drawn, true);
 }
 
@@ -574,4 +615,249 @@ TEST_F(ScreenLayoutTest, ControlsScreenShowsItsActions)
     const sf::Image image = g.renderTexture->getTexture().copyToImage();
     const sf::Color middle = compat::getPixel(image, 133, 400);
     EXPECT_LT(middle.r + middle.g + middle.b, 150);
+}
+
+namespace
+{
+
+// Fourteen of the widest letter: the longest name a player can type.
+const std::string wideName(14, 'W');
+// The longest words the screens carry: the widest invite code, a refusal of
+// the full length a host may send, the longest notes a match can make.
+const std::string wideCode = "ZENT-WWW-WWWW";
+const std::string longRefusal =
+    "The host isn't taking anyone right now: this lobby is kept for a club night and all of its seats are "
+    "promised, so please ask the host for a different code. Bye!";
+const std::vector<std::string> longNotes = {
+    wideName + " knocked out " + wideName + "!  " + wideName + " is out!",
+    wideName + " beat the chapter boss - chapter cleared together!",
+    "Together: Where Pruned Things Go. Beat the chapter boss together!",
+    wideName + " joined the lobby!",
+};
+constexpr int widestHero = 19;  // "Captain Cl"
+
+} // namespace
+
+// Every multiplayer screen with the longest texts players can make, the match
+// HUDs with crowded name tags, pause and the Spell Book over a radio line, and
+// both save notices.
+TEST_F(ScreenLayoutTest, LongestTextsKeepApartOnEveryScreen)
+{
+    ZentTimewheel& g = *game;
+    mp::Session& s = g.mpSession;
+    ASSERT_EQ(longRefusal.size(), mp::maxReasonBytes);
+    const auto fillLobby = [&](std::uint8_t mode, bool host, int players)
+    {
+        s.leave();
+        s.role = host ? mp::roleHost : mp::roleGuest;
+        s.joined = true;
+        s.online = true;
+        s.code = wideCode;
+        s.status = "Friends anywhere can join with this code. It goes through the online relay, so no router setup "
+                   "is needed.";
+        s.mode = mode;
+        s.map = mode == mp::modeTogether ? 8 : mode == mp::modeBattle ? 1 : 3;
+        s.part = 5;
+        s.myId = host ? 0 : 2;
+        s.players.clear();
+        for (int id = 0; id < players; ++id)
+        {
+            mp::Player player;
+            player.id = id;
+            player.hero = widestHero;
+            player.bot = mode == mp::modeBattle && id >= 3;
+            player.name = player.bot ? "Bot " + std::to_string(id - 2) : wideName;
+            player.level = id % 3;
+            player.place = id + 1;
+            player.finishTime = id < 4 ? 754.56f + static_cast<float>(id) : 0.0f;
+            player.knockouts = 12 - id;
+            player.falls = 10 + id;
+            player.lives = 3 - id % 4;
+            s.players.push_back(player);
+        }
+        g.playerHero = widestHero;
+        g.matchPlay.ticker.clear();
+        for (const std::string& note : longNotes)
+            g.matchPlay.ticker.push_back({note, 3.0f});
+    };
+    // The chapter with the longest title, under way.
+    const auto playLongestChapter = [&]
+    {
+        g.enterChapter(8, 0);
+        g.chapterPlay.playTime = 30.0f;
+    };
+    // A file that could not be saved while the slot was.
+    const auto bothSaveNotices = [&]
+    {
+        g.hudTimers.savedNoteTime = 2.0f;
+        g.saveNoticeTime = 3.0f;
+    };
+    // A match under way as its host, past the countdown, with the longest
+    // notes in the ticker and every other player sending poses.
+    const auto startLongMatch = [&](std::uint8_t mode)
+    {
+        fillLobby(mode, true, 6);
+        mp::Event start;
+        start.type = mp::EventMatchStart;
+        start.mode = mode;
+        start.map = s.map;
+        start.part = 0;
+        start.round = 1;
+        s.started = true;
+        s.round = 1;
+        g.startMatchPlay(start);
+        g.matchPlay.countdown = 0.0f;
+        g.matchPlay.matchClock = 20.0f;
+        s.matchTime = 20.0f;
+        for (const std::string& note : longNotes)
+            g.matchPlay.ticker.push_back({note, 3.0f});
+        for (mp::Player& player : s.players)
+        {
+            player.poseRound = 1;
+            player.poseAge = 0.0f;
+        }
+        if (mode == mp::modeTogether)
+            queueRadioLine();
+        g.setScreen(Screen::Play);
+    };
+    struct Row
+    {
+        std::string name;
+        std::function<void()> setUp;
+    };
+    std::vector<Row> rows = {
+        {"menu_long",
+         [&]
+         {
+             g.setScreen(Screen::MultiplayerMenu);
+             g.playerName = wideName;
+             g.playerHero = widestHero;
+             g.editField = mp::fieldName;
+             g.codeEntry = wideCode;
+             mp::FoundLobby found;
+             found.hostName = wideName;
+             found.playersText = "6/6";
+             s.foundLobbies = {found, found};
+             s.error = longRefusal;
+         }},
+        {"lobby_joining",
+         [&]
+         {
+             s.role = mp::roleGuest;
+             s.online = true;
+             s.code = wideCode;
+             s.status = "Looking for the lobby...";
+             g.setScreen(Screen::Lobby);
+         }},
+        {"lobby_battle_room_for_bots",
+         [&]
+         {
+             fillLobby(mp::modeBattle, true, 5);
+             g.setScreen(Screen::Lobby);
+         }},
+        {"lobby_match_going_on",
+         [&]
+         {
+             fillLobby(mp::modeRace, false, 6);
+             s.started = true;
+             s.round = 1;
+             for (mp::Player& player : s.players)
+             {
+                 player.poseRound = 1;
+                 player.flags = mp::PosePresent;
+                 player.poseAge = 0.0f;
+             }
+             g.setScreen(Screen::Lobby);
+         }},
+        {"save_failed_over_menu",
+         [&]
+         {
+             g.setScreen(Screen::MultiplayerMenu);
+             g.saveNoticeTime = 3.0f;
+         }},
+        {"save_failed_over_lobby",
+         [&]
+         {
+             fillLobby(mp::modeBattle, true, 4);
+             g.setScreen(Screen::Lobby);
+             g.saveNoticeTime = 3.0f;
+         }},
+        {"match_battle",
+         [&]
+         {
+             startLongMatch(mp::modeBattle);
+             tagsAt({{880, 80}, {800, 120}, {700, 100}, {480, 40}, {470, 160}});
+         }},
+        {"match_battle_countdown", [&] { startLongMatch(mp::modeBattle); g.matchPlay.countdown = 2.6f; }},
+        {"match_battle_out",
+         [&]
+         {
+             startLongMatch(mp::modeBattle);
+             g.matchPlay.fighter.eliminated = true;
+             g.matchPlay.fighter.lives = 0;
+         }},
+        {"match_race",
+         [&]
+         {
+             startLongMatch(mp::modeRace);
+             g.localPlayers[0].state.spunOutTime = 1.0f;
+             g.matchPlay.finished = true;
+             tagsAt({{480, 40}, {480, 100}, {480, 200}, {850, 60}, {100, 100}});
+         }},
+        {"match_attack_countdown", [&] { startLongMatch(mp::modeAttackRace); g.matchPlay.countdown = 1.3f; }},
+        {"match_together",
+         [&]
+         {
+             startLongMatch(mp::modeTogether);
+             tagsAt({{820, 112}, {200, 150}, {480, 150}, {700, 60}, {300, 300}});
+         }},
+        {"pause_chapter_radio", [&] { playLongestChapter(); queueRadioLine(); g.switchScreen(Screen::Pause); }},
+        {"pause_together", [&] { startLongMatch(mp::modeTogether); g.switchScreen(Screen::Pause); }},
+        {"pause_attack_race", [&] { startLongMatch(mp::modeAttackRace); g.switchScreen(Screen::Pause); }},
+        {"spell_book_radio", [&] { playLongestChapter(); queueRadioLine(); g.switchScreen(Screen::SpellBook); }},
+        {"save_notices_play", [&] { playLongestChapter(); bothSaveNotices(); }},
+        {"save_notices_split",
+         [&]
+         {
+             g.splitScreen = true;
+             playLongestChapter();
+             bothSaveNotices();
+         }},
+    };
+    // Each mode's full lobby and its results, as the host and as a guest.
+    const char* const modeNames[] = {"together", "race", "battle", "attack"};
+    for (std::uint8_t mode = mp::modeTogether; mode <= mp::modeAttackRace; ++mode)
+    {
+        for (const bool host : {true, false})
+        {
+            const std::string name = std::string(modeNames[mode]) + (host ? "_host" : "_guest");
+            rows.push_back({"lobby_" + name, [&, mode, host] {
+                                fillLobby(mode, host, 6);
+                                g.setScreen(Screen::Lobby);
+                            }});
+            rows.push_back({"results_" + name, [&, mode, host] {
+                                fillLobby(mode, host, 6);
+                                g.matchPlay.matchMode = mode;
+                                g.setScreen(Screen::MatchResults);
+                            }});
+        }
+    }
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        row.setUp();
+        renderAndSave("longest_" + row.name);
+        for (const std::string& fault : layoutFaults(drawn, true))
+            ADD_FAILURE() << row.name << ": " << fault;
+        s.leave();
+        s.error.clear();
+        s.foundLobbies.clear();
+        g.editField = mp::fieldNone;
+        g.saveNoticeTime = 0.0f;
+        g.hudTimers.savedNoteTime = 0.0f;
+        g.matchPlay = MatchPlay{};
+        g.splitScreen = false;
+        g.radio.clear();
+        g.setScreen(Screen::Title);
+    }
 }

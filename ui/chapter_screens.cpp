@@ -69,10 +69,9 @@ void ZentTimewheel::drawChapterSelect()
     const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(row.era, 0, eraCount - 1))];
     drawText("Chapter " + std::to_string(c + 1) + ": " + row.title, {90.0f, 114.0f}, 26, sf::Color::White,
              alignLeft, 2.0f, textShadow);
-    // Some era lines are wider than the panel in a wide font: they shrink to fit.
+    // Some era lines are wider than the panel in a wide font: they are fitted to it.
     const std::string eraLine = era.name + "  -  " + era.description;
-    drawText(eraLine, {90.0f, 150.0f}, fitTextSize(eraLine, 17, 790.0f), toColour(era.colours[5]), alignLeft, 2.0f,
-             textShadow);
+    drawTextIn(790.0f, eraLine, {90.0f, 150.0f}, 17, toColour(era.colours[5]), alignLeft, 2.0f, textShadow);
     const bool known = currentSave < 0 || progress().casesDone > c;
     const BossInfo& boss = bossTable()[static_cast<std::size_t>(c)];
     const std::string bossLine =

@@ -110,6 +110,20 @@ void ZentTimewheel::stopHudFlow()
     hudFlow = HudFlow{};
 }
 
+// Pieces drawn inside a running flow (the screen's overlay, or a dry run)
+// join it; drawn alone they get a flow of their own.
+void ZentTimewheel::withHudFlow(const std::function<void()>& draw)
+{
+    if (hudFlow.recording || hudFlow.capturing)
+    {
+        draw();
+        return;
+    }
+    startHudFlow();
+    draw();
+    stopHudFlow();
+}
+
 bool ZentTimewheel::noteDrawn(const sf::FloatRect& box)
 {
     if (hudFlow.capturing)
@@ -182,9 +196,8 @@ float ZentTimewheel::drawBannerText(const std::string& text, sf::Vector2f positi
     const float pitch = std::round(1.25f * static_cast<float>(shrunk));
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        const unsigned fitted = fitTextSize(lines[i], shrunk, maxWidth);
-        drawText(lines[i], {position.x, position.y + pitch * static_cast<float>(i)}, fitted, fill, alignCentre,
-                 outlineThickness, outline);
+        drawTextIn(maxWidth, lines[i], {position.x, position.y + pitch * static_cast<float>(i)}, shrunk, fill,
+                   alignCentre, outlineThickness, outline);
     }
     return pitch * static_cast<float>(std::max<std::size_t>(lines.size(), 1) - 1);
 }

@@ -165,8 +165,7 @@ void drawRegionLine(ZentTimewheel& game)
     float y = game.activeCharacter->state.shield ? 80.0f : 60.0f;
     for (const std::string& row : regionLineRows(line, width, widthOf))
     {
-        game.drawText(row, {22.0f, y}, game.fitTextSize(row, 15, width), sf::Color(235, 235, 250), alignLeft, 2.0f,
-                      outline);
+        game.drawTextIn(width, row, {22.0f, y}, 15, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
         y += 18.0f;
     }
 }
@@ -283,14 +282,6 @@ void drawBossTitle(ZentTimewheel& game, const Boss& boss)
     game.drawText(kind, {480.0f, 160.0f}, 18, white, alignCentre, 2.0f, edge);
 }
 
-void drawSavedNote(ZentTimewheel& game)
-{
-    const float t = game.hudTimers.savedNoteTime;
-    if (t > 0.0f && game.arenaFights.portalHintTime <= 0.0f)
-        game.drawText("Progress saved", {940.0f, 510.0f}, 15, sf::Color(200, 255, 220, fadeAlpha(t)), alignRight, 2.0f,
-                      outline);
-}
-
 void drawBeatenBanner(ZentTimewheel& game)
 {
     const int arena = game.arenaFights.beatenArenaNumber;
@@ -308,20 +299,21 @@ void drawBeatenBanner(ZentTimewheel& game)
 
 void ZentTimewheel::drawPlayHud()
 {
-    startHudFlow();
-    if (hubState.inHourkeep)
-        drawHubHud();
-    else
-    {
-        drawPlayPanels();
-        drawPlayBanners();
-    }
-    stopHudFlow();
+    withHudFlow([&] {
+        if (hubState.inHourkeep)
+            drawHubHud();
+        else
+        {
+            drawPlayPanels();
+            drawPlayBanners();
+        }
+    });
 }
 
-// The pieces that stay: each player's panels, the spark counter, the right
-// and left columns, the compass, the boss bar and the challenge panels; and
-// the boxes of what the match HUD and the pause menu will draw over them.
+// The pieces that stay: each player's panels, the spark counter, the boxes
+// of the match's panels and of the pause menu drawn over it all later, the
+// right and left columns, the compass, the boss bar and the challenge
+// panels; then the match HUD, whose notes go before the play's banners.
 void ZentTimewheel::drawPlayPanels()
 {
     for (int i = 0; i < localPlayerCount(); ++i)
@@ -336,6 +328,12 @@ void ZentTimewheel::drawPlayPanels()
         drawRect({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26), clear, 0.0f);
     drawSparkCounter(*this);
     drawDebugButton();
+    // The match's own panels keep their places, and the frozen HUD gives way
+    // to the pause menu drawn over it: the columns and banners go round them.
+    if (matchPlay.inMatch)
+        reserveOnHud([&] { drawMatchPanels(matchHudFigures()); });
+    if (screen == Screen::Pause)
+        reserveOnHud([&] { drawPause(); });
     drawRightColumn();
     // The open debug panel takes the left column's place.
     if (!(settings.debug && debugState.debugPanel))
@@ -352,10 +350,7 @@ void ZentTimewheel::drawPlayPanels()
     placeOnHud(band, [&] { drawGuardWaves(*this); });
     placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Trial); });
     placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Ambush); });
-    if (matchPlay.inMatch)
-        reserveOnHud([&] { drawMatchHud(); });
-    if (screen == Screen::Pause)
-        reserveOnHud([&] { drawPause(); });
+    drawMatchHud();
 }
 
 void ZentTimewheel::drawRightColumn()
@@ -414,7 +409,6 @@ void ZentTimewheel::drawPlayBanners()
         placeOnHud(band, [&] { drawEraHint(*this); });
     if (chapter == 0 && chapterPlay.playTime < 16.0f && !matchPlay.inMatch)
         placeOnHud(band, [&] { drawKeyHint(*this); });
-    placeOnHud(HudBand{0.0f, 540.0f, false}, [&] { drawSavedNote(*this); });
     drawDebugNotes();
 }
 

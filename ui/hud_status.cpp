@@ -310,8 +310,8 @@ void ZentTimewheel::drawHubHud()
         drawDoorPanel(*this, door);
     // Centred a little left of the middle, clear of the meters' names at x 740.
     if (screenTime < 8.0f)
-        drawText(hubKeysHint(controls), {456.0f, 82.0f}, fitTextSize(hubKeysHint(controls), 14, 560.0f), sf::Color(255, 255, 255, 170),
-                 alignCentre, 2.0f, outline);
+        drawTextIn(560.0f, hubKeysHint(controls), {456.0f, 82.0f}, 14, sf::Color(255, 255, 255, 170), alignCentre, 2.0f,
+                   outline);
     drawHeadWind(*this);
     for (int i = 0; i < localPlayerCount(); ++i)
     {

@@ -91,8 +91,7 @@ void ZentTimewheel::drawSpellBook()
     drawMagicGlyph({880.0f, 41.0f}, 26.0f, sf::Color(80, 255, 130, 204), -0.6f * time);
     drawText("Spell Book", {480.0f, 24.0f}, 34, sf::Color(255, 230, 170), alignCentre, 3.0f, textShadow);
     const std::string keyLine = "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls);
-    drawText(keyLine, {480.0f, 66.0f}, fitTextSize(keyLine, 13, 880.0f), sf::Color(235, 220, 190), alignCentre, 1.5f,
-             textShadow);
+    drawTextIn(880.0f, keyLine, {480.0f, 66.0f}, 13, sf::Color(235, 220, 190), alignCentre, 1.5f, textShadow);
 
     // Column headings; the multiversal page stays sealed until it is learned.
     for (int column = 0; column < 3; ++column)

@@ -84,15 +84,13 @@ void ZentTimewheel::drawChapterResults()
         const SaveSlot& save = progress();
         const std::string totals = "Lost Seconds: " + std::to_string(countBits20(save.lostSeconds)) +
                                    " / 20     Era Shards: " + std::to_string(countBits20(save.eraShards)) + " / 10";
-        drawText(totals, {310.0f, 300.0f}, fitTextSize(totals, 18, 360.0f), sf::Color(220, 220, 240), alignLeft, 2.0f,
-                 textShadow);
+        drawTextIn(360.0f, totals, {310.0f, 300.0f}, 18, sf::Color(220, 220, 240), alignLeft, 2.0f, textShadow);
     }
     if (!joinedNames.empty())
     {
         const std::string joined =
             joinNames(joinedNames) + " of the " + peopleName(joinedPeople(joinedNames.front())) + " joined you!";
-        drawText(joined, {480.0f, 340.0f}, fitTextSize(joined, 18, 380.0f), sf::Color(140, 255, 200), alignCentre,
-                 2.0f, textShadow);
+        drawTextIn(380.0f, joined, {480.0f, 340.0f}, 18, sf::Color(140, 255, 200), alignCentre, 2.0f, textShadow);
     }
 
     buildMenu();

@@ -1,8 +1,10 @@
-// The notice of a save that failed: the save folder queues each failed try,
-// this takes them once a frame, tells the run log and shows one short line
-// over whatever screen is up; at exit it tells what could not be saved at all.
-// The writing and the retry are core/save.cpp's.
+// The notices of saves: the save folder queues each failed try, this takes
+// them once a frame, tells the run log and shows one short line over whatever
+// screen is up, in the place "Progress saved" shares with it; at exit it
+// tells what could not be saved at all. The writing and the retry are
+// core/save.cpp's.
 #include "core/game.hpp"
+#include "ui/hud.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -87,12 +89,29 @@ void ZentTimewheel::reportSavesAtExit()
     }
 }
 
-// Bottom right, where "Progress saved" goes, small and above everything.
+// The save results' one place, at the bottom right of whatever screen is up:
+// a failure's notice over "Progress saved" when both show, never one on the
+// other, taking the free place nearest its own so that neither covers what
+// the screen drew there (a split screen's spell slots, a menu's buttons).
+// "Progress saved" belongs to play: its timer only runs there.
 void ZentTimewheel::drawSaveNotice()
 {
-    if (saveNoticeTime <= 0.0f)
+    const bool failed = saveNoticeTime > 0.0f;
+    const bool inPlay = screen == Screen::Play || screen == Screen::Pause;
+    const bool saved = inPlay && hudTimers.savedNoteTime > 0.0f && arenaFights.portalHintTime <= 0.0f;
+    if (!failed && !saved)
         return;
-    drawText("Could not save - will try again", {940.0f, 510.0f}, 15,
-             scaleAlpha(std::min(saveNoticeTime, 1.0f), sf::Color(255, 150, 130)), alignRight, 2.0f,
-             sf::Color(0, 0, 0, 200));
+    const sf::Color shadow(0, 0, 0, 200);
+    placeOnHud(HudBand{0.0f, 540.0f, false}, [&] {
+        float y = 510.0f;
+        if (saved)
+        {
+            drawText("Progress saved", {940.0f, y}, 15, sf::Color(200, 255, 220, fadeAlpha(hudTimers.savedNoteTime)),
+                     alignRight, 2.0f, shadow);
+            y -= 20.0f;
+        }
+        if (failed)
+            drawText("Could not save - will try again", {940.0f, y}, 15,
+                     scaleAlpha(std::min(saveNoticeTime, 1.0f), sf::Color(255, 150, 130)), alignRight, 2.0f, shadow);
+    });
 }

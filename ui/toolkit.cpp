@@ -255,20 +255,10 @@ void ZentTimewheel::drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Colo
 }
 
 // A label wider than its button (the long save lines at size 19) would spill
-// over the border, so it shrinks a pixel size at a time until it fits.
-unsigned ZentTimewheel::buttonTextSize(const Button& button) const
+// over the border, so it is fitted to the button less a margin each side.
+FittedText ZentTimewheel::buttonLabel(const Button& button) const
 {
-    unsigned size = buttonLabelSize(button);
-    while (size > 9 && compat::rectWidth(measureText(button.label, size, 0.0f)) > button.width - 12.0f)
-        --size;
-    return size;
-}
-
-unsigned ZentTimewheel::fitTextSize(const std::string& text, unsigned size, float maxWidth) const
-{
-    while (size > 9 && compat::rectWidth(measureText(text, size, 0.0f)) > maxWidth)
-        --size;
-    return size;
+    return fitToBox(button.label, buttonLabelSize(button), 0.0f, TextBox{button.width - 12.0f, 1});
 }
 
 void ZentTimewheel::drawButtons()
@@ -279,10 +269,10 @@ void ZentTimewheel::drawButtons()
         const ButtonStyle style = buttonStyle(button.enabled, i == selectedButton);
         drawRect({button.x, button.y}, {button.width, button.height}, style.fill, style.outline,
                  style.outlineThickness);
-        const unsigned labelSize = buttonTextSize(button);
+        const FittedText label = buttonLabel(button);
         const sf::Vector2f centre(button.x + button.width * 0.5f,
-                                  button.y + button.height * 0.5f - 0.62f * static_cast<float>(labelSize));
-        drawText(button.label, centre, labelSize, style.label, alignCentre, 0.0f, sf::Color::Transparent);
+                                  button.y + button.height * 0.5f - 0.62f * static_cast<float>(label.size));
+        drawFitted(label, centre, 0.0f, style.label, alignCentre, 0.0f, sf::Color::Transparent);
     }
 }
 
@@ -314,9 +304,10 @@ void ZentTimewheel::drawHeartIcon(sf::Vector2f position, float size, sf::Color c
 void ZentTimewheel::drawHeading(const std::string& title, const std::string& subtitle, float top)
 {
     const sf::Color shadow(0, 0, 0, 200);
-    drawText(title, {480.0f, top}, 38, sf::Color::White, alignCentre, 3.0f, shadow);
+    drawTextIn(hudTextWidth, title, {480.0f, top}, 38, sf::Color::White, alignCentre, 3.0f, shadow);
     if (!subtitle.empty())
-        drawText(subtitle, {480.0f, top + 48.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f, shadow);
+        drawTextIn(hudTextWidth, subtitle, {480.0f, top + 48.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f,
+                   shadow);
 }
 
 void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill)

@@ -5,11 +5,27 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// The menu has heard every lobby on the network once it has listened this
+// long (beacons come once a second); a lobby heard after that is new.
+constexpr float lobbyListenSettle = 2.0f;
+
+bool sameLobby(const mp::FoundLobby& a, const mp::FoundLobby& b)
+{
+    return a.address == b.address && a.port == b.port;
+}
+
+} // namespace
+
 void ZentTimewheel::updateMultiplayer(float dt)
 {
     updateDiscoverySocket();
 
+    const std::vector<mp::FoundLobby> known = mpSession.foundLobbies;
     mpSession.pollLan(dt);
+    onLobbiesHeard(known, dt);
     mpSession.update(dt);
 
     easeRemotePlayers(dt);
@@ -48,6 +64,23 @@ void ZentTimewheel::updateDiscoverySocket()
         return;
     socket->setBlocking(false);
     mpSession.discoverySocket = std::move(socket);
+}
+
+// A lobby that comes up while the menu shows the error of an earlier try is
+// a new chance: the error no longer applies. The lobbies heard in the first
+// seconds of listening were there before; a failed join hears its own again.
+void ZentTimewheel::onLobbiesHeard(const std::vector<mp::FoundLobby>& known, float dt)
+{
+    lobbyListenTime = mpSession.discoverySocket ? lobbyListenTime + dt : 0.0f;
+    if (lobbyListenTime <= lobbyListenSettle)
+        return;
+    for (const mp::FoundLobby& lobby : mpSession.foundLobbies)
+    {
+        const bool heardBefore = std::any_of(known.begin(), known.end(),
+                                             [&](const mp::FoundLobby& other) { return sameLobby(lobby, other); });
+        if (!heardBefore)
+            mpSession.error.clear();
+    }
 }
 
 void ZentTimewheel::easeRemotePlayers(float dt)

@@ -1,0 +1,49 @@
+// The one rule by which every screen fits a text into the room it has: a
+// column, a box of a few lines, a button. Pure code over an injected
+// measure; the game's methods in ui/text_fit.cpp measure with the real font.
+//
+// How the rule chooses:
+//  1. A text keeps its size while it fits. Where its box has more than one
+//     line, its words wrap onto those lines first (a word is never broken).
+//  2. Otherwise it shrinks one pixel size at a time, wrapping again at each
+//     size, down to its floor: half its size, but never below 11 px (the
+//     smallest size the game writes; a text already smaller keeps its size).
+//  3. A text that does not fit even at its floor is cut at that size: the
+//     last line that has room ends at the last whole character that leaves
+//     room for an ellipsis, and the words after it are left out.
+// So a little too long costs some size, and only a text far too long for
+// its place loses its end. A kept tail (a bot's level, "  (you)") is never
+// cut: the name before it is.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The width of a text at a character size, in view units.
+using TextWidth = std::function<float(const std::string& text, unsigned size)>;
+
+// The room a text is fitted into.
+struct TextBox
+{
+    float width = 0.0f;  // view units a line may take
+    int lines = 1;       // lines the text may take
+};
+
+// A text as the rule lays it out.
+struct FittedText
+{
+    std::vector<std::string> lines;  // what to draw, one per line; a box of lines has none for an empty text
+    unsigned size = 0;               // the character size of every line
+    bool cut = false;                // the end of the text was left out
+};
+
+// The ellipsis that ends a cut text (one character, U+2026).
+inline constexpr const char* ellipsis = "\xE2\x80\xA6";
+
+// The smallest size the rule shrinks a text of `size` to.
+unsigned fitFloor(unsigned size);
+
+// `text` followed by `tail`, fitted into `box` by the rule above.
+FittedText fitText(const std::string& text, const std::string& tail, unsigned size, const TextBox& box,
+                   const TextWidth& widthOf);
