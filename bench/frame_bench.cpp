@@ -49,6 +49,25 @@ ZentTimewheel* benchGame()
     return game.get();
 }
 
+// The scenario-mode game two seconds into a chapter, the camera and the HUD
+// banners settled into their usual state; null (the run skipped) without it.
+ZentTimewheel* gameInChapter(benchmark::State& state, int chapter)
+{
+    if (!haveDisplay(state))
+        return nullptr;
+    ZentTimewheel* game = benchGame();
+    if (game == nullptr)
+    {
+        state.SkipWithError("the game did not start");
+        return nullptr;
+    }
+    game->currentSave = -1;
+    game->enterChapter(chapter, 0);
+    for (int frame = 0; frame < 120; ++frame)
+        game->update(1.0f / 60.0f);
+    return game;
+}
+
 // Draws frames until the state ends, then reports the CPU per frame.
 void drawFrames(benchmark::State& state, ZentTimewheel& game)
 {
@@ -65,25 +84,32 @@ void drawFrames(benchmark::State& state, ZentTimewheel& game)
 }
 }
 
-// A play frame from a chapter's start, two seconds in so the camera and the
-// HUD banners have settled into their usual state.
+// A play frame from a chapter's start, two seconds in.
 static void playFrame(benchmark::State& state)
 {
-    if (!haveDisplay(state))
-        return;
-    ZentTimewheel* game = benchGame();
-    if (game == nullptr)
-    {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    game->currentSave = -1;
-    game->enterChapter(static_cast<int>(state.range(0)), 0);
-    for (int frame = 0; frame < 120; ++frame)
-        game->update(1.0f / 60.0f);
-    drawFrames(state, *game);
+    if (ZentTimewheel* game = gameInChapter(state, static_cast<int>(state.range(0))))
+        drawFrames(state, *game);
 }
 BENCHMARK(playFrame)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The play HUD's layout alone, worked out without drawing as the play step
+// does while a timed text shows (a radio line and a relic message here), to
+// find which texts wait for a place. With the measured texts kept it takes
+// about 0.07 ms of CPU here; it should stay within a tenth of a millisecond.
+static void hudLayout(benchmark::State& state)
+{
+    ZentTimewheel* game = gameInChapter(state, 4);
+    if (game == nullptr)
+        return;
+    game->radio.push_back({"Hunter Vex", "A pruning wave is coming through this region. If I were you, I'd run."});
+    game->relicText = "RELIC FOUND!   3 / 60\nStout Heart: one more heart";
+    game->hudTimers.relicTextTime = 3.0f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game->layoutPlayHud());
+    game->radio.clear();
+    game->hudTimers.relicTextTime = 0.0f;
+}
+BENCHMARK(hudLayout)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 static void titleFrame(benchmark::State& state)
 {

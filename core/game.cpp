@@ -65,6 +65,7 @@ ZentTimewheel::~ZentTimewheel()
 
 bool ZentTimewheel::openFont()
 {
+    measuredTexts.clear();
     for (const std::string& path : fontPaths)
     {
         std::error_code error;

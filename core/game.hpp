@@ -65,6 +65,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The time step of one frame: exactly 1/60 s in a scenario run, otherwise
@@ -324,8 +325,12 @@ public:
 
     // ui/toolkit.cpp: the 2D toolkit, in the 960x540 view on `target`
     sf::FloatRect measureText(const std::string& text, unsigned size, float outlineThickness) const;
+    float textWidth(const std::string& text, unsigned size, float outlineThickness = 0.0f) const;  // measured
     void drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color fill, sf::Color outline,
                   float outlineThickness);
+    // A rectangle without an outline that reaches the window's edges past the
+    // letterboxed view wherever it meets the view's: veils, flashes, black-outs.
+    void drawVeil(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
     sf::FloatRect drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                            int align = 0, float outlineThickness = 0.0f,
                            sf::Color outline = sf::Color(0, 0, 0, 200));
@@ -357,15 +362,27 @@ public:
     // ui/hud_flow.cpp: the HUD's layout rule (see HudFlow)
     void startHudFlow();
     void stopHudFlow();
-    bool noteDrawn(const sf::FloatRect& box);  // true in a dry run: nothing is drawn
+    bool noteDrawn(const sf::FloatRect& box);  // true when nothing is to be drawn: a dry run, a layout
+    bool drawsNothing() const;                 // a dry run or a layout: draws only note their boxes
     std::vector<sf::FloatRect> dryRun(const std::function<void()>& draw);
     void reserveOnHud(const std::function<void()>& draw);  // its boxes hold their place, nothing drawn
     void withHudFlow(const std::function<void()>& draw);   // in the running flow, or one of its own
-    bool placeOnHud(const HudBand& band, const std::function<void()>& draw);  // false: no free place
+    // Waiting when no place is free: the piece is not drawn, and a timed note waits.
+    HudPlacing placeOnHud(const HudBand& band, const std::function<void()>& draw,
+                          std::optional<HudNote> note = std::nullopt);
+    // A headline takes its turn: while the column shows one, the others wait.
+    HudPlacing placeHeadline(std::optional<HudNote> note, const std::function<void()>& draw);
+    void waitOnHud(HudNote note);              // the note found no place this frame
+    float hudNoteTime(HudNote note) const;     // seconds left of the note's text; 0 when off
+    void updateHudWaits();                     // which notes wait this step (HudTimers::waiting)
+    BannerLines fitBannerText(const std::string& text, unsigned size, float maxWidth) const;
     // A centred text that shrinks by a fifth at most, then wraps, to fit
     // maxWidth; returns the height its extra lines took.
     float drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                          float outlineThickness, sf::Color outline, float maxWidth = hudTextWidth);
+    // drawBannerText centred on the banners' column (hudFlow.column) and fitted to it.
+    float drawColumnText(const std::string& text, float y, unsigned size, sf::Color fill, float outlineThickness,
+                         sf::Color outline);
 
     // ui/hud_special.cpp: the special stage's HUD and the golden kit's HUD
     void drawSpecialStageHud();
@@ -391,10 +408,14 @@ public:
 
     // ui/hud_play.cpp, ui/hud_status.cpp, ui/hud_magic.cpp, ui/hud_challenges.cpp: the play and hub HUDs
     void drawPlayHud();
+    std::uint32_t layoutPlayHud();         // the notes that find no place; nothing is drawn
+    void drawPlayHudPieces();              // the hub's HUD, or the play panels and banners
     void drawPlayPanels();                 // what stays, and the two columns
     void drawRightColumn();
     void drawLeftColumn();
     void drawPlayBanners();                // what comes and goes, each in a free place
+    void drawColumnBanners();              // the banners of one column (see HudColumn)
+    void inEachColumn(const std::function<void()>& draw);  // once per player's column, that player current
     int countRemaining() const;            // guardians still to beat in the level
     void drawDebugButton();
     void drawDebugNotes();
@@ -765,6 +786,7 @@ public:
     bool frameDrawn = false;
     sf::View view{sf::FloatRect({0.0f, 0.0f}, {960.0f, 540.0f})};  // the 960x540 interface view
     sf::Font font;                               // the one font of all text
+    mutable std::unordered_map<std::string, sf::FloatRect> measuredTexts;  // bounds by size, outline and text
     controls::Controls controls;                 // key bindings and the controls menu
     std::vector<std::string> fontPaths = defaultFontPaths();  // tried in order by init
     Settings settings;                           // settings.txt

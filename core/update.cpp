@@ -48,10 +48,13 @@ void ZentTimewheel::update(float dt)
         if (debugToolsAllowed())
             dt *= debugState.gameSpeed;
 
+        // The HUD's timed texts that find no place wait, their seconds kept.
+        updateHudWaits();
+
         // The front radio line stays 2.5 s plus 0.045 s per character.
         if (!radio.empty())
         {
-            radioTime += dt;
+            radioTime += hudTimers.step(HudNote::Radio, dt);
             if (radioTime > 2.5f + 0.045f * static_cast<float>(radio.front().text.size()))
             {
                 radio.pop_front();

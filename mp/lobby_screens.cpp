@@ -255,7 +255,7 @@ void ZentTimewheel::drawLobbyOptions()
     if (session.mode == mp::modeTogether)
     {
         const std::string region = "(" + mp::regionLabel(session.part).append(")");
-        if (compat::rectWidth(measureText(place + "  " + region, 19, 2)) <= optionsWidth)
+        if (textWidth(place + "  " + region, 19, 2) <= optionsWidth)
             headline = {place + "  " + region};
         else
             headline.push_back(region);

@@ -162,7 +162,7 @@ void ZentTimewheel::drawNameTags()
 void ZentTimewheel::drawNameTag(const NameTag& tag, sf::Vector2f at)
 {
     const FittedText name = fitToBox(tag.name, 15, 2, TextBox{nameTagWidth, 1});
-    const float half = 0.5f * compat::rectWidth(measureText(name.lines.front(), name.size, 2)) + 2;
+    const float half = 0.5f * textWidth(name.lines.front(), name.size, 2) + 2;
     const float x = std::clamp(at.x, std::max(half, 28.0f), 960 - std::max(half, 28.0f));
     drawFitted(name, {x, at.y - 22}, 0, mp::lightenTag(tag.color), alignCentre, 2, shadow);
     if (matchPlay.matchMode != mp::modeBattle)
@@ -201,7 +201,7 @@ void ZentTimewheel::drawStandings()
                                     (player.lives == 1 ? " life  " : " lives  ") + std::to_string(player.knockouts) +
                                     " KO";
         rows.push_back(fitToBox(player.name, 13, 1.5f, TextBox{standingsWidth, 1}, figures));
-        widest = std::max(widest, compat::rectWidth(measureText(rows.back().lines.front(), rows.back().size, 1.5f)));
+        widest = std::max(widest, textWidth(rows.back().lines.front(), rows.back().size, 1.5f));
     }
     const float height = 18.0f * static_cast<float>(players.size()) + 6;
     drawPanel({944 - widest - 8, 64}, {widest + 16, height}, panelFill);

@@ -11,6 +11,7 @@
 #include "render/math.hpp"
 #include "world/level.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,27 @@ struct ArenaFights
     float portalHintTime = 0.0f;                 // seconds left of the beaten-arena banner
 };
 
+// The play HUD's texts that show for a while. One that finds no free place
+// on the HUD waits for one: it is not drawn, and its seconds stand still, so
+// no text runs out unseen.
+enum class HudNote
+{
+    Radio,              // the front radio line
+    RegionBanner,
+    BossTitle,          // a fight's title card
+    BeatenBanner,       // "Guardian beaten!" and its line
+    MasteryToast,
+    MultiversalBanner,
+    MagicNotice,
+    PuzzleBanner,
+    ComplexityBanner,
+    Payout,             // the combo payout line
+    Hint,               // the challenge hint
+    RelicMessage,
+    BridgeMessage,      // the golden kit's bridge warning; the last: hudNoteCount follows it
+};
+constexpr unsigned hudNoteCount = static_cast<unsigned>(HudNote::BridgeMessage) + 1;
+
 // Seconds left of each text the play HUD shows for a while.
 struct HudTimers
 {
@@ -72,6 +94,11 @@ struct HudTimers
     float multiversalBannerTime = 0.0f;          // "MULTIVERSAL MAGIC AWAKENS"
     float masteryToastTime = 0.0f;               // the mastery level-up toast
     float regionBanner = 0.0f;                   // the region banner
+    std::uint32_t waiting = 0;                   // a bit per HudNote that found no place on the HUD
+
+    bool waits(HudNote note) const { return (waiting >> static_cast<unsigned>(note) & 1u) != 0; }
+    // The seconds a note's timer counts this step: none while it waits.
+    float step(HudNote note, float dt) const { return waits(note) ? 0.0f : dt; }
 };
 
 // The spells' running effects; fresh at chapter, hub and match entry.

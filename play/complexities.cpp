@@ -66,7 +66,8 @@ int knotAttack(const CharacterState& p, float knotHeight)
 
 void ZentTimewheel::updateComplexities(float worldDt)
 {
-    hudTimers.complexityBanner = std::max(hudTimers.complexityBanner - worldDt, 0.0f);
+    const float bannerStep = hudTimers.step(HudNote::ComplexityBanner, worldDt);
+    hudTimers.complexityBanner = std::max(hudTimers.complexityBanner - bannerStep, 0.0f);
 
     const Vec3 first = localPlayers[0].state.position;
     float goal = 0.0f;

@@ -170,7 +170,7 @@ void ZentTimewheel::render()
     if (screenFlash > 0.0f)
     {
         const auto alpha = static_cast<std::uint8_t>(static_cast<int>(std::min(4.0f * screenFlash, 1.0f) * 160.0f));
-        drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(255, 255, 255, alpha), sf::Color::Transparent, 0.0f);
+        drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(255, 255, 255, alpha));
     }
     frameDrawn = true;
 }

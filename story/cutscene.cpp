@@ -98,13 +98,13 @@ std::uint8_t alphaByte(float fraction)
     return static_cast<std::uint8_t>(static_cast<int>(255.0f * std::clamp(fraction, 0.0f, 1.0f)));
 }
 
-// A rectangle over the whole view in `colour` at alpha `fraction`, when it shows.
-void drawVeil(ZentTimewheel& game, sf::Color colour, float fraction)
+// A veil over the whole window in `colour` at alpha `fraction`, when it shows.
+void drawFade(ZentTimewheel& game, sf::Color colour, float fraction)
 {
     if (fraction <= 0.01f)
         return;
     colour.a = alphaByte(fraction);
-    game.drawRect({-10.0f, -10.0f}, {980.0f, 560.0f}, colour, sf::Color::Transparent, 0.0f);
+    game.drawVeil({-10.0f, -10.0f}, {980.0f, 560.0f}, colour);
 }
 
 } // namespace
@@ -133,13 +133,13 @@ void ZentTimewheel::drawIntro()
     const float t = introTime;
 
     // Flashes and fades over the whole view, then the letterbox bars.
-    drawVeil(*this, sf::Color(255, 40, 30), 0.5f * (introRamp(t, 12.0f, 0.4f) - introRamp(t, 12.4f, 0.8f)));
-    drawVeil(*this, sf::Color(255, 120, 80), 0.8f * (introRamp(t, 15.5f, 0.2f) - introRamp(t, 15.7f, 0.9f)));
-    drawVeil(*this, sf::Color::Black, introRamp(t, 17.6f, 1.0f) - introRamp(t, 18.8f, 0.8f));
-    drawVeil(*this, sf::Color::Black, 1.0f - introRamp(t, 0.0f, 1.2f));
-    drawVeil(*this, sf::Color::Black, introRamp(t, 25.8f, 1.2f));
-    drawRect({-10.0f, -10.0f}, {980.0f, 58.0f}, sf::Color::Black, sf::Color::Transparent, 0.0f);
-    drawRect({-10.0f, 492.0f}, {980.0f, 58.0f}, sf::Color::Black, sf::Color::Transparent, 0.0f);
+    drawFade(*this, sf::Color(255, 40, 30), 0.5f * (introRamp(t, 12.0f, 0.4f) - introRamp(t, 12.4f, 0.8f)));
+    drawFade(*this, sf::Color(255, 120, 80), 0.8f * (introRamp(t, 15.5f, 0.2f) - introRamp(t, 15.7f, 0.9f)));
+    drawFade(*this, sf::Color::Black, introRamp(t, 17.6f, 1.0f) - introRamp(t, 18.8f, 0.8f));
+    drawFade(*this, sf::Color::Black, 1.0f - introRamp(t, 0.0f, 1.2f));
+    drawFade(*this, sf::Color::Black, introRamp(t, 25.8f, 1.2f));
+    drawVeil({-10.0f, -10.0f}, {980.0f, 58.0f}, sf::Color::Black);
+    drawVeil({-10.0f, 492.0f}, {980.0f, 58.0f}, sf::Color::Black);
 
     for (const IntroCaption& caption : introCaptions())
     {

@@ -1,11 +1,16 @@
 // The compass strip: bearings, the behind-you marks, rows that keep labels
 // apart, and which places it shows, through the toolkit's draw log.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "ui/hud_compass.hpp"
 #include "draw_log_fixture.hpp"
 #include "world/stages.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 TEST(Compass, MarkersFollowTheBearingFromTheCamera)
 {
@@ -51,7 +56,7 @@ TEST(Compass, OverlappingLabelsTakeTheNextRow)
         markers[i].x = xs[i];
         markers[i].label = "Guardian 1";  // half-width 45
     }
-    const std::vector<int> rows = placeCompassRows(markers);
+    const std::vector<int> rows = placeCompassRows(markers, [](const CompassMarker&) { return 90.0f; });
     EXPECT_EQ(markers[0].x, 400.0f);
     // 400 ends row 0 at 453; 440 needs 395 free; 520 fits row 0 (475 >= 453),
     // which then ends at 573; 600 needs 555 free: row 0 is taken, row 1 (493) is free.
@@ -146,11 +151,115 @@ TEST(Compass, LabelsAtTheEndsStayOnTheStrip)
     addCompassMarker(markers, Vec3{}, 0.0f, Vec3{0.0f, 0.0f, -20.5f}, "Guardian 3", sf::Color::White);
     addCompassMarker(markers, Vec3{}, 0.0f, Vec3{-20.0f, 0.0f, -1.0f}, "Guardian 4", sf::Color::White);
     ASSERT_EQ(markers.size(), 2u);
-    placeCompassRows(markers);
+    const auto widthOf = [](const CompassMarker& marker) { return 9.0f * static_cast<float>(marker.label.size()); };
+    placeCompassRows(markers, widthOf);
     for (const CompassMarker& marker : markers)
     {
-        const float halfWidth = 4.5f * static_cast<float>(marker.label.size());
+        const float halfWidth = widthOf(marker) / 2.0f;
         EXPECT_GE(marker.x - halfWidth, 270.0f) << marker.label;
         EXPECT_LE(marker.x + halfWidth, 690.0f) << marker.label;
+    }
+}
+
+// However crowded, the markers keep to two rows with a gap between the labels
+// of a row, on the strip; what two rows cannot hold is left out, the last
+// marker added first.
+TEST(Compass, TwoRowsHoldTheMarkersWithGapsBetween)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<float> xs;
+        float width;
+        float lowerRowsLeft;
+        std::size_t kept;
+    };
+    const Row rows[] = {
+        {"five on one spot", {480, 480, 480, 480, 480}, 110.0f, 270.0f, 5},
+        {"five at the left end", {284, 284, 290, 300, 284}, 100.0f, 270.0f, 5},
+        {"the debug panel holds the lower left", {284, 300, 320, 340}, 100.0f, 362.0f, 4},
+        {"seven too wide for two rows", {300, 350, 400, 450, 500, 550, 600}, 130.0f, 270.0f, 6},
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<CompassMarker> markers(row.xs.size());
+        for (std::size_t i = 0; i < markers.size(); ++i)
+        {
+            markers[i].x = row.xs[i];
+            markers[i].label = "Marker " + std::to_string(i);
+        }
+        const std::vector<int> rowsOf =
+            placeCompassRows(markers, [&](const CompassMarker&) { return row.width; }, row.lowerRowsLeft);
+        ASSERT_EQ(markers.size(), row.kept) << row.name;
+        ASSERT_EQ(rowsOf.size(), row.kept) << row.name;
+        const float half = row.width / 2.0f;
+        for (std::size_t i = 0; i < markers.size(); ++i)
+        {
+            EXPECT_TRUE(rowsOf[i] == 0 || rowsOf[i] == 1) << row.name;
+            EXPECT_GE(markers[i].x - half, (rowsOf[i] == 0 ? 270.0f : row.lowerRowsLeft) - 0.01f) << row.name;
+            EXPECT_LE(markers[i].x + half, 690.0f) << row.name;
+            for (std::size_t j = i + 1; j < markers.size(); ++j)
+            {
+                if (rowsOf[j] == rowsOf[i])
+                {
+                    EXPECT_GE(std::abs(markers[j].x - markers[i].x), row.width + 8.0f - 0.01f) << row.name;
+                }
+            }
+        }
+    }
+    // The markers left out are the last ones added.
+    std::vector<CompassMarker> crowd(7);
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+    {
+        crowd[i].x = 300.0f + 50.0f * static_cast<float>(i);
+        crowd[i].label = "Marker " + std::to_string(i);
+    }
+    placeCompassRows(crowd, [](const CompassMarker&) { return 130.0f; });
+    for (const CompassMarker& marker : crowd)
+        EXPECT_NE(marker.label, "Marker 6");
+}
+
+// On the HUD, with the labels and distances measured as wide as the bold font
+// draws them, wider than a guess of 4.5 units a character each side: turning
+// round with every marker up, no two texts of the compass ever touch, and none
+// drops below the second row.
+TEST_F(CompassTest, LabelsNeverTouchAndKeepToTwoRows)
+{
+    game.textMeasure = [](const std::string& text, unsigned size, float outline)
+    {
+        const float width = 0.68f * static_cast<float>(size * text.size()) + 2.0f * outline;
+        return sf::FloatRect({0.0f, 0.0f}, {width, static_cast<float>(size)});
+    };
+    const Vec3 spots[] = {game.level.start + Vec3{0.0f, 0.0f, 30.0f}, game.level.start + Vec3{0.0f, 0.0f, -40.0f},
+                          game.level.arenas[1].centre + Vec3{6.0f, 0.0f, 0.0f}};
+    for (const Vec3& spot : spots)
+    {
+        game.activeCharacter->state.position = spot;
+        for (int turn = 0; turn < 72; ++turn)
+        {
+            game.camera.yaw = 0.0872665f * static_cast<float>(turn);
+            labels();
+            std::vector<DrawnItem> texts;
+            for (const DrawnItem& item : drawn)
+                if (item.kind == 't' && compat::rectTop(item.area) < 75.0f &&
+                    compat::rectLeft(item.area) >= 266.0f && compat::rectLeft(item.area) < 694.0f)
+                    texts.push_back(item);
+            for (const DrawnItem& item : texts)
+                EXPECT_LT(compat::rectTop(item.area), 70.0f) << item.text;
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                {
+                    const sf::FloatRect& a = texts[i].area;
+                    const sf::FloatRect& b = texts[j].area;
+                    const bool sameLine = compat::rectTop(a) < compat::rectTop(b) + compat::rectHeight(b) &&
+                                          compat::rectTop(b) < compat::rectTop(a) + compat::rectHeight(a);
+                    const float apart = std::max(compat::rectLeft(b) - (compat::rectLeft(a) + compat::rectWidth(a)),
+                                                 compat::rectLeft(a) - (compat::rectLeft(b) + compat::rectWidth(b)));
+                    if (sameLine)
+                    {
+                        EXPECT_GE(apart, 4.0f) << texts[i].text << " and " << texts[j].text << " at turn " << turn;
+                    }
+                }
+        }
     }
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 TEST(FrameLayout, LetterboxFitsTheLargestCentredSixteenByNine)
@@ -242,14 +243,16 @@ struct FrameImages : WorldPass
         return compat::makeRenderTexture(texture, 1280, 720, sf::ContextSettings(24, 0, 4)) && game.openFont();
     }
 
-    sf::Image drawFrame()
+    sf::Image drawFrame() { return drawFrameInto(texture); }
+
+    sf::Image drawFrameInto(sf::RenderTexture& into)
     {
         game.renderer.capturing = false;
-        game.target = &texture;
+        game.target = &into;
         game.render();
-        texture.display();
+        into.display();
         game.target = nullptr;
-        return texture.getTexture().copyToImage();
+        return into.getTexture().copyToImage();
     }
 
     std::size_t capturedDraws()
@@ -306,6 +309,68 @@ TEST_F(FrameImages, ViewCullingChangesNoPixel)
                                  (c.split ? " split" : "");
         EXPECT_LT(keptDraws, allDraws * 3 / 4) << name;
         EXPECT_EQ(differingPixels(plain, culled), 0) << name;
+    }
+}
+
+// On a window that is not 16:9 the interface view is letterboxed, and the
+// veils and the white flash still reach the window's edges: every pixel of the
+// bands around the view differs from the same frame without them, unless it
+// already had the veil's own colour.
+TEST_F(FrameImages, VeilsCoverTheWholeWindowAtAnyShape)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display; run under xvfb-run";
+    ASSERT_TRUE(game.openFont());
+    struct Row
+    {
+        const char* name;
+        unsigned width;
+        unsigned height;
+        std::function<void()> veil;
+        sf::Color colour;  // the veil's own
+    };
+    const sf::Color pauseVeil(0, 0, 20);
+    const Row rows[] = {
+        {"pause at 16:10", 1920, 1200, [&] { game.screen = Screen::Pause; }, pauseVeil},
+        {"pause at 4:3", 800, 600, [&] { game.screen = Screen::Pause; }, pauseVeil},
+        {"pause on a wide window", 2000, 900, [&] { game.screen = Screen::Pause; }, pauseVeil},
+        {"Spell Book at 16:10", 1920, 1200, [&] { game.screen = Screen::SpellBook; }, sf::Color(4, 2, 12)},
+        {"flash at 4:3", 800, 600, [&] { game.screenFlash = 0.2f; }, sf::Color::White},
+    };
+    const auto near = [](sf::Color a, sf::Color b)
+    { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+    for (const Row& row : rows)
+    {
+        sf::RenderTexture window;
+        ASSERT_TRUE(compat::makeRenderTexture(window, row.width, row.height, sf::ContextSettings(24))) << row.name;
+        start(0);
+        game.time = 2.0f;
+        game.screenFlash = 0.0f;
+        const sf::Image plain = drawFrameInto(window);
+        row.veil();
+        const sf::Image veiled = drawFrameInto(window);
+
+        const sf::FloatRect view = letterboxViewport(row.width, row.height);
+        const float left = compat::rectLeft(view) * static_cast<float>(row.width);
+        const float top = compat::rectTop(view) * static_cast<float>(row.height);
+        const float right = left + compat::rectWidth(view) * static_cast<float>(row.width);
+        const float bottom = top + compat::rectHeight(view) * static_cast<float>(row.height);
+        int bandPixels = 0;
+        int unveiled = 0;
+        for (unsigned y = 0; y < row.height; ++y)
+            for (unsigned x = 0; x < row.width; ++x)
+            {
+                const float px = static_cast<float>(x) + 0.5f;
+                const float py = static_cast<float>(y) + 0.5f;
+                if (px > left && px < right && py > top && py < bottom)
+                    continue;
+                ++bandPixels;
+                const sf::Color before = compat::getPixel(plain, x, y);
+                unveiled += before == compat::getPixel(veiled, x, y) && !near(before, row.colour) ? 1 : 0;
+            }
+        EXPECT_GT(bandPixels, 50000) << row.name;
+        EXPECT_EQ(unveiled, 0) << row.name;
+        game.screen = Screen::Play;
     }
 }
 

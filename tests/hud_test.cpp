@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 TEST(HudLayout, StatusAndMagicFollowThePlayersHalf)
 {
@@ -155,10 +156,14 @@ TEST(HudChallenges, PruningVignetteDarkensAsTheWaveClosesIn)
     EXPECT_FLOAT_EQ(pruningStrength(-5.0f), 0.97f);
     const sf::VertexArray ring = buildVignette(720.0f, 240.0f, 260.0f, 0.97f);
     ASSERT_EQ(ring.getVertexCount(), 98u);
-    EXPECT_EQ(ring[0].color.a, 86);
-    EXPECT_EQ(ring[1].color.a, 255);
-    // Angle 0: the inner vertex at a sixth or so of 260, the outer at the half's edge.
-    EXPECT_NEAR(ring[0].position.x - 720.0f, (1.0f - 0.85f * 0.97f) * 260.0f, 1e-3f);
+    // At its darkest the scene still shows: the middle stays clear over at
+    // least half the view part each way, and no edge is darker than 200.
+    for (std::size_t k = 0; k < ring.getVertexCount(); ++k)
+        EXPECT_LE(ring[k].color.a, 200) << k;
+    EXPECT_EQ(ring[0].color.a, 0);
+    EXPECT_GE(ring[0].position.x - 720.0f, 0.5f * 240.0f);           // angle 0: across
+    EXPECT_GE(ring[24].position.y - 270.0f, 0.5f * 270.0f);          // angle pi/2: down
+    // The outer vertex lies at the half's edge.
     EXPECT_NEAR(ring[1].position.x - 720.0f, 250.0f, 1e-3f);
     EXPECT_EQ(buildKaleidofold(1.0f, 0.0f).getVertexCount(), 36u);
 }
@@ -278,7 +283,7 @@ TEST_F(HudTest, HubDrawsOnlyTheHubOverlay)
     EXPECT_NE(text("Locked: close case 8 first"), nullptr);
 }
 
-TEST_F(HudTest, SplitScreenDrawsTwoPanelsAndOneSetOfBanners)
+TEST_F(HudTest, SplitScreenDrawsTwoPanelsAndBannersPerHalf)
 {
     game.splitScreen = true;
     game.hudTimers.regionBanner = 2.0f;
@@ -300,10 +305,12 @@ TEST_F(HudTest, SplitScreenDrawsTwoPanelsAndOneSetOfBanners)
     }
     EXPECT_TRUE(divider);
     EXPECT_TRUE(halfBlackout);
-    int crossroads = 0;
+    // Each half shows the banner in its own column.
+    std::vector<float> crossroads;
     for (const DrawnItem& item : ofKind('t'))
-        crossroads += item.text == "The Crossroads" ? 1 : 0;
-    EXPECT_EQ(crossroads, 1);
+        if (item.text == "The Crossroads")
+            crossroads.push_back(item.position.x);
+    EXPECT_EQ(crossroads, (std::vector<float>{240.0f, 720.0f}));
     EXPECT_EQ(game.activeIndex, 0);  // player 1 is current again
 }
 
@@ -637,4 +644,188 @@ TEST_F(HudTest, RadioBoxFadesInWithItsOutlines)
             EXPECT_LE(item.fill.a, alpha) << shown << " " << item.text;
         }
     }
+}
+
+// With split screen every banner shows in each player's half, inside it: none
+// runs across the divider.
+TEST_F(HudTest, SplitScreenBannersStayInTheirHalves)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void()> setUp;
+        std::string start;  // the banner's first words
+    };
+    const Row rows[] = {
+        {"beaten banner", [&] { game.arenaFights.beatenArenaNumber = 1; game.arenaFights.portalHintTime = 3.0f; },
+         "Guardian beaten!"},
+        {"relic message", [&] { game.hudTimers.relicTextTime = 2.0f; game.relicText = "RELIC FOUND!   3 / 60"; },
+         "RELIC FOUND!"},
+        {"awakening", [&] { game.hudTimers.multiversalBannerTime = 5.0f; }, "MULTIVERSAL"},
+        {"mastery toast", [&] { game.hudTimers.masteryToastTime = 3.0f; game.masteryToast = "Sl MASTERY  Lv 3"; },
+         "MASTERY UP!"},
+        {"chapter title", [&] { game.chapterPlay.playTime = 2.0f; }, caseTable()[0].title},
+    };
+    for (const Row& row : rows)
+    {
+        SetUp();
+        game.hudTimers = HudTimers{};
+        game.arenaFights = ArenaFights{};
+        game.splitScreen = true;
+        row.setUp();
+        drawHud();
+        std::vector<DrawnItem> copies;
+        for (const DrawnItem& item : ofKind('t'))
+            if (item.text.rfind(row.start, 0) == 0)
+                copies.push_back(item);
+        ASSERT_EQ(copies.size(), 2u) << row.name;
+        const float left = compat::rectLeft(copies[0].area);
+        const float right = compat::rectLeft(copies[1].area) + compat::rectWidth(copies[1].area);
+        EXPECT_LE(left + compat::rectWidth(copies[0].area), 478.5f) << row.name;
+        EXPECT_GE(compat::rectLeft(copies[1].area), 481.5f) << row.name;
+        EXPECT_GE(left, 0.0f) << row.name;
+        EXPECT_LE(right, 960.0f) << row.name;
+    }
+}
+
+// A title card introduces a fight: once its boss is down the card is over and
+// the beaten banner has the middle of the screen to itself.
+TEST_F(HudTest, TitleCardEndsWhenItsBossIsDown)
+{
+    Boss boss = makeBoss(game.level.arenas.front().boss, game.level);
+    boss.state = BossMove;
+    game.arenaFights.boss = boss;
+    game.arenaFights.bossBannerTime = 2.0f;
+    drawHud();
+    EXPECT_NE(text(boss.info().title), nullptr);
+    for (BossState state : {BossDown, BossGone})
+    {
+        game.arenaFights.boss->state = state;
+        game.arenaFights.beatenArenaNumber = 1;
+        game.arenaFights.portalHintTime = 3.0f;
+        drawHud();
+        EXPECT_EQ(text(boss.info().title), nullptr);
+        EXPECT_NE(text("Guardian beaten!"), nullptr);
+    }
+}
+
+// A text fading out takes its dark rim with it, or the rim alone stays on
+// screen as a shadow of the text over whatever comes next.
+TEST_F(HudTest, FadingTextsFadeTheirRims)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void()> setUp;
+        std::string start;
+    };
+    const Row rows[] = {
+        {"relic message", [&] { game.hudTimers.relicTextTime = 0.3f; game.relicText = "RELIC FOUND!   3 / 60"; },
+         "RELIC FOUND!"},
+        {"payout", [&] { game.hudTimers.comboTextTime = 0.2f; game.comboText = "Great!   4 in a row"; }, "Great!"},
+        {"hint", [&] { game.hudTimers.hintTextTime = 0.1f; game.hintText = "AMBUSH!  Beat every wave"; }, "AMBUSH!"},
+        {"era hint", [&] { game.chapterPlay.playTime = 8.6f; }, eraHint(game.level.era).substr(0, 10)},
+        {"magic notice", [&] { game.spellEffects.noticeTime = 0.2f; game.spellEffects.noticeText = "Not enough magic"; },
+         "Not enough magic"},
+    };
+    for (const Row& row : rows)
+    {
+        SetUp();
+        game.hudTimers = HudTimers{};
+        game.spellEffects.noticeTime = 0.0f;
+        row.setUp();
+        drawHud();
+        const DrawnItem* faded = text(row.start);
+        ASSERT_NE(faded, nullptr) << row.name;
+        EXPECT_LT(faded->fill.a, 200) << row.name;
+        EXPECT_LE(faded->outline.a, faded->fill.a) << row.name;
+    }
+}
+
+// A timed text that finds no free place waits for one: it is not drawn and
+// its seconds stand still, then it shows in full once a place frees. Here the
+// radio has no room while the debug panel holds its column, and a tall relic
+// message none under the compass strip.
+TEST_F(HudTest, TextWithNoPlaceWaitsWithItsSecondsKept)
+{
+    const float frame = 1.0f / 60.0f;
+    const auto play = [&](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            game.update(frame);
+    };
+    game.settings.debug = true;
+    game.debugState.debugPanel = true;
+    game.radio.push_back({"Warden Ozz", "The guardians wait at the end of each region."});
+    play(120);
+    ASSERT_EQ(game.radio.size(), 1u);
+    EXPECT_EQ(game.radioTime, 0.0f);
+    game.debugState.debugPanel = false;
+    play(60);
+    EXPECT_NEAR(game.radioTime, 1.0f, 1e-3f);
+    game.radio.clear();
+
+    game.relicText = "RELIC FOUND!   3 / 60";
+    for (int line = 0; line < 17; ++line)
+        game.relicText += "\nPerk line " + std::to_string(line);
+    game.hudTimers.relicTextTime = 2.0f;
+    play(120);
+    EXPECT_FLOAT_EQ(game.hudTimers.relicTextTime, 2.0f);
+    drawHud();
+    EXPECT_EQ(text("RELIC FOUND!"), nullptr);
+    // Without the compass (a level of four arenas has none) it finds its place.
+    game.level.arenas.pop_back();
+    play(60);
+    EXPECT_NEAR(game.hudTimers.relicTextTime, 1.0f, 1e-3f);
+    drawHud();
+    EXPECT_NE(text("RELIC FOUND!"), nullptr);
+}
+
+// The play step works out the HUD's layout before the players move: it opens
+// each player's view as drawing does, and leaves this step's input and a
+// camera just turned (by a scenario, say) as they were.
+TEST_F(HudTest, LayoutInThePlayStepKeepsTheStepsInput)
+{
+    game.splitScreen = true;
+    game.radio.push_back({"Warden Ozz", "The guardians wait at the end of each region."});
+    game.input = PlayerInput{};
+    game.input.moveY = 1.0f;
+    game.input.jumpPressed = true;
+    game.camera.yaw = 1.25f;
+    game.updateHudWaits();
+    EXPECT_EQ(game.input.moveY, 1.0f);
+    EXPECT_TRUE(game.input.jumpPressed);
+    EXPECT_EQ(game.camera.yaw, 1.25f);
+    EXPECT_EQ(game.activeIndex, 0);
+}
+
+// The headlines read one at a time: a fight's beaten banner goes on showing
+// while the next fight's title card waits, its seconds kept, and a mastery
+// toast won in the same fight waits its turn as well.
+TEST_F(HudTest, HeadlinesTakeTheirTurns)
+{
+    Boss next = makeBoss(game.level.arenas[1].boss, game.level);
+    next.state = BossMove;
+    game.arenaFights.boss = next;
+    game.arenaFights.bossBannerTime = 3.0f;
+    game.arenaFights.beatenArenaNumber = 1;
+    game.arenaFights.portalHintTime = 2.0f;
+    game.hudTimers.masteryToastTime = 4.0f;
+    game.masteryToast = "Sl MASTERY  Lv 3";
+    drawHud();
+    EXPECT_NE(text("Guardian beaten!"), nullptr);
+    EXPECT_EQ(text(next.info().title), nullptr);
+    EXPECT_EQ(text("MASTERY UP!"), nullptr);
+    game.updateHudWaits();
+    EXPECT_TRUE(game.hudTimers.waits(HudNote::BossTitle));
+    EXPECT_TRUE(game.hudTimers.waits(HudNote::MasteryToast));
+    EXPECT_FALSE(game.hudTimers.waits(HudNote::BeatenBanner));
+
+    game.arenaFights.portalHintTime = 0.0f;
+    drawHud();
+    EXPECT_NE(text(next.info().title), nullptr);
+    EXPECT_EQ(text("MASTERY UP!"), nullptr);
+    game.arenaFights.bossBannerTime = 0.0f;
+    drawHud();
+    EXPECT_NE(text("MASTERY UP!"), nullptr);
 }

@@ -32,6 +32,7 @@ TEST(KeyHints, DefaultBindingsKeepEveryTextAsItWas)
                                    "B Spell Book   right mouse or Q / E camera   Esc pause");
     EXPECT_EQ(hubKeysHint(table), "WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu");
     EXPECT_EQ(spellBookKeysHint(table), "1 2 3 cast  -  R casts the chosen one  -  Tab picks  -  B closes");
+    EXPECT_EQ(splitPlayerOneKeysHint(table), "P1: WASD, Space jump, J spin, K ability, hold right mouse for camera");
     ChapterEntryFacts facts;
     facts.spellKeys = spellKeysSpoken(table);
     facts.bookKey = spellBookKeySpoken(table);
@@ -64,6 +65,12 @@ TEST(KeyHints, ARebindingIsNamedWhereItsKeyIsNamed)
         {controls::SpellBook, K::N, spellBookKeysHint, "1 2 3 cast  -  R casts the chosen one  -  Tab picks  -  N closes"},
         {controls::NextSpell, K::Y, spellBookKeysHint, "1 2 3 cast  -  R casts the chosen one  -  Y picks  -  B closes"},
         {controls::Spell3, K::Num7, spellKeysSpoken, "1, 2 and 7"},
+        {controls::Jump, K::L, splitPlayerOneKeysHint, "P1: WASD, L jump, J spin, K ability, hold right mouse for camera"},
+        {controls::Forward, K::I, splitPlayerOneKeysHint,
+         "P1: I A S D, Space jump, J spin, K ability, hold right mouse for camera"},
+        // With split screen the arrows, Right Shift and the like are player 2's.
+        {controls::Spin, K::RShift, splitPlayerOneKeysHint,
+         "P1: WASD, Space jump, - spin, K ability, hold right mouse for camera"},
         {controls::SpellBook, K::N, spellBookKeySpoken, "N"},
     };
     for (const Row& row : rows)
@@ -92,3 +99,23 @@ TEST_F(KeyHintsOnHud, ChapterZeroLineNamesTheBoundJumpKey)
     ASSERT_NE(line, nullptr);
     EXPECT_NE(line->text.find("   L jump   "), std::string::npos);
 }
+
+// With split screen player 1's half names player 1's bound keys, leaving out
+// the keys player 2 holds; player 2's half names player 2's fixed keys.
+TEST_F(KeyHintsOnHud, SplitScreenNamesEachPlayersKeysInItsHalf)
+{
+    game.splitScreen = true;
+    game.enterChapter(0, 0);
+    game.chapterPlay.playTime = 12.0f;
+    game.controls.bindings[controls::Jump].keys = {key::RControl, key::L, -1};
+    game.controls.bindings[controls::Ability].keys = {key::Enter, key::C, -1};
+    game.drawPlayHud();
+    const DrawnItem* one = textStartingWith("P1:");
+    const DrawnItem* two = textStartingWith("P2:");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one->text, "P1: WASD, L jump, J spin, C ability, hold right mouse for camera");
+    EXPECT_LT(one->position.x, 480.0f);
+    EXPECT_GT(two->position.x, 480.0f);
+}
+

@@ -457,6 +457,37 @@ TEST_F(OverlayTest, SpellBookSealsTheMultiversalPage)
     EXPECT_EQ(textAt(300.0f, 327.0f), "Multiversal magic   -   80 magic   -   recharges in 20s");
 }
 
+// Every text of the detail panel keeps clear of the glyph at its right end,
+// sealed or not, measured as wide as the bold font draws.
+TEST_F(OverlayTest, SpellDetailTextsLeaveRoomForTheGlyph)
+{
+    game.textMeasure = [](const std::string& text, unsigned size, float)
+    { return sf::FloatRect({0.0f, 0.0f}, {0.62f * static_cast<float>(size * text.size()), static_cast<float>(size)}); };
+    for (int hubFlags : {0, 1})
+    {
+        useSave(20).hubFlags = hubFlags;
+        for (int spell = 0; spell < spellCount; ++spell)
+        {
+            show(Screen::SpellBook, spell);
+            float glyphLeft = 0.0f;
+            for (const DrawnItem& item : drawn)
+                if (item.kind == 'g' && item.position == sf::Vector2f(848.0f, 361.0f))
+                    glyphLeft = compat::rectLeft(item.area);
+            ASSERT_GT(glyphLeft, 0.0f) << spell;
+            for (const DrawnItem& item : drawn)
+            {
+                const bool inPanel = item.kind == 't' && compat::rectTop(item.area) >= 318.0f &&
+                                     compat::rectTop(item.area) < 404.0f && compat::rectLeft(item.area) > 60.0f;
+                if (inPanel)
+                {
+                    EXPECT_LE(compat::rectLeft(item.area) + compat::rectWidth(item.area), glyphLeft - 4.0f)
+                        << "spell " << spell << ": " << item.text;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(OverlayTest, SpellDetailFactsLocksAndEmptySlots)
 {
     useSave(0);

@@ -50,19 +50,54 @@ struct HudText
     std::uint8_t a = 255;
 };
 
+// The gap kept between a placed piece and its neighbours, view units.
+constexpr float hudGap = 3.0f;
+// The widest a centred text may be: the view less a margin each side.
+constexpr float hudTextWidth = 920.0f;
+
+// Where the texts that come and go are centred, and how wide they may be:
+// the view, or with split screen each player's half.
+struct HudColumn
+{
+    float centre = 480.0f;        // view x
+    float width = hudTextWidth;   // the widest a text may be
+};
+
 // The play and hub HUD's one layout rule. While the flow records, every box
 // the toolkit draws holds its place for the rest of the frame. A piece placed
 // through the flow is first drawn in a dry run that only collects its boxes;
 // it then moves, as one, to the free place nearest the one it asked for, and
 // is drawn there. Fixed pieces come first, then the columns, then the texts
-// that come and go.
+// that come and go. A timed text that finds no place waits (see HudNote).
 struct HudFlow
 {
     bool recording = false;               // draws add their boxes to `taken`
     bool capturing = false;               // a dry run: draws only add their boxes to `captured`
+    bool layoutOnly = false;              // the places are worked out, nothing is drawn
     sf::Vector2f offset;                  // added to the position of every draw
     std::vector<sf::FloatRect> taken;     // boxes drawn this frame
     std::vector<sf::FloatRect> captured;  // boxes of the running dry run
+    std::uint32_t waiting = 0;            // a bit per HudNote that found no place
+    HudColumn column;                     // where the banners being drawn are centred
+    bool headlineShown = false;           // the column's one headline is taken
+};
+
+// A centred text fitted to a width: one line at its size when it fits, else
+// up to a fifth smaller and wrapped onto more lines.
+struct BannerLines
+{
+    std::vector<std::string> lines;
+    unsigned size = 0;            // the lines' size
+    float pitch = 0.0f;           // view units from one line to the next
+    float extraHeight() const;    // what the lines after the first add
+};
+
+// What placing a piece on the HUD came to.
+enum class HudPlacing
+{
+    Empty,    // the piece drew nothing
+    Placed,   // drawn at the free place nearest its own
+    Waiting,  // no place was free: not drawn
 };
 
 // Where a placed piece may go: the band its whole box must stay in, and
@@ -74,10 +109,9 @@ struct HudBand
     bool downOnly = false;
 };
 
-// The gap kept between a placed piece and its neighbours, view units.
-constexpr float hudGap = 3.0f;
-// The widest a centred text may be: the view less a margin each side.
-constexpr float hudTextWidth = 920.0f;
+// The banners' column of player 0 or 1: the whole view, or with split screen
+// that player's half less a margin each side.
+HudColumn bannerColumn(int player, bool splitScreen);
 
 // Whether a drawn box holds a place: veils over the whole view, the split
 // screen's divider and rules three units thin or less do not.
@@ -85,8 +119,8 @@ bool holdsPlace(const sf::FloatRect& box);
 // The smallest box holding every box of the list; empty for an empty list.
 sf::FloatRect unionOf(const std::vector<sf::FloatRect>& boxes);
 // The top nearest `box`'s own at which it meets none of `taken` (keeping
-// hudGap) and lies inside the band; the lower one on a tie. None when no
-// place is free.
+// hudGap) and lies inside the band; the lower one on a tie. Edges that meet
+// within a hundredth of a unit count as apart. None when no place is free.
 std::optional<float> freeTop(const std::vector<sf::FloatRect>& taken, const sf::FloatRect& box, const HudBand& band);
 
 // One local player's status panel area (player 1 takes the right half only

@@ -97,6 +97,8 @@ std::vector<HudText> ZentTimewheel::challengeHudTexts() const
     return lines;
 }
 
+// Centred lines take the banners' column; a fading line's dark rim fades
+// with it, or its rim alone stays behind as a shadow of the text.
 void ZentTimewheel::drawChallengeBanner(HudPiece piece)
 {
     float extra = 0.0f;
@@ -105,12 +107,13 @@ void ZentTimewheel::drawChallengeBanner(HudPiece piece)
         if (line.piece != piece)
             continue;
         const sf::Color colour(line.r, line.g, line.b, line.a);
+        const sf::Color rim = scaleAlpha(static_cast<float>(line.a) / 255.0f, sf::Color(0, 0, 0, 200));
         const sf::Vector2f at(line.x, line.y + extra);
         if (line.width > 0.0f)
             drawRect(at, {line.width, static_cast<float>(line.size)}, colour, sf::Color::Transparent, 0.0f);
         else if (line.align == alignCentre)
-            extra += drawBannerText(line.text, at, line.size, colour, line.outline, sf::Color(0, 0, 0, 200));
+            extra += drawColumnText(line.text, at.y, line.size, colour, line.outline, rim);
         else
-            drawText(line.text, at, line.size, colour, line.align, line.outline, sf::Color(0, 0, 0, 200));
+            drawText(line.text, at, line.size, colour, line.align, line.outline, rim);
     }
 }

@@ -36,14 +36,17 @@ float pruningStrength(float gap)
     return std::clamp(1.0f - (gap - 2.0f) / 14.0f, 0.0f, 0.97f);
 }
 
+// The wave closing in narrows the clear middle to about half its size and
+// darkens the edges to three quarters at most: the player must still see
+// the path ahead and the scene around it.
 sf::VertexArray buildVignette(float centreX, float halfWidth, float fullRadiusX, float strength)
 {
     sf::VertexArray ring(sf::PrimitiveType::TriangleStrip, 98);
-    const float shrink = 1.0f - 0.85f * strength;
+    const float shrink = 1.0f - 0.5f * strength;
     const float rx = shrink * fullRadiusX;
     const float ry = shrink * 330.0f;
-    const sf::Color inner(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(0.35f * 255.0f * strength)));
-    const sf::Color outer(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(255.0f * std::min(1.3f * strength, 1.0f))));
+    const sf::Color inner(0, 0, 0, 0);
+    const sf::Color outer(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(190.0f * std::min(1.3f * strength, 1.0f))));
     for (int k = 0; k <= 48; ++k)
     {
         const float a = static_cast<float>(k) * 2.0f * pi / 48.0f;
@@ -147,16 +150,18 @@ void drawVignette(ZentTimewheel& game, int player, const CrumblePath& path)
     game.drawVertices(&ring[0], ring.getVertexCount(), sf::PrimitiveType::TriangleStrip);
 }
 
+// The warning and the lead bar of the player whose column this is.
 void drawPruningWarning(ZentTimewheel& game, const CrumblePath& path)
 {
     const float gap = polylineProgress(path.points, game.activeCharacter->state.position) - path.front;
-    game.drawText("The pruning wave is coming! Run!", {480.0f, 70.0f}, 22, sf::Color(255, 120, 120), alignCentre, 3.0f,
-                  outline);
+    const float extra = game.drawColumnText("The pruning wave is coming! Run!", 70.0f, 22, sf::Color(255, 120, 120),
+                                            3.0f, outline);
     const float lead = std::clamp(gap / 20.0f, 0.0f, 1.0f);
-    game.drawRect({330.0f, 102.0f}, {300.0f, 8.0f}, sf::Color(0, 0, 0, 150), clear, 0.0f);
+    const float width = std::min(300.0f, game.hudFlow.column.width);
+    const sf::Vector2f bar(game.hudFlow.column.centre - width / 2.0f, 102.0f + extra);
+    game.drawRect(bar, {width, 8.0f}, sf::Color(0, 0, 0, 150), clear, 0.0f);
     // Red once the wave is less than 6 behind.
-    game.drawRect({330.0f, 102.0f}, {300.0f * lead, 8.0f}, lead < 0.3f ? sf::Color(255, 70, 70) : sf::Color::White,
-                  clear, 0.0f);
+    game.drawRect(bar, {width * lead, 8.0f}, lead < 0.3f ? sf::Color(255, 70, 70) : sf::Color::White, clear, 0.0f);
 }
 
 void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
@@ -230,7 +235,8 @@ void ZentTimewheel::drawPruningVignettes()
                 drawVignette(*this, player, path);
 }
 
-// The warning of every running path, from player 1's lead.
+// The warning of every running path, from the lead of the player whose
+// column is being drawn.
 void ZentTimewheel::drawPruningWarnings()
 {
     for (const CrumblePath& path : level.crumblePaths)
@@ -255,19 +261,20 @@ void ZentTimewheel::drawChallengePanels()
 
 void ZentTimewheel::drawChallengeBanners()
 {
-    const HudBand band;
     if (hudTimers.puzzleBannerTime > 0.0f)
-        placeOnHud(band, [&] { drawText("Solved! A bridge rises...", {480.0f, 160.0f}, 26, sf::Color(140, 255, 190),
-                                        alignCentre, 3.0f, outline); });
+        placeHeadline(HudNote::PuzzleBanner, [&] { drawColumnText("Solved! A bridge rises...", 160.0f, 26,
+                                                                  sf::Color(140, 255, 190), 3.0f, outline); });
     if (hudTimers.complexityBanner > 0.0f)
     {
-        const std::uint8_t alpha = fadeAlpha(hudTimers.complexityBanner);
-        placeOnHud(band, [&]
-                   {
-                       drawText("Complexity destroyed!", {480.0f, 150.0f}, 34, sf::Color(255, 230, 120, alpha),
-                                alignCentre, 3.0f, outline);
-                       drawText("All the timelines fall back into one", {480.0f, 192.0f}, 17,
-                                sf::Color(255, 255, 255, alpha), alignCentre, 2.0f, outline);
-                   });
+        const float fade = std::min(hudTimers.complexityBanner, 1.0f);
+        const std::uint8_t alpha = fadeAlpha(fade);
+        placeHeadline(HudNote::ComplexityBanner, [&]
+                      {
+                          const float extra = drawColumnText("Complexity destroyed!", 150.0f, 34,
+                                                             sf::Color(255, 230, 120, alpha), 3.0f,
+                                                             scaleAlpha(fade, outline));
+                          drawColumnText("All the timelines fall back into one", 192.0f + extra, 17,
+                                         sf::Color(255, 255, 255, alpha), 2.0f, scaleAlpha(fade, outline));
+                      });
     }
 }

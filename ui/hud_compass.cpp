@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace
 {
 const float compassSpan = 1.75f;  // radians from the heading to the strip's end
-const std::size_t compassRows = 2;  // rows of labels the strip keeps to while they fit
 
 // Into [-pi, pi].
 float wrapAngle(float angle)
@@ -46,52 +46,114 @@ void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, flo
     markers.push_back(marker);
 }
 
-std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers, float lowerRowsLeft)
+namespace
 {
-    // A label near an end of the strip is pulled in until it lies on the strip
-    // (270 to 690, 4 to spare), so it never hangs over the hearts beside it.
-    for (CompassMarker& marker : markers)
+const float stripLeft = 270.0f;   // the strip's ends, view x
+const float stripRight = 690.0f;
+const float stripMargin = 4.0f;   // kept free inside each end
+const float labelGap = 8.0f;      // kept free between two labels of a row
+
+// Slides the markers of one row, in x order, as little as they must to keep
+// labelGap between neighbours and lie between `left` and the strip's right
+// end. Returns the distance they moved in all, or nothing when they cannot fit.
+std::optional<float> fitRow(std::vector<float>& xs, const std::vector<float>& halves, float left)
+{
+    const std::vector<float> wanted = xs;
+    const float right = stripRight - stripMargin;
+    for (std::size_t i = 0; i < xs.size(); ++i)
     {
-        const float halfWidth = 4.5f * static_cast<float>(marker.label.size()) + 4.0f;
-        marker.x = std::clamp(marker.x, 270.0f + halfWidth, std::max(690.0f - halfWidth, 270.0f + halfWidth));
+        const float from = i == 0 ? left : xs[i - 1] + halves[i - 1] + labelGap;
+        xs[i] = std::max(xs[i], from + halves[i]);
     }
-    std::stable_sort(markers.begin(), markers.end(),
-                     [](const CompassMarker& a, const CompassMarker& b) { return a.x < b.x; });
-    std::vector<float> rowEnds;
+    for (std::size_t i = xs.size(); i-- > 0;)
+    {
+        const float to = i + 1 == xs.size() ? right : xs[i + 1] - halves[i + 1] - labelGap;
+        xs[i] = std::min(xs[i], to - halves[i]);
+    }
+    if (!xs.empty() && xs[0] - halves[0] < left - 0.01f)
+        return std::nullopt;
+    float moved = 0.0f;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        moved += std::abs(xs[i] - wanted[i]);
+    return moved;
+}
+
+struct RowChoice
+{
     std::vector<int> rows;
-    for (CompassMarker& marker : markers)
+    std::vector<float> xs;
+    float moved = 0.0f;
+};
+
+// Every way to share the markers (in x order) between the two rows, the one
+// that moves them least; on a tie the first found, which keeps the leftmost
+// markers on the top row.
+std::optional<RowChoice> bestRows(const std::vector<float>& xs, const std::vector<float>& halves, float lowerRowsLeft)
+{
+    const std::size_t count = xs.size();
+    std::optional<RowChoice> best;
+    for (unsigned mask = 0; mask < (1u << count); ++mask)
     {
-        const float halfWidth = 4.5f * static_cast<float>(marker.label.size());
-        std::size_t row = 0;
-        while (row < rowEnds.size() && rowEnds[row] > marker.x - halfWidth)
-            ++row;
-        // Below the first row a label keeps right of whatever holds the left.
-        if (row > 0 && marker.x - halfWidth < lowerRowsLeft && lowerRowsLeft + 2.0f * halfWidth <= 690.0f)
+        RowChoice choice{std::vector<int>(count), xs, 0.0f};
+        for (std::size_t i = 0; i < count; ++i)
+            choice.rows[i] = static_cast<int>(mask >> (count - 1 - i) & 1u);
+        bool fits = true;
+        for (int row = 0; row < 2 && fits; ++row)
         {
-            marker.x = lowerRowsLeft + halfWidth;
-            row = 1;
-            while (row < rowEnds.size() && rowEnds[row] > marker.x - halfWidth)
-                ++row;
-        }
-        // Past the second row a marker slides right along the row that ends
-        // first, while it still fits on the strip: the strip keeps to two
-        // rows and the column under it stays free.
-        if (row >= compassRows)
-        {
-            const std::size_t first = rowEnds[0] <= rowEnds[1] ? 0 : 1;
-            const float slid = rowEnds[first] + halfWidth;
-            if (slid + halfWidth <= 690.0f)
+            std::vector<std::size_t> members;
+            std::vector<float> rowXs;
+            std::vector<float> rowHalves;
+            for (std::size_t i = 0; i < count; ++i)
             {
-                row = first;
-                marker.x = slid;
+                if (choice.rows[i] != row)
+                    continue;
+                members.push_back(i);
+                rowXs.push_back(xs[i]);
+                rowHalves.push_back(halves[i]);
             }
+            const float left = row == 0 ? stripLeft + stripMargin : std::max(stripLeft + stripMargin, lowerRowsLeft);
+            const std::optional<float> moved = fitRow(rowXs, rowHalves, left);
+            fits = moved.has_value();
+            for (std::size_t k = 0; fits && k < members.size(); ++k)
+                choice.xs[members[k]] = rowXs[k];
+            choice.moved += moved.value_or(0.0f);
         }
-        if (row == rowEnds.size())
-            rowEnds.push_back(0.0f);
-        rowEnds[row] = marker.x + halfWidth + 8.0f;
-        rows.push_back(static_cast<int>(row));
+        if (fits && (!best || choice.moved < best->moved - 0.01f))
+            best = choice;
     }
-    return rows;
+    return best;
+}
+} // namespace
+
+std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers,
+                                  const std::function<float(const CompassMarker&)>& widthOf, float lowerRowsLeft)
+{
+    // Markers past what two rows can hold go, the last added first; the strip
+    // never shows more than five, and ten bounds the ways tried.
+    if (markers.size() > 10)
+        markers.resize(10);
+    while (!markers.empty())
+    {
+        std::vector<CompassMarker> sorted = markers;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const CompassMarker& a, const CompassMarker& b) { return a.x < b.x; });
+        std::vector<float> xs;
+        std::vector<float> halves;
+        for (const CompassMarker& marker : sorted)
+        {
+            xs.push_back(marker.x);
+            halves.push_back(widthOf(marker) / 2.0f);
+        }
+        if (const std::optional<RowChoice> choice = bestRows(xs, halves, lowerRowsLeft))
+        {
+            for (std::size_t i = 0; i < sorted.size(); ++i)
+                sorted[i].x = choice->xs[i];
+            markers = sorted;
+            return choice->rows;
+        }
+        markers.pop_back();
+    }
+    return {};
 }
 
 // Guardians first, the boss once every guardian is beaten, then the way home.
@@ -120,8 +182,15 @@ void ZentTimewheel::drawCompass()
     if (!chapterPlay.atCrossroads)
         addCompassMarker(markers, from, yaw, level.start, "Crossroads", sf::Color(200, 230, 255));
 
-    // The open debug panel holds the left below the strip's first row.
-    const std::vector<int> rows = placeCompassRows(markers, settings.debug && debugState.debugPanel ? 362.0f : 270.0f);
+    // A marker is as wide as its label or, on the strip, its distance under it,
+    // as measured. The open debug panel holds the left below the first row.
+    const auto widthOf = [&](const CompassMarker& marker)
+    {
+        const float label = textWidth(marker.label, 15, 2.0f);
+        return marker.offScreen ? label : std::max(label, textWidth(marker.distance, 12, 1.5f));
+    };
+    const std::vector<int> rows =
+        placeCompassRows(markers, widthOf, settings.debug && debugState.debugPanel ? 362.0f : stripLeft);
     for (std::size_t i = 0; i < markers.size(); ++i)
     {
         const CompassMarker& marker = markers[i];

@@ -6,6 +6,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ struct CompassMarker
 void addCompassMarker(std::vector<CompassMarker>& markers, const Vec3& from, float cameraYaw,
                       const Vec3& position, const std::string& label, sf::Color colour);
 
-// Pulls each marker in until its label lies on the strip, sorts the markers by
-// x and gives each its row (0 the top) so that no two labels of a row overlap.
-// Labels below the first row keep right of `lowerRowsLeft` while they fit.
-std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers, float lowerRowsLeft = 270.0f);
+// Sorts the markers by x and gives each a row, 0 the top or 1, sliding them
+// along the strip as little as it takes for every one to lie on the strip
+// (270 to 690, 4 to spare) with 8 free between neighbours of a row; the second
+// row keeps right of `lowerRowsLeft`. `widthOf` is a marker's measured width.
+// Markers two rows cannot hold are dropped, the last one added first. Returns
+// the rows in the markers' new order.
+std::vector<int> placeCompassRows(std::vector<CompassMarker>& markers,
+                                  const std::function<float(const CompassMarker&)>& widthOf,
+                                  float lowerRowsLeft = 270.0f);

@@ -1,6 +1,7 @@
 // The HUD's one layout rule: boxes drawn while the flow records hold their
-// place; a placed piece takes the free place nearest its own; a text too wide
-// for the view shrinks a little, then wraps.
+// place; a placed piece takes the free place nearest its own, a timed text
+// with none waits, and headlines take turns; a text too wide for its column
+// shrinks a little, then wraps.
 #include "core/game.hpp"
 #include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
@@ -22,6 +23,10 @@ float rightOf(const sf::FloatRect& box)
     return compat::rectLeft(box) + compat::rectWidth(box);
 }
 
+// Edges closer than this count as meeting, not crossing: the places tried are
+// worked out from other boxes' edges and carry the floats' rounding.
+constexpr float slack = 0.01f;
+
 // Whether the box moved to `top` comes nearer than the gap to a taken one.
 bool blocked(const std::vector<sf::FloatRect>& taken, const sf::FloatRect& box, float top)
 {
@@ -30,8 +35,9 @@ bool blocked(const std::vector<sf::FloatRect>& taken, const sf::FloatRect& box, 
     const float bottom = top + compat::rectHeight(box);
     for (const sf::FloatRect& other : taken)
     {
-        const bool across = std::min(right, rightOf(other)) - std::max(left, compat::rectLeft(other)) > 0.0f;
-        const bool down = std::min(bottom + hudGap, bottomOf(other)) - std::max(top - hudGap, compat::rectTop(other)) > 0.0f;
+        const bool across = std::min(right, rightOf(other)) - std::max(left, compat::rectLeft(other)) > slack;
+        const bool down =
+            std::min(bottom + hudGap, bottomOf(other)) - std::max(top - hudGap, compat::rectTop(other)) > slack;
         if (across && down)
             return true;
     }
@@ -69,23 +75,30 @@ std::optional<float> freeTop(const std::vector<sf::FloatRect>& taken, const sf::
 {
     const float wanted = compat::rectTop(box);
     const float height = compat::rectHeight(box);
-    // The place asked for, and every place just below or just above a taken box.
-    std::vector<float> candidates = {wanted};
+    const float highest = band.downOnly ? std::max(band.top, wanted) : band.top;
+    const float lowest = band.bottom - height;
+    // The free places lie between the band's edges and the taken boxes' edges
+    // (less the gap), so the nearest one is the place asked for or one of those.
+    std::vector<float> candidates = {wanted, highest, lowest};
     for (const sf::FloatRect& other : taken)
     {
         candidates.push_back(bottomOf(other) + hudGap);
         candidates.push_back(compat::rectTop(other) - hudGap - height);
     }
     std::optional<float> best;
+    float bestDistance = 0.0f;
     for (float top : candidates)
     {
-        if (band.downOnly && top < wanted)
-            continue;
-        if (top < band.top || top + height > band.bottom || blocked(taken, box, top))
+        if (top < highest - slack || top > lowest + slack || blocked(taken, box, top))
             continue;
         const float distance = std::abs(top - wanted);
-        if (!best || distance < std::abs(*best - wanted) || (distance == std::abs(*best - wanted) && top > *best))
+        const bool nearer = !best || distance < bestDistance - slack;
+        const bool lowerOnATie = best && std::abs(distance - bestDistance) <= slack && top > *best;
+        if (nearer || lowerOnATie)
+        {
             best = top;
+            bestDistance = distance;
+        }
     }
     return best;
 }
@@ -97,6 +110,13 @@ std::vector<std::string> regionLineRows(const std::string& line, float width,
     if (widthOf(line) <= width || split == std::string::npos)
         return {line};
     return {line.substr(0, split), line.substr(split + 3)};
+}
+
+HudColumn bannerColumn(int player, bool splitScreen)
+{
+    if (!splitScreen)
+        return {};
+    return {player == 0 ? 240.0f : 720.0f, 440.0f};
 }
 
 void ZentTimewheel::startHudFlow()
@@ -133,7 +153,12 @@ bool ZentTimewheel::noteDrawn(const sf::FloatRect& box)
     }
     if (hudFlow.recording && holdsPlace(box))
         hudFlow.taken.push_back(box);
-    return false;
+    return hudFlow.layoutOnly;
+}
+
+bool ZentTimewheel::drawsNothing() const
+{
+    return hudFlow.capturing || hudFlow.layoutOnly;
 }
 
 std::vector<sf::FloatRect> ZentTimewheel::dryRun(const std::function<void()>& draw)
@@ -158,46 +183,136 @@ void ZentTimewheel::reserveOnHud(const std::function<void()>& draw)
         hudFlow.taken.push_back(box);
 }
 
-bool ZentTimewheel::placeOnHud(const HudBand& band, const std::function<void()>& draw)
+HudPlacing ZentTimewheel::placeOnHud(const HudBand& band, const std::function<void()>& draw,
+                                     std::optional<HudNote> note)
 {
     const std::vector<sf::FloatRect> boxes = dryRun(draw);
     if (boxes.empty())
     {
         draw();
-        return true;
+        return HudPlacing::Empty;
     }
     const sf::FloatRect box = unionOf(boxes);
-    const std::optional<float> top = freeTop(hudFlow.taken, box, band);
-    // No free place: the piece waits for one.
+    std::optional<float> top = freeTop(hudFlow.taken, box, band);
+    // A piece that would not fit even on an empty HUD never will: rather than
+    // wait for ever it is drawn where it asked.
+    if (!top && !freeTop({}, box, band))
+        top = compat::rectTop(box);
     if (!top)
-        return false;
+    {
+        if (note)
+            waitOnHud(*note);
+        return HudPlacing::Waiting;
+    }
     const sf::Vector2f before = hudFlow.offset;
     hudFlow.offset.y += *top - compat::rectTop(box);
     draw();
     hudFlow.offset = before;
-    return true;
+    return HudPlacing::Placed;
 }
 
-float ZentTimewheel::drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
-                                    float outlineThickness, sf::Color outline, float maxWidth)
+// The big titles and banners in the middle of the view read one at a time:
+// the first in the drawing order that shows holds the column's headline, and
+// the others wait their turn with their seconds kept.
+HudPlacing ZentTimewheel::placeHeadline(std::optional<HudNote> note, const std::function<void()>& draw)
 {
-    const auto widthAt = [&](unsigned pixels) { return compat::rectWidth(measureText(text, pixels, 0.0f)); };
-    if (widthAt(size) <= maxWidth)
+    if (!hudFlow.headlineShown)
     {
-        drawText(text, position, size, fill, alignCentre, outlineThickness, outline);
-        return 0.0f;
+        const HudPlacing placing = placeOnHud(HudBand{}, draw, note);
+        hudFlow.headlineShown = placing == HudPlacing::Placed;
+        return placing;
     }
+    if (dryRun(draw).empty())
+        return HudPlacing::Empty;
+    if (note)
+        waitOnHud(*note);
+    return HudPlacing::Waiting;
+}
+
+void ZentTimewheel::waitOnHud(HudNote note)
+{
+    hudFlow.waiting |= 1u << static_cast<unsigned>(note);
+}
+
+float ZentTimewheel::hudNoteTime(HudNote note) const
+{
+    switch (note)
+    {
+    case HudNote::Radio:
+        return radio.empty() ? 0.0f : 1.0f;
+    case HudNote::RegionBanner:
+        return hudTimers.regionBanner;
+    case HudNote::BossTitle:
+        return arenaFights.bossBannerTime;
+    case HudNote::BeatenBanner:
+        return arenaFights.portalHintTime;
+    case HudNote::MasteryToast:
+        return hudTimers.masteryToastTime;
+    case HudNote::MultiversalBanner:
+        return hudTimers.multiversalBannerTime;
+    case HudNote::MagicNotice:
+        return spellEffects.noticeTime;
+    case HudNote::PuzzleBanner:
+        return hudTimers.puzzleBannerTime;
+    case HudNote::ComplexityBanner:
+        return hudTimers.complexityBanner;
+    case HudNote::Payout:
+        return hudTimers.comboTextTime;
+    case HudNote::Hint:
+        return hudTimers.hintTextTime;
+    case HudNote::RelicMessage:
+        return hudTimers.relicTextTime;
+    case HudNote::BridgeMessage:
+        return hudTimers.bridgeMessageTime;
+    }
+    return 0.0f;
+}
+
+// The places are worked out from the frame as it stands, without drawing it,
+// so a run that draws only some frames plays the same as one that draws all.
+// Most frames show no timed text and skip the work.
+void ZentTimewheel::updateHudWaits()
+{
+    bool shown = false;
+    for (unsigned note = 0; note < hudNoteCount; ++note)
+        shown = shown || hudNoteTime(static_cast<HudNote>(note)) > 0.0f;
+    hudTimers.waiting = shown ? layoutPlayHud() : 0u;
+}
+
+float BannerLines::extraHeight() const
+{
+    return pitch * static_cast<float>(std::max<std::size_t>(lines.size(), 1) - 1);
+}
+
+BannerLines ZentTimewheel::fitBannerText(const std::string& text, unsigned size, float maxWidth) const
+{
+    const auto widthAt = [&](unsigned pixels) { return textWidth(text, pixels); };
+    if (widthAt(size) <= maxWidth)
+        return {{text}, size, 0.0f};
     // A fifth smaller at most, then the words go onto more lines.
     const unsigned smallest = std::max(11u, size - size / 5);
     unsigned shrunk = size;
     while (shrunk > smallest && widthAt(shrunk) > maxWidth)
         --shrunk;
-    const std::vector<std::string> lines = wrapText(text, shrunk, maxWidth);
-    const float pitch = std::round(1.25f * static_cast<float>(shrunk));
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    return {wrapText(text, shrunk, maxWidth), shrunk, std::round(1.25f * static_cast<float>(shrunk))};
+}
+
+float ZentTimewheel::drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
+                                    float outlineThickness, sf::Color outline, float maxWidth)
+{
+    const BannerLines fit = fitBannerText(text, size, maxWidth);
+    for (std::size_t i = 0; i < fit.lines.size(); ++i)
     {
-        drawTextIn(maxWidth, lines[i], {position.x, position.y + pitch * static_cast<float>(i)}, shrunk, fill,
+        // A single word wider than the width is fitted on its own.
+        const std::string& line = fit.lines[i];
+        drawTextIn(maxWidth, line, {position.x, position.y + fit.pitch * static_cast<float>(i)}, fit.size, fill,
                    alignCentre, outlineThickness, outline);
     }
-    return pitch * static_cast<float>(std::max<std::size_t>(lines.size(), 1) - 1);
+    return fit.extraHeight();
+}
+
+float ZentTimewheel::drawColumnText(const std::string& text, float y, unsigned size, sf::Color fill,
+                                    float outlineThickness, sf::Color outline)
+{
+    return drawBannerText(text, {hudFlow.column.centre, y}, size, fill, outlineThickness, outline, hudFlow.column.width);
 }

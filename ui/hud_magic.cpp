@@ -154,14 +154,15 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, const Charac
     }
 }
 
-void drawSurgeLine(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
+// In the player's own column: with split screen, that player's half.
+void drawSurgeLine(ZentTimewheel& game, int player, const CharacterState& state)
 {
     const std::string line = "MULTI SURGE  " + std::to_string(static_cast<int>(std::ceil(state.surgeTime))) +
                              "s   untouchable - 1 Nova  2 Prism Lance  3 Thousand Selves";
     const int colourClass = static_cast<int>(12.0f * game.time) % 4;
-    const float x = game.splitScreen ? layout.ox + 240.0f : 480.0f;
-    game.drawBannerText(line, {x, 436.0f}, game.splitScreen ? 13 : 17, spellClassColour(colourClass), 2.0f, outline,
-                        game.splitScreen ? 460.0f : hudTextWidth);
+    const HudColumn column = bannerColumn(player, game.splitScreen);
+    game.drawBannerText(line, {column.centre, 436.0f}, game.splitScreen ? 13 : 17, spellClassColour(colourClass),
+                        2.0f, outline, column.width);
 }
 
 void drawCircle(ZentTimewheel& game, sf::Vector2f centre, float radius, sf::Color colour)
@@ -207,7 +208,7 @@ void ZentTimewheel::drawMagicHud(int player)
     drawMagicMeter(*this, layout, state);
     drawSpellSlots(*this, layout, state);
     if (state.surgeTime > 0.0f)
-        placeOnHud(HudBand{}, [&] { drawSurgeLine(*this, layout, state); });
+        placeOnHud(HudBand{}, [&] { drawSurgeLine(*this, player, state); });
     if (hasMultiversalMagic())
         drawMultiBox(*this, layout, state);
 }
@@ -220,29 +221,32 @@ void ZentTimewheel::drawMagicVeils()
         drawVertices(&rays[0], rays.getVertexCount(), sf::PrimitiveType::Triangles);
     }
     if (spellEffects.timeStopTime > 0.0f)
-        drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f},
-                 sf::Color(40, 255, 120, static_cast<std::uint8_t>(static_cast<int>(28.0f * std::min(spellEffects.timeStopTime, 1.0f)))),
-                 sf::Color::Transparent, 0.0f);
+        drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f},
+                 sf::Color(40, 255, 120, static_cast<std::uint8_t>(static_cast<int>(28.0f * std::min(spellEffects.timeStopTime, 1.0f)))));
 }
 
 void ZentTimewheel::drawMultiversalBanner()
 {
-    const HudBand band;
     if (hudTimers.multiversalBannerTime > 0.0f)
     {
         const std::uint8_t alpha = fadeAlpha(hudTimers.multiversalBannerTime);
-        placeOnHud(band, [&]
-                   {
-                       drawText("MULTIVERSAL MAGIC AWAKENS", {480.0f, 150.0f}, 40, sf::Color(70, 150, 255, alpha),
-                                alignCentre, 4.0f, sf::Color(0, 0, 30, alpha));
-                       drawBannerText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (" +
-                                          spellBookKeySpoken(controls) + ")",
-                                      {480.0f, 202.0f}, 18, sf::Color(220, 235, 255, alpha), 2.0f,
-                                      sf::Color(0, 0, 0, alpha));
-                   });
+        placeHeadline(HudNote::MultiversalBanner, [&]
+                      {
+                          const float extra = drawColumnText("MULTIVERSAL MAGIC AWAKENS", 150.0f, 40,
+                                                             sf::Color(70, 150, 255, alpha), 4.0f,
+                                                             sf::Color(0, 0, 30, alpha));
+                          drawColumnText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (" +
+                                             spellBookKeySpoken(controls) + ")",
+                                         202.0f + extra, 18, sf::Color(220, 235, 255, alpha), 2.0f,
+                                         sf::Color(0, 0, 0, alpha));
+                      });
     }
     if (spellEffects.noticeTime > 0.0f)
-        placeOnHud(band, [&] { drawBannerText(spellEffects.noticeText, {480.0f, 390.0f}, 17,
-                                              sf::Color(255, 210, 160, fadeAlpha(2.0f * spellEffects.noticeTime)), 2.0f,
-                                              outline); });
+    {
+        const float fade = std::min(2.0f * spellEffects.noticeTime, 1.0f);
+        placeOnHud(HudBand{}, [&] { drawColumnText(spellEffects.noticeText, 390.0f, 17,
+                                                   sf::Color(255, 210, 160, fadeAlpha(fade)), 2.0f,
+                                                   scaleAlpha(fade, outline)); },
+                   HudNote::MagicNotice);
+    }
 }

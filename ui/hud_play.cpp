@@ -133,24 +133,34 @@ void drawGuardWaves(ZentTimewheel& game)
     if (!game.arenaFights.arenaFight || game.arenaFights.boss || game.arenaFights.finalWaveBoss < 0 || game.arenaFights.finalWave <= 0)
         return;
     const BossInfo& guardian = bossTable()[static_cast<std::size_t>(std::clamp(game.arenaFights.finalWaveBoss, 0, bossRowCount - 1))];
-    game.drawBannerText(guardian.name + "'s guards  -  wave " + std::to_string(game.arenaFights.finalWave) + " / 3",
-                        {480.0f, 96.0f}, 26, sf::Color(255, 100, 100), 3.0f, outline);
-    game.drawText("Break them all to reach it!", {480.0f, 130.0f}, 16, sf::Color::White, alignCentre, 2.0f, outline);
+    const float extra = game.drawColumnText(guardian.name + "'s guards  -  wave " + std::to_string(game.arenaFights.finalWave) +
+                                                " / 3",
+                                            96.0f, 26, sf::Color(255, 100, 100), 3.0f, outline);
+    game.drawColumnText("Break them all to reach it!", 130.0f + extra, 16, sf::Color::White, 2.0f, outline);
 }
 
+// The toast's panel is as wide as its column allows and grows with the lines
+// its texts wrap onto.
 void drawMasteryToast(ZentTimewheel& game)
 {
     const float t = game.hudTimers.masteryToastTime;
     if (t <= 0.0f)
         return;
-    const std::string& toast = game.masteryToast;
+    const std::string title = "MASTERY UP!  " + game.masteryToast;
     const std::string& perk = game.perkText;
     const float fade = std::min(2.0f * t, 1.0f);
-    game.drawPanel({200.0f, 160.0f}, {560.0f, perk.empty() ? 44.0f : 72.0f}, sf::Color(12, 10, 30, 210));
-    game.drawText("MASTERY UP!  " + toast, {480.0f, 166.0f}, 22, scaleAlpha(fade, sf::Color(255, 220, 90)),
-                  alignCentre, 3.0f, outline);
+    const HudColumn& column = game.hudFlow.column;
+    const float width = std::min(560.0f, column.width);
+    const float lineWidth = width - 20.0f;
+    const float titleExtra = game.fitBannerText(title, 22, lineWidth).extraHeight();
+    const float perkExtra = perk.empty() ? 0.0f : game.fitBannerText(perk, 15, lineWidth).extraHeight();
+    game.drawPanel({column.centre - width / 2.0f, 160.0f}, {width, (perk.empty() ? 44.0f : 72.0f) + titleExtra + perkExtra},
+                   sf::Color(12, 10, 30, 210));
+    game.drawBannerText(title, {column.centre, 166.0f}, 22, scaleAlpha(fade, sf::Color(255, 220, 90)), 3.0f, outline,
+                        lineWidth);
     if (!perk.empty())
-        game.drawBannerText(perk, {480.0f, 198.0f}, 15, scaleAlpha(fade, sf::Color::White), 1.0f, outline, 540.0f);
+        game.drawBannerText(perk, {column.centre, 198.0f + titleExtra}, 15, scaleAlpha(fade, sf::Color::White), 1.0f,
+                            outline, lineWidth);
 }
 
 // The column keeps left of the compass strip (x 270): a long line puts the
@@ -161,7 +171,7 @@ void drawRegionLine(ZentTimewheel& game)
     if (line.empty())
         return;
     constexpr float width = 240.0f;
-    const auto widthOf = [&](const std::string& text) { return compat::rectWidth(game.measureText(text, 15, 2.0f)); };
+    const auto widthOf = [&](const std::string& text) { return game.textWidth(text, 15, 2.0f); };
     float y = game.activeCharacter->state.shield ? 80.0f : 60.0f;
     for (const std::string& row : regionLineRows(line, width, widthOf))
     {
@@ -179,19 +189,20 @@ void drawRegionBanner(ZentTimewheel& game)
     const sf::Color accent = fadeColor(eraAccent(game), f);
     if (game.chapterPlay.atCrossroads)
     {
-        game.drawText("The Crossroads", {480.0f, 190.0f}, 38, white, alignCentre, 3.0f, edge);
-        game.drawBannerText(game.countRemaining() > 0 ? "Pick a region and set off. Its guardian waits at the far end."
+        const float extra = game.drawColumnText("The Crossroads", 190.0f, 38, white, 3.0f, edge);
+        game.drawColumnText(game.countRemaining() > 0 ? "Pick a region and set off. Its guardian waits at the far end."
                                                       : "Every guardian is beaten. The way to the boss is open!",
-                            {480.0f, 240.0f}, 17, accent, 2.0f, edge);
+                            240.0f + extra, 17, accent, 2.0f, edge);
         return;
     }
     if (!hasRegion(game.level, game.chapterPlay.region))
         return;
     const Region& row = game.level.regions[static_cast<std::size_t>(game.chapterPlay.region)];
-    game.drawText(game.chapterPlay.region == 4 ? "The boss's region" : "Region " + std::to_string(game.chapterPlay.region + 1) + " of 4",
-                  {480.0f, 170.0f}, 20, white, alignCentre, 2.0f, edge);
-    game.drawText(row.name, {480.0f, 196.0f}, 38, white, alignCentre, 3.0f, edge);
-    game.drawBannerText(std::string(regionKindName(row.kind)) + ": " + regionKindText(row.kind), {480.0f, 246.0f}, 17,
+    float extra = game.drawColumnText(game.chapterPlay.region == 4 ? "The boss's region"
+                                                                   : "Region " + std::to_string(game.chapterPlay.region + 1) + " of 4",
+                                      170.0f, 20, white, 2.0f, edge);
+    extra += game.drawColumnText(row.name, 196.0f + extra, 38, white, 3.0f, edge);
+    game.drawColumnText(std::string(regionKindName(row.kind)) + ": " + regionKindText(row.kind), 246.0f + extra, 17,
                         accent, 2.0f, edge);
 }
 
@@ -201,50 +212,50 @@ void drawChapterTitle(ZentTimewheel& game)
     const std::uint8_t alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
-    if (!game.level.regions.empty())
-        game.drawText("Start: The Crossroads", {480.0f, 262.0f}, 18, white, alignCentre, 2.0f, edge);
-    game.drawText("Chapter " + std::to_string(game.chapter + 1), {480.0f, 150.0f}, 22, white, alignCentre, 2.0f, edge);
+    float extra = game.drawColumnText("Chapter " + std::to_string(game.chapter + 1), 150.0f, 22, white, 2.0f, edge);
     const Case& row = caseTable()[static_cast<std::size_t>(std::clamp(game.chapter, 0, caseCount - 1))];
-    game.drawText(row.title, {480.0f, 180.0f}, 40, white, alignCentre, 3.0f, edge);
+    extra += game.drawColumnText(row.title, 180.0f + extra, 40, white, 3.0f, edge);
     const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(game.level.era, 0, eraCount - 1))];
-    game.drawText(era.name, {480.0f, 232.0f}, 20, fadeColor(eraAccent(game), f), alignCentre, 2.0f, edge);
+    extra += game.drawColumnText(era.name, 232.0f + extra, 20, fadeColor(eraAccent(game), f), 2.0f, edge);
+    if (!game.level.regions.empty())
+        game.drawColumnText("Start: The Crossroads", 262.0f + extra, 18, white, 2.0f, edge);
 }
 
 void drawEraHint(ZentTimewheel& game)
 {
-    game.drawBannerText(eraHint(game.level.era), {480.0f, 396.0f}, 17,
-                        sf::Color(255, 255, 255, fadeAlpha(9.0f - game.chapterPlay.playTime)), 2.0f, outline);
+    const float fade = std::clamp(9.0f - game.chapterPlay.playTime, 0.0f, 1.0f);
+    game.drawColumnText(eraHint(game.level.era), 396.0f, 17, sf::Color(255, 255, 255, fadeAlpha(fade)), 2.0f,
+                        scaleAlpha(fade, outline));
 }
 
-// Chapter 0's key hint: the two players' keys on two lines with split screen.
+// Chapter 0's key hint; with split screen each player's half names that
+// player's keys.
 void drawKeyHint(ZentTimewheel& game)
 {
     const sf::Color soft(255, 255, 255, 210);
     if (!game.splitScreen)
-    {
-        game.drawBannerText(playKeysHint(game.controls), {480.0f, 438.0f}, 13, soft, 2.0f, outline);
-        return;
-    }
-    game.drawBannerText("P1: WASD, Space jump, J spin, K ability, hold right mouse for camera", {480.0f, 438.0f}, 11,
-                        soft, 2.0f, outline);
-    game.drawBannerText("P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
-                        {480.0f, 453.0f}, 11, soft, 2.0f, outline);
+        game.drawColumnText(playKeysHint(game.controls), 438.0f, 13, soft, 2.0f, outline);
+    else if (game.activeIndex == 0)
+        game.drawColumnText(splitPlayerOneKeysHint(game.controls), 438.0f, 11, soft, 2.0f, outline);
+    else
+        game.drawColumnText("P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
+                            438.0f, 11, soft, 2.0f, outline);
 }
 
 void drawWorldNotes(ZentTimewheel& game, const HudBand& band)
 {
     const Vec3 gust = game.level.gust();
     if (gust.x != 0.0f || gust.z != 0.0f)
-        game.placeOnHud(band, [&] { game.drawText("~ Gust! ~", {480.0f, 60.0f}, 18, sf::Color(220, 230, 255), alignCentre, 2.0f, outline); });
+        game.placeOnHud(band, [&] { game.drawColumnText("~ Gust! ~", 60.0f, 18, sf::Color(220, 230, 255), 2.0f, outline); });
     if (game.spellEffects.slowTime > 0.0f)
-        game.placeOnHud(band, [&] { game.drawText("Time slowed", {480.0f, 60.0f}, 18, sf::Color(255, 230, 170), alignCentre, 2.0f, outline); });
+        game.placeOnHud(band, [&] { game.drawColumnText("Time slowed", 60.0f, 18, sf::Color(255, 230, 170), 2.0f, outline); });
     if (game.spellEffects.timeStopTime > 0.0f)
-        game.placeOnHud(band, [&] { game.drawText("Time stopped", {480.0f, 84.0f}, 18, sf::Color(80, 255, 130), alignCentre, 2.0f, outline); });
+        game.placeOnHud(band, [&] { game.drawColumnText("Time stopped", 84.0f, 18, sf::Color(80, 255, 130), 2.0f, outline); });
 }
 
 void drawWeakSpotLine(ZentTimewheel& game)
 {
-    game.drawBannerText("Weak spot open! Jump on it, spin into it, or hit it with a spell!", {480.0f, 80.0f}, 18,
+    game.drawColumnText("Weak spot open! Jump on it, spin into it, or hit it with a spell!", 80.0f, 18,
                         sf::Color(255, 240, 120), 2.0f, outline);
 }
 
@@ -267,6 +278,7 @@ void drawBossBar(ZentTimewheel& game, const Boss& boss)
     }
 }
 
+// A fight's title card: what the fight is, the boss's name and its title.
 void drawBossTitle(ZentTimewheel& game, const Boss& boss)
 {
     const float f = std::min(game.arenaFights.bossBannerTime, 1.0f);
@@ -274,12 +286,12 @@ void drawBossTitle(ZentTimewheel& game, const Boss& boss)
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
     const BossInfo& row = boss.info();
-    game.drawText(row.name, {480.0f, 190.0f}, 46, white, alignCentre, 3.0f, edge);
-    game.drawText(row.title, {480.0f, 246.0f}, 22, fadeColor(toColour(row.accent), f), alignCentre, 2.0f, edge);
     std::string kind = game.chapter == 19 ? "The final boss" : "Chapter boss";
     if (isGuardianRow(boss.index))
         kind = "Guardian of region " + std::to_string(game.chapterPlay.region + 1);
-    game.drawText(kind, {480.0f, 160.0f}, 18, white, alignCentre, 2.0f, edge);
+    float extra = game.drawColumnText(kind, 160.0f, 18, white, 2.0f, edge);
+    extra += game.drawColumnText(row.name, 190.0f + extra, 46, white, 3.0f, edge);
+    game.drawColumnText(row.title, 246.0f + extra, 22, fadeColor(toColour(row.accent), f), 2.0f, edge);
 }
 
 void drawBeatenBanner(ZentTimewheel& game)
@@ -289,25 +301,49 @@ void drawBeatenBanner(ZentTimewheel& game)
         return;
     const std::uint8_t alpha = fadeAlpha(1.5f * game.arenaFights.portalHintTime);
     const int regionCount = static_cast<int>(game.level.regions.size());
-    game.drawText(beatenTitle(arena, regionCount), {480.0f, 150.0f}, 46, sf::Color(255, 255, 255, alpha), alignCentre,
-                  4.0f, sf::Color(20, 60, 40, alpha));
-    game.drawBannerText(beatenSecondLine(game.level, arena), {480.0f, 208.0f}, 20, sf::Color(140, 255, 190, alpha),
-                        2.0f, sf::Color(0, 0, 0, alpha));
+    const float extra = game.drawColumnText(beatenTitle(arena, regionCount), 150.0f, 46, sf::Color(255, 255, 255, alpha),
+                                            4.0f, sf::Color(20, 60, 40, alpha));
+    game.drawColumnText(beatenSecondLine(game.level, arena), 208.0f + extra, 20, sf::Color(140, 255, 190, alpha), 2.0f,
+                        sf::Color(0, 0, 0, alpha));
 }
 
 } // namespace
 
 void ZentTimewheel::drawPlayHud()
 {
-    withHudFlow([&] {
-        if (hubState.inHourkeep)
-            drawHubHud();
-        else
-        {
-            drawPlayPanels();
-            drawPlayBanners();
-        }
-    });
+    withHudFlow([&] { drawPlayHudPieces(); });
+}
+
+// The layout opens each player's view as the drawing does, but outside the
+// frame's drawing: the current player's working copies (this step's input, a
+// camera a scenario just turned) stay as they are.
+std::uint32_t ZentTimewheel::layoutPlayHud()
+{
+    const PlayerInput keptInput = input;
+    const FollowCamera keptCamera = camera;
+    const int keptHero = hero;
+    startHudFlow();
+    hudFlow.layoutOnly = true;
+    drawPlayHudPieces();
+    const std::uint32_t waiting = hudFlow.waiting;
+    stopHudFlow();
+    input = keptInput;
+    camera = keptCamera;
+    hero = keptHero;
+    return waiting;
+}
+
+void ZentTimewheel::drawPlayHudPieces()
+{
+    if (hubState.inHourkeep)
+        drawHubHud();
+    else
+    {
+        // The pruning wave's vignette darkens the world, not the HUD over it.
+        drawPruningVignettes();
+        drawPlayPanels();
+        drawPlayBanners();
+    }
 }
 
 // The pieces that stay: each player's panels, the spark counter, the boxes
@@ -325,7 +361,7 @@ void ZentTimewheel::drawPlayPanels()
     }
     drawMagicVeils();
     if (splitScreen)
-        drawRect({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26), clear, 0.0f);
+        drawVeil({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26));
     drawSparkCounter(*this);
     drawDebugButton();
     // The match's own panels keep their places, and the frozen HUD gives way
@@ -335,21 +371,25 @@ void ZentTimewheel::drawPlayPanels()
     if (screen == Screen::Pause)
         reserveOnHud([&] { drawPause(); });
     drawRightColumn();
-    // The open debug panel takes the left column's place.
+    // The open debug panel takes the left column's place; the radio waits.
     if (!(settings.debug && debugState.debugPanel))
         drawLeftColumn();
+    else if (!radio.empty())
+        waitOnHud(HudNote::Radio);
     if (!level.regions.empty())
         drawCompass();
     if (arenaFights.boss && arenaFights.boss->state != BossGone)
         drawBossBar(*this, *arenaFights.boss);
-    drawPruningVignettes();
     if (settings.debug && debugState.debugPanel)
         reserveOnHud([&] { drawDebugPanel(true); });
     drawChallengePanels();
-    const HudBand band;
-    placeOnHud(band, [&] { drawGuardWaves(*this); });
-    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Trial); });
-    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Ambush); });
+    inEachColumn([&]
+                 {
+                     const HudBand band;
+                     placeOnHud(band, [&] { drawGuardWaves(*this); });
+                     placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Trial); });
+                     placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Ambush); });
+                 });
     drawMatchHud();
 }
 
@@ -376,12 +416,33 @@ void ZentTimewheel::drawLeftColumn()
         placeOnHud(column, [&] { drawText("Mandala Shield", {22.0f, 80.0f}, 14, sf::Color(255, 215, 50), alignLeft, 2.0f, outline); });
     if (state.mirrorTime > 0.0f)
         placeOnHud(column, [&] { drawText("Mirror Split", {22.0f, 96.0f}, 14, sf::Color(70, 150, 255), alignLeft, 2.0f, outline); });
-    placeOnHud(column, [&] { drawRadio(); });
+    placeOnHud(column, [&] { drawRadio(); }, HudNote::Radio);
+}
+
+void ZentTimewheel::inEachColumn(const std::function<void()>& draw)
+{
+    for (int i = 0; i < localPlayerCount(); ++i)
+    {
+        const CurrentCharacter viewer(*this, i);
+        hudFlow.column = bannerColumn(i, splitScreen);
+        hudFlow.headlineShown = false;
+        draw();
+    }
+    hudFlow.column = HudColumn{};
+    hudFlow.headlineShown = false;
 }
 
 // The texts that come and go, each in the free place nearest its own; the
-// earlier in this list keeps its place when two would meet.
+// earlier in this list keeps its place when two would meet. With split screen
+// each player's half shows them in a column of its own, from that player's
+// side; the debug notes show once.
 void ZentTimewheel::drawPlayBanners()
+{
+    inEachColumn([&] { drawColumnBanners(); });
+    drawDebugNotes();
+}
+
+void ZentTimewheel::drawColumnBanners()
 {
     const HudBand band;
     drawPruningWarnings();
@@ -390,26 +451,30 @@ void ZentTimewheel::drawPlayBanners()
     if (boss && boss->state == BossWornOut && static_cast<int>(3.0f * time) % 2 == 0)
         placeOnHud(band, [&] { drawWeakSpotLine(*this); });
     if (arenaFights.bossBeaten && arenaFights.portalHintTime <= 0.0f)
-        placeOnHud(band, [&] { drawText("Step into the portal!", {480.0f, 70.0f}, 20, sf::Color::White, alignCentre, 2.0f, outline); });
+        placeOnHud(band, [&] { drawColumnText("Step into the portal!", 70.0f, 20, sf::Color::White, 2.0f, outline); });
     drawWorldNotes(*this, band);
+
+    // The headlines, one at a time: a fight's own banner goes on showing while
+    // the next fight's title card waits for it.
     if (chapterPlay.playTime < 4.0f && chapterPlay.startRegion == 0 && !versusMatch(*this))
-        placeOnHud(band, [&] { drawChapterTitle(*this); });
+        placeHeadline(std::nullopt, [&] { drawChapterTitle(*this); });
+    placeHeadline(HudNote::BeatenBanner, [&] { drawBeatenBanner(*this); });
+    // A title card is over once its boss is down.
+    if (arenaFights.bossBannerTime > 0.0f && boss && boss->state != BossDown && boss->state != BossGone)
+        placeHeadline(HudNote::BossTitle, [&] { drawBossTitle(*this, *boss); });
     if (hudTimers.regionBanner > 0.0f)
-        placeOnHud(band, [&] { drawRegionBanner(*this); });
-    if (arenaFights.bossBannerTime > 0.0f && boss)
-        placeOnHud(band, [&] { drawBossTitle(*this, *boss); });
-    placeOnHud(band, [&] { drawBeatenBanner(*this); });
-    placeOnHud(band, [&] { drawMasteryToast(*this); });
+        placeHeadline(HudNote::RegionBanner, [&] { drawRegionBanner(*this); });
+    placeHeadline(HudNote::MasteryToast, [&] { drawMasteryToast(*this); });
     drawMultiversalBanner();
     drawChallengeBanners();
-    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Payout); });
-    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Hint); });
-    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::RelicMessage); });
+    placeHeadline(HudNote::RelicMessage, [&] { drawChallengeBanner(HudPiece::RelicMessage); });
+
+    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Payout); }, HudNote::Payout);
+    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Hint); }, HudNote::Hint);
     if (chapterPlay.playTime > 1.0f && chapterPlay.playTime < 9.0f && !arenaFights.arenaFight && !versusMatch(*this))
         placeOnHud(band, [&] { drawEraHint(*this); });
     if (chapter == 0 && chapterPlay.playTime < 16.0f && !matchPlay.inMatch)
         placeOnHud(band, [&] { drawKeyHint(*this); });
-    drawDebugNotes();
 }
 
 void ZentTimewheel::drawDebugButton()
@@ -432,7 +497,8 @@ void ZentTimewheel::drawDebugNotes()
     const HudBand band;
     if (debugState.debugMessageTime > 0.0f)
         placeOnHud(band, [&] { drawBannerText(debugState.debugMessage, {480.0f, 300.0f}, 18,
-                                              sf::Color(255, 220, 120, fadeAlpha(debugState.debugMessageTime)), 2.0f, outline); });
+                                              sf::Color(255, 220, 120, fadeAlpha(debugState.debugMessageTime)), 2.0f,
+                                              scaleAlpha(std::min(debugState.debugMessageTime, 1.0f), outline)); });
     if (debugState.showInfo && usable)
         placeOnHud(band, [&] { drawText(debugInfoLine(fps, activeCharacter->state.position, chapterPlay.region, activeCharacter->state.platform,
                                                        arenaFights.boss ? arenaFights.boss->hp : -1, debugState.gameSpeed),

@@ -145,7 +145,8 @@ void ZentTimewheel::drawGoldenHud(int player)
                  2.0f, shadow);
     }
     if (hudTimers.bridgeMessageTime > 0.0f)
-        placeOnHud(HudBand{}, [&] { drawBannerText(bridgeMessage, {480.0f, 150.0f}, 18, sf::Color(255, 220, 120), 2.0f, shadow); });
+        placeOnHud(HudBand{}, [&] { drawBannerText(bridgeMessage, {480.0f, 150.0f}, 18, sf::Color(255, 220, 120), 2.0f, shadow); },
+                   HudNote::BridgeMessage);
 }
 
 // The golden tint of a Domain Expansion, bright at first, and its title for
@@ -154,9 +155,8 @@ void ZentTimewheel::drawDomainTint(float domainLeft, float panelLeft, float widt
 {
     const float e = 6.0f - domainLeft;
     const float k = std::min(domainLeft / 0.6f, 1.0f);
-    drawRect({panelLeft, -200.0f}, {width, 940.0f},
-             sf::Color(255, 190, 40, byteOf((std::max(1.0f - 2.0f * e, 0.0f) * 170.0f + 35.0f) * k)),
-             sf::Color::Transparent, 0.0f);
+    drawVeil({panelLeft, -200.0f}, {width, 940.0f},
+             sf::Color(255, 190, 40, byteOf((std::max(1.0f - 2.0f * e, 0.0f) * 170.0f + 35.0f) * k)));
 }
 
 void ZentTimewheel::drawDomainTitle(float domainLeft, float panelLeft, float width)

@@ -195,9 +195,9 @@ void drawBlackout(ZentTimewheel& game, const StatusLayout& layout, float respawn
 {
     const sf::Color black(0, 0, 0, fadeAlpha(blackoutFade(respawnDelay)));
     if (splitScreen)
-        game.drawRect({layout.ox, -200.0f}, {layout.width, 940.0f}, black, clear, 0.0f);
+        game.drawVeil({layout.ox, -200.0f}, {layout.width, 940.0f}, black);
     else
-        game.drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, black, clear, 0.0f);
+        game.drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, black);
 }
 
 } // namespace
@@ -286,8 +286,7 @@ void drawHeadWind(ZentTimewheel& game)
     if (h <= 0.0f || (game.progress().hubFlags & 1) != 0)
         return;
     const auto alpha = [](float value) { return static_cast<std::uint8_t>(static_cast<int>(value)); };
-    game.drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(225, 238, 255, alpha(170.0f * h * h)), clear,
-                  0.0f);
+    game.drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(225, 238, 255, alpha(170.0f * h * h)));
     for (int j = 0; j < 10; ++j)
     {
         const float y = std::fmod((0.1f * static_cast<float>(j) + 0.5f) * 900.0f * game.time + 57.0f * static_cast<float>(j),
@@ -321,6 +320,6 @@ void ZentTimewheel::drawHubHud()
     drawMagicVeils();
     if (screen == Screen::Pause)
         reserveOnHud([&] { drawPause(); });
-    placeOnHud(HudBand{0.0f, 472.0f, true}, [&] { drawRadio(); });
+    placeOnHud(HudBand{0.0f, 472.0f, true}, [&] { drawRadio(); }, HudNote::Radio);
     drawMultiversalBanner();
 }

@@ -1,6 +1,8 @@
 // The help lines that name keys, from the binding table.
 #include "ui/key_hints.hpp"
 
+#include "core/input_rules.hpp"
+
 #include <algorithm>
 
 namespace
@@ -14,14 +16,27 @@ bool atDefaults(const controls::Controls& table, int action)
     return binding.keys == binding.defaults;
 }
 
-std::string firstKeyName(const controls::Controls& table, int action)
+// The first key bound to the action, or "-"; with split screen player 1's,
+// which skips the keys player 2 holds.
+std::string firstKeyName(const controls::Controls& table, int action, bool splitPlayerOne)
 {
     if (action < 0 || action >= static_cast<int>(table.bindings.size()))
         return "-";
     for (int key : table.bindings[static_cast<std::size_t>(action)].keys)
-        if (key >= 0)
+        if (key >= 0 && !(splitPlayerOne && input::reservedForPlayer2(key)))
             return controls::keyName(key);
     return "-";
+}
+
+std::string keysHintFor(const controls::Controls& table, std::initializer_list<int> actions,
+                        const std::string& defaultText, const std::string& separator, bool splitPlayerOne)
+{
+    if (std::all_of(actions.begin(), actions.end(), [&](int action) { return atDefaults(table, action); }))
+        return defaultText;
+    std::string text;
+    for (int action : actions)
+        text += (text.empty() ? "" : separator) + firstKeyName(table, action, splitPlayerOne);
+    return text;
 }
 
 } // namespace
@@ -29,12 +44,7 @@ std::string firstKeyName(const controls::Controls& table, int action)
 std::string keysHint(const controls::Controls& table, std::initializer_list<int> actions,
                      const std::string& defaultText, const std::string& separator)
 {
-    if (std::all_of(actions.begin(), actions.end(), [&](int action) { return atDefaults(table, action); }))
-        return defaultText;
-    std::string text;
-    for (int action : actions)
-        text += (text.empty() ? "" : separator) + firstKeyName(table, action);
-    return text;
+    return keysHintFor(table, actions, defaultText, separator, false);
 }
 
 namespace
@@ -61,6 +71,14 @@ std::string playKeysHint(const Controls& table)
            " ability   " + spellKeys(table) + " spells   " + keysHint(table, {SpellBook}, "B") +
            " Spell Book   right mouse or " + keysHint(table, {TurnLeft, TurnRight}, "Q / E", " / ") +
            " camera   Esc pause";
+}
+
+std::string splitPlayerOneKeysHint(const Controls& table)
+{
+    const auto keys = [&](std::initializer_list<int> actions, const std::string& defaultText)
+    { return keysHintFor(table, actions, defaultText, " ", true); };
+    return "P1: " + keys({Forward, Left, Back, Right}, "WASD") + ", " + keys({Jump}, "Space") + " jump, " +
+           keys({Spin}, "J") + " spin, " + keys({Ability}, "K") + " ability, hold right mouse for camera";
 }
 
 std::string hubKeysHint(const Controls& table)

@@ -15,9 +15,11 @@
 std::string keysHint(const controls::Controls& table, std::initializer_list<int> actions,
                      const std::string& defaultText, const std::string& separator = " ");
 
-// Chapter 0's key line, the hub's, the Spell Book's, and the spell keys and
-// Spell Book key as the radio names them ("1, 2 and 3", "B").
+// Chapter 0's key line, player 1's line of it with split screen (player 1's
+// keys leave out those player 2 holds), the hub's, the Spell Book's, and the
+// spell keys and Spell Book key as the radio names them ("1, 2 and 3", "B").
 std::string playKeysHint(const controls::Controls& table);
+std::string splitPlayerOneKeysHint(const controls::Controls& table);
 std::string hubKeysHint(const controls::Controls& table);
 std::string spellBookKeysHint(const controls::Controls& table);
 std::string spellKeysSpoken(const controls::Controls& table);

@@ -72,7 +72,7 @@ std::string spellFacts(int spell, const SpellInfo& row)
 
 void ZentTimewheel::drawPause()
 {
-    drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(0, 0, 20, 140), sf::Color::Transparent, 0.0f);
+    drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(0, 0, 20, 140));
     // The frozen HUD keeps its top band (compass, boss bar, hub title and key
     // hint, match clock), so the heading sits below it, above the menu.
     drawHeading("Paused", pauseLine(*this), pauseHeadingTop);
@@ -83,7 +83,7 @@ void ZentTimewheel::drawPause()
 void ZentTimewheel::drawSpellBook()
 {
     const bool multiversal = hasMultiversalMagic();
-    drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(4, 2, 12, 170), sf::Color::Transparent, 0.0f);
+    drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(4, 2, 12, 170));
     drawRect({34.0f, 18.0f}, {892.0f, 510.0f}, sf::Color(30, 20, 14, 240), sf::Color(200, 160, 90, 200), 2.0f);
     drawRect({479.0f, 96.0f}, {2.0f, 200.0f}, sf::Color(200, 160, 90, 60), sf::Color::Transparent, 0.0f);
     // The corner glyphs sit high enough for the key line under the title to pass below them.
@@ -144,7 +144,8 @@ void ZentTimewheel::drawSpellBook()
     drawSpellDetail(focusedSpell(*this));
 }
 
-// The detail panel of the spell in focus; empty for -1.
+// The detail panel of the spell in focus; empty for -1. Its texts keep left
+// of the glyph at the panel's right end.
 void ZentTimewheel::drawSpellDetail(int spell)
 {
     drawRect({60.0f, 318.0f}, {840.0f, 86.0f}, sf::Color(15, 10, 8, 200), sf::Color(200, 160, 90, 90), 1.0f);
@@ -154,24 +155,29 @@ void ZentTimewheel::drawSpellDetail(int spell)
     const SpellInfo& row = spellRow(spell);
     const bool sealed = row.colour >= ClassBlue && !hasMultiversalMagic();
     const sf::Color colour = sealed ? sealedInk : spellClassColour(row.colour);
-    drawMagicGlyph({848.0f, 361.0f}, 36.0f, colour, (row.colour == ClassGreen ? -1.2f : 1.2f) * time);
+    const sf::Vector2f glyph(848.0f, 361.0f);
+    const float glyphRadius = 36.0f;
+    const float textRight = glyph.x - glyphRadius - 12.0f;
+    drawMagicGlyph(glyph, glyphRadius, colour, (row.colour == ClassGreen ? -1.2f : 1.2f) * time);
     if (sealed)
     {
         drawText("A sealed page", {76.0f, 324.0f}, 20, colour, alignLeft, 2.0f, textShadow);
-        drawText("The ink shifts like water. They say it only settles for someone who has touched the Multi-Stone.",
-                 {76.0f, 354.0f}, 14, sf::Color(200, 200, 215), alignLeft, 2.0f, textShadow);
+        const FittedText ink = fitToBox(
+            "The ink shifts like water. They say it only settles for someone who has touched the Multi-Stone.", 14,
+            2.0f, TextBox{textRight - 76.0f, 2});
+        drawFitted(ink, {76.0f, 354.0f}, 18.0f, sf::Color(200, 200, 215), alignLeft, 2.0f, textShadow);
         return;
     }
-    drawText(row.name, {76.0f, 322.0f}, 20, colour, alignLeft, 2.0f, textShadow);
-    drawText(spellFacts(spell, row), {300.0f, 327.0f}, 13, sf::Color(230, 220, 200), alignLeft, 2.0f, textShadow);
-    const std::vector<std::string> lines = wrapText(row.description, 14, 640.0f);
-    for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 2); ++i)
-        drawText(lines[i], {76.0f, 350.0f + 18.0f * static_cast<float>(i)}, 14, sf::Color::White, alignLeft, 1.0f,
-                 textShadow);
+    // The name keeps left of the facts line, the facts line left of the glyph.
+    drawTextIn(212.0f, row.name, {76.0f, 322.0f}, 20, colour, alignLeft, 2.0f, textShadow);
+    drawTextIn(textRight - 300.0f, spellFacts(spell, row), {300.0f, 327.0f}, 13, sf::Color(230, 220, 200), alignLeft,
+               2.0f, textShadow);
+    const FittedText lines = fitToBox(row.description, 14, 1.0f, TextBox{std::min(640.0f, textRight - 76.0f), 2});
+    drawFitted(lines, {76.0f, 350.0f}, 18.0f, sf::Color::White, alignLeft, 1.0f, textShadow);
     if (isSpellUnlocked(spell))
     {
-        drawText(std::string("\"") + row.flavour + "\"", {76.0f, 386.0f}, 12, sf::Color(210, 190, 150), alignLeft,
-                 1.0f, textShadow);
+        drawTextIn(textRight - 76.0f, std::string("\"") + row.flavour + "\"", {76.0f, 386.0f}, 12,
+                   sf::Color(210, 190, 150), alignLeft, 1.0f, textShadow);
         return;
     }
     drawText("Learned after closing " + std::to_string(row.casesRequired) +

@@ -21,7 +21,7 @@ const sf::Color headingGold(255, 220, 150);
 
 void drawBackdrop(ZentTimewheel& game, sf::Color colour)
 {
-    game.drawRect({-200.0f, -200.0f}, {1360.0f, 940.0f}, colour, sf::Color::Transparent, 0.0f);
+    game.drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, colour);
 }
 
 const std::string& caseTitle(int chapterIndex)

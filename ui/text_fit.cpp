@@ -134,7 +134,7 @@ FittedText ZentTimewheel::fitToBox(const std::string& text, unsigned size, float
                                    const std::string& tail) const
 {
     return fitText(text, tail, size, box, [&](const std::string& line, unsigned lineSize) {
-        return compat::rectWidth(measureText(line, lineSize, outlineThickness));
+        return textWidth(line, lineSize, outlineThickness);
     });
 }
 

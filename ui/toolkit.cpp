@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
+#include <string>
 
 bool Button::contains(float px, float py) const
 {
@@ -39,6 +40,16 @@ sf::Vector2f placeText(sf::Vector2f position, const sf::FloatRect& local, int al
     else if (align == alignRight)
         x = position.x - (compat::rectLeft(local) + compat::rectWidth(local));
     return {std::round(x), std::round(position.y)};
+}
+
+sf::FloatRect windowInView(const sf::View& view)
+{
+    const sf::FloatRect viewport = view.getViewport();
+    const float width = view.getSize().x / std::max(compat::rectWidth(viewport), 1e-6f);
+    const float height = view.getSize().y / std::max(compat::rectHeight(viewport), 1e-6f);
+    const float left = view.getCenter().x - view.getSize().x / 2.0f - compat::rectLeft(viewport) * width;
+    const float top = view.getCenter().y - view.getSize().y / 2.0f - compat::rectTop(viewport) * height;
+    return compat::makeRect(left, top, width, height);
 }
 
 // A text measured in a font that never opened: every glyph is empty, so each
@@ -171,9 +182,23 @@ sf::FloatRect ZentTimewheel::measureText(const std::string& text, unsigned size,
         return textMeasure(text, size, outlineThickness);
     if (!compat::fontOpened(font))
         return boundsWithoutGlyphs(text, size, outlineThickness);
+    // The HUD measures the same texts in every frame, and twice while a timed
+    // text shows (its layout, then its drawing): the bounds are kept, and all
+    // are let go once there are many.
+    std::string key = std::to_string(size) + ' ' + std::to_string(outlineThickness) + ' ';
+    key += text;
+    if (const auto kept = measuredTexts.find(key); kept != measuredTexts.end())
+        return kept->second;
+    if (measuredTexts.size() >= 4096)
+        measuredTexts.clear();
     sf::Text object = compat::makeText(sf::String::fromUtf8(text.begin(), text.end()), font, size);
     object.setOutlineThickness(outlineThickness);
-    return object.getLocalBounds();
+    return measuredTexts[key] = object.getLocalBounds();
+}
+
+float ZentTimewheel::textWidth(const std::string& text, unsigned size, float outlineThickness) const
+{
+    return compat::rectWidth(measureText(text, size, outlineThickness));
 }
 
 void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color fill, sf::Color outline,
@@ -196,6 +221,34 @@ void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color
     shape.setOutlineThickness(outlineThickness > 0.0f ? outlineThickness : 0.0f);
     shape.setOutlineColor(outline);
     target->draw(shape);
+}
+
+// The interface view is letterboxed to 16:9, so on a window of another shape
+// bands of the window lie outside it. A veil reaches into them on each side
+// where the rectangle meets or passes the view's edge.
+void ZentTimewheel::drawVeil(sf::Vector2f position, sf::Vector2f size, sf::Color fill)
+{
+    const sf::FloatRect area = compat::makeRect(position.x, position.y, size.x, size.y);
+    if (noteDrawn(area))
+        return;
+    if (drawLog)
+        drawLog->push_back({'r', position, size, fill, sf::Color::Transparent, 0.0f, {}, 0, 0, area});
+    if (!target)
+        return;
+    const sf::View interface = target->getView();
+    const sf::FloatRect whole = windowInView(interface);
+    const float wholeRight = compat::rectLeft(whole) + compat::rectWidth(whole);
+    const float wholeBottom = compat::rectTop(whole) + compat::rectHeight(whole);
+    const float left = position.x <= 0.0f ? compat::rectLeft(whole) : position.x;
+    const float top = position.y <= 0.0f ? compat::rectTop(whole) : position.y;
+    const float right = position.x + size.x >= 960.0f ? wholeRight : position.x + size.x;
+    const float bottom = position.y + size.y >= 540.0f ? wholeBottom : position.y + size.y;
+    sf::RectangleShape shape({right - left, bottom - top});
+    shape.setPosition({left, top});
+    shape.setFillColor(fill);
+    target->setView(sf::View(whole));
+    target->draw(shape);
+    target->setView(interface);
 }
 
 sf::FloatRect ZentTimewheel::drawText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
@@ -246,7 +299,7 @@ sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f po
 
 std::vector<std::string> ZentTimewheel::wrapText(const std::string& text, unsigned size, float maxWidth) const
 {
-    return wrapWords(text, maxWidth, [&](const std::string& line) { return compat::rectWidth(measureText(line, size, 0.0f)); });
+    return wrapWords(text, maxWidth, [&](const std::string& line) { return textWidth(line, size); });
 }
 
 void ZentTimewheel::drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill)
@@ -367,12 +420,21 @@ void ZentTimewheel::drawVertices(const sf::Vertex* vertices, std::size_t count, 
     // A small shape drawn by its corners is an icon and holds its place; rays
     // and vignettes are veils and go with a placed piece without one.
     const bool icon = high.x - low.x <= maxIconSize && high.y - low.y <= maxIconSize;
-    if (icon ? noteDrawn(area) : hudFlow.capturing)
+    if (icon ? noteDrawn(area) : drawsNothing())
         return;
     if (drawLog)
         drawLog->push_back({'v', vertices[0].position, {static_cast<float>(count), 0.0f}, vertices[0].color,
                             sf::Color::Transparent, 0.0f, {}, 0, 0, area});
     if (!target)
         return;
+    if (icon)
+    {
+        target->draw(vertices, count, type);
+        return;
+    }
+    // Rays and vignettes reach past the letterboxed view like the veils.
+    const sf::View interface = target->getView();
+    target->setView(sf::View(windowInView(interface)));
     target->draw(vertices, count, type);
+    target->setView(interface);
 }

@@ -12,6 +12,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <functional>
@@ -30,6 +31,11 @@ sf::Color scaleAlpha(float fade, sf::Color colour);
 // aligned by the bounds (left offset included), then rounded to whole pixels,
 // halves away from zero. y is never adjusted.
 sf::Vector2f placeText(sf::Vector2f position, const sf::FloatRect& local, int align);
+
+// The whole render target in the units of a view that shows in part of it
+// (its viewport): with the letterboxed interface view, the window from edge
+// to edge in view units.
+sf::FloatRect windowInView(const sf::View& view);
 
 // The bounds of a text in a font that never opened (no glyphs): what
 // measureText gives then, the same with every window library version.
