@@ -15,14 +15,6 @@ bool groundedOn(const CharacterState& p, int platform)
     return p.grounded && platform >= 0 && p.platform == platform;
 }
 
-float horizontalLength(const std::vector<Vec3>& points)
-{
-    float total = 0.0f;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        total += lengthXZ(points[i + 1] - points[i]);
-    return total;
-}
-
 // A vanishing platform sheds a puff of pale and black specks and takes the
 // props standing on it along.
 void vanishPlatform(ZentTimewheel& game, CrumblePath& path, int id)
@@ -87,14 +79,13 @@ void advanceCrumblePath(ZentTimewheel& game, CrumblePath& path, float g, bool ne
 void updateCrumblePath(ZentTimewheel& game, CrumblePath& path, float worldDt)
 {
     const CharacterState& p = game.activeCharacter->state;
-    const float total = horizontalLength(path.points);
     const float g = polylineProgress(path.points, p.position);
     const Vec3 onPath = polylinePointAt(path.points, g);
     const bool near = lengthXZ(onPath - p.position) < 7.0f && p.respawnDelay <= 0.0f;
 
     if (!path.started)
     {
-        if (!near || g <= 7.0f || g >= total - 5.0f)
+        if (p.respawnDelay > 0.0f || !crumbleStartsAt(path, p.position))
             return;
         path.started = true;
         path.front = 0.0f;

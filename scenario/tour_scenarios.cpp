@@ -39,19 +39,23 @@ bool platformValid(const Level& level, int id)
 }
 
 // The mid-route stop passes over sunk stones, which are not there to stand on,
-// and arena floors, where standing starts a fight: the boss stop would then
-// show that guardian instead of the chapter's own boss.
+// arena floors, where standing starts a fight (the boss stop would then show
+// that guardian instead of the chapter's own boss), and places that set a
+// pruning wave off: the wave would run on behind the tour and throw the hero
+// off when a later stop stands at that path's start.
 bool passedOverMidRoute(const Level& level, int id)
 {
     const Platform& platform = level.platforms[static_cast<std::size_t>(id)];
-    return platform.dormant || platform.kind == KindArenaFloor;
+    const auto startsWave = [&](const CrumblePath& path) { return crumbleStartsAt(path, platform.pos); };
+    return platform.dormant || platform.kind == KindArenaFloor ||
+           std::any_of(level.crumblePaths.begin(), level.crumblePaths.end(), startsWave);
 }
 
 }  // namespace
 
 // "shots" step 11: player 1 in the middle of the route, on the first entry
-// from the middle on that is neither a dormant step nor an arena floor,
-// looking along the route.
+// from the middle on that is neither a dormant step, an arena floor nor a
+// place that starts a pruning wave, looking along the route.
 void ZentTimewheel::standMidRoute()
 {
     const std::vector<int>& route = level.route;

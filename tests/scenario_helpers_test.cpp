@@ -262,9 +262,10 @@ TEST_F(ScenarioHelpersTest, RegionTourStandsInPuzzleRoomsThenGoesToTheFightArena
 }
 
 // In every chapter the mid-route stop stands on a route platform from the
-// middle on that is neither a sunk stone nor an arena floor: standing on a
-// floor would start that guardian's fight, and the boss stop would show it.
-TEST_F(ScenarioHelpersTest, MidRouteStopStandsOnNoSunkStoneAndNoArenaFloor)
+// middle on that is neither a sunk stone nor an arena floor, and where no
+// pruning wave starts: standing on a floor would start that guardian's fight,
+// and the boss stop would show it; a wave would run on behind the tour.
+TEST_F(ScenarioHelpersTest, MidRouteStopStandsOnNoSunkStoneNoArenaFloorAndStartsNoWave)
 {
     for (int chapter = 0; chapter < caseCount; ++chapter)
     {
@@ -280,6 +281,8 @@ TEST_F(ScenarioHelpersTest, MidRouteStopStandsOnNoSunkStoneAndNoArenaFloor)
         EXPECT_FALSE(platformOf(*standing).dormant);
         for (const Arena& arena : level.arenas)
             EXPECT_NE(*standing, arena.platform);
+        for (const CrumblePath& path : level.crumblePaths)
+            EXPECT_FALSE(crumbleStartsAt(path, player().position));
     }
 }
 

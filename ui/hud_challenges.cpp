@@ -36,17 +36,14 @@ float pruningStrength(float gap)
     return std::clamp(1.0f - (gap - 2.0f) / 14.0f, 0.0f, 0.97f);
 }
 
-// The wave closing in narrows the clear middle to about half its size and
-// darkens the edges to three quarters at most: the player must still see
-// the path ahead and the scene around it.
 sf::VertexArray buildVignette(float centreX, float halfWidth, float fullRadiusX, float strength)
 {
     sf::VertexArray ring(sf::PrimitiveType::TriangleStrip, 98);
-    const float shrink = 1.0f - 0.5f * strength;
+    const float shrink = 1.0f - 0.85f * strength;
     const float rx = shrink * fullRadiusX;
     const float ry = shrink * 330.0f;
-    const sf::Color inner(0, 0, 0, 0);
-    const sf::Color outer(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(190.0f * std::min(1.3f * strength, 1.0f))));
+    const sf::Color inner(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(0.35f * 255.0f * strength)));
+    const sf::Color outer(0, 0, 0, static_cast<std::uint8_t>(static_cast<int>(255.0f * std::min(1.3f * strength, 1.0f))));
     for (int k = 0; k <= 48; ++k)
     {
         const float a = static_cast<float>(k) * 2.0f * pi / 48.0f;
