@@ -19,10 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Writes all bytes to a descriptor, going on after short writes and signals.
 bool writeAll(int descriptor, std::string_view contents)
 {
     std::size_t done = 0;
@@ -37,6 +33,9 @@ bool writeAll(int descriptor, std::string_view contents)
     }
     return true;
 }
+
+namespace
+{
 
 // Reads to the end of a descriptor; false on an error or past maxReadBytes
 // (the file may have grown since it was measured).

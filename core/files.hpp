@@ -19,6 +19,10 @@ constexpr std::size_t maxReadBytes = 1 << 20;
 // umask).
 bool writeFileWhole(const std::string& path, std::string_view contents);
 
+// Writes all bytes to an open descriptor, going on after short writes and
+// signals; false when a write fails.
+bool writeAll(int descriptor, std::string_view contents);
+
 // Reads a whole file; false when it cannot be opened, is not a regular file
 // (a folder, a pipe, a device) or holds more than maxReadBytes. Never waits
 // for a writer.

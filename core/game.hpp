@@ -445,7 +445,6 @@ public:
     // ui/save_notice.cpp: the notices of saves, over every screen
     void updateSaveNotice(float dt);
     void reportSaveFailures();  // the save folder's new failures to the notice and the run log
-    void holdSaveFailures();    // the save folder's new failures into heldSaveFailures
     void reportSavesAtExit();   // the last try of the waiting saves, and what it could not save
     void drawSaveNotice();
 
@@ -808,7 +807,6 @@ public:
     std::string toastText;                       // the title toast
     float saveNoticeTime = 0.0f;                 // seconds left of the failed-save notice
     float saveNoticeSince = 1.0e6f;              // seconds since the failed-save notice last came up
-    std::vector<SaveFailure> heldSaveFailures;   // failures the notice has not told yet
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate
     sf::Vector2i mouseAnchor;                    // window pixel mouse look pins the pointer to

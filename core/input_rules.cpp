@@ -206,6 +206,14 @@ PadOwners padOwners(bool split, bool pad1Connected)
     return pad1Connected ? PadOwners{0, 1} : PadOwners{-1, 0};
 }
 
+void onMouseButton(int button, PlayerInput& player1)
+{
+    if (button != MouseLeft)
+        return;
+    player1.click = true;
+    player1.spinPressed = true;
+}
+
 void onPadButton(int pad, int button, const PadOwners& owners, PlayerInput& player1, PlayerInput& player2)
 {
     player1.confirm |= (button == 0);

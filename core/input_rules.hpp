@@ -45,6 +45,9 @@ struct PadOwners
 };
 PadOwners padOwners(bool split, bool pad1Connected);
 
+// A mouse button press: the left button clicks and spins.
+void onMouseButton(int button, PlayerInput& player1);
+
 // A gamepad button press: menu confirm and back from any pad, then the owner's actions.
 void onPadButton(int pad, int button, const PadOwners& owners, PlayerInput& player1, PlayerInput& player2);
 // A gamepad axis move: one menu step per push of a stick or pad past the latch.

@@ -58,8 +58,7 @@ input::Presses pressesOf(const ZentTimewheel& game, const InputEvent& event)
     case InputEventType::KeyPressed:
         return input::keyPresses(game.controls, event.key, game.splitScreen);
     case InputEventType::MouseButtonPressed:
-        presses.player1.click = event.button == MouseLeft;
-        presses.player1.spinPressed = event.button == MouseLeft;
+        input::onMouseButton(event.button, presses.player1);
         break;
     case InputEventType::PadButtonPressed:
         input::onPadButton(event.pad, event.button,
@@ -163,12 +162,8 @@ void ZentTimewheel::onInputEvent(const InputEvent& event)
     case InputEventType::MouseButtonPressed:
         input.pointerX = event.viewX;
         input.pointerY = event.viewY;
-        if (event.button == MouseLeft)
-        {
-            input.click = true;
-            input.spinPressed = true;
-        }
-        else if (event.button == MouseRight && screen == Screen::Play)
+        input::onMouseButton(event.button, input);
+        if (event.button == MouseRight && screen == Screen::Play)
         {
             mouseAnchor = {event.pixelX, event.pixelY};
             setMouseLook(true);

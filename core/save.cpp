@@ -109,8 +109,8 @@ bool tryWrite(const std::string& path, const WaitingWrite& write)
     return writeFileWhole(path, write.merge(onDisk, write.text));
 }
 
-// A file is queued once until the game takes the queue; it counts as failing
-// again only when every failure queued for it did.
+// A file is queued once until the game takes the queue or the file saves; it
+// counts as failing again only when every failure queued for it did.
 void queueFailure(const std::string& path, bool again)
 {
     std::vector<SaveFailure>& failures = waitingWrites().failures;
@@ -126,9 +126,20 @@ void queueFailure(const std::string& path, bool again)
         failures.push_back({path, again});
 }
 
+// A file that saved, or is no longer to be saved, has no failure left to report.
+void forgetFailure(const std::string& path)
+{
+    std::vector<SaveFailure>& failures = waitingWrites().failures;
+    failures.erase(std::remove_if(failures.begin(), failures.end(),
+                                  [&path](const SaveFailure& failure) { return failure.path == path; }),
+                   failures.end());
+}
+
+} // namespace
+
 // Tries every waiting write once more; the ones that work stop waiting.
 // Returns the paths that failed again.
-std::vector<std::string> retryWaitingWrites()
+std::vector<std::string> writeWaitingSaves()
 {
     std::vector<std::string> failed;
     std::map<std::string, WaitingWrite>& files = waitingWrites().files;
@@ -136,6 +147,7 @@ std::vector<std::string> retryWaitingWrites()
     {
         if (tryWrite(entry->first, entry->second))
         {
+            forgetFailure(entry->first);
             entry = files.erase(entry);
             continue;
         }
@@ -144,8 +156,6 @@ std::vector<std::string> retryWaitingWrites()
     }
     return failed;
 }
-
-} // namespace
 
 std::string saveDir()
 {
@@ -163,14 +173,22 @@ bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge m
 {
     WaitingWrites& writes = waitingWrites();
     const bool wasWaiting = writes.files.erase(path) > 0;
-    for (const std::string& failed : retryWaitingWrites())
+    for (const std::string& failed : writeWaitingSaves())
         queueFailure(failed, true);
     const WaitingWrite write{text, merge};
     if (tryWrite(path, write))
+    {
+        forgetFailure(path);
         return true;
+    }
     writes.files[path] = write;
     queueFailure(path, wasWaiting);
     return false;
+}
+
+const std::vector<SaveFailure>& saveFailures()
+{
+    return waitingWrites().failures;
 }
 
 std::vector<SaveFailure> takeSaveFailures()
@@ -188,11 +206,7 @@ bool saveIsWaiting(const std::string& path)
 void dropWaitingSave(const std::string& path)
 {
     waitingWrites().files.erase(path);
-}
-
-std::vector<std::string> writeWaitingSaves()
-{
-    return retryWaitingWrites();
+    forgetFailure(path);
 }
 
 std::string saveFileName(const std::string& path)

@@ -74,8 +74,11 @@ struct SaveFailure
     std::string path;     // the file that failed
     bool again = false;   // the file was already waiting: an earlier try failed too
 };
-// The failures queued by writeSaveFile since the last call, one per file,
-// oldest first; at most saveFailureCap are kept.
+// The failures queued by writeSaveFile and not yet taken, one per file,
+// oldest first; at most saveFailureCap are kept. A file's entry goes when the
+// file saves or its waiting write is dropped.
+const std::vector<SaveFailure>& saveFailures();
+// Those failures, emptying the queue.
 std::vector<SaveFailure> takeSaveFailures();
 constexpr std::size_t saveFailureCap = 16;
 // The file's write failed and waits for the next save point.

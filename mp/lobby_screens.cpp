@@ -229,18 +229,12 @@ void ZentTimewheel::drawLobbyPlayers()
         if (buttonsBeside)
         {
             drawRect({372, y + 26}, {84, 4}, levelColor(player.level), sf::Color::Transparent, 0);
+            continue;
         }
-        else if (player.bot)
-        {
-            drawTextIn(noteRight - playerNoteLeft, "(" + row.name, {playerNoteLeft, y + 3}, 14,
-                       levelColor(player.level), alignLeft, 2, shadow, ", bot, " + mp::botLevelName(player.level) + ")");
-        }
-        else
-        {
-            const std::string about = std::string(player.id == 0 ? ", host" : "") + (me ? ", you" : "") + ")";
-            drawTextIn(noteRight - playerNoteLeft, "(" + row.name, {playerNoteLeft, y + 3}, 14,
-                       sf::Color(190, 190, 215, 255), alignLeft, 2, shadow, about);
-        }
+        const std::string about = player.bot ? ", bot, " + mp::botLevelName(player.level) + ")"
+                                             : std::string(player.id == 0 ? ", host" : "") + (me ? ", you" : "") + ")";
+        drawTextIn(noteRight - playerNoteLeft, "(" + row.name, {playerNoteLeft, y + 3}, 14,
+                   player.bot ? levelColor(player.level) : sf::Color(190, 190, 215, 255), alignLeft, 2, shadow, about);
     }
 }
 
@@ -318,7 +312,7 @@ void ZentTimewheel::drawMatchResults()
 
     const sf::Color head(200, 200, 230, 255);
     const bool battle = matchPlay.matchMode == mp::modeBattle;
-    const bool race = matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace;
+    const bool race = mp::isRace(matchPlay.matchMode);
     drawText("Place", {190, 120}, 14, head, alignLeft, 2, shadow);
     drawText("Player", {270, 120}, 14, head, alignLeft, 2, shadow);
     if (battle)

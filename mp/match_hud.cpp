@@ -3,7 +3,6 @@
 // ticker and the name tags, each in a free place. It only reads the match
 // state and the session.
 #include "core/game.hpp"
-#include "core/sfml_compat.hpp"
 #include "mp/match_hud.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui.hpp"
@@ -104,7 +103,7 @@ void ZentTimewheel::drawMatchPanels(const MatchHudFigures& figures)
 {
     if (matchPlay.matchMode == mp::modeBattle)
         drawBattlePanel(figures);
-    else if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
+    else if (mp::isRace(matchPlay.matchMode))
         drawRacePanel(figures);
 }
 
@@ -117,7 +116,7 @@ void ZentTimewheel::drawMatchNotes(const MatchHudFigures& figures)
     if (figures.eliminated)
         placeOnHud(band, [&] { drawText("You're out - watching the battle", {480, 120}, 22,
                                         sf::Color(255, 160, 160, 255), alignCentre, 3, shadow); });
-    const bool race = matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace;
+    const bool race = mp::isRace(matchPlay.matchMode);
     if (race && localPlayers[0].state.spunOutTime > 0.0f)
         placeOnHud(band, [&] { drawText("Spun out!", {480, 200}, 30, sf::Color(255, 200, 90, 255), alignCentre, 3,
                                         shadow); });

@@ -80,12 +80,12 @@ void updateCrumblePath(ZentTimewheel& game, CrumblePath& path, float worldDt)
 {
     const CharacterState& p = game.activeCharacter->state;
     const float g = polylineProgress(path.points, p.position);
-    const Vec3 onPath = polylinePointAt(path.points, g);
-    const bool near = lengthXZ(onPath - p.position) < 7.0f && p.respawnDelay <= 0.0f;
+    const float offPath = lengthXZ(polylinePointAt(path.points, g) - p.position);
+    const bool near = offPath < 7.0f && p.respawnDelay <= 0.0f;
 
     if (!path.started)
     {
-        if (p.respawnDelay > 0.0f || !crumbleStartsAt(path, p.position))
+        if (p.respawnDelay > 0.0f || !crumbleStartsAt(path, g, offPath))
             return;
         path.started = true;
         path.front = 0.0f;

@@ -4,6 +4,8 @@
 // the log is the one file opened in place, so it refuses a link itself.
 #include "scenario/output_folder.hpp"
 
+#include "core/files.hpp"
+
 #include <filesystem>
 #include <system_error>
 
@@ -63,7 +65,7 @@ void RunLog::writeLine(std::string_view text)
         return;
     std::string line(text);
     line += '\n';
-    if (::write(descriptor, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    if (!writeAll(descriptor, line))
         close();
 }
 

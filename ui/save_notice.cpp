@@ -1,4 +1,4 @@
-// The notices of saves: the save folder queues each failed try, this takes
+// The notices of saves: the save folder queues each failed try, this reads
 // them once a frame, tells the run log and shows one short line over whatever
 // screen is up, in the place "Progress saved" shares with it; at exit it
 // tells what could not be saved at all. The writing and the retry are
@@ -36,41 +36,23 @@ void ZentTimewheel::updateSaveNotice(float dt)
 // longer be true.
 void ZentTimewheel::reportSaveFailures()
 {
-    holdSaveFailures();
-    if (heldSaveFailures.empty())
+    const std::vector<SaveFailure>& failures = saveFailures();
+    if (failures.empty())
         return;
-    const bool firstFailure = std::any_of(heldSaveFailures.begin(), heldSaveFailures.end(),
-                                          [](const SaveFailure& failure) { return !failure.again; });
+    const bool firstFailure =
+        std::any_of(failures.begin(), failures.end(), [](const SaveFailure& failure) { return !failure.again; });
     if (!firstFailure && saveNoticeTime > 0.0f)
     {
-        heldSaveFailures.clear();
+        takeSaveFailures();
         return;
     }
     if (!firstFailure && saveNoticeSince < saveNoticeRepeatGap)
         return;
-    for (const SaveFailure& failure : heldSaveFailures)
+    for (const SaveFailure& failure : takeSaveFailures())
         logEvent("save failed: " + saveFileName(failure.path));
-    heldSaveFailures.clear();
     saveNoticeTime = saveNoticeSeconds;
     saveNoticeSince = 0.0f;
     hudTimers.savedNoteTime = 0.0f;
-}
-
-// A file that saved since it failed has nothing left to tell.
-void ZentTimewheel::holdSaveFailures()
-{
-    for (const SaveFailure& failure : takeSaveFailures())
-    {
-        auto held = std::find_if(heldSaveFailures.begin(), heldSaveFailures.end(),
-                                 [&failure](const SaveFailure& other) { return other.path == failure.path; });
-        if (held == heldSaveFailures.end())
-            heldSaveFailures.push_back(failure);
-        else
-            held->again = held->again && failure.again;
-    }
-    heldSaveFailures.erase(std::remove_if(heldSaveFailures.begin(), heldSaveFailures.end(),
-                                          [](const SaveFailure& failure) { return !saveIsWaiting(failure.path); }),
-                           heldSaveFailures.end());
 }
 
 // Quitting tries every waiting save once more. A failure of the run's last
@@ -78,10 +60,8 @@ void ZentTimewheel::holdSaveFailures()
 // loses its last changes, and the error output and the run log say which.
 void ZentTimewheel::reportSavesAtExit()
 {
-    holdSaveFailures();
-    for (const SaveFailure& failure : heldSaveFailures)
+    for (const SaveFailure& failure : takeSaveFailures())
         logEvent("save failed: " + saveFileName(failure.path));
-    heldSaveFailures.clear();
     for (const std::string& path : writeWaitingSaves())
     {
         std::cerr << "ZentTimewheel: could not save " << path << "; its last changes are lost\n";

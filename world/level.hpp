@@ -408,8 +408,10 @@ float polylineProgress(const std::vector<Vec3>& points, Vec3 p);
 // The point at a horizontal arc length; optionally the heading of its segment.
 Vec3 polylinePointAt(const std::vector<Vec3>& points, float distance, float* heading = nullptr);
 // True when a player standing at this point sets a pruning wave off: within 7
-// of the path, more than 7 along it and more than 5 short of its end.
+// of the path, more than 7 along it and more than 5 short of its end. The
+// second form takes the point's progress along the path and its distance from it.
 bool crumbleStartsAt(const CrumblePath& path, Vec3 position);
+bool crumbleStartsAt(const CrumblePath& path, float progress, float offPath);
 
 // Toggles tile `tile` (0..8, row-major 3 by 3) and its orthogonal neighbours.
 void flipTiles(std::vector<bool>& lit, int tile);

@@ -145,13 +145,18 @@ float polylineProgress(const std::vector<Vec3>& points, Vec3 p)
     return bestProgress;
 }
 
-bool crumbleStartsAt(const CrumblePath& path, Vec3 position)
+bool crumbleStartsAt(const CrumblePath& path, float progress, float offPath)
 {
     float total = 0.0f;
     for (std::size_t i = 0; i + 1 < path.points.size(); ++i)
         total += horizontalDistance(path.points[i], path.points[i + 1]);
+    return offPath < 7.0f && progress > 7.0f && progress < total - 5.0f;
+}
+
+bool crumbleStartsAt(const CrumblePath& path, Vec3 position)
+{
     const float g = polylineProgress(path.points, position);
-    return horizontalDistance(polylinePointAt(path.points, g), position) < 7.0f && g > 7.0f && g < total - 5.0f;
+    return crumbleStartsAt(path, g, horizontalDistance(polylinePointAt(path.points, g), position));
 }
 
 Vec3 polylinePointAt(const std::vector<Vec3>& points, float distance, float* heading)

@@ -15,11 +15,6 @@ namespace mp
 namespace
 {
 
-bool isRace(int mode)
-{
-    return mode == modeRace || mode == modeAttackRace;
-}
-
 // Battle: more lives, then more knock-outs, then fewer falls.
 bool battleBefore(const Player& a, const Player& b)
 {
@@ -59,7 +54,14 @@ int countUp(int count)
 
 int livingPlayers(const std::vector<Player>& players)
 {
-    return static_cast<int>(std::count_if(players.begin(), players.end(), [](const Player& p) { return p.lives > 0; }));
+    return static_cast<int>(std::count_if(players.begin(), players.end(), inPlay));
+}
+
+// A racer whose finish has a place, or is heard and waits for one.
+bool finishedOrHeard(const Player& player, const std::vector<HeardFinish>& heardFinishes)
+{
+    const auto heard = [&](const HeardFinish& finish) { return finish.playerId == player.id; };
+    return player.place > 0 || std::any_of(heardFinishes.begin(), heardFinishes.end(), heard);
 }
 
 } // namespace
@@ -199,8 +201,7 @@ void Session::playerFinished(int playerId, float finishTime)
         // A racer's first finish stands. Its place waits until no report
         // still on its way can beat it, so places follow the times and one
         // announced never moves.
-        const auto heard = [&](const HeardFinish& finish) { return finish.playerId == playerId; };
-        if (player->place > 0 || std::any_of(heardFinishes.begin(), heardFinishes.end(), heard))
+        if (finishedOrHeard(*player, heardFinishes))
             return;
         player->finishTime = judged;
         const auto later = std::find_if(heardFinishes.begin(), heardFinishes.end(),
@@ -248,9 +249,7 @@ void Session::placeHeardFinishes(bool all)
 bool Session::everyRacerFinished() const
 {
     return std::all_of(players.begin(), players.end(), [&](const Player& player) {
-        const auto heard = [&](const HeardFinish& finish) { return finish.playerId == player.id; };
-        return !inPlay(player) || player.place > 0 ||
-               std::any_of(heardFinishes.begin(), heardFinishes.end(), heard);
+        return !inPlay(player) || finishedOrHeard(player, heardFinishes);
     });
 }
 

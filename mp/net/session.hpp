@@ -33,6 +33,12 @@ inline constexpr int modeRace = 1;
 inline constexpr int modeBattle = 2;
 inline constexpr int modeAttackRace = 3;
 
+// Race and Attack Race: places by finish, with a time limit.
+inline constexpr bool isRace(int mode)
+{
+    return mode == modeRace || mode == modeAttackRace;
+}
+
 inline constexpr int matchLives = 3;             // per Battle match
 inline constexpr float battleTimeLimit = 180.0f; // seconds
 inline constexpr float raceTimeLimit = 300.0f;   // seconds, Race and Attack Race
