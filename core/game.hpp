@@ -371,7 +371,7 @@ public:
     HudPlacing placeOnHud(const HudBand& band, const std::function<void()>& draw,
                           std::optional<HudNote> note = std::nullopt);
     // A headline takes its turn: while the column shows one, the others wait.
-    HudPlacing placeHeadline(std::optional<HudNote> note, const std::function<void()>& draw);
+    void placeHeadline(std::optional<HudNote> note, const std::function<void()>& draw);
     void waitOnHud(HudNote note);              // the note found no place this frame
     float hudNoteTime(HudNote note) const;     // seconds left of the note's text; 0 when off
     void updateHudWaits();                     // which notes wait this step (HudTimers::waiting)
@@ -380,6 +380,9 @@ public:
     // maxWidth; returns the height its extra lines took.
     float drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                          float outlineThickness, sf::Color outline, float maxWidth = hudTextWidth);
+    // Lines fitBannerText made, drawn as drawBannerText draws them.
+    float drawBannerLines(const BannerLines& fit, sf::Vector2f position, sf::Color fill, float outlineThickness,
+                          sf::Color outline, float maxWidth);
     // drawBannerText centred on the banners' column (hudFlow.column) and fitted to it.
     float drawColumnText(const std::string& text, float y, unsigned size, sf::Color fill, float outlineThickness,
                          sf::Color outline);

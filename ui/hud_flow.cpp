@@ -189,7 +189,9 @@ HudPlacing ZentTimewheel::placeOnHud(const HudBand& band, const std::function<vo
     const std::vector<sf::FloatRect> boxes = dryRun(draw);
     if (boxes.empty())
     {
-        draw();
+        // What holds no place is drawn as it stands; a layout draws nothing.
+        if (!drawsNothing())
+            draw();
         return HudPlacing::Empty;
     }
     const sf::FloatRect box = unionOf(boxes);
@@ -214,19 +216,15 @@ HudPlacing ZentTimewheel::placeOnHud(const HudBand& band, const std::function<vo
 // The big titles and banners in the middle of the view read one at a time:
 // the first in the drawing order that shows holds the column's headline, and
 // the others wait their turn with their seconds kept.
-HudPlacing ZentTimewheel::placeHeadline(std::optional<HudNote> note, const std::function<void()>& draw)
+void ZentTimewheel::placeHeadline(std::optional<HudNote> note, const std::function<void()>& draw)
 {
     if (!hudFlow.headlineShown)
     {
-        const HudPlacing placing = placeOnHud(HudBand{}, draw, note);
-        hudFlow.headlineShown = placing == HudPlacing::Placed;
-        return placing;
+        hudFlow.headlineShown = placeOnHud(HudBand{}, draw, note) == HudPlacing::Placed;
+        return;
     }
-    if (dryRun(draw).empty())
-        return HudPlacing::Empty;
-    if (note)
+    if (note && !dryRun(draw).empty())
         waitOnHud(*note);
-    return HudPlacing::Waiting;
 }
 
 void ZentTimewheel::waitOnHud(HudNote note)
@@ -300,7 +298,12 @@ BannerLines ZentTimewheel::fitBannerText(const std::string& text, unsigned size,
 float ZentTimewheel::drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                                     float outlineThickness, sf::Color outline, float maxWidth)
 {
-    const BannerLines fit = fitBannerText(text, size, maxWidth);
+    return drawBannerLines(fitBannerText(text, size, maxWidth), position, fill, outlineThickness, outline, maxWidth);
+}
+
+float ZentTimewheel::drawBannerLines(const BannerLines& fit, sf::Vector2f position, sf::Color fill,
+                                     float outlineThickness, sf::Color outline, float maxWidth)
+{
     for (std::size_t i = 0; i < fit.lines.size(); ++i)
     {
         // A single word wider than the width is fitted on its own.

@@ -152,15 +152,17 @@ void drawMasteryToast(ZentTimewheel& game)
     const HudColumn& column = game.hudFlow.column;
     const float width = std::min(560.0f, column.width);
     const float lineWidth = width - 20.0f;
-    const float titleExtra = game.fitBannerText(title, 22, lineWidth).extraHeight();
-    const float perkExtra = perk.empty() ? 0.0f : game.fitBannerText(perk, 15, lineWidth).extraHeight();
+    const BannerLines titleLines = game.fitBannerText(title, 22, lineWidth);
+    const BannerLines perkLines = game.fitBannerText(perk, 15, lineWidth);
+    const float titleExtra = titleLines.extraHeight();
+    const float perkExtra = perk.empty() ? 0.0f : perkLines.extraHeight();
     game.drawPanel({column.centre - width / 2.0f, 160.0f}, {width, (perk.empty() ? 44.0f : 72.0f) + titleExtra + perkExtra},
                    sf::Color(12, 10, 30, 210));
-    game.drawBannerText(title, {column.centre, 166.0f}, 22, scaleAlpha(fade, sf::Color(255, 220, 90)), 3.0f, outline,
-                        lineWidth);
+    game.drawBannerLines(titleLines, {column.centre, 166.0f}, scaleAlpha(fade, sf::Color(255, 220, 90)), 3.0f, outline,
+                         lineWidth);
     if (!perk.empty())
-        game.drawBannerText(perk, {column.centre, 198.0f + titleExtra}, 15, scaleAlpha(fade, sf::Color::White), 1.0f,
-                            outline, lineWidth);
+        game.drawBannerLines(perkLines, {column.centre, 198.0f + titleExtra}, scaleAlpha(fade, sf::Color::White), 1.0f,
+                             outline, lineWidth);
 }
 
 // The column keeps left of the compass strip (x 270): a long line puts the
