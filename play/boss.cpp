@@ -38,6 +38,14 @@ int arenaUnderFoot(const Level& level, const CharacterState& p)
     return -1;
 }
 
+// A fight's title card takes the screen's middle from the banner of the fight
+// won before it: that banner ends as the next title shows.
+void showFightTitle(ArenaFights& fights)
+{
+    fights.bossBannerTime = 3.0f;
+    fights.portalHintTime = 0.0f;
+}
+
 void playBossEvent(ZentTimewheel& game, int event)
 {
     switch (event)
@@ -171,7 +179,7 @@ void ZentTimewheel::startArenaFight(int arenaNumber)
     }
     logEvent("fight starts: arena " + std::to_string(arenaNumber) + " " + row.name + " t " + timeText(chapterPlay.playTime));
     chapterPlay.checkpoint = arena.entry;
-    arenaFights.bossBannerTime = 3.0f;
+    showFightTitle(arenaFights);
 
     if (!guardian && !lastChapter)
     {
@@ -217,7 +225,7 @@ const Enemy* ZentTimewheel::updateArenaWaves(float dt)
         arenaFights.finalWavesDone = true;
         arenaFights.boss = makeBoss(fightRow(*this, arenaFights.finalWaveBoss), level);
         arenaFights.finalWaveBoss = -1;
-        arenaFights.bossBannerTime = 3.0f;
+        showFightTitle(arenaFights);
         playSound(Sfx::LongRumble, 1.0f);
         return nullptr;
     }

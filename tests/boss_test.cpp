@@ -450,6 +450,41 @@ TEST_F(BossFightTest, GuardianWinIsSavedOnlyForASavedGame)
     }
 }
 
+// "Guardian beaten!" shows for 4 s, but the next fight's title card ends it:
+// a fight started at once, or a final boss arriving after its guard waves.
+TEST_F(BossFightTest, NextFightsTitleEndsTheBeatenBanner)
+{
+    standOn(0, {0.0f, 0.0f, -8.0f});
+    step();
+    ASSERT_TRUE(game.arenaFights.boss.has_value());
+    game.arenaFights.boss->state = BossGone;
+    step();
+    EXPECT_FLOAT_EQ(game.arenaFights.portalHintTime, 4.0f);
+    EXPECT_EQ(game.arenaFights.beatenArenaNumber, 1);
+
+    standOn(1, {0.0f, 0.0f, -8.0f});
+    step();
+    ASSERT_TRUE(game.arenaFights.boss.has_value());
+    EXPECT_FLOAT_EQ(game.arenaFights.bossBannerTime, 3.0f);
+    EXPECT_EQ(game.arenaFights.portalHintTime, 0.0f);
+
+    game.resetArenaFights();
+    game.level.chapter = caseCount - 1;
+    game.level.arenas[1].beaten = false;
+    step();
+    ASSERT_FALSE(game.arenaFights.boss.has_value());
+    for (int frame = 0; frame < 60 * 20 && !game.arenaFights.boss; ++frame)
+    {
+        for (Enemy& enemy : game.level.enemies)
+            enemy.alive = false;
+        game.arenaFights.portalHintTime = 4.0f;
+        step();
+    }
+    ASSERT_TRUE(game.arenaFights.boss.has_value());
+    EXPECT_FLOAT_EQ(game.arenaFights.bossBannerTime, 3.0f);
+    EXPECT_EQ(game.arenaFights.portalHintTime, 0.0f);
+}
+
 TEST_F(BossFightTest, RespectShortensAGuardianAndTimeStopFreezesIt)
 {
     game.currentSave = 0;
