@@ -375,14 +375,15 @@ public:
     void waitOnHud(HudNote note);              // the note found no place this frame
     float hudNoteTime(HudNote note) const;     // seconds left of the note's text; 0 when off
     void updateHudWaits();                     // which notes wait this step (HudTimers::waiting)
-    BannerLines fitBannerText(const std::string& text, unsigned size, float maxWidth) const;
+    // A banner's lines (fitBanner in ui/text_fit.hpp), measured with its outline.
+    BannerLines fitBannerText(const std::string& text, unsigned size, float outlineThickness, float maxWidth) const;
     // A centred text that shrinks by a fifth at most, then wraps, to fit
     // maxWidth; returns the height its extra lines took.
     float drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                          float outlineThickness, sf::Color outline, float maxWidth = hudTextWidth);
     // Lines fitBannerText made, drawn as drawBannerText draws them.
     float drawBannerLines(const BannerLines& fit, sf::Vector2f position, sf::Color fill, float outlineThickness,
-                          sf::Color outline, float maxWidth);
+                          sf::Color outline);
     // drawBannerText centred on the banners' column (hudFlow.column) and fitted to it.
     float drawColumnText(const std::string& text, float y, unsigned size, sf::Color fill, float outlineThickness,
                          sf::Color outline);

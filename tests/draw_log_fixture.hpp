@@ -14,10 +14,16 @@
 #include <string>
 #include <vector>
 
-// Every byte of a text is half its character size wide; tall as the size.
-inline sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float)
+// Every byte of a text is half its character size wide; tall as the size. An
+// outline widens the bounds by its thickness on every side, as the real
+// font's bounds do (an empty text has no glyph to outline).
+inline sf::FloatRect fakeMeasure(const std::string& text, unsigned size, float outlineThickness)
 {
-    return sf::FloatRect({0.0f, 0.0f}, {0.5f * static_cast<float>(size * text.size()), static_cast<float>(size)});
+    if (text.empty())
+        outlineThickness = 0.0f;
+    const float width = 0.5f * static_cast<float>(size * text.size());
+    return sf::FloatRect({-outlineThickness, -outlineThickness},
+                         {width + 2.0f * outlineThickness, static_cast<float>(size) + 2.0f * outlineThickness});
 }
 
 // A fresh game in a private save folder; every toolkit draw lands in `drawn`.

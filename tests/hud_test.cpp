@@ -445,6 +445,48 @@ TEST_F(HudTest, MasteryToastFadesAndGrowsForAPerk)
     EXPECT_NE(text("NEW: Air Dash"), nullptr);
 }
 
+// A banner is fitted by the measure it is drawn with, outline included: its
+// lines share one size, each stays inside the width, and the height it
+// reports is the one its lines take.
+TEST_F(HudTest, BannersFitWithTheirOutline)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        unsigned size;
+        float outlineThickness;
+        float width;
+        std::vector<std::string> lines;
+        unsigned fittedSize;
+    };
+    const Row cases[] = {
+        {"fits with its outline", "Guardian", 20, 2.0f, 90.0f, {"Guardian"}, 20},
+        {"the outline costs a size", "abcdefghij", 20, 2.0f, 100.0f, {"abcdefghij"}, 19},
+        {"wraps at a fifth smaller, not below", "aaaaa bbbbb", 20, 2.0f, 90.0f, {"aaaaa", "bbbbb"}, 16},
+        {"a word too wide takes every line down", "abcdefghij klm", 20, 3.0f, 82.0f, {"abcdefghij", "klm"}, 15},
+        {"a word too wide at the floor is cut", "abcdefghijklmnopqrstuvwxyz ab", 20, 2.0f, 80.0f,
+         {"abcdefghij" + std::string(ellipsis), "ab"}, 11},
+    };
+    for (const Row& c : cases)
+    {
+        drawn.clear();
+        const float extra = game.drawBannerText(c.text, {480.0f, 100.0f}, c.size, sf::Color::White,
+                                                c.outlineThickness, sf::Color::Black, c.width);
+        const std::vector<DrawnItem> texts = ofKind('t');
+        std::vector<std::string> lines;
+        for (const DrawnItem& item : texts)
+        {
+            lines.push_back(item.text);
+            EXPECT_EQ(item.textSize, c.fittedSize) << c.name << ": " << item.text;
+            EXPECT_LE(item.area.width, c.width) << c.name << ": " << item.text;
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+        ASSERT_FALSE(texts.empty()) << c.name;
+        EXPECT_FLOAT_EQ(texts.back().position.y - texts.front().position.y, extra) << c.name;
+    }
+}
+
 // Chapter 0 a couple of seconds in, with a boss bar and a few timers up, drawn
 // with the real font over the world; the PNG is there to be looked at.
 TEST_F(HudTest, ChapterZeroScreenshot)

@@ -82,8 +82,9 @@ struct HudFlow
     bool headlineShown = false;           // the column's one headline is taken
 };
 
-// A centred text fitted to a width: one line at its size when it fits, else
-// up to a fifth smaller and wrapped onto more lines.
+// A centred text fitted to a width by fitBanner (ui/text_fit.hpp): one line
+// at its size when it fits, else up to a fifth smaller and wrapped onto more
+// lines.
 struct BannerLines
 {
     std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 #include "core/game.hpp"
 #include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -282,35 +283,31 @@ float BannerLines::extraHeight() const
     return pitch * static_cast<float>(std::max<std::size_t>(lines.size(), 1) - 1);
 }
 
-BannerLines ZentTimewheel::fitBannerText(const std::string& text, unsigned size, float maxWidth) const
+BannerLines ZentTimewheel::fitBannerText(const std::string& text, unsigned size, float outlineThickness,
+                                         float maxWidth) const
 {
-    const auto widthAt = [&](unsigned pixels) { return textWidth(text, pixels); };
-    if (widthAt(size) <= maxWidth)
-        return {{text}, size, 0.0f};
-    // A fifth smaller at most, then the words go onto more lines.
-    const unsigned smallest = std::max(11u, size - size / 5);
-    unsigned shrunk = size;
-    while (shrunk > smallest && widthAt(shrunk) > maxWidth)
-        --shrunk;
-    return {wrapText(text, shrunk, maxWidth), shrunk, std::round(1.25f * static_cast<float>(shrunk))};
+    const FittedText fitted = fitBanner(text, size, maxWidth, [&](const std::string& line, unsigned lineSize) {
+        return textWidth(line, lineSize, outlineThickness);
+    });
+    const float pitch = fitted.lines.size() > 1 ? std::round(1.25f * static_cast<float>(fitted.size)) : 0.0f;
+    return {fitted.lines, fitted.size, pitch};
 }
 
 float ZentTimewheel::drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,
                                     float outlineThickness, sf::Color outline, float maxWidth)
 {
-    return drawBannerLines(fitBannerText(text, size, maxWidth), position, fill, outlineThickness, outline, maxWidth);
+    return drawBannerLines(fitBannerText(text, size, outlineThickness, maxWidth), position, fill, outlineThickness,
+                           outline);
 }
 
+// The lines were fitted with the measure they are drawn with: each is drawn
+// as it stands.
 float ZentTimewheel::drawBannerLines(const BannerLines& fit, sf::Vector2f position, sf::Color fill,
-                                     float outlineThickness, sf::Color outline, float maxWidth)
+                                     float outlineThickness, sf::Color outline)
 {
     for (std::size_t i = 0; i < fit.lines.size(); ++i)
-    {
-        // A single word wider than the width is fitted on its own.
-        const std::string& line = fit.lines[i];
-        drawTextIn(maxWidth, line, {position.x, position.y + fit.pitch * static_cast<float>(i)}, fit.size, fill,
-                   alignCentre, outlineThickness, outline);
-    }
+        drawText(fit.lines[i], {position.x, position.y + fit.pitch * static_cast<float>(i)}, fit.size, fill,
+                 alignCentre, outlineThickness, outline);
     return fit.extraHeight();
 }
 

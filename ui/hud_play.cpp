@@ -152,17 +152,16 @@ void drawMasteryToast(ZentTimewheel& game)
     const HudColumn& column = game.hudFlow.column;
     const float width = std::min(560.0f, column.width);
     const float lineWidth = width - 20.0f;
-    const BannerLines titleLines = game.fitBannerText(title, 22, lineWidth);
-    const BannerLines perkLines = game.fitBannerText(perk, 15, lineWidth);
+    const BannerLines titleLines = game.fitBannerText(title, 22, 3.0f, lineWidth);
+    const BannerLines perkLines = game.fitBannerText(perk, 15, 1.0f, lineWidth);
     const float titleExtra = titleLines.extraHeight();
     const float perkExtra = perk.empty() ? 0.0f : perkLines.extraHeight();
     game.drawPanel({column.centre - width / 2.0f, 160.0f}, {width, (perk.empty() ? 44.0f : 72.0f) + titleExtra + perkExtra},
                    sf::Color(12, 10, 30, 210));
-    game.drawBannerLines(titleLines, {column.centre, 166.0f}, scaleAlpha(fade, sf::Color(255, 220, 90)), 3.0f, outline,
-                         lineWidth);
+    game.drawBannerLines(titleLines, {column.centre, 166.0f}, scaleAlpha(fade, sf::Color(255, 220, 90)), 3.0f, outline);
     if (!perk.empty())
         game.drawBannerLines(perkLines, {column.centre, 198.0f + titleExtra}, scaleAlpha(fade, sf::Color::White), 1.0f,
-                             outline, lineWidth);
+                             outline);
 }
 
 // The column keeps left of the compass strip (x 270): a long line puts the

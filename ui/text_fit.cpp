@@ -130,6 +130,19 @@ FittedText fitText(const std::string& text, const std::string& tail, unsigned si
     return cutToBox(text, tail, floor, box, widthOf);
 }
 
+FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf)
+{
+    const unsigned smallest = std::min(size, std::max(smallestSize, size - size / 5));
+    for (unsigned shrunk = size; shrunk >= smallest && shrunk > 0; --shrunk)
+    {
+        if (widthOf(text, shrunk) <= width)
+            return FittedText{{text}, shrunk, false};
+    }
+    const std::vector<std::string> lines =
+        wrapWords(text, width, [&](const std::string& line) { return widthOf(line, smallest); });
+    return fitText(text, "", smallest, TextBox{width, std::max(static_cast<int>(lines.size()), 1)}, widthOf);
+}
+
 FittedText ZentTimewheel::fitToBox(const std::string& text, unsigned size, float outlineThickness, const TextBox& box,
                                    const std::string& tail) const
 {

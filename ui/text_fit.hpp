@@ -47,3 +47,10 @@ unsigned fitFloor(unsigned size);
 // `text` followed by `tail`, fitted into `box` by the rule above.
 FittedText fitText(const std::string& text, const std::string& tail, unsigned size, const TextBox& box,
                    const TextWidth& widthOf);
+
+// A banner, a centred text that may take as many lines as its words need:
+// one line at its size while it fits, else up to a fifth smaller (not below
+// 11 px); past that its words wrap onto more lines at that size. A word too
+// wide even alone takes every line down by the rule above. `widthOf` is the
+// one measure of the lines as they are drawn, outline included.
+FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf);
