@@ -24,7 +24,6 @@
 #if defined(__GLIBC__) && defined(__linux__)
 #include <link.h>
 #include <sys/auxv.h>
-#include <sys/stat.h>
 #endif
 #include <unistd.h>
 
@@ -37,40 +36,39 @@ const char* const hugePages = "glibc.malloc.hugetlb";
 
 #if defined(__GLIBC__) && defined(__linux__)
 
-// The dynamic loader named in the game's own program headers; empty for a
-// program that names none. The first object dl_iterate_phdr shows is the
-// program itself, even when the loader was started by hand to run it.
-std::string loaderOfTheGame()
+// Whether the game's own program headers name a dynamic loader. The first
+// object dl_iterate_phdr shows is the program itself, even when a loader was
+// started by hand to run it.
+bool gameNamesALoader()
 {
-    std::string loader;
+    bool named = false;
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* found) {
             for (int i = 0; i < info->dlpi_phnum; ++i)
-            {
-                if (info->dlpi_phdr[i].p_type == PT_INTERP)
-                    *static_cast<std::string*>(found) =
-                        reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-            }
+                *static_cast<bool*>(found) = *static_cast<bool*>(found) || info->dlpi_phdr[i].p_type == PT_INTERP;
             return 1;
         },
-        &loader);
-    return loader;
+        &named);
+    return named;
 }
 
-bool sameFile(const std::string& first, const std::string& second)
+// The kernel started the game itself when it loaded the loader the game
+// names: it then tells the loader's address (AT_BASE). A loader started by
+// hand (the system's under any path, a copy, another glibc's with its
+// --library-path) was itself the program the kernel ran, gets no such address,
+// and is what /proc/self/exe names, so a restart would run the loader without
+// the game. The loader rewrites the program's own entries (AT_PHDR, AT_ENTRY,
+// AT_EXECFN) to the game's, so those cannot tell.
+bool kernelStartedTheGame()
 {
-    struct stat a{};
-    struct stat b{};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return !gameNamesALoader() || ::getauxval(AT_BASE) != 0;
 }
 
 RestartFacts readRestartFacts()
 {
     RestartFacts facts;
     facts.secure = ::getauxval(AT_SECURE) != 0;
-    const std::string loader = loaderOfTheGame();
-    facts.runsAsItself = loader.empty() || !sameFile("/proc/self/exe", loader);
+    facts.runsAsItself = kernelStartedTheGame();
     facts.restarted = getEnv(restartMark) == "1";
     facts.tunableSet = getEnv("GLIBC_TUNABLES").find(hugePages) != std::string::npos;
     return facts;

@@ -13,7 +13,7 @@ void prepareScenarioProcess(char** argv);
 struct RestartFacts
 {
     bool secure = false;        // started with more rights (set-user-id, set-group-id, file capabilities)
-    bool runsAsItself = true;   // the running program is the game, not the dynamic loader that started it
+    bool runsAsItself = true;   // the kernel started the game, not a dynamic loader started by hand
     bool restarted = false;     // the process carries our own mark: it is the restarted run
     bool tunableSet = false;    // GLIBC_TUNABLES already names the huge-page tunable
 };

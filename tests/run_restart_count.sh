@@ -8,6 +8,7 @@
 #
 #   plain start              2 starts: the start and its restart
 #   through the loader       1 start:  /proc/self/exe is the loader itself
+#   through a copied loader  1 start:  the same loader at another path
 #   already restarted        1 start:  our own mark is in the environment
 #   set-group-id (as root)   1 start:  glibc drops the tunable of such a run
 #
@@ -53,6 +54,8 @@ try_start() {
 try_start plain 2 "$game"
 if [ -n "$loader" ]; then
     try_start loader 1 "$loader" "$game"
+    cp "$loader" "$work/ld-copy.so"
+    try_start copied_loader 1 "$work/ld-copy.so" "$game"
 else
     echo "note: $game names no dynamic loader; the loader case is skipped"
 fi
