@@ -9,13 +9,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +78,7 @@ void syncFolder(const std::string& path)
     ::close(folder);
 }
 
-const std::string temporaryMark = ".tmp-";
+constexpr std::string_view temporaryMark = ".tmp-";
 
 // Creates a temporary file beside `path` that no other writer can be using:
 // the name carries the process id and a count, and O_EXCL refuses a name
@@ -85,7 +87,7 @@ const std::string temporaryMark = ".tmp-";
 int openTemporary(const std::string& path, std::string& temporary)
 {
     static std::atomic<unsigned> count{0};
-    const std::string stem = path + temporaryMark + std::to_string(::getpid()) + "-";
+    const std::string stem = path + std::string(temporaryMark) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         temporary = stem + std::to_string(count++);
@@ -107,33 +109,42 @@ bool keepPermissions(const std::string& path, int descriptor)
     return ::fchmod(descriptor, old.st_mode & 0777) == 0;
 }
 
-// The number `text` spells in plain decimal (no sign, no leading zero), or -1.
-long plainDecimal(const std::string& text)
+// Whether `text` is a number in plain decimal (no sign, no leading zero).
+bool isPlainDecimal(std::string_view text)
 {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    const long value = std::stol(text);
-    return std::to_string(value) == text ? value : -1;
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    return text == "0" || text.front() != '0';
 }
 
-// A process that we may not signal still runs; only "no such process" means gone.
-bool processRuns(long process)
+// Whether `fileName` is a temporary that openTemporary made for one of
+// `ownFiles`: "<own file>.tmp-<process id>-<count>". Any other name, however
+// like it, is someone else's.
+bool isTemporaryOf(std::string_view fileName, std::span<const std::string_view> ownFiles)
 {
-    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+    for (const std::string_view own : ownFiles)
+    {
+        if (fileName.size() <= own.size() + temporaryMark.size() || !fileName.starts_with(own) ||
+            fileName.substr(own.size(), temporaryMark.size()) != temporaryMark)
+            continue;
+        const std::string_view tail = fileName.substr(own.size() + temporaryMark.size());
+        const std::size_t dash = tail.find('-');
+        if (dash != std::string_view::npos && isPlainDecimal(tail.substr(0, dash)) &&
+            isPlainDecimal(tail.substr(dash + 1)))
+            return true;
+    }
+    return false;
 }
 
-// The process id in a temporary file's name ("<file>.tmp-<id>-<count>"), or 0
-// when the name is not one of ours.
-long temporaryOwner(const std::string& fileName)
+// A regular file (not a link or a folder, which someone else put there) last
+// written longer than staleTemporaryAge ago.
+bool isOldRegularFile(const std::string& path)
 {
-    const std::size_t mark = fileName.rfind(temporaryMark);
-    if (mark == std::string::npos || mark == 0)
-        return 0;
-    const std::string tail = fileName.substr(mark + temporaryMark.size());
-    const std::size_t dash = tail.find('-');
-    if (dash == std::string::npos || plainDecimal(tail.substr(dash + 1)) < 0)
-        return 0;
-    return std::max(plainDecimal(tail.substr(0, dash)), 0L);
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const auto written = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+    return std::chrono::system_clock::now() - written > staleTemporaryAge;
 }
 
 } // namespace
@@ -156,6 +167,39 @@ bool writeFileWhole(const std::string& path, std::string_view contents)
     return true;
 }
 
+FileLock::FileLock(const std::string& lockPath, std::chrono::milliseconds wait)
+{
+    descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat info{};
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (true)
+    {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        {
+            taken = true;
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+        {
+            taken = errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
 bool readFileWhole(const std::string& path, std::string& contents)
 {
     // Looking before opening keeps us from opening a device at all; looking
@@ -175,18 +219,19 @@ bool readFileWhole(const std::string& path, std::string& contents)
     return read;
 }
 
-// Only regular files are ours to remove: a folder or a link under such a name
-// was put there by someone else.
-void removeStaleTemporaries(const std::string& folder)
+// A write takes a moment, a slow disk a few seconds: a temporary that has not
+// changed for minutes belongs to a writer that died. Its age is the one
+// test that holds for every writer sharing the folder; a process id says
+// nothing about a copy of the game in another process namespace (another
+// container) or on another machine (a network folder).
+void removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> ownFiles)
 {
     namespace fs = std::filesystem;
     std::vector<fs::path> stale;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
     {
-        const long owner = temporaryOwner(entry->path().filename().string());
-        std::error_code statusError;
-        if (owner > 0 && entry->symlink_status(statusError).type() == fs::file_type::regular && !processRuns(owner))
+        if (isTemporaryOf(entry->path().filename().string(), ownFiles) && isOldRegularFile(entry->path().string()))
             stale.push_back(entry->path());
     }
     for (const fs::path& path : stale)

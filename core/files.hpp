@@ -5,7 +5,9 @@
 // game writing the same file never mix their bytes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,35 @@ bool writeAll(int descriptor, std::string_view contents);
 // for a writer.
 bool readFileWhole(const std::string& path, std::string& contents);
 
-// Removes the temporary files of writeFileWhole in `folder` whose writer no
-// longer runs (it died in the middle of a write); those of live processes,
-// and every other file, stay.
-void removeStaleTemporaries(const std::string& folder);
+// An exclusive lock that every process taking it on the same lock file shares
+// (one per open of the file, so two threads each taking it exclude each other
+// too); released when the object goes. The lock file is made if missing; a
+// link, a folder or anything but a regular file in its place gives no lock.
+// Taking it waits at most `wait`, so a copy that holds it for long costs the
+// caller a bounded pause and a failed try, never a hung game. A folder whose
+// file system offers no locks at all gives the lock at once: its writers are
+// no worse off than without one.
+class FileLock
+{
+public:
+    FileLock(const std::string& lockPath, std::chrono::milliseconds wait);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return taken; }
+
+private:
+    int descriptor = -1;
+    bool taken = false;
+};
+
+// How long a temporary file of writeFileWhole stays untouched before it counts
+// as left by a writer that died in the middle of a write.
+constexpr std::chrono::minutes staleTemporaryAge{5};
+
+// Removes the temporary files that writeFileWhole made in `folder` for the
+// files named in `ownFiles` and that are older than staleTemporaryAge. Every
+// other file stays, whatever its name looks like: the folder may hold the
+// player's own files.
+void removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> ownFiles);

@@ -45,7 +45,7 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
 {
     // A copy of the game that died in the middle of a save left its
     // temporary file behind; nobody else will ever clear it.
-    removeStaleTemporaries(saveDir());
+    removeStaleTemporaries(saveDir(), savefile::all);
     settings = loadSettings();
     setupControls();
     for (int slot = 0; slot < slotCount; ++slot)
@@ -57,10 +57,21 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
 
 ZentTimewheel::~ZentTimewheel()
 {
-    // Quitting never loses a mastery gain that waits for its write, nor a
-    // save that failed earlier and waits for another try.
-    flushMastery();
-    reportSavesAtExit();
+    closeSaves();
+}
+
+// Quitting never loses a mastery gain that waits for its write, nor a save
+// that failed earlier and waits for another try. The end of a run closes the
+// saves first, to know what its exit status is; a game object that is just
+// destroyed closes them then.
+bool ZentTimewheel::closeSaves()
+{
+    if (!savesClosed)
+    {
+        flushMastery();
+        savesClosed = reportSavesAtExit();
+    }
+    return *savesClosed;
 }
 
 bool ZentTimewheel::openFont()

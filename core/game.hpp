@@ -98,6 +98,7 @@ public:
     bool init();
     void frame();
     bool openFont();
+    bool closeSaves();   // the last writes of the run, once; false when a save is lost
 
     // core/window.cpp: the game window and its full-screen toggle
     void createWindow();
@@ -449,7 +450,7 @@ public:
     // ui/save_notice.cpp: the notices of saves, over every screen
     void updateSaveNotice(float dt);
     void reportSaveFailures();  // the save folder's new failures to the notice and the run log
-    void reportSavesAtExit();   // the last try of the waiting saves, and what it could not save
+    bool reportSavesAtExit();   // the last try of the waiting saves, and what it could not save; false: some lost
     void drawSaveNotice();
 
     // ui/title_screen.cpp, ui/save_screen.cpp, ui/settings_screen.cpp
@@ -811,6 +812,7 @@ public:
     std::string toastText;                       // the title toast
     float saveNoticeTime = 0.0f;                 // seconds left of the failed-save notice
     float saveNoticeSince = 1.0e6f;              // seconds since the failed-save notice last came up
+    std::optional<bool> savesClosed;             // set by closeSaves: whether every save reached its file
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate
     sf::Vector2i mouseAnchor;                    // window pixel mouse look pins the pointer to
@@ -930,7 +932,7 @@ public:
 
     // ---- scenario runner ----
     RunLog log;                                  // the run log of a scenario run
-    bool runFailed = false;                      // a screenshot could not be written: main exits with 1
+    bool runFailed = false;                      // a screenshot or a save was lost: main exits with 1
     ScenarioState scenario;                      // the runner's step machine and scenario state
     int scenarioSpell = -1;                      // spell key asked for the next frame; -1 none
     bool scenarioWalk = false;                   // player 1 walks to the hub's Multi-Stone while set

@@ -85,7 +85,7 @@ input::Presses pressesOf(const ZentTimewheel& game, const InputEvent& event)
 
 void ZentTimewheel::setupControls()
 {
-    controls.path = saveDir() + "controls.txt";
+    controls.path = savePath(savefile::controls);
     controls::registerActions(controls);
     controls.load();
 }

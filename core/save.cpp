@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,12 +99,25 @@ WaitingWrites& waitingWrites()
     return writes;
 }
 
+// Every copy of the game merging a file of a folder takes this lock file of
+// that folder first.
+const char* const mergeLockName = "save.lock";
+// A merge of a few hundred bytes holds the lock for a write and two flushes;
+// a copy that holds it longer than this is stuck, and our try fails and is
+// made again at the next save point rather than stopping the frame.
+constexpr std::chrono::milliseconds mergeLockWait{2000};
+
 // One try: a merged file takes in what is on disk right now, so a copy of
-// the game that saved meanwhile keeps what it wrote.
+// the game that saved meanwhile keeps what it wrote. The read, the merge and
+// the rename are one step under the folder's lock: without it two copies
+// saving at once would each rename a merge that lacks the other's gains.
 bool tryWrite(const std::string& path, const WaitingWrite& write)
 {
     if (write.merge == nullptr)
         return writeFileWhole(path, write.text);
+    const FileLock lock((std::filesystem::path(path).parent_path() / mergeLockName).string(), mergeLockWait);
+    if (!lock.held())
+        return false;
     std::string onDisk;
     readFileWhole(path, onDisk);
     return writeFileWhole(path, write.merge(onDisk, write.text));
@@ -215,14 +229,19 @@ std::string saveFileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string savePath(std::string_view fileName)
+{
+    return saveDir() + std::string(fileName);
+}
+
 std::string slotPath(int slot)
 {
-    return saveDir() + "slot" + std::to_string(slot + 1) + ".txt";
+    return savePath(savefile::slots.at(static_cast<std::size_t>(slot)));
 }
 
 std::string relicsPath(int slot)
 {
-    return saveDir() + "relics" + std::to_string(slot + 1) + ".txt";
+    return savePath(savefile::relics.at(static_cast<std::size_t>(slot)));
 }
 
 Settings readSettings(const std::string& text)
@@ -259,13 +278,13 @@ std::string writeSettings(const Settings& settings)
 Settings loadSettings()
 {
     std::string text;
-    readFileWhole(saveDir() + "settings.txt", text);
+    readFileWhole(savePath(savefile::settings), text);
     return readSettings(text);
 }
 
 bool Settings::save() const
 {
-    return writeSaveFile(saveDir() + "settings.txt", writeSettings(*this));
+    return writeSaveFile(savePath(savefile::settings), writeSettings(*this));
 }
 
 SaveSlot readSlot(const std::string& text)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Settings
@@ -46,6 +47,26 @@ struct SaveSlot
 };
 
 constexpr int slotCount = 3;
+
+// The files the game keeps in the save folder, by name. Every writer takes
+// its file's name from here, and start-up clears left-over temporaries of
+// these files only: with no per-user folder the save folder is the program's
+// own, and a player may keep files of their own in either.
+namespace savefile
+{
+constexpr std::string_view settings = "settings.txt";
+constexpr std::string_view controls = "controls.txt";
+constexpr std::array<std::string_view, slotCount> slots{"slot1.txt", "slot2.txt", "slot3.txt"};
+constexpr std::array<std::string_view, slotCount> relics{"relics1.txt", "relics2.txt", "relics3.txt"};
+constexpr std::string_view mastery = "mastery.txt";
+constexpr std::string_view testMastery = "test_mastery.txt";   // a scenario run's
+constexpr std::string_view playerName = "player_name.txt";
+constexpr std::array<std::string_view, 11> all{settings, controls, slots[0],  slots[1],    slots[2],  relics[0],
+                                               relics[1], relics[2], mastery, testMastery, playerName};
+} // namespace savefile
+
+// The path of a file of the save folder (see saveDir).
+std::string savePath(std::string_view fileName);
 
 // The save folder: "<base>/ZentTimewheel/" ("ZentTimewheelTest" in a scenario
 // run), where base is APPDATA, else $XDG_DATA_HOME, else ~/.local/share.

@@ -38,7 +38,7 @@ const std::string& heroName(int heroIndex)
 
 std::string playerNamePath()
 {
-    return saveDir() + "player_name.txt";
+    return savePath(savefile::playerName);
 }
 
 // Ids whose buttons step an option with left and right.

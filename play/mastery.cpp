@@ -105,7 +105,7 @@ std::string mergeMasteryText(const std::string& onDisk, const std::string& mine)
 
 std::string masteryPath(bool scenarioRun)
 {
-    return saveDir() + (scenarioRun ? "test_mastery.txt" : "mastery.txt");
+    return savePath(scenarioRun ? savefile::testMastery : savefile::mastery);
 }
 
 bool breathConeContains(Vec3 origin, Vec3 direction, Vec3 point, float extra)

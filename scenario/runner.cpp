@@ -237,11 +237,18 @@ void ZentTimewheel::reportFailedScreenshots()
 }
 
 // Called once the main loop has stopped: waits for the shots still being
-// written. False when the run failed.
+// written and makes the last saves. False when the run failed: a scenario
+// run whose saves are lost fails like one whose shot is, since what it left
+// on disk is not what it played.
 bool ZentTimewheel::finishRun()
 {
     screenshots.finish();
     reportFailedScreenshots();
+    if (!closeSaves() && scenarioMode)
+    {
+        std::cerr << "ZentTimewheel: saves of the run were lost; the run fails\n";
+        runFailed = true;
+    }
     return !runFailed;
 }
 

@@ -3,6 +3,7 @@
 // on a full or read-only folder.
 #include "core/files.hpp"
 #include "core/save.hpp"
+#include "play/mastery.hpp"
 #include "mp/text_entry.hpp"
 #include "draw_log_fixture.hpp"
 #include "test_support.hpp"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -158,6 +162,83 @@ TEST(Files, TwoWritersNeverTearAFile)
     EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"slot1.txt"});
 }
 
+namespace
+{
+
+// The other copy's side of a merge on a slow disk: says it has read the file,
+// then keeps its write going until told to end or for `slowMergeHold`
+// milliseconds, whichever comes first (-1: until told).
+int slowMergeReady = -1;
+int slowMergeGo = -1;
+int slowMergeHold = -1;
+std::string slowMerge(const std::string& onDisk, const std::string& mine)
+{
+    [[maybe_unused]] const ssize_t told = ::write(slowMergeReady, "r", 1);
+    pollfd go{slowMergeGo, POLLIN, 0};
+    ::poll(&go, 1, slowMergeHold);
+    return mergeMasteryText(onDisk, mine);
+}
+
+} // namespace
+
+// Two copies of the game merge their mastery gains into one file at the same
+// moment, one of them on a slow disk: the other waits for it and merges with
+// what it wrote, so neither gain is lost. A copy that holds the file for
+// longer than a frame may wait costs this copy one failed try, kept for the
+// next save point, where both gains are merged.
+TEST(SaveFolder, TwoCopiesMergingAtOnceBothKeepTheirGains)
+{
+    const struct
+    {
+        const char* what;
+        int holdMilliseconds;
+        bool savedAtOnce;
+    } rows[] = {
+        {"a write that takes half a second", 500, true},
+        {"a write that hangs", -1, false},
+    };
+    for (const auto& row : rows)
+    {
+        TempAppData folder;
+        const std::string path = folder.path + "/mastery.txt";
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t other = ::fork();
+        if (other == 0)
+        {
+            slowMergeReady = ready[1];
+            slowMergeGo = go[0];
+            slowMergeHold = row.holdMilliseconds;
+            MasteryTable gained{};
+            gained[1] = 150;
+            ::_exit(writeSaveFile(path, writeMasteryText(gained), slowMerge) ? 0 : 1);
+        }
+        ASSERT_GT(other, 0);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);   // the other copy has read the file
+
+        MasteryTable ours{};
+        ours[0] = 100;
+        EXPECT_EQ(writeSaveFile(path, writeMasteryText(ours), mergeMasteryText), row.savedAtOnce) << row.what;
+        EXPECT_EQ(saveIsWaiting(path), !row.savedAtOnce) << row.what;
+        EXPECT_EQ(::write(go[1], "g", 1), 1);
+        int status = -1;
+        ::waitpid(other, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row.what;
+        EXPECT_TRUE(writeWaitingSaves().empty()) << row.what;
+        takeSaveFailures();
+
+        MasteryTable onDisk{};
+        readMasteryText(fileText(path), onDisk);
+        EXPECT_EQ(onDisk[0], 100) << row.what;
+        EXPECT_EQ(onDisk[1], 150) << row.what;
+        for (const int end : {ready[0], ready[1], go[0], go[1]})
+            ::close(end);
+    }
+}
+
 // A file or a folder left at the temporary names the next writes will take
 // (a crashed copy of the game whose process id came round again) is in
 // nobody's way and is left as it was.
@@ -280,10 +361,30 @@ TEST(SaveFolder, PipesInTheSaveFolderNeverHangStartUp)
     EXPECT_TRUE(start.get());
 }
 
+namespace
+{
+
+// A process id that no process here has: a copy of the game in another
+// process namespace (another container on the same folder) may have it.
+std::string idOfNoProcessHere()
+{
+    for (pid_t id = 4190000; id > 1000; --id)
+    {
+        if (::kill(id, 0) != 0 && errno == ESRCH)
+            return std::to_string(id);
+    }
+    return "4190000";
+}
+
+} // namespace
+
 // A copy of the game that died in the middle of a write leaves its temporary
-// file behind; the next start clears it. Temporaries of a process that still
-// runs, and anything that only looks like one, are left alone.
-TEST(SaveFolder, StartUpClearsTemporariesOfProcessesThatAreGone)
+// file behind; the next start clears it once it has lain there for minutes.
+// A fresh temporary may be a write in progress, and its process id tells
+// nothing (a copy in another namespace); the player's own files stay however
+// much their names look like ours, since with no per-user folder the save
+// folder is the program's own and a player may keep anything in it.
+TEST(SaveFolder, StartUpClearsOnlyOldTemporariesOfTheGamesOwnFiles)
 {
     TempAppData appData;
     const std::string folder = saveDir();
@@ -295,37 +396,62 @@ TEST(SaveFolder, StartUpClearsTemporariesOfProcessesThatAreGone)
     const std::string dead = std::to_string(gone);
     const std::string self = std::to_string(::getpid());
     const std::string parent = std::to_string(::getppid());
+    const std::string elsewhere = idOfNoProcessHere();
     struct Row
     {
         std::string name;
+        bool old;
         bool kept;
     };
     const Row rows[] = {
-        {"slot1.txt.tmp-" + dead + "-0", false},
-        {"mastery.txt.tmp-" + dead + "-417", false},
-        {"settings.txt.tmp-" + self + "-3", true},      // this process writes it
-        {"controls.txt.tmp-" + parent + "-0", true},    // another live process
-        {"settings.txt.tmp", true},
-        {"settings.txt.tmp-" + dead + "-", true},
-        {"settings.txt.tmp-" + dead + "-2x", true},
-        {"settings.txt.tmp--" + dead + "-2", true},
-        {"settings.txt.tmp-0-1", true},                 // no process has id 0
-        {"settings.txt.tmp-99999999999999999999-1", true},
-        {".tmp-" + dead + "-1", true},
-        {"notes-" + dead + "-1", true},
+        {"slot1.txt.tmp-" + dead + "-0", true, false},
+        {"mastery.txt.tmp-" + dead + "-417", true, false},
+        {"test_mastery.txt.tmp-" + elsewhere + "-3", true, false},
+        {"player_name.txt.tmp-4000-1", true, false},
+        {"relics3.txt.tmp-" + parent + "-0", true, false},    // whoever has that id now is not writing it
+        {"controls.txt.tmp-" + self + "-9", true, false},
+        // Writes in progress.
+        {"settings.txt.tmp-" + elsewhere + "-2", false, true},  // a copy in another namespace
+        {"slot2.txt.tmp-" + dead + "-0", false, true},
+        {"settings.txt.tmp-" + self + "-3", false, true},
+        // The player's files.
+        {"budget.tmp-2024-12", true, true},
+        {"letter.txt.tmp-4000-1", true, true},
+        {"notes.tmp-3999001-1", true, true},
+        {"holiday photos.tmp-2024-12", true, true},
+        {"myslot1.txt.tmp-4000-1", true, true},
+        {"slot1.txt.old.tmp-4000-1", true, true},
+        {"slot4.txt.tmp-4000-1", true, true},
+        {"Settings.txt.tmp-4000-1", true, true},
+        {"settings.txt", true, true},
+        // Not a name our writes make.
+        {"settings.txt.tmp", true, true},
+        {"settings.txt.tmp-" + dead + "-", true, true},
+        {"settings.txt.tmp-" + dead + "-2x", true, true},
+        {"settings.txt.tmp--" + dead + "-2", true, true},
+        {"settings.txt.tmp-0" + dead + "-2", true, true},
+        {"settings.txt.tmp-" + dead, true, true},
+        {".tmp-" + dead + "-1", true, true},
     };
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(30);
     for (const Row& row : rows)
+    {
         std::ofstream(folder + row.name) << "stale";
+        if (row.old)
+            std::filesystem::last_write_time(folder + row.name, longAgo);
+    }
     const std::string strayFolder = folder + "relics1.txt.tmp-" + dead + "-5";
     std::filesystem::create_directory(strayFolder);
-    std::filesystem::create_symlink(folder + "settings.txt.tmp", folder + "relics2.txt.tmp-" + dead + "-6");
+    std::filesystem::last_write_time(strayFolder, longAgo);
+    const std::string link = folder + "relics2.txt.tmp-" + dead + "-6";
+    std::filesystem::create_symlink(folder + "settings.txt.tmp", link);
 
     ZentTimewheel game{""};
 
     for (const Row& row : rows)
         EXPECT_EQ(std::filesystem::exists(folder + row.name), row.kept) << row.name;
     EXPECT_TRUE(std::filesystem::is_directory(strayFolder));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder + "relics2.txt.tmp-" + dead + "-6"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 // ---- failed saves ----
@@ -512,6 +638,56 @@ TEST_F(SaveFailureTest, QuittingTriesTheWaitingSavesOnceMore)
         EXPECT_EQ(told.find(slotPath(0)) != std::string::npos, failsAtQuit) << told;
         EXPECT_EQ(logged.find("not saved at exit: slot1.txt") != std::string::npos, failsAtQuit) << logged;
         EXPECT_NE(logged.find("save failed: slot1.txt"), std::string::npos) << logged;
+    }
+    std::filesystem::remove_all(slotPath(0));
+    writeWaitingSaves();
+}
+
+// A scenario run whose saves are lost at its end fails, as one whose shot is
+// lost does: main exits with 1. The saves are closed once, so the game
+// object's end does not try and tell them again. A player's game ends as it
+// always has.
+TEST_F(SaveFailureTest, ARunWhoseSavesAreLostAtItsEndFails)
+{
+    const struct
+    {
+        const char* scenario;
+        bool lost;
+        bool runSucceeds;
+    } rows[] = {
+        {"unit", false, true},
+        {"unit", true, false},
+        {"", true, true},
+    };
+    auto count = [](const std::string& text, const std::string& part) {
+        int found = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    for (const auto& row : rows)
+    {
+        const std::string what = std::string("\"") + row.scenario + "\", lost " + std::to_string(row.lost);
+        std::filesystem::remove_all(slotPath(0));
+        const std::string logPath = appData.path + "/end.txt";
+        std::filesystem::remove(logPath);
+        testing::internal::CaptureStderr();
+        {
+            ZentTimewheel ending{row.scenario};
+            ending.log.open(logPath);
+            ending.currentSave = 0;
+            {
+                FileSizeLimit full(4);
+                EXPECT_FALSE(ending.writeProgress());
+            }
+            if (row.lost)
+                std::filesystem::create_directories(slotPath(0) + "/in-the-way");
+            EXPECT_EQ(ending.finishRun(), row.runSucceeds) << what;
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        const bool logged = row.lost && row.scenario[0] != '\0';
+        EXPECT_EQ(count(told, "could not save " + slotPath(0)), row.lost ? 1 : 0) << what << told;
+        EXPECT_EQ(count(fileText(logPath), "not saved at exit: slot1.txt"), logged ? 1 : 0) << what;
     }
     std::filesystem::remove_all(slotPath(0));
     writeWaitingSaves();

@@ -132,6 +132,12 @@ zent_scenario(scenario.missing_out_folder masteryscreen --limit 120 --out-subdir
 zent_scenario(scenario.unwritable_shot masteryscreen --limit 120 --occupy heroes_screen.png --status 1
     --count "^screenshot not written: .*/heroes_screen\\.png$" 1)
 
+# A save that cannot be written by the end of the run (a folder holds the
+# bindings file's name) fails the run as a lost screenshot does: exit status 1,
+# and the log names the file.
+zent_scenario(scenario.unwritable_save controls --limit 120 --occupy controls.txt --status 1
+    --line "  not saved at exit: controls.txt")
+
 # With no APPDATA, XDG_DATA_HOME or HOME the run keeps its saves in a private
 # temporary folder, and removes it when it ends.
 zent_scenario(scenario.no_home_folder masteryscreen --limit 120 --no-home

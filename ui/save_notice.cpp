@@ -58,15 +58,17 @@ void ZentTimewheel::reportSaveFailures()
 // Quitting tries every waiting save once more. A failure of the run's last
 // frames still reaches the run log; a file that cannot be saved even now
 // loses its last changes, and the error output and the run log say which.
-void ZentTimewheel::reportSavesAtExit()
+bool ZentTimewheel::reportSavesAtExit()
 {
     for (const SaveFailure& failure : takeSaveFailures())
         logEvent("save failed: " + saveFileName(failure.path));
-    for (const std::string& path : writeWaitingSaves())
+    const std::vector<std::string> lost = writeWaitingSaves();
+    for (const std::string& path : lost)
     {
         std::cerr << "ZentTimewheel: could not save " << path << "; its last changes are lost\n";
         logEvent("not saved at exit: " + saveFileName(path));
     }
+    return lost.empty();
 }
 
 // The save results' one place, at the bottom right of whatever screen is up:
