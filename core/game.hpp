@@ -465,6 +465,8 @@ public:
     void drawHeroCard(int heroIndex);
     void drawMasteryScreen();
     void drawPause();
+    void drawPauseLine(const std::string& line, float top);
+    void drawSpellBookTitle();
     void drawSpellBook();
     void drawSpellDetail(int spell);
     void drawChapterResults();
@@ -598,6 +600,7 @@ public:
     void drawNameTag(const NameTag& tag, sf::Vector2f at);
     void drawBattlePanel(const MatchHudFigures& figures);
     void drawStandings();
+    sf::FloatRect standingsPanel() const;  // the Battle standings' panel; empty outside a Battle
     void drawRacePanel(const MatchHudFigures& figures);
     void drawTogetherLine();
     void drawMatchCountdown(const MatchHudFigures& figures);

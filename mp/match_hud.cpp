@@ -3,6 +3,7 @@
 // ticker and the name tags, each in a free place. It only reads the match
 // state and the session.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "mp/match_hud.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui.hpp"
@@ -185,33 +186,64 @@ void ZentTimewheel::drawBattlePanel(const MatchHudFigures& figures)
     drawStandings();
 }
 
-// The standings, bots included, in lobby order, on a panel of their own at
-// the top right; a long name is fitted so every row keeps its figures.
-void ZentTimewheel::drawStandings()
+namespace
 {
-    const std::vector<mp::Player>& players = mpSession.players;
-    if (players.empty())
-        return;
+
+// The standings' rows, each name fitted so its figures are kept, and the
+// panel they sit on at the top right; no panel without players.
+struct Standings
+{
     std::vector<FittedText> rows;
+    sf::FloatRect panel;
+};
+
+Standings layoutStandings(const ZentTimewheel& game)
+{
+    Standings standings;
+    const std::vector<mp::Player>& players = game.mpSession.players;
+    if (players.empty())
+        return standings;
     float widest = 0;
     for (const mp::Player& player : players)
     {
         const std::string figures = "   " + std::to_string(player.lives) +
                                     (player.lives == 1 ? " life  " : " lives  ") + std::to_string(player.knockouts) +
                                     " KO";
-        rows.push_back(fitToBox(player.name, 13, 1.5f, TextBox{standingsWidth, 1}, figures));
-        widest = std::max(widest, textWidth(rows.back().lines.front(), rows.back().size, 1.5f));
+        standings.rows.push_back(game.fitToBox(player.name, 13, 1.5f, TextBox{standingsWidth, 1}, figures));
+        widest = std::max(widest, game.textWidth(standings.rows.back().lines.front(), standings.rows.back().size, 1.5f));
     }
     const float height = 18.0f * static_cast<float>(players.size()) + 6;
-    drawPanel({944 - widest - 8, 64}, {widest + 16, height}, panelFill);
+    standings.panel = compat::makeRect(944 - widest - 8, 64, widest + 16, height);
+    return standings;
+}
+
+} // namespace
+
+sf::FloatRect ZentTimewheel::standingsPanel() const
+{
+    if (!matchPlay.inMatch || matchPlay.matchMode != mp::modeBattle)
+        return {};
+    return layoutStandings(*this).panel;
+}
+
+// The standings, bots included, in lobby order, on a panel of their own at
+// the top right; a long name is fitted so every row keeps its figures.
+void ZentTimewheel::drawStandings()
+{
+    const Standings standings = layoutStandings(*this);
+    if (standings.rows.empty())
+        return;
+    const sf::FloatRect& panel = standings.panel;
+    drawPanel({compat::rectLeft(panel), compat::rectTop(panel)}, {compat::rectWidth(panel), compat::rectHeight(panel)},
+              panelFill);
     float y = 70;
-    for (std::size_t k = 0; k < players.size(); ++k)
+    for (std::size_t k = 0; k < standings.rows.size(); ++k)
     {
-        const mp::Player& player = players[k];
+        const mp::Player& player = mpSession.players[k];
         const sf::Color colour = player.lives <= 0                ? sf::Color(150, 150, 160, 255)
                                  : player.id == mpSession.myId ? gold
                                                                   : sf::Color(235, 235, 250, 255);
-        drawFitted(rows[k], {944, y}, 0, colour, alignRight, 1.5f, shadow);
+        drawFitted(standings.rows[k], {944, y}, 0, colour, alignRight, 1.5f, shadow);
         y += 18;
     }
 }

@@ -119,3 +119,94 @@ TEST_F(KeyHintsOnHud, SplitScreenNamesEachPlayersKeysInItsHalf)
     EXPECT_GT(two->position.x, 480.0f);
 }
 
+
+namespace
+{
+
+// `text` with every run of blanks made one blank, so a text wrapped onto
+// lines reads as it does on one.
+std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (!(c == ' ' && !out.empty() && out.back() == ' '))
+            out += c;
+    return out;
+}
+
+// Every text drawn in this frame, one after the other, blanks squeezed.
+std::string allTexts(const std::vector<DrawnItem>& drawn)
+{
+    std::string texts;
+    for (const DrawnItem& item : drawn)
+        if (item.kind == 't')
+            texts += item.text + " ";
+    return squeezed(texts);
+}
+
+} // namespace
+
+// The magic HUD's slot keys, the charged Multi box, the surge line, the
+// Timeless Form prompt, the Spell Book's slot keys and Multi's description
+// name the keys bound now, and read as they always did at the defaults.
+TEST_F(KeyHintsOnHud, MagicTextsNameTheBoundKeys)
+{
+    namespace K = key;
+    struct Row
+    {
+        int action;   // rebound, or -1 for the defaults
+        int keyCode;
+        std::vector<std::string> hudTexts;   // drawn on their own on the HUD
+        std::vector<std::string> hudWords;   // found within the HUD's texts
+        std::vector<std::string> bookTexts;  // drawn on their own in the Spell Book
+        std::vector<std::string> bookWords;  // found within the Spell Book's texts
+    };
+    const Row rows[] = {
+        {-1, -1, {"1", "2", "3", "R: Multi", "Press F for the Timeless Form"},
+         {"untouchable - 1 Nova  2 Prism Lance  3 Thousand Selves"}, {"1", "2", "3"}, {"Multi charges: press R."}},
+        {controls::Spell1, K::H, {"H", "2", "3"}, {"- H Nova  2 Prism Lance"}, {"H", "2", "3"}, {}},
+        {controls::Spell3, K::Z, {"1", "2", "Z"}, {"Lance  Z Thousand Selves"}, {"1", "2", "Z"}, {}},
+        {controls::Cast, K::T, {"T: Multi"}, {}, {}, {"Multi charges: press T."}},
+        {controls::Transform, K::G, {"Press G for the Timeless Form"}, {}, {}, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.hudTexts.front());
+        game.controls = defaultTable();
+        if (row.action >= 0)
+            rebind(game.controls, row.action, row.keyCode);
+        game.currentSave = 0;
+        game.saves[0].exists = true;
+        game.saves[0].casesDone = 20;
+        game.saves[0].hubFlags = 1;
+        game.saves[0].eraShards = 0x3FF;
+        game.saves[0].spells = {0, 1, 2};
+        game.enterChapter(1, 0);
+        game.chapterPlay.playTime = 30.0f;
+        game.chapterPlay.sparks = 60;
+        game.localPlayers[0].state.multiCharged = 3.0f;
+        game.localPlayers[0].state.surgeTime = 5.0f;
+        game.screen = Screen::Play;
+        drawn.clear();
+        game.drawScreenOverlay();
+        const std::string hud = allTexts(drawn);
+        for (const std::string& wanted : row.hudTexts)
+            EXPECT_NE(textEqualTo(wanted), nullptr) << wanted << " in\n" << hud;
+        for (const std::string& wanted : row.hudWords)
+            EXPECT_NE(hud.find(squeezed(wanted)), std::string::npos) << wanted << " in\n" << hud;
+
+        // Multi in focus: its description, and each carried spell's key in its button's corner.
+        game.switchScreen(Screen::SpellBook);
+        game.buildMenu();
+        for (int i = 0; i < static_cast<int>(game.buttons.size()); ++i)
+            if (game.buttons[static_cast<std::size_t>(i)].id == SpellMulti)
+                game.selectedButton = i;
+        drawn.clear();
+        game.drawScreenOverlay();
+        const std::string book = allTexts(drawn);
+        for (const std::string& wanted : row.bookTexts)
+            EXPECT_NE(textEqualTo(wanted), nullptr) << wanted << " in\n" << book;
+        for (const std::string& wanted : row.bookWords)
+            EXPECT_NE(book.find(squeezed(wanted)), std::string::npos) << wanted << " in\n" << book;
+    }
+}

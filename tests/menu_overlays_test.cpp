@@ -434,8 +434,8 @@ TEST_F(OverlayTest, SpellBookSealsTheMultiversalPage)
     EXPECT_EQ(textAt(770.0f, 92.0f), "?????");
     EXPECT_EQ(textAt(770.0f, 116.0f), "A sealed page");
     EXPECT_EQ(textAt(190.0f, 92.0f), "Normal magic");
-    EXPECT_EQ(textAt(76.0f, 324.0f), "A sealed page");
-    EXPECT_EQ(textAt(76.0f, 322.0f), "");
+    EXPECT_EQ(textAt(76.0f, 314.0f), "A sealed page");
+    EXPECT_EQ(textAt(76.0f, 312.0f), "");
     // The detail glyph turns forward; the blue and white dots are dim.
     int dim = 0;
     for (const DrawnItem& item : drawn)
@@ -453,8 +453,8 @@ TEST_F(OverlayTest, SpellBookSealsTheMultiversalPage)
     game.time = 1.0f;
     show(Screen::SpellBook, SpellEchoStorm);
     EXPECT_EQ(textAt(770.0f, 92.0f), "Multiversal magic");
-    EXPECT_EQ(textAt(76.0f, 322.0f), "Echo Storm");
-    EXPECT_EQ(textAt(300.0f, 327.0f), "Multiversal magic   -   80 magic   -   recharges in 20s");
+    EXPECT_EQ(textAt(76.0f, 312.0f), "Echo Storm");
+    EXPECT_EQ(textAt(300.0f, 317.0f), "Multiversal magic   -   80 magic   -   recharges in 20s");
 }
 
 // Every text of the detail panel keeps clear of the glyph at its right end,
@@ -476,7 +476,7 @@ TEST_F(OverlayTest, SpellDetailTextsLeaveRoomForTheGlyph)
             ASSERT_GT(glyphLeft, 0.0f) << spell;
             for (const DrawnItem& item : drawn)
             {
-                const bool inPanel = item.kind == 't' && compat::rectTop(item.area) >= 318.0f &&
+                const bool inPanel = item.kind == 't' && compat::rectTop(item.area) >= 308.0f &&
                                      compat::rectTop(item.area) < 404.0f && compat::rectLeft(item.area) > 60.0f;
                 if (inPanel)
                 {
@@ -493,27 +493,27 @@ TEST_F(OverlayTest, SpellDetailFactsLocksAndEmptySlots)
     useSave(0);
     game.saves[0].spells = {0, -1, 2};
     show(Screen::SpellBook, SpellSigilBolt);
-    EXPECT_EQ(textAt(300.0f, 327.0f), "Normal magic   -   12 magic   -   recharges in 0.35s");
-    EXPECT_EQ(textAt(76.0f, 386.0f).front(), '"');
+    EXPECT_EQ(textAt(300.0f, 317.0f), "Normal magic   -   12 magic   -   recharges in 0.35s");
+    EXPECT_EQ(textAt(76.0f, 388.0f).front(), '"');
 
     show(Screen::SpellBook, SpellGateway);
-    EXPECT_EQ(textAt(76.0f, 386.0f), "Learned after closing 1 case");
+    EXPECT_EQ(textAt(76.0f, 388.0f), "Learned after closing 1 case");
     show(Screen::SpellBook, SpellStillpoint);
-    EXPECT_EQ(textAt(76.0f, 386.0f), "Learned after closing 3 cases");
+    EXPECT_EQ(textAt(76.0f, 388.0f), "Learned after closing 3 cases");
 
     // Slot 1 holds Sigil Bolt, whose button carries the digit; slot 2 is empty.
     show(Screen::SpellBook, 20);
-    EXPECT_EQ(textAt(76.0f, 322.0f), "Sigil Bolt");
+    EXPECT_EQ(textAt(76.0f, 312.0f), "Sigil Bolt");
     const Button bolt = game.buttons[0];
     ASSERT_NE(text("1"), nullptr);
     EXPECT_EQ(text("1")->position, sf::Vector2f(bolt.x + bolt.width - 8.0f, bolt.y + 2.0f));
     EXPECT_EQ(text("1")->align, alignRight);
     show(Screen::SpellBook, 21);
-    EXPECT_EQ(textAt(76.0f, 322.0f), "");
-    EXPECT_EQ(textAt(76.0f, 324.0f), "");
-    EXPECT_EQ(rectsAt(60.0f, 318.0f).size(), 1u);
+    EXPECT_EQ(textAt(76.0f, 312.0f), "");
+    EXPECT_EQ(textAt(76.0f, 314.0f), "");
+    EXPECT_EQ(rectsAt(60.0f, 308.0f).size(), 1u);
     show(Screen::SpellBook, 100);
-    EXPECT_EQ(textAt(76.0f, 322.0f), "");
+    EXPECT_EQ(textAt(76.0f, 312.0f), "");
 
     // The pulsing frame goes round the slot the next pick fills.
     game.spellSlotCursor = 2;
@@ -541,7 +541,7 @@ TEST_F(OverlayTest, SpellBookCountsTheNoticeDown)
 
     // In the No Save game the green spells are unlocked: flavour, not a lock line.
     show(Screen::SpellBook, SpellAgeAway);
-    EXPECT_EQ(textAt(76.0f, 386.0f).front(), '"');
+    EXPECT_EQ(textAt(76.0f, 388.0f).front(), '"');
 }
 
 TEST_F(OverlayTest, ChapterResultsLinesAndJoinedHeroes)

@@ -4,6 +4,7 @@
 // nothing leaves the view. Each case is also saved as screen_shots/layout_<name>.png
 // in the build folder to be looked at. The CONTROLS screen has its own check.
 #include "core/game.hpp"
+#include "core/input_events.hpp"
 #include "core/sfml_compat.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/text_entry.hpp"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -813,6 +815,7 @@ TEST_F(ScreenLayoutTest, LongestTextsKeepApartOnEveryScreen)
          }},
         {"pause_chapter_radio", [&] { playLongestChapter(); queueRadioLine(); g.switchScreen(Screen::Pause); }},
         {"pause_together", [&] { startLongMatch(mp::modeTogether); g.switchScreen(Screen::Pause); }},
+        {"pause_battle", [&] { startLongMatch(mp::modeBattle); g.switchScreen(Screen::Pause); }},
         {"pause_attack_race", [&] { startLongMatch(mp::modeAttackRace); g.switchScreen(Screen::Pause); }},
         {"spell_book_radio", [&] { playLongestChapter(); queueRadioLine(); g.switchScreen(Screen::SpellBook); }},
         {"save_notices_play", [&] { playLongestChapter(); bothSaveNotices(); }},
@@ -858,6 +861,188 @@ TEST_F(ScreenLayoutTest, LongestTextsKeepApartOnEveryScreen)
         g.matchPlay = MatchPlay{};
         g.splitScreen = false;
         g.radio.clear();
+        g.setScreen(Screen::Title);
+    }
+}
+
+namespace
+{
+
+// The texts of a drawn frame that end cut, one line each.
+std::vector<std::string> cutTexts(const std::vector<DrawnItem>& drawn)
+{
+    std::vector<std::string> cut;
+    for (const DrawnItem& item : drawn)
+        if (item.kind == 't' && item.fill.a >= seenAlpha && item.text.find(ellipsis) != std::string::npos)
+            cut.push_back("cut: " + describe(item));
+    return cut;
+}
+
+// Every text drawn in the frame, one after the other, runs of blanks made one.
+std::string allTexts(const std::vector<DrawnItem>& drawn)
+{
+    std::string texts;
+    for (const DrawnItem& item : drawn)
+    {
+        if (item.kind != 't')
+            continue;
+        for (char c : item.text + " ")
+            if (!(c == ' ' && !texts.empty() && texts.back() == ' '))
+                texts += c;
+    }
+    return texts;
+}
+
+} // namespace
+
+// Every hero's line on the status panel, every spell in the slots and in the
+// Spell Book, with one player and with split screen: each text keeps to the
+// panel, slot or box it is drawn in, and none of the game's own texts is cut
+// (a slot shows the name's first word as far as the slot has room).
+TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
+{
+    ZentTimewheel& g = *game;
+    useSave(20);
+    g.saves[0].hubFlags = 1;
+    const auto play = [&](bool split, int hero)
+    {
+        g.splitScreen = split;
+        g.enterChapter(4, 0);
+        g.chapterPlay.playTime = 30.0f;
+        g.hero = hero;
+        for (Character& player : g.localPlayers)
+            player.hero = hero;
+    };
+    for (const bool split : {false, true})
+    {
+        const std::string mode = split ? "split " : "";
+        for (int hero = 0; hero < heroCount(); ++hero)
+        {
+            play(split, hero);
+            const std::vector<std::string> faults = hudFaults(g, drawn);
+            for (const std::string& fault : faults)
+                ADD_FAILURE() << mode << "hero " << heroRow(hero).name << ": " << fault;
+            for (const std::string& cut : cutTexts(drawn))
+                ADD_FAILURE() << mode << "hero " << heroRow(hero).name << ": " << cut;
+        }
+        const std::array<std::array<int, 3>, 4> carried = {{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 9}}};
+        for (const std::array<int, 3>& spells : carried)
+        {
+            for (const bool charged : {false, true})
+            {
+                play(split, 3);
+                g.saves[0].spells = spells;
+                for (Character& player : g.localPlayers)
+                    player.state.multiCharged = charged ? 3.0f : 0.0f;
+                for (const std::string& fault : hudFaults(g, drawn))
+                    ADD_FAILURE() << mode << "spells " << spells[0] << " " << spells[1] << " " << spells[2] << ": "
+                                  << fault;
+            }
+        }
+        play(split, 3);
+        for (Character& player : g.localPlayers)
+            player.state.surgeTime = 5.0f;
+        for (const std::string& fault : hudFaults(g, drawn))
+            ADD_FAILURE() << mode << "surge: " << fault;
+        if (split)
+            renderAndSave("split_surge");
+        for (Character& player : g.localPlayers)
+            player.state.surgeTime = 0.0f;
+    }
+    g.splitScreen = false;
+    g.saves[0].spells = {9, 10, 8};
+    play(false, 3);
+    renderAndSave("kaleidofold_slots");
+
+    // Every spell in focus in the book, learned and not.
+    for (const int casesDone : {20, 0})
+    {
+        useSave(casesDone);
+        g.saves[0].hubFlags = 1;
+        g.switchScreen(Screen::SpellBook);
+        g.buildMenu();
+        for (int i = 0; i < static_cast<int>(g.buttons.size()); ++i)
+        {
+            g.selectedButton = i;
+            for (const std::string& fault : hudFaults(g, drawn))
+                ADD_FAILURE() << "book, cases " << casesDone << ", button " << g.buttons[static_cast<std::size_t>(i)].label
+                              << ": " << fault;
+            for (const std::string& cut : cutTexts(drawn))
+                ADD_FAILURE() << "book, cases " << casesDone << ", button " << g.buttons[static_cast<std::size_t>(i)].label
+                              << ": " << cut;
+            if (casesDone == 20 && g.buttons[static_cast<std::size_t>(i)].id == SpellMulti)
+                renderAndSave("spell_book_multi");
+        }
+    }
+}
+
+// Every action bound to a long key name: the key lines wrap before they are
+// cut and keep every verb, and the texts naming keys keep to their boxes.
+TEST_F(ScreenLayoutTest, LongKeyNamesWrapAndKeepTheirVerbs)
+{
+    ZentTimewheel& g = *game;
+    namespace K = key;
+    const std::pair<int, int> bound[] = {
+        {controls::Forward, K::PageUp},  {controls::Back, K::Backspace}, {controls::Left, K::LControl},
+        {controls::Right, K::RAlt},      {controls::Jump, K::LShift},    {controls::Spin, K::LAlt},
+        {controls::Ability, K::Insert},  {controls::Transform, K::Home}, {controls::Spell1, K::LShift},
+        {controls::Spell2, K::LControl}, {controls::Spell3, K::Backspace}, {controls::Cast, K::PageUp},
+        {controls::NextSpell, K::Insert}, {controls::SpellBook, K::Backspace},
+    };
+    for (const auto& [action, keyCode] : bound)
+        g.controls.bindings[static_cast<std::size_t>(action)].keys = {keyCode, -1, -1};
+    useSave(20);
+    g.saves[0].hubFlags = 1;
+    g.saves[0].eraShards = 0x3FF;
+    struct Row
+    {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<std::string> words;  // found within the frame's texts
+    };
+    const Row rows[] = {
+        {"hub", [&] { g.enterHourkeep(); g.screenTime = 2.0f; },
+         {"Page Up Left Ctrl Backspace Right Alt move", "Left Shift Left Ctrl Backspace cast spells",
+          "Backspace Spell Book", "Esc menu"}},
+        {"spell_book",
+         [&]
+         {
+             g.enterChapter(4, 0);
+             g.switchScreen(Screen::SpellBook);
+             g.selectedButton = 0;
+         },
+         {"Left Shift Left Ctrl Backspace cast", "Page Up casts the chosen one", "Insert picks", "Backspace closes"}},
+        {"play",
+         [&]
+         {
+             g.enterChapter(4, 0);
+             g.chapterPlay.playTime = 30.0f;
+             g.chapterPlay.sparks = 60;
+             g.localPlayers[0].state.multiCharged = 3.0f;
+         },
+         {"Press Home for the Timeless Form"}},
+        {"split",
+         [&]
+         {
+             g.splitScreen = true;
+             g.enterChapter(4, 0);
+             g.chapterPlay.playTime = 30.0f;
+             g.chapterPlay.sparks = 60;
+             g.localPlayers[0].state.multiCharged = 3.0f;
+         },
+         {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        row.setUp();
+        renderAndSave(std::string("long_keys_") + row.name);
+        for (const std::string& fault : layoutFaults(drawn, true))
+            ADD_FAILURE() << row.name << ": " << fault;
+        const std::string texts = allTexts(drawn);
+        for (const std::string& word : row.words)
+            EXPECT_NE(texts.find(word), std::string::npos) << word << " in\n" << texts;
+        g.splitScreen = false;
         g.setScreen(Screen::Title);
     }
 }

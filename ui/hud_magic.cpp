@@ -3,6 +3,7 @@
 // rays, the time-stop tint, the magic notice, the awakening banner).
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
 #include "ui/ui.hpp"
@@ -110,7 +111,30 @@ void drawMagicMeter(ZentTimewheel& game, const MagicLayout& layout, const Charac
                       12, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
 }
 
-void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterState& state, float sx, float sw)
+// Where a slot's glyph goes: centred in the slot when the key label in its
+// corner leaves it room beside (touching by a pixel, as neighbours' rims
+// may), otherwise below the label and smaller.
+struct GlyphPlace
+{
+    sf::Vector2f centre;
+    float radius = 13.0f;
+};
+
+GlyphPlace slotGlyphPlace(float sx, float sw, const sf::FloatRect& keyLabel)
+{
+    GlyphPlace place{{sx + sw / 2.0f, 494.0f}, 13.0f};
+    const float labelRight = compat::rectLeft(keyLabel) + compat::rectWidth(keyLabel);
+    if (labelRight <= place.centre.x - place.radius + 1.0f)
+        return place;
+    // The name's text starts at 508; the glyph keeps a pixel from each.
+    const float top = compat::rectTop(keyLabel) + compat::rectHeight(keyLabel) + 1.0f;
+    place.radius = std::clamp((508.0f - 1.0f - top) / 2.0f, 6.0f, 13.0f);
+    place.centre.y = top + place.radius;
+    return place;
+}
+
+void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterState& state, float sx, float sw,
+                  const GlyphPlace& glyphPlace)
 {
     const float cx = sx + sw / 2.0f;
     if (view.state == SlotEmpty)
@@ -123,10 +147,10 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
     if (view.state == SlotUsable && cooldown <= 0.0f)
     {
         const sf::Color glyph = state.magic >= static_cast<float>(info.cost) ? view.colour : scaleAlpha(0.35f, view.colour);
-        game.drawMagicGlyph({cx, 494.0f}, 13.0f, glyph, 1.5f * game.time);
+        game.drawMagicGlyph(glyphPlace.centre, glyphPlace.radius, glyph, 1.5f * game.time);
     }
-    game.drawText(slotSpellName(info.name, game.splitScreen), {cx, 508.0f}, 11,
-                  view.state == SlotUsable ? view.colour : sf::Color(140, 140, 150), alignCentre, 1.0f, outline);
+    game.drawTextIn(sw, slotSpellName(info.name, game.splitScreen), {cx, 508.0f}, 11,
+                    view.state == SlotUsable ? view.colour : sf::Color(140, 140, 150), alignCentre, 1.0f, outline);
 
     // The shade covers a locked spell, and sinks as a spell recharges.
     const sf::Color shade(0, 0, 0, 140);
@@ -139,7 +163,16 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
     }
 }
 
-void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
+// The key that casts a slot's spell: player 2's keys are fixed, player 1's
+// are the bound ones.
+std::string slotKey(const ZentTimewheel& game, const MagicLayout& layout, int player, int slot)
+{
+    if (game.splitScreen && player == 1)
+        return std::to_string(layout.firstKey + slot);
+    return spellSlotKey(game.controls, slot, game.splitScreen);
+}
+
+void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, int player, const CharacterState& state)
 {
     for (int k = 0; k < 3; ++k)
     {
@@ -148,17 +181,23 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, const Charac
         const bool selected = k == state.spellSlot;
         game.drawRect({sx, 474.0f}, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200),
                       selected ? sf::Color::White : scaleAlpha(0.8f, view.colour), selected ? 2.5f : 1.5f);
-        drawSlotFace(game, view, state, sx, layout.slotWidth);
-        game.drawText(std::to_string(k + layout.firstKey), {sx + 4.0f, 475.0f}, 11, sf::Color(255, 255, 255, 200),
-                      alignLeft, 1.0f, outline);
+        const std::string key = slotKey(game, layout, player, k);
+        const FittedText keyLabel = game.fitToBox(key, 11, 1.0f, TextBox{layout.slotWidth - 6.0f, 1});
+        const sf::FloatRect keyBox = compat::makeRect(sx + 4.0f, 475.0f, game.textWidth(keyLabel.lines.front(), 11, 1.0f),
+                                                      14.0f);
+        drawSlotFace(game, view, state, sx, layout.slotWidth, slotGlyphPlace(sx, layout.slotWidth, keyBox));
+        game.drawFitted(keyLabel, {sx + 4.0f, 475.0f}, 0.0f, sf::Color(255, 255, 255, 200), alignLeft, 1.0f, outline);
     }
 }
 
 // In the player's own column: with split screen, that player's half.
 void drawSurgeLine(ZentTimewheel& game, int player, const CharacterState& state)
 {
+    const MagicLayout layout = magicLayout(player, game.splitScreen);
     const std::string line = "MULTI SURGE  " + std::to_string(static_cast<int>(std::ceil(state.surgeTime))) +
-                             "s   untouchable - 1 Nova  2 Prism Lance  3 Thousand Selves";
+                             "s   untouchable - " + slotKey(game, layout, player, 0) + " Nova  " +
+                             slotKey(game, layout, player, 1) + " Prism Lance  " + slotKey(game, layout, player, 2) +
+                             " Thousand Selves";
     const int colourClass = static_cast<int>(12.0f * game.time) % 4;
     const HudColumn column = bannerColumn(player, game.splitScreen);
     game.drawBannerText(line, {column.centre, 436.0f}, game.splitScreen ? 13 : 17, spellClassColour(colourClass),
@@ -179,6 +218,7 @@ void drawCircle(ZentTimewheel& game, sf::Vector2f centre, float radius, sf::Colo
 
 void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
 {
+    const float room = layout.slotWidth;
     const sf::Vector2f box(layout.x0 + 3.0f * layout.pitch, 474.0f);
     const float cx = box.x + layout.slotWidth / 2.0f;
     if (state.multiCharged > 0.0f)
@@ -186,7 +226,9 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
         const auto pulse = static_cast<std::uint8_t>(static_cast<int>(85.0f * std::sin(10.0f * game.time) + 170.0f));
         game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(60, 60, 80, 220), sf::Color(255, 255, 255, pulse), 3.0f);
         game.drawMagicGlyph({cx, 494.0f}, 14.0f, sf::Color::White, 4.0f * game.time);
-        game.drawText("R: Multi", {cx, 508.0f}, 11, sf::Color::White, alignCentre, 1.0f, outline);
+        // The Cast key casts a charged Multi.
+        const std::string castKey = playerOneKey(game.controls, controls::Cast, "R", game.splitScreen);
+        game.drawTextIn(room, castKey + ": Multi", {cx, 508.0f}, 11, sf::Color::White, alignCentre, 1.0f, outline);
         return;
     }
     game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200), sf::Color(255, 255, 255, 90), 1.5f);
@@ -196,7 +238,7 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
                                                                                    : sf::Color(60, 60, 75);
         drawCircle(game, {cx + 14.0f * static_cast<float>(c - 1), 494.0f}, 5.0f, dot);
     }
-    game.drawText("Multi", {cx, 508.0f}, 11, sf::Color(220, 220, 230), alignCentre, 1.0f, outline);
+    game.drawTextIn(room, "Multi", {cx, 508.0f}, 11, sf::Color(220, 220, 230), alignCentre, 1.0f, outline);
 }
 
 } // namespace
@@ -206,7 +248,7 @@ void ZentTimewheel::drawMagicHud(int player)
     const MagicLayout layout = magicLayout(player, splitScreen);
     const CharacterState& state = activeCharacter->state;
     drawMagicMeter(*this, layout, state);
-    drawSpellSlots(*this, layout, state);
+    drawSpellSlots(*this, layout, player, state);
     if (state.surgeTime > 0.0f)
         placeOnHud(HudBand{}, [&] { drawSurgeLine(*this, player, state); });
     if (hasMultiversalMagic())

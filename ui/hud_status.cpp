@@ -44,6 +44,7 @@ namespace
 constexpr float heartPitch = 38.0f;     // from one heart to the next
 constexpr float heartSize = 18.0f;      // a heart is 1.75 of this wide
 constexpr float heartRowMargin = 16.0f; // kept clear at the area's right edge
+constexpr float heroPanelRoom = 226.0f;  // the hero line's and recharge bar's width
 } // namespace
 
 float heartRowX(const StatusLayout& layout, int maxHearts)
@@ -162,11 +163,12 @@ void drawHeroPanel(ZentTimewheel& game, const StatusLayout& layout, const Charac
     const sf::Color heroColour = toColour(row.colour);
     game.drawRect({layout.ox + 16.0f, 474.0f}, {250.0f, 50.0f}, sf::Color(12, 10, 30, 210),
                   sf::Color(255, 255, 255, 60), 1.5f);
-    game.drawText(row.name + "  -  " + row.abilityName, {layout.ox + 28.0f, 480.0f}, 17, heroColour, alignLeft, 2.0f,
-                  outline);
+    // The line keeps over the recharge bar, inside the panel.
+    game.drawTextIn(heroPanelRoom, row.name + "  -  " + row.abilityName, {layout.ox + 28.0f, 480.0f}, 17, heroColour,
+                    alignLeft, 2.0f, outline);
     const float ready = 1.0f - std::clamp(state.abilityCooldown / rechargeDuration(row.ability), 0.0f, 1.0f);
-    game.drawRect({layout.ox + 28.0f, 508.0f}, {226.0f, 8.0f}, sf::Color(255, 255, 255, 40), clear, 0.0f);
-    game.drawRect({layout.ox + 28.0f, 508.0f}, {226.0f * ready, 8.0f},
+    game.drawRect({layout.ox + 28.0f, 508.0f}, {heroPanelRoom, 8.0f}, sf::Color(255, 255, 255, 40), clear, 0.0f);
+    game.drawRect({layout.ox + 28.0f, 508.0f}, {heroPanelRoom * ready, 8.0f},
                   ready >= 1.0f ? heroColour : sf::Color(200, 200, 210), clear, 0.0f);
 }
 
@@ -187,8 +189,13 @@ void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, 
         return;
     }
     if (player == 0 && countBits(game.eraShardMask()) >= 10 && game.chapterPlay.sparks >= 50)
-        game.drawText("Press F for the Timeless Form", {layout.ox + 28.0f, 452.0f}, 13,
-                      sf::Color(255, 255, 255, 200), alignLeft, 2.0f, outline);
+    {
+        // The line keeps left of the magic meter.
+        const float room = magicLayout(player, game.splitScreen).x0 - hudGap - (layout.ox + 28.0f);
+        const std::string key = playerOneKey(game.controls, controls::Transform, "F", game.splitScreen);
+        game.drawTextIn(room, "Press " + key + " for the Timeless Form", {layout.ox + 28.0f, 452.0f}, 13,
+                        sf::Color(255, 255, 255, 200), alignLeft, 2.0f, outline);
+    }
 }
 
 void drawBlackout(ZentTimewheel& game, const StatusLayout& layout, float respawnDelay, bool splitScreen)
@@ -308,9 +315,12 @@ void ZentTimewheel::drawHubHud()
     if (door >= 0 && screen != Screen::Pause)
         drawDoorPanel(*this, door);
     // Centred a little left of the middle, clear of the meters' names at x 740.
+    // Long bound key names wrap it onto a second line before it shrinks.
     if (screenTime < 8.0f)
-        drawTextIn(560.0f, hubKeysHint(controls), {456.0f, 82.0f}, 14, sf::Color(255, 255, 255, 170), alignCentre, 2.0f,
-                   outline);
+    {
+        const FittedText hint = fitToBox(hubKeysHint(controls), 14, 2.0f, TextBox{560.0f, 2});
+        drawFitted(hint, {456.0f, 82.0f}, 18.0f, sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);
+    }
     drawHeadWind(*this);
     for (int i = 0; i < localPlayerCount(); ++i)
     {

@@ -47,6 +47,18 @@ std::string keysHint(const controls::Controls& table, std::initializer_list<int>
     return keysHintFor(table, actions, defaultText, separator, false);
 }
 
+std::string playerOneKey(const controls::Controls& table, int action, const std::string& defaultText,
+                         bool splitScreen)
+{
+    return keysHintFor(table, {action}, defaultText, " ", splitScreen);
+}
+
+std::string spellSlotKey(const controls::Controls& table, int slot, bool splitScreen)
+{
+    const int clamped = std::clamp(slot, 0, 2);
+    return playerOneKey(table, controls::Spell1 + clamped, std::to_string(clamped + 1), splitScreen);
+}
+
 namespace
 {
 
@@ -102,4 +114,29 @@ std::string spellKeysSpoken(const Controls& table)
 std::string spellBookKeySpoken(const Controls& table)
 {
     return keysHint(table, {SpellBook}, "B");
+}
+
+namespace
+{
+
+// `text` with its first `from` made `to`; unchanged when it has none.
+std::string replaceFirst(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+std::string withBoundSpellKeys(const Controls& table, const std::string& description)
+{
+    std::string text = replaceFirst(description, "press R", "press " + keysHint(table, {Cast}, "R"));
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const std::string number = std::to_string(slot + 1);
+        text = replaceFirst(text, "(key " + number + ")", "(key " + spellSlotKey(table, slot, false) + ")");
+    }
+    return text;
 }

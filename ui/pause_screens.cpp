@@ -3,6 +3,8 @@
 // carried slots and the detail panel). Both read the game; the book alone
 // counts the magic notice down, since the play update is not running.
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
+#include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
 #include "ui/overlay_text.hpp"
 #include "ui/ui.hpp"
@@ -18,6 +20,8 @@ namespace
 
 const sf::Color textShadow(0, 0, 0, 200);
 const float pauseHeadingTop = 100.0f;  // view y of "Paused"; its line follows 48 below
+const float detailTop = 308.0f;        // view y of the spell detail panel, 96 high, above "Carried spells"
+const float spellBookGlyphGap = 740.0f; // view units between the Spell Book's corner glyphs, less a margin
 const sf::Color sealedDot(80, 80, 95);
 const sf::Color sealedInk(110, 110, 130);
 
@@ -75,9 +79,33 @@ void ZentTimewheel::drawPause()
     drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(0, 0, 20, 140));
     // The frozen HUD keeps its top band (compass, boss bar, hub title and key
     // hint, match clock), so the heading sits below it, above the menu.
-    drawHeading("Paused", pauseLine(*this), pauseHeadingTop);
+    drawHeading("Paused", "", pauseHeadingTop);
+    drawPauseLine(pauseLine(*this), pauseHeadingTop + 48.0f);
     buildMenu();
     drawButtons();
+}
+
+// The line under "Paused", centred under it. In a Battle with many players
+// the standings reach down past it at the top right: where the centred line
+// would cross them, it is centred in the room left of them instead.
+void ZentTimewheel::drawPauseLine(const std::string& line, float top)
+{
+    const sf::Color shadow(0, 0, 0, 200);
+    const sf::Color ink(220, 230, 255);
+    const FittedText centred = fitToBox(line, 17, 2.0f, TextBox{hudTextWidth, 1});
+    const float halfWidth = 0.5f * textWidth(centred.lines.front(), centred.size, 2.0f);
+    const sf::FloatRect standings = standingsPanel();
+    const float standingsLeft = compat::rectLeft(standings) - hudGap;
+    const bool meets = compat::rectWidth(standings) > 0.0f &&
+                       compat::rectTop(standings) + compat::rectHeight(standings) > top &&
+                       480.0f + halfWidth > standingsLeft;
+    if (!meets)
+    {
+        drawFitted(centred, {480.0f, top}, 0.0f, ink, alignCentre, 2.0f, shadow);
+        return;
+    }
+    const float left = 480.0f - 0.5f * hudTextWidth;
+    drawTextIn(standingsLeft - left, line, {0.5f * (left + standingsLeft), top}, 17, ink, alignCentre, 2.0f, shadow);
 }
 
 void ZentTimewheel::drawSpellBook()
@@ -89,9 +117,7 @@ void ZentTimewheel::drawSpellBook()
     // The corner glyphs sit high enough for the key line under the title to pass below them.
     drawMagicGlyph({80.0f, 41.0f}, 26.0f, sf::Color(255, 215, 50, 204), 0.6f * time);
     drawMagicGlyph({880.0f, 41.0f}, 26.0f, sf::Color(80, 255, 130, 204), -0.6f * time);
-    drawText("Spell Book", {480.0f, 24.0f}, 34, sf::Color(255, 230, 170), alignCentre, 3.0f, textShadow);
-    const std::string keyLine = "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls);
-    drawTextIn(880.0f, keyLine, {480.0f, 66.0f}, 13, sf::Color(235, 220, 190), alignCentre, 1.5f, textShadow);
+    drawSpellBookTitle();
 
     // Column headings; the multiversal page stays sealed until it is learned.
     for (int column = 0; column < 3; ++column)
@@ -117,11 +143,16 @@ void ZentTimewheel::drawSpellBook()
         const int colourClass = spellRow(spell).colour;
         drawCircle({button.x - 12.0f, button.y + button.height / 2.0f}, 6.0f,
                    colourClass >= ClassBlue && !multiversal ? sealedDot : spellClassColour(colourClass));
+        // The key of each slot carrying it, in the corner right of the label.
+        const FittedText label = buttonLabel(button);
+        const float labelWidth = textWidth(label.lines.front(), label.size);
+        const float corner = 0.5f * (button.width - labelWidth) - 8.0f - hudGap;
         for (int slot = 0; slot < 3; ++slot)
         {
             if (save.spells[static_cast<std::size_t>(slot)] == spell)
-                drawText(std::to_string(slot + 1), {button.x + button.width - 8.0f, button.y + 2.0f}, 12,
-                         sf::Color(255, 230, 120), alignRight, 1.5f, textShadow);
+                drawTextIn(corner, spellSlotKey(controls, slot, false),
+                           {button.x + button.width - 8.0f, button.y + 2.0f}, 12, sf::Color(255, 230, 120), alignRight,
+                           1.5f, textShadow);
         }
     }
 
@@ -144,11 +175,29 @@ void ZentTimewheel::drawSpellBook()
     drawSpellDetail(focusedSpell(*this));
 }
 
+// The title and the key line under it: one line at its size while it fits;
+// long bound key names wrap it onto two smaller lines, which keep between the
+// corner glyphs, with the title a little higher, before it is cut.
+void ZentTimewheel::drawSpellBookTitle()
+{
+    const std::string keyLine = "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls);
+    FittedText keys = fitToBox(keyLine, 13, 1.5f, TextBox{880.0f, 1});
+    const bool wraps = keys.size < 13 || keys.cut;
+    if (wraps)
+        keys = fitToBox(keyLine, 11, 1.5f, TextBox{spellBookGlyphGap, 2});
+    drawText("Spell Book", {480.0f, wraps ? 20.0f : 24.0f}, 34, sf::Color(255, 230, 170), alignCentre, 3.0f,
+             textShadow);
+    drawFitted(keys, {480.0f, wraps ? 65.0f : 66.0f}, 13.0f, sf::Color(235, 220, 190), alignCentre, 1.5f,
+               textShadow);
+}
+
 // The detail panel of the spell in focus; empty for -1. Its texts keep left
-// of the glyph at the panel's right end.
+// of the glyph at the panel's right end: the name and the facts on top, the
+// description on the lines it needs (up to three), the quote or the lock at
+// the panel's foot.
 void ZentTimewheel::drawSpellDetail(int spell)
 {
-    drawRect({60.0f, 318.0f}, {840.0f, 86.0f}, sf::Color(15, 10, 8, 200), sf::Color(200, 160, 90, 90), 1.0f);
+    drawRect({60.0f, detailTop}, {840.0f, 96.0f}, sf::Color(15, 10, 8, 200), sf::Color(200, 160, 90, 90), 1.0f);
     if (spell < 0)
         return;
     spell = std::min(spell, spellCount - 1);
@@ -161,26 +210,31 @@ void ZentTimewheel::drawSpellDetail(int spell)
     drawMagicGlyph(glyph, glyphRadius, colour, (row.colour == ClassGreen ? -1.2f : 1.2f) * time);
     if (sealed)
     {
-        drawText("A sealed page", {76.0f, 324.0f}, 20, colour, alignLeft, 2.0f, textShadow);
+        drawText("A sealed page", {76.0f, detailTop + 6.0f}, 20, colour, alignLeft, 2.0f, textShadow);
         const FittedText ink = fitToBox(
             "The ink shifts like water. They say it only settles for someone who has touched the Multi-Stone.", 14,
             2.0f, TextBox{textRight - 76.0f, 2});
-        drawFitted(ink, {76.0f, 354.0f}, 18.0f, sf::Color(200, 200, 215), alignLeft, 2.0f, textShadow);
+        drawFitted(ink, {76.0f, detailTop + 36.0f}, 18.0f, sf::Color(200, 200, 215), alignLeft, 2.0f, textShadow);
         return;
     }
     // The name keeps left of the facts line, the facts line left of the glyph.
-    drawTextIn(212.0f, row.name, {76.0f, 322.0f}, 20, colour, alignLeft, 2.0f, textShadow);
-    drawTextIn(textRight - 300.0f, spellFacts(spell, row), {300.0f, 327.0f}, 13, sf::Color(230, 220, 200), alignLeft,
-               2.0f, textShadow);
-    const FittedText lines = fitToBox(row.description, 14, 1.0f, TextBox{std::min(640.0f, textRight - 76.0f), 2});
-    drawFitted(lines, {76.0f, 350.0f}, 18.0f, sf::Color::White, alignLeft, 1.0f, textShadow);
+    drawTextIn(212.0f, row.name, {76.0f, detailTop + 4.0f}, 20, colour, alignLeft, 2.0f, textShadow);
+    drawTextIn(textRight - 300.0f, spellFacts(spell, row), {300.0f, detailTop + 9.0f}, 13, sf::Color(230, 220, 200),
+               alignLeft, 2.0f, textShadow);
+    const float descriptionTop = detailTop + 30.0f;
+    const float pitch = 16.0f;
+    const FittedText lines = fitToBox(withBoundSpellKeys(controls, row.description), 14, 1.0f,
+                                      TextBox{std::min(640.0f, textRight - 76.0f), 3});
+    drawFitted(lines, {76.0f, descriptionTop}, pitch, sf::Color::White, alignLeft, 1.0f, textShadow);
+    const float footTop = detailTop + 80.0f;
     if (isSpellUnlocked(spell))
     {
-        drawTextIn(textRight - 76.0f, std::string("\"") + row.flavour + "\"", {76.0f, 386.0f}, 12,
+        drawTextIn(textRight - 76.0f, std::string("\"") + row.flavour + "\"", {76.0f, footTop}, 12,
                    sf::Color(210, 190, 150), alignLeft, 1.0f, textShadow);
         return;
     }
-    drawText("Learned after closing " + std::to_string(row.casesRequired) +
-                 (row.casesRequired == 1 ? " case" : " cases"),
-             {76.0f, 386.0f}, 12, sf::Color(255, 160, 120), alignLeft, 1.0f, textShadow);
+    drawTextIn(textRight - 76.0f,
+               "Learned after closing " + std::to_string(row.casesRequired) +
+                   (row.casesRequired == 1 ? " case" : " cases"),
+               {76.0f, footTop}, 12, sf::Color(255, 160, 120), alignLeft, 1.0f, textShadow);
 }
