@@ -896,7 +896,8 @@ std::string allTexts(const std::vector<DrawnItem>& drawn)
 } // namespace
 
 // Every hero's line on the status panel, every spell in the slots and in the
-// Spell Book, with one player and with split screen: each text keeps to the
+// Spell Book, with one player and with split screen, and every case's door
+// panel in the hub: each text keeps to the
 // panel, slot or box it is drawn in, and none of the game's own texts is cut
 // (a slot shows the name's first word as far as the slot has room).
 TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
@@ -953,6 +954,22 @@ TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
     g.saves[0].spells = {9, 10, 8};
     play(false, 3);
     renderAndSave("kaleidofold_slots");
+
+    // Every case's door panel in the hub, open and locked.
+    for (const int casesDone : {20, 0})
+    {
+        useSave(casesDone);
+        g.enterHourkeep();
+        g.screenTime = 10.0f;
+        for (int door = 0; door < caseCount; ++door)
+        {
+            g.activeCharacter->state.position = hubDoorPoint(door) * 0.85f;
+            for (const std::string& fault : hudFaults(g, drawn))
+                ADD_FAILURE() << "door " << door + 1 << ", cases " << casesDone << ": " << fault;
+            for (const std::string& cut : cutTexts(drawn))
+                ADD_FAILURE() << "door " << door + 1 << ", cases " << casesDone << ": " << cut;
+        }
+    }
 
     // Every spell in focus in the book, learned and not.
     for (const int casesDone : {20, 0})

@@ -276,13 +276,15 @@ void drawDoorPanel(ZentTimewheel& game, int door)
     // The panel ends above the magic meter and its "Magic" figure (from y 455).
     const float top = doorPanelTop;
     game.drawRect({250.0f, top}, {460.0f, 84.0f}, sf::Color(12, 10, 30, 210), sf::Color(255, 255, 255, 60), 1.5f);
-    game.drawText("Case " + std::to_string(door + 1) + ": " + row.title, {480.0f, top + 8.0f}, 22,
-                  door < openLimit ? sf::Color::White : sf::Color(170, 170, 180), alignCentre, 2.0f, outline);
+    // Each line keeps inside the panel, a margin each side.
+    const float room = 440.0f;
+    game.drawTextIn(room, "Case " + std::to_string(door + 1) + ": " + row.title, {480.0f, top + 8.0f}, 22,
+                    door < openLimit ? sf::Color::White : sf::Color(170, 170, 180), alignCentre, 2.0f, outline);
     const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(row.era, 0, eraCount - 1))];
-    game.drawText(era.name + (door % 2 == 1 ? "   (boss)" : "   (mini boss)"), {480.0f, top + 38.0f}, 16,
-                  toColour(era.colours[5]), alignCentre, 2.0f, outline);
-    game.drawText(doorStatusLine(door, openLimit, saved ? casesDone : -1), {480.0f, top + 60.0f}, 14,
-                  sf::Color(220, 220, 235), alignCentre, 2.0f, outline);
+    game.drawTextIn(room, era.name + (door % 2 == 1 ? "   (boss)" : "   (mini boss)"), {480.0f, top + 38.0f}, 16,
+                    toColour(era.colours[5]), alignCentre, 2.0f, outline);
+    game.drawTextIn(room, doorStatusLine(door, openLimit, saved ? casesDone : -1), {480.0f, top + 60.0f}, 14,
+                    sf::Color(220, 220, 235), alignCentre, 2.0f, outline);
 }
 
 // The Loom's head-wind on the walkway: a pale wash and ten streaks running
