@@ -274,6 +274,10 @@ public:
     void applyMastery(CharacterState& state, int heroIndex);
     void addMastery(int xp);
     void onMasteryLevelUp(int oldLevel, int newLevel);
+    // play/boss_bridge.cpp (the sunk bridge into the boss region)
+    bool bossWayOpen() const;              // no sunk bridge stone, or no guardian left
+    void sayBridgeIsDown();                // the bridge line for 2.5 s
+    void turnBackAtSunkBridge(CharacterState& p);
     // play/golden_kit.cpp (the Golden Wings hero's breath, flight trail and Domain Expansion)
     void updateGoldenKit(CharacterState& p, float dt);
     void updateRainMeter(CharacterState& p);
@@ -393,6 +397,7 @@ public:
     void drawSpecialStageHud();
     void drawSpecialProgress();
     void drawGoldenHud(int player);
+    void drawBridgeMessage();
     void drawDomainTint(float domainLeft, float panelLeft, float width);
     void drawDomainTitle(float domainLeft, float panelLeft, float width);
     void drawKitMeter(float x, float row, const std::string& label, float fraction, sf::Color colour);

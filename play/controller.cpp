@@ -617,7 +617,10 @@ void ZentTimewheel::updatePlayer(float dt)
     const bool wasGrounded = p.grounded;
     collidePlatforms(dt);
     if (p.grounded && !wasGrounded)
+    {
         onLanding(*this, p, wish, fallSpeed);
+        turnBackAtSunkBridge(p);
+    }
     if (!p.grounded)
         p.platform = -1;
     p.distanceRun += lengthXZ(p.velocity) * dt;

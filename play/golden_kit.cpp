@@ -143,8 +143,7 @@ void ZentTimewheel::updateFlightTrail(CharacterState& p)
             continue;
         p.flightMeter = 0.0f;
         p.flying = false;
-        bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
-        hudTimers.bridgeMessageTime = 2.5f;
+        sayBridgeIsDown();
         return;
     }
 }

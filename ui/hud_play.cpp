@@ -360,6 +360,7 @@ void ZentTimewheel::drawPlayPanels()
         drawPlayerStatus(i);
         drawMagicHud(i);
     }
+    drawBridgeMessage();
     drawMagicVeils();
     if (splitScreen)
         drawVeil({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26));

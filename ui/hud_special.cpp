@@ -144,6 +144,12 @@ void ZentTimewheel::drawGoldenHud(int player)
         drawText("Press " + keys + ": Domain Expansion!", {x + 4.0f, 332.0f}, 13, sf::Color(255, 230, 140), alignLeft,
                  2.0f, shadow);
     }
+}
+
+// The bridge line, for any hero: a golden flight stopped over the sunk bridge,
+// or a hero turned back from the boss region's ground.
+void ZentTimewheel::drawBridgeMessage()
+{
     if (hudTimers.bridgeMessageTime > 0.0f)
         placeOnHud(HudBand{}, [&] { drawBannerText(bridgeMessage, {480.0f, 150.0f}, 18, sf::Color(255, 220, 120), 2.0f, shadow); },
                    HudNote::BridgeMessage);
