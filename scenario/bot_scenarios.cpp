@@ -35,13 +35,19 @@ bool validIndex(int index, std::size_t size)
 std::vector<int> botChapterQueue(const std::string& list, int from, int to)
 {
     std::vector<int> queue;
+    // Every "," splits, so a list ending in one (or only ",") has an empty
+    // last piece, which is chapter 0 like any other empty piece.
     if (!list.empty())
     {
-        std::istringstream pieces(list);
-        std::string piece;
-        while (std::getline(pieces, piece, ','))
-            queue.push_back(readLeadingInt(piece));
-        return queue;
+        std::size_t start = 0;
+        for (;;)
+        {
+            const std::size_t comma = list.find(',', start);
+            queue.push_back(readLeadingInt(list.substr(start, comma == std::string::npos ? comma : comma - start)));
+            if (comma == std::string::npos)
+                return queue;
+            start = comma + 1;
+        }
     }
     for (int chapterIndex = from; chapterIndex < to; ++chapterIndex)
         queue.push_back(chapterIndex);

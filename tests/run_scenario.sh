@@ -12,6 +12,11 @@
 #     --shot NAME        NAME.png must exist at 1280x720
 #     --empty-log        log.txt must exist and be empty
 #     --file-line FILE TEXT  the output file FILE must hold this exact line
+#     --ticks REGEX N PERIOD  exactly N lines match REGEX, and the k-th of them
+#                        (from 0) has a second field within one frame (1/60 s)
+#                        of k * PERIOD: a log line written at a steady pace
+#     --kept-save-file FILE TEXT  the save folder holds FILE with TEXT (printf
+#                        %b escapes) before the run, and byte for byte after it
 #     --env NAME=VALUE   extra environment for the run
 #     --keep DIR         copy the output folder to DIR afterwards (for comparing runs)
 #     --out-subdir DIR   write into DIR below the output folder, which the game
@@ -44,6 +49,11 @@ ordered=()
 shots=()
 file_names=()
 file_lines=()
+tick_patterns=()
+tick_counts=()
+tick_periods=()
+kept_names=()
+kept_texts=()
 extra_env=()
 empty_log=0
 keep=""
@@ -62,6 +72,8 @@ while [ $# -gt 0 ]; do
         --shot) shots+=("$2"); shift 2 ;;
         --empty-log) empty_log=1; shift ;;
         --file-line) file_names+=("$2"); file_lines+=("$3"); shift 3 ;;
+        --ticks) tick_patterns+=("$2"); tick_counts+=("$3"); tick_periods+=("$4"); shift 4 ;;
+        --kept-save-file) kept_names+=("$2"); kept_texts+=("$3"); shift 3 ;;
         --env) extra_env+=("$2"); shift 2 ;;
         --keep) keep=$2; shift 2 ;;
         --out-subdir) out_subdir=$2; shift 2 ;;
@@ -83,6 +95,15 @@ for file in "${occupied[@]}"; do
     mkdir -p "$out/$file"
 done
 home_env=(APPDATA="$work/appdata")
+# The game's save folder in a scenario run under APPDATA (see core/save.cpp).
+save_folder="$work/appdata/ZentTimewheelTest"
+if [ ${#kept_names[@]} -gt 0 ]; then
+    mkdir -p "$save_folder" "$work/kept"
+    for i in "${!kept_names[@]}"; do
+        printf '%b' "${kept_texts[$i]}" > "$save_folder/${kept_names[$i]}"
+        cp "$save_folder/${kept_names[$i]}" "$work/kept/$i"
+    done
+fi
 if [ $no_home -eq 1 ]; then
     mkdir -p "$work/tmp"
     home_env=(-u APPDATA -u XDG_DATA_HOME -u HOME TMPDIR="$work/tmp")
@@ -134,6 +155,16 @@ else
         [ "$found" -eq "${counts[$i]}" ] ||
             fail "$found lines match ${counted[$i]}, not ${counts[$i]}"
     done
+    # A line due every PERIOD seconds may come one frame early or late: its
+    # time is a single-precision sum of 1/60 s steps.
+    for i in "${!tick_patterns[@]}"; do
+        wrong=$(grep -E -- "${tick_patterns[$i]}" "$log" |
+            awk -v want="${tick_counts[$i]}" -v period="${tick_periods[$i]}" '
+                !bad { due = (NR - 1) * period
+                       if ($2 + 0 < due - 0.0168 || $2 + 0 > due + 0.0168) bad = "tick " (NR - 1) " at " $2 ", due at " due }
+                END { if (bad) print bad; else if (NR != want) print NR " ticks, not " want }')
+        [ -z "$wrong" ] || fail "${tick_patterns[$i]}: $wrong"
+    done
     # Each --then regex is looked for below the line the previous one matched.
     from=0
     for pattern in "${ordered[@]}"; do
@@ -152,6 +183,10 @@ for i in "${!file_names[@]}"; do
     else
         grep -q -x -F -- "${file_lines[$i]}" "$file" || fail "${file_names[$i]} lacks the line: ${file_lines[$i]}"
     fi
+done
+for i in "${!kept_names[@]}"; do
+    cmp -s "$work/kept/$i" "$save_folder/${kept_names[$i]}" ||
+        fail "the save folder's ${kept_names[$i]} changed during the run"
 done
 for shot in "${shots[@]}"; do
     png="$out/$shot.png"

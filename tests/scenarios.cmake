@@ -71,10 +71,12 @@ zent_scenario_twice(scenario.dump dump --limit 120
     --match "^  1 .* amp [-0-9.e]+  gap [-0-9.e]+ dy [-0-9.e]+$")
 
 # "controls": the CONTROLS menu driven by key presses; G goes to Forward and
-# W to Jump, and the bindings file lands in the output folder.
+# W to Jump, and the bindings file lands in the output folder, while the one
+# in the save folder is left byte for byte as it was.
 zent_scenario(scenario.controls controls --limit 120 --empty-log
     --shot controls_settings --shot controls_top --shot controls_bottom
-    --file-line controls.txt "Forward=G|Up|" --file-line controls.txt "Jump=W||")
+    --file-line controls.txt "Forward=G|Up|" --file-line controls.txt "Jump=W||"
+    --kept-save-file controls.txt "Turn left=Z||\\nGolden Breath=H||\\n")
 
 # "moves": at full mastery the first hero gets its double jump in the air and
 # the ground pound from two spins, and lands with the pound over.
@@ -109,9 +111,10 @@ zent_scenario(scenario.botbattle botbattle --limit 600
 
 # "silence" through the whole chase of chapter 1, once drawing only the
 # frames it saves and once drawing every frame: drawing changes nothing else.
+# A tick line every half second of the 10 s chase, 21 in all.
 zent_scenario_every_frame(scenario.silence_every_frame silence --limit 400 --env ZENTTW_FROM=0
     --shot silence_a --shot silence_b --shot silence_c --shot silence_d_lookback
-    --match "^t 0 pos [-0-9.e]+,[-0-9.e]+,[-0-9.e]+ prog [-0-9.e]+ g [01] move [-0-9.e]+,[-0-9.e]+ dead [-0-9.e]+ hearts [0-9]+$"
+    --ticks "^t [-0-9.e]+ pos [-0-9.e]+,[-0-9.e]+,[-0-9.e]+ prog [-0-9.e]+ g [01] move [-0-9.e]+,[-0-9.e]+ dead [-0-9.e]+ hearts [0-9]+$" 21 0.5
     --match "^silence: wall [0-9]+\\.[0-9]{6}, running [01], erased [0-9]+/[0-9]+$")
 
 # "guardians" through the five arenas of chapter 1 the same two ways: the
@@ -255,14 +258,15 @@ zent_scenario(scenario.debug debug --limit 600
     --shot debug_code --shot debug_title --shot debug_panel --shot debug_boss --shot debug_info)
 
 # "ktr": the golden kit's breath clears the two enemies and rests before it
-# breathes again, flight runs its meter out, one rain takes one hit point;
+# breathes again, flight runs its meter out (2.5 s later the hero is falling
+# with the flight over, or has just landed), one rain takes one hit point;
 # another hero pressing the same keys gets nothing.
 zent_scenario(scenario.ktr ktr --limit 600
     --line "enemies near before the breath: 2"
     --match "^enemies near after the breath: 0, breath cooldown [0-9]\\.[0-9]{6}$"
     --line "second breath while resting started: no (right)"
     --match "^flying 1 height [0-9]+\\.[0-9]{6} flight meter [0-9]\\.[0-9]{6}$"
-    --match "^after the meter ran out: flying [01], meter [0-9]\\.[0-9]{6}, vy -?[0-9]+\\.[0-9]{6}$"
+    --match "^after the meter ran out: (flying 0, meter 0\\.000000, vy -[0-9]+\\.[0-9]{6}|flying [01], meter 0\\.[0-9]{6}, vy 0\\.000000)$"
     --match "^landed 1. the meter fills back up on the ground$"
     --line "meter on the ground: 3.500000"
     --line "guardian Stamp Golem hp 3, charge filled"
