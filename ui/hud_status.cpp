@@ -182,16 +182,16 @@ int countBits(int mask)
 
 void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, const CharacterState& state)
 {
+    // Both lines keep left of the magic meter.
+    const float room = magicLayout(player, game.splitScreen).x0 - hudGap - (layout.ox + 28.0f);
     if (state.superForm)
     {
-        game.drawText("MULTIVERSAL FORM", {layout.ox + 28.0f, 448.0f}, 18, shimmerColour(6.0f * game.time),
-                      alignLeft, 2.0f, outline);
+        game.drawTextIn(room, "MULTIVERSAL FORM", {layout.ox + 28.0f, 448.0f}, 18, shimmerColour(6.0f * game.time),
+                        alignLeft, 2.0f, outline);
         return;
     }
     if (player == 0 && countBits(game.eraShardMask()) >= 10 && game.chapterPlay.sparks >= 50)
     {
-        // The line keeps left of the magic meter.
-        const float room = magicLayout(player, game.splitScreen).x0 - hudGap - (layout.ox + 28.0f);
         const std::string key = playerOneKey(game.controls, controls::Transform, "F", game.splitScreen);
         game.drawTextIn(room, "Press " + key + " for the Timeless Form", {layout.ox + 28.0f, 452.0f}, 13,
                         sf::Color(255, 255, 255, 200), alignLeft, 2.0f, outline);

@@ -166,7 +166,8 @@ void ZentTimewheel::drawSpellBook()
     }
 
     if (spellEffects.noticeTime > 0.0f)
-        drawText(spellEffects.noticeText, {480.0f, 412.0f}, 14, sf::Color(255, 190, 150), alignCentre, 1.5f, textShadow);
+        drawTextIn(860.0f, spellEffects.noticeText, {480.0f, 412.0f}, 14, sf::Color(255, 190, 150), alignCentre, 1.5f,
+                   textShadow);
     else
         drawText("Carried spells", {480.0f, 412.0f}, 14, sf::Color(255, 230, 170), alignCentre, 1.5f, textShadow);
     // The play update that counts the notice down is not running here.
