@@ -867,3 +867,22 @@ TEST_F(HudTest, HeadlinesTakeTheirTurns)
     drawHud();
     EXPECT_NE(text("MASTERY UP!"), nullptr);
 }
+
+// The bridge line shows for any hero turned back at the sunk bridge, not only
+// for the golden hero whose flight it stops.
+TEST_F(HudTest, BridgeLineShowsForEveryHero)
+{
+    game.bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
+    for (const int heroIndex : {0, 3, 5})
+    {
+        SCOPED_TRACE(heroIndex);
+        game.hero = heroIndex;
+        game.localPlayers[0].hero = heroIndex;
+        game.hudTimers.bridgeMessageTime = 2.0f;
+        drawHud();
+        EXPECT_NE(text("The bridge isn't up yet"), nullptr);
+        game.hudTimers.bridgeMessageTime = 0.0f;
+        drawHud();
+        EXPECT_EQ(text("The bridge isn't up yet"), nullptr);
+    }
+}
