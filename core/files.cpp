@@ -69,9 +69,9 @@ std::string folderOf(const std::string& path)
 
 // The rename itself lives in the folder; flushing the folder makes it last.
 // A folder that cannot be opened or flushed costs only that guarantee.
-void syncFolder(const std::string& path)
+void syncFolder(int at, const std::string& path)
 {
-    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::openat(at, folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return;
     ::fsync(folder);
@@ -84,14 +84,14 @@ constexpr std::string_view temporaryMark = ".tmp-";
 // the name carries the process id and a count, and O_EXCL refuses a name
 // that is taken (say, left by a crashed copy whose id came round again), in
 // which case the next count is tried. Sets `temporary` to the name.
-int openTemporary(const std::string& path, std::string& temporary)
+int openTemporary(int folder, const std::string& path, std::string& temporary)
 {
     static std::atomic<unsigned> count{0};
     const std::string stem = path + std::string(temporaryMark) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         temporary = stem + std::to_string(count++);
-        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int descriptor = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -101,10 +101,10 @@ int openTemporary(const std::string& path, std::string& temporary)
 // A file the player made private stays private when it is rewritten: the
 // new file takes the old one's permission bits (not its set-id bits). A new
 // file keeps the mode it was made with.
-bool keepPermissions(const std::string& path, int descriptor)
+bool keepPermissions(int folder, const std::string& path, int descriptor)
 {
     struct stat old{};
-    if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+    if (::fstatat(folder, path.c_str(), &old, 0) != 0 || !S_ISREG(old.st_mode))
         return true;
     return ::fchmod(descriptor, old.st_mode & 0777) == 0;
 }
@@ -149,21 +149,45 @@ bool isOldRegularFile(const std::string& path)
 
 } // namespace
 
+FolderHandle::~FolderHandle()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+    }
+    return *this;
+}
+
 bool writeFileWhole(const std::string& path, std::string_view contents)
 {
+    return writeFileWholeIn(AT_FDCWD, path, contents);
+}
+
+bool writeFileWholeIn(int folder, const std::string& name, std::string_view contents)
+{
     std::string temporary;
-    const int descriptor = openTemporary(path, temporary);
+    const int descriptor = openTemporary(folder, name, temporary);
     if (descriptor < 0)
         return false;
-    const bool written = keepPermissions(path, descriptor) && writeAll(descriptor, contents) &&
+    const bool written = keepPermissions(folder, name, descriptor) && writeAll(descriptor, contents) &&
                          ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!written || !closed || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
     {
-        std::remove(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         return false;
     }
-    syncFolder(path);
+    syncFolder(folder, name);
     return true;
 }
 
@@ -202,12 +226,17 @@ FileLock::~FileLock()
 
 bool readFileWhole(const std::string& path, std::string& contents)
 {
+    return readFileWholeIn(AT_FDCWD, path, contents);
+}
+
+bool readFileWholeIn(int folder, const std::string& name, std::string& contents)
+{
     // Looking before opening keeps us from opening a device at all; looking
     // again at what was opened closes the gap in which the name could change.
     struct stat info{};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstatat(folder, name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode))
         return false;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     std::string text;

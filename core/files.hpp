@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+
 // The largest file readFileWhole takes: every file the game reads is a few
 // hundred bytes, so anything bigger is not one of ours.
 constexpr std::size_t maxReadBytes = 1 << 20;
@@ -20,6 +22,34 @@ constexpr std::size_t maxReadBytes = 1 << 20;
 // that is replaced keeps its permissions; a new one is made 0644 (less the
 // umask).
 bool writeFileWhole(const std::string& path, std::string_view contents);
+
+// An open folder, closed with its holder. Files made by name relative to it
+// stay in that folder whatever is done to its path after it was opened (the
+// folder renamed, a link put in its place).
+class FolderHandle
+{
+public:
+    FolderHandle() = default;
+    explicit FolderHandle(int opened) : descriptor(opened) {}
+    ~FolderHandle();
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    bool isOpen() const { return descriptor >= 0; }
+    // The descriptor, or -1 when no folder is open.
+    int get() const { return descriptor; }
+
+private:
+    int descriptor = -1;
+};
+
+// writeFileWhole and readFileWhole for a file named relative to an open
+// folder (`folder` may be AT_FDCWD, the working folder): the temporary file,
+// the rename and the read all go through that folder.
+bool writeFileWholeIn(int folder, const std::string& name, std::string_view contents);
+bool readFileWholeIn(int folder, const std::string& name, std::string& contents);
 
 // Writes all bytes to an open descriptor, going on after short writes and
 // signals; false when a write fails.

@@ -100,17 +100,19 @@ bool ZentTimewheel::init()
         // A run whose log cannot be written would look like a silent success,
         // and a folder another user can put links in could turn the run's
         // files into writes over someone else's.
-        const std::string folderProblem = prepareOutputFolder(outDir);
+        // The folder is opened once here: the log and every shot are made
+        // in that open folder, whatever becomes of its path later.
+        const std::string folderProblem = prepareOutputFolder(outDir, outFolder);
         if (!folderProblem.empty())
         {
             std::cerr << "ZentTimewheel: " << folderProblem << "; the run stops\n";
             return false;
         }
-        const std::string logPath = outDir + "/log.txt";
-        if (!log.open(logPath))
+        const std::string logProblem = log.open(outFolder.get(), "log.txt");
+        if (!logProblem.empty())
         {
-            std::cerr << "ZentTimewheel: cannot write the run log " << logPath
-                      << " (a link in its place is refused); the run stops\n";
+            std::cerr << "ZentTimewheel: cannot write the run log " << outDir << "/log.txt: " << logProblem
+                      << "; the run stops\n";
             return false;
         }
         renderTexture.emplace();

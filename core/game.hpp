@@ -665,6 +665,7 @@ public:
     void runScenarioMultiplayer();
     void setMpPhase(int phase);
     void startMpScenario(const std::string& role, const std::string& codePath);
+    bool openCodeFolder(const std::string& codePath);
     void openOrJoinLobby(const std::string& role);
     void waitForLobby(const std::string& codePath);
     void joinFromCodeFile(const std::string& codePath);
@@ -785,6 +786,8 @@ public:
     std::string scenarioName;                    // ZENTTW_TEST; empty in a normal run
     bool scenarioMode = false;                   // a scenario run
     std::string outDir;                          // output folder of a scenario run, no trailing '/'
+    FolderHandle outFolder;                      // that folder, opened at start-up; the run's files are made in it
+    std::shared_ptr<const FolderHandle> codeFolder = std::make_shared<FolderHandle>();  // "mp": the code file's folder
     bool running = true;                         // the main loop runs while set
     std::optional<sf::RenderWindow> window;      // the game window of a normal run
     std::optional<sf::RenderTexture> renderTexture;  // the 1280x720 image of a scenario run

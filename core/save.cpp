@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -85,6 +86,8 @@ struct WaitingWrite
 {
     std::string text;           // the text the file waits to get
     SaveMerge merge = nullptr;  // merged with the file on disk at each try
+    std::shared_ptr<const FolderHandle> folder;  // the folder `name` is in; none: the path is used
+    std::string name;                            // the file's name in `folder`
 };
 
 struct WaitingWrites
@@ -113,14 +116,17 @@ constexpr std::chrono::milliseconds mergeLockWait{2000};
 // saving at once would each rename a merge that lacks the other's gains.
 bool tryWrite(const std::string& path, const WaitingWrite& write)
 {
+    const int folder = write.folder ? write.folder->get() : AT_FDCWD;
+    const std::string& file = write.folder ? write.name : path;
     if (write.merge == nullptr)
-        return writeFileWhole(path, write.text);
+        return writeFileWholeIn(folder, file, write.text);
+    // Only files of the save folder merge, and they are named by path.
     const FileLock lock((std::filesystem::path(path).parent_path() / mergeLockName).string(), mergeLockWait);
     if (!lock.held())
         return false;
     std::string onDisk;
-    readFileWhole(path, onDisk);
-    return writeFileWhole(path, write.merge(onDisk, write.text));
+    readFileWholeIn(folder, file, onDisk);
+    return writeFileWholeIn(folder, file, write.merge(onDisk, write.text));
 }
 
 // A file is queued once until the game takes the queue or the file saves; it
@@ -183,13 +189,15 @@ std::string saveDir()
     return folder + "/";
 }
 
-bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge)
+namespace
+{
+
+bool writeOrKeepWaiting(const std::string& path, const WaitingWrite& write)
 {
     WaitingWrites& writes = waitingWrites();
     const bool wasWaiting = writes.files.erase(path) > 0;
     for (const std::string& failed : writeWaitingSaves())
         queueFailure(failed, true);
-    const WaitingWrite write{text, merge};
     if (tryWrite(path, write))
     {
         forgetFailure(path);
@@ -198,6 +206,19 @@ bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge m
     writes.files[path] = write;
     queueFailure(path, wasWaiting);
     return false;
+}
+
+} // namespace
+
+bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge)
+{
+    return writeOrKeepWaiting(path, WaitingWrite{text, merge, nullptr, std::string()});
+}
+
+bool writeSaveFileIn(std::shared_ptr<const FolderHandle> folder, const std::string& name, const std::string& path,
+                     const std::string& text)
+{
+    return writeOrKeepWaiting(path, WaitingWrite{text, nullptr, std::move(folder), name});
 }
 
 const std::vector<SaveFailure>& saveFailures()

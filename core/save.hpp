@@ -8,9 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class FolderHandle;
 
 struct Settings
 {
@@ -89,6 +92,11 @@ using SaveMerge = std::string (*)(const std::string& onDisk, const std::string& 
 // With a merge, every try merges with what is on disk at that moment. Every
 // failed try is queued for the game to report. Main thread only.
 bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge = nullptr);
+// The same for a file the game keeps outside the save folder (the invite code
+// handed to another copy of the game): made by `name` in an open folder, so
+// nothing done to the folder's path moves it, and kept waiting by `path`.
+bool writeSaveFileIn(std::shared_ptr<const FolderHandle> folder, const std::string& name, const std::string& path,
+                     const std::string& text);
 
 struct SaveFailure
 {

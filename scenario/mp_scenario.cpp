@@ -6,12 +6,17 @@
 #include "core/game.hpp"
 #include "mp/net/codes.hpp"
 #include "scenario/mp_scenario.hpp"
+#include "scenario/output_folder.hpp"
 #include "scenario/run_log.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <iostream>
+#include <memory>
 #include <sstream>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -89,6 +94,26 @@ std::string codeFilePath(const std::string& outDir)
     return path.empty() ? outDir + "/../mpcode.txt" : path;
 }
 
+namespace
+{
+
+// The code file's name and the folder it is in.
+std::string codeFileName(const std::string& codePath)
+{
+    const std::size_t slash = codePath.find_last_of('/');
+    return slash == std::string::npos ? codePath : codePath.substr(slash + 1);
+}
+
+std::string codeFileFolder(const std::string& codePath)
+{
+    const std::size_t slash = codePath.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : codePath.substr(0, slash);
+}
+
+}  // namespace
+
 // The first steps both multiplayer scenarios share: the No Save game with
 // multiversal magic, no story, no match, and the lobby or the menu on screen.
 void ZentTimewheel::multiplayerScenarioSetup()
@@ -156,15 +181,35 @@ void ZentTimewheel::startMpScenario(const std::string& role, const std::string& 
 {
     playerHero = std::clamp(envInt("ZENTTW_HERO"), 0, heroCount() - 1);
     loadPlayerName();
+    if (!openCodeFolder(codePath))
+        return;
     if (role == "host")
-    {
-        std::error_code error;
-        std::filesystem::remove(codePath, error);
-    }
+        ::unlinkat(codeFolder->get(), codeFileName(codePath).c_str(), 0);
     const std::string modes = getEnv("ZENTTW_MODES");
     scenario.modes = splitModeList(modes.empty() ? "battle,attack,together" : modes);
     multiplayerScenarioSetup();
     setMpPhase(MpMenu);
+}
+
+// The code file's folder is opened once and checked as the output folder is:
+// a folder others could write in would let them hand the joiner a code of
+// their own, or turn the host's write into one through their link. A folder
+// that fails the check stops the run with a failure.
+bool ZentTimewheel::openCodeFolder(const std::string& codePath)
+{
+    auto folder = std::make_shared<FolderHandle>();
+    const std::string problem = openRunFolder(
+        codeFileFolder(codePath), {"the code file's folder", "give ZENTTW_CODEFILE a folder of your own"}, *folder);
+    if (!problem.empty())
+    {
+        logLine("cannot use the code file " + codePath + ": " + problem);
+        std::cerr << "ZentTimewheel: " << problem << "; the run stops\n";
+        runFailed = true;
+        running = false;
+        return false;
+    }
+    codeFolder = std::move(folder);
+    return true;
 }
 
 void ZentTimewheel::openOrJoinLobby(const std::string& role)
@@ -193,7 +238,7 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 {
     if (!mpSession.code.empty() && !scenario.codeWritten)
     {
-        writeSaveFile(codePath, mpSession.code);
+        writeSaveFileIn(codeFolder, codeFileName(codePath), codePath, mpSession.code);
         scenario.codeWritten = true;
         logLine("hosting, code " + mpSession.code + (mpSession.online ? " (global)" : " (local)"));
     }
@@ -217,11 +262,9 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 // Joiner: the code from the hand-over file, typed into the join field.
 void ZentTimewheel::joinFromCodeFile(const std::string& codePath)
 {
-    std::string line;
-    std::ifstream file(codePath);
-    if (file)
-        std::getline(file, line);
-    const std::string code = mp::trim(line);
+    std::string text;
+    readFileWholeIn(codeFolder->get(), codeFileName(codePath), text);
+    const std::string code = mp::trim(text.substr(0, text.find('\n')));
     if (!code.empty() && scenario.stepTime > 0.5f)
     {
         codeEntry = code;

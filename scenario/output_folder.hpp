@@ -1,7 +1,10 @@
-// The output folder of a scenario run and the run log in it. The run writes
-// only into a folder no other user can put files or links in, and opens its
-// log without following a link.
+// The folders a scenario run writes in and the run log. The run writes only
+// into a folder no other user can put files or links in; it opens that folder
+// once and makes every file in it by name relative to the open folder, so
+// nothing done to the folder's path after start-up moves the run's files.
 #pragma once
+
+#include "core/files.hpp"
 
 #include <string>
 #include <string_view>
@@ -31,10 +34,23 @@ enum class FolderRisk
 // as others; the run's own group (a group of its own on most systems) does not.
 FolderRisk outputFolderRisk(const FolderFacts& facts);
 
-// Makes the output folder with its parents when it is missing and checks it.
-// Returns an empty text when the run may write there, else the sentence that
-// says why not.
-std::string prepareOutputFolder(const std::string& folder);
+// How a refusal names the folder and what it tells the user to do.
+struct FolderWords
+{
+    const char* what = "";    // "the output folder"
+    const char* advice = "";  // "give ZENTTW_OUT a folder of your own"
+};
+
+// Opens the folder `path` names for a run to write in. A link in its place
+// is followed only when it belongs to the run's user or to root (another
+// user's link could point the run anywhere); the folder itself is opened
+// without following a link and checked on the open handle. Returns an empty
+// text and sets `folder`, else the sentence that says why not.
+std::string openRunFolder(const std::string& path, const FolderWords& words, FolderHandle& folder);
+
+// Makes the output folder with its parents when it is missing, then opens
+// and checks it as openRunFolder does.
+std::string prepareOutputFolder(const std::string& path, FolderHandle& folder);
 
 // The run log: a plain text file, emptied when it is opened, that takes one
 // whole line per write. A write that fails (a full disk) ends the writing: the
@@ -47,8 +63,13 @@ public:
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
-    // Opens and empties `path`; a link in its place is refused, never followed.
-    bool open(const std::string& path);
+    // Opens `name` in `folder` and empties it. Only a plain file of the run's
+    // own user with no other name is taken: a link, a pipe (which could hold
+    // the run forever), another user's file or a second name of some other
+    // file is left as it is. Returns an empty text, else why it was refused.
+    std::string open(int folder, const std::string& name);
+    // The same for a path; true when the log is open.
+    bool open(const std::string& path) { return open(AT_FDCWD, path).empty(); }
     bool isOpen() const { return descriptor >= 0; }
     // Writes the text and a line end with one write, straight to the file.
     void writeLine(std::string_view text);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -227,8 +226,9 @@ bool ZentTimewheel::checkScenarioTimeout()
 // written on another thread, so a failure shows a few frames after its shot.
 void ZentTimewheel::reportFailedScreenshots()
 {
-    for (const std::string& path : screenshots.takeFailures())
+    for (const std::string& file : screenshots.takeFailures())
     {
+        const std::string path = outDir + "/" + file;
         logLine("screenshot not written: " + path);
         std::cerr << "ZentTimewheel: cannot write the screenshot " << path << "; the run fails\n";
         runFailed = true;
@@ -261,9 +261,9 @@ void ZentTimewheel::steerWorld(const Vec3& direction)
     input.moveY = std::sin(yaw) * direction.x + std::cos(yaw) * direction.z;
 }
 
-// Writes the off-screen image as <outDir>/<name>.png; the file is written on
-// the screenshot writer's own thread, and the run waits for it before it
-// ends. A shot that cannot be written fails the run (reportFailedScreenshots).
+// Writes the off-screen image as <name>.png in the output folder opened at
+// start-up; the file is written on the screenshot writer's own thread, and
+// the run waits for it before it ends. A shot that cannot be written fails the run (reportFailedScreenshots).
 void ZentTimewheel::saveScreenshot(const std::string& name)
 {
     if (!renderTexture)
@@ -276,8 +276,7 @@ void ZentTimewheel::saveScreenshot(const std::string& name)
     // display() finishes the drawing into the texture; without it the copy
     // would read an unfinished (black) image.
     renderTexture->display();
-    const std::filesystem::path path = std::filesystem::path(outDir) / (name + ".png");
-    screenshots.save(*renderTexture, path.string());
+    screenshots.save(*renderTexture, outFolder.get(), name + ".png");
 }
 
 // A scenario that has changed what the frame shows before its shot asks for

@@ -24,17 +24,17 @@ ScreenshotWriter::~ScreenshotWriter()
         worker.join();
 }
 
-void ScreenshotWriter::save(sf::RenderTexture& texture, const std::string& path)
+void ScreenshotWriter::save(sf::RenderTexture& texture, int folder, const std::string& file)
 {
     // The worker may still be writing from the other buffer, never this one.
     std::vector<std::uint8_t>& pixels = buffers[nextBuffer];
-    Job job{&pixels, texture.getSize().x, texture.getSize().y, RowOrder::BottomFirst, path};
+    Job job{&pixels, texture.getSize().x, texture.getSize().y, RowOrder::BottomFirst, folder, file};
     if (!readRenderTexturePixels(texture, pixels))
     {
         const sf::Image image = texture.getTexture().copyToImage();
         const std::uint8_t* copied = image.getPixelsPtr();
         pixels.assign(copied, copied + std::size_t{image.getSize().x} * image.getSize().y * 4);
-        job = Job{&pixels, image.getSize().x, image.getSize().y, RowOrder::TopFirst, path};
+        job = Job{&pixels, image.getSize().x, image.getSize().y, RowOrder::TopFirst, folder, file};
     }
     finish();
     if (!worker.joinable())
@@ -75,10 +75,10 @@ void ScreenshotWriter::work()
 void ScreenshotWriter::write(const Job& job)
 {
     const std::string_view png = encoder.encode(job.pixels->data(), job.width, job.height, job.order);
-    if (!png.empty() && writeFileWhole(job.path, png))
+    if (!png.empty() && writeFileWholeIn(job.folder, job.file, png))
         return;
     const std::lock_guard<std::mutex> lock(mutex);
-    failures.push_back(job.path);
+    failures.push_back(job.file);
 }
 
 std::vector<std::string> ScreenshotWriter::takeFailures()

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+
 namespace sf
 {
 class RenderTexture;
@@ -32,12 +34,15 @@ public:
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
     // Takes the finished image of `texture` (after display()) to be written
-    // to `path` as a PNG file, whole. A file that cannot be written leaves
-    // no file and its path in the list takeFailures() hands out.
-    void save(sf::RenderTexture& texture, const std::string& path);
+    // as a PNG file, whole, by the name `file` in the open folder `folder`
+    // (AT_FDCWD: the working folder), which must stay open until the shot is
+    // written. A file that cannot be written leaves no file and its name in
+    // the list takeFailures() hands out.
+    void save(sf::RenderTexture& texture, int folder, const std::string& file);
+    void save(sf::RenderTexture& texture, const std::string& path) { save(texture, AT_FDCWD, path); }
     // Returns once every shot taken so far is written (or has failed).
     void finish();
-    // The paths of the shots that could not be written since the last call,
+    // The names of the shots that could not be written since the last call,
     // oldest first. Does not wait for a shot still being written.
     std::vector<std::string> takeFailures();
 
@@ -48,7 +53,8 @@ private:
         unsigned width = 0;
         unsigned height = 0;
         RowOrder order = RowOrder::BottomFirst;
-        std::string path;
+        int folder = AT_FDCWD;  // the open folder the file is made in
+        std::string file;       // its name there
     };
 
     void work();
@@ -60,7 +66,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::optional<Job> pending;  // the shot the worker has to write or is writing
-    std::vector<std::string> failures;  // paths of the shots not written, not yet taken
+    std::vector<std::string> failures;  // names of the shots not written, not yet taken
     bool stopping = false;
     std::thread worker;  // started by the first shot
 };

@@ -1,5 +1,7 @@
 // The "mp" scenario's helpers: the instance's role from ZENTTW_MP, the mode
-// list, the mode names both ways and the invite hand-over file.
+// list, the mode names both ways and the invite hand-over file, whose folder
+// is checked and opened once, as the output folder is.
+#include "draw_log_fixture.hpp"
 #include "mp/net/session.hpp"
 #include "scenario/mp_scenario.hpp"
 #include "test_support.hpp"
@@ -7,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 TEST(MpScenario, OnlyExactlyJoinJoins)
 {
@@ -52,4 +58,78 @@ TEST(MpScenario, CodeFileIsTheVariableOrBesideTheOutputFolder)
     }
     ScopedEnv env("ZENTTW_CODEFILE", "/tmp/code.txt");
     EXPECT_EQ(codeFilePath("/runs/a/out"), "/tmp/code.txt");
+}
+
+namespace
+{
+
+// A host at the start of the "mp" scenario, its code file in a folder of the
+// test's private save folder.
+class MpCodeFileTest : public DrawLogTest
+{
+protected:
+    std::filesystem::path base{appData.path};
+
+    static std::string textOf(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        std::string text;
+        std::getline(in, text, '\0');
+        return text;
+    }
+
+    // Starts the host and, while the run goes on, hands the code over.
+    void hostHandsOver(const std::string& codePath)
+    {
+        game.startMpScenario("host", codePath);
+        game.mpSession.code = "ZENT-ABC-DEFG";
+        if (game.running)
+            game.waitForLobby(codePath);
+    }
+};
+
+} // namespace
+
+// Anyone may write in the code file's folder: the host stops with a failure
+// and hands nothing over there (a stranger could have swapped the code or
+// planted a link).
+TEST_F(MpCodeFileTest, FolderOthersMayWriteInStopsTheRun)
+{
+    const std::filesystem::path shared = base / "shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string codePath = (shared / "mpcode.txt").string();
+
+    testing::internal::CaptureStderr();
+    hostHandsOver(codePath);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(game.running);
+    EXPECT_TRUE(game.runFailed);
+    EXPECT_FALSE(std::filesystem::exists(codePath));
+    EXPECT_NE(message.find(shared.string()), std::string::npos) << message;
+}
+
+// The folder is renamed and a link to another folder put in its place after
+// the run started: the code lands in the folder opened at the start, and the
+// other folder's file keeps what it held.
+TEST_F(MpCodeFileTest, CodeGoesIntoTheFolderOpenedAtTheStart)
+{
+    const std::filesystem::path work = base / "work";
+    const std::filesystem::path moved = base / "moved";
+    const std::filesystem::path victim = base / "victim";
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(victim);
+    std::ofstream(victim / "mpcode.txt") << "keep me";
+    const std::string codePath = (work / "mpcode.txt").string();
+
+    game.startMpScenario("host", codePath);
+    ASSERT_TRUE(game.running);
+    std::filesystem::rename(work, moved);
+    std::filesystem::create_directory_symlink(victim, work);
+    game.mpSession.code = "ZENT-ABC-DEFG";
+    game.waitForLobby(codePath);
+
+    EXPECT_EQ(textOf(moved / "mpcode.txt"), "ZENT-ABC-DEFG");
+    EXPECT_EQ(textOf(victim / "mpcode.txt"), "keep me");
+    EXPECT_FALSE(saveIsWaiting(codePath));
 }

@@ -700,6 +700,7 @@ TEST_F(SaveFailureTest, NameAndInviteCodeFilesRetryLikeEverySave)
 {
     limitWrites = true;
     const std::string codePath = appData.path + "/mpcode.txt";
+    ASSERT_TRUE(game.openCodeFolder(codePath));
     struct Row
     {
         std::string path;

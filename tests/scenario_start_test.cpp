@@ -1,7 +1,9 @@
-// Start-up of a scenario run: an output folder that cannot be made, or that
-// another user could put links in, and a log that cannot be opened in place
-// end the start-up with a failure (and a message), never a silent run without
-// a log or a write through someone else's link.
+// Start-up of a scenario run: an output folder that cannot be made, that
+// another user could put links in or that is another user's link, and a log
+// that is not a plain file of the run's own end the start-up with a failure
+// (and a message), never a silent run without a log, a hang, or a write
+// through someone else's link. The folder opened at start-up keeps the run's
+// files whatever is done to its path later.
 #include "core/game.hpp"
 #include "test_support.hpp"
 
@@ -11,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,7 +136,9 @@ TEST(ScenarioStart, FolderOthersMayWriteInFailsStartUp)
     EXPECT_FALSE(std::filesystem::exists(out / "log.txt"));
 
     ASSERT_EQ(::chmod(out.c_str(), 01777), 0);
-    EXPECT_EQ(prepareOutputFolder(out.string()), "");
+    FolderHandle folder;
+    EXPECT_EQ(prepareOutputFolder(out.string(), folder), "");
+    EXPECT_TRUE(folder.isOpen());
 }
 
 TEST(ScenarioStart, FolderOfAnotherUserFailsStartUp)
@@ -148,4 +154,184 @@ TEST(ScenarioStart, FolderOfAnotherUserFailsStartUp)
     EXPECT_FALSE(startInto(out.string(), message));
     EXPECT_NE(message.find(out.string()), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(out / "log.txt"));
+}
+
+namespace
+{
+
+constexpr uid_t strangerId = 65534;  // "nobody": a user the run is not
+constexpr const char* strangerNeedsRoot = "only root can give a file to another user (the CI runs as root)";
+
+// Makes `path` a folder with exactly `mode`, whatever the umask.
+void makeFolder(const std::filesystem::path& path, mode_t mode)
+{
+    std::filesystem::create_directories(path);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+} // namespace
+
+// What stands as log.txt in a folder the check accepts: the run does not
+// start, says so in one line naming the log, and leaves the file as it was
+// (a pipe nobody reads would have held the run forever).
+TEST(ScenarioStart, LogThatIsNotAPlainFileOfOursFailsStartUp)
+{
+    enum class Plant
+    {
+        PipeWithReader,
+        PipeWithoutReader,
+        SecondName,
+        StrangersFile,
+    };
+    struct Row
+    {
+        const char* what;
+        Plant plant;
+        mode_t folderMode;
+    };
+    const Row rows[] = {
+        {"a pipe somebody reads", Plant::PipeWithReader, 0700},
+        {"a pipe nobody reads", Plant::PipeWithoutReader, 0700},
+        {"a second name of a file elsewhere", Plant::SecondName, 0700},
+        {"another user's file in a sticky folder", Plant::StrangersFile, 01777},
+        {"another user's file in a folder our group may write in", Plant::StrangersFile, 0775},
+    };
+    TempAppData appData;
+    bool skipped = false;
+    int number = 0;
+    for (const Row& row : rows)
+    {
+        if (row.plant == Plant::StrangersFile && ::geteuid() != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        const std::filesystem::path out = std::filesystem::path(appData.path) / ("out" + std::to_string(number++));
+        makeFolder(out, row.folderMode);
+        ASSERT_EQ(::chown(out.c_str(), ::geteuid(), ::getegid()), 0);
+        const std::filesystem::path log = out / "log.txt";
+        const std::filesystem::path elsewhere = std::filesystem::path(appData.path) / "elsewhere.txt";
+        int reader = -1;
+        switch (row.plant)
+        {
+        case Plant::PipeWithReader:
+        case Plant::PipeWithoutReader:
+            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+            if (row.plant == Plant::PipeWithReader)
+                reader = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);
+            break;
+        case Plant::SecondName:
+            std::ofstream(elsewhere) << "keep me\n";
+            std::filesystem::create_hard_link(elsewhere, log);
+            break;
+        case Plant::StrangersFile:
+            std::ofstream(log) << "keep me\n";
+            ASSERT_EQ(::chown(log.c_str(), strangerId, strangerId), 0);
+            break;
+        }
+
+        std::string message;
+        EXPECT_FALSE(startInto(out.string(), message)) << row.what;
+        if (reader >= 0)
+            ::close(reader);
+        EXPECT_NE(message.find(log.string()), std::string::npos) << row.what << ": " << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << row.what << ": " << message;
+        if (std::filesystem::is_regular_file(log))
+        {
+            EXPECT_EQ(textOf(log), "keep me\n") << row.what;
+        }
+    }
+    if (skipped)
+        GTEST_SKIP() << "the rows with another user's file: " << strangerNeedsRoot;
+}
+
+// ZENTTW_OUT names a link (or a link to a link): the run follows it only
+// when every link on the way is the user's own or root's; another user's link
+// could send the run's files anywhere, so the run does not start and writes
+// nothing where it points.
+TEST(ScenarioStart, OutputFolderLinkIsFollowedOnlyWhenOursOrRoots)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<uid_t> linkOwners;  // the link ZENTTW_OUT names first, then the one it points at...
+        bool starts;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        {"our own link", {self}, true},
+        {"our link to our link", {self, self}, true},
+        {"another user's link", {strangerId}, false},
+        {"our link to another user's link", {self, strangerId}, false},
+    };
+    TempAppData appData;
+    bool skipped = false;
+    int number = 0;
+    for (const Row& row : rows)
+    {
+        const bool needsStranger =
+            std::any_of(row.linkOwners.begin(), row.linkOwners.end(), [self](uid_t owner) { return owner != self; });
+        if (needsStranger && self != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        const std::filesystem::path root = std::filesystem::path(appData.path) / ("case" + std::to_string(number++));
+        const std::filesystem::path target = root / "target";
+        makeFolder(target, 0700);
+        // The links are made from the last (next to the folder) to the first.
+        std::filesystem::path pointsAt = target;
+        for (std::size_t i = row.linkOwners.size(); i-- > 0;)
+        {
+            const std::filesystem::path link = root / ("link" + std::to_string(i));
+            std::filesystem::create_directory_symlink(pointsAt, link);
+            ASSERT_EQ(::lchown(link.c_str(), row.linkOwners[i], row.linkOwners[i]), 0);
+            pointsAt = link;
+        }
+
+        std::string message;
+        EXPECT_EQ(startInto(pointsAt.string(), message), row.starts) << row.what << ": " << message;
+        EXPECT_EQ(std::filesystem::exists(target / "log.txt"), row.starts) << row.what;
+        if (!row.starts)
+        {
+            EXPECT_NE(message.find(pointsAt.string()), std::string::npos) << row.what << ": " << message;
+        }
+    }
+    if (skipped)
+        GTEST_SKIP() << "the rows with another user's link: " << strangerNeedsRoot;
+}
+
+// The output folder is renamed and a link to another folder put in its place
+// after start-up: every shot and the log still land in the folder opened at
+// start-up, and the file of the same name in the other folder keeps what it held.
+TEST(ScenarioStart, FolderSwappedForALinkAfterStartUpKeepsTheRunsFiles)
+{
+    TempAppData appData;
+    const std::filesystem::path base(appData.path);
+    const std::filesystem::path out = base / "out";
+    const std::filesystem::path moved = base / "moved";
+    const std::filesystem::path victim = base / "victim";
+    makeFolder(out, 0700);
+    makeFolder(victim, 0700);
+    std::ofstream(victim / "shot0.png") << "keep me\n";
+
+    ScopedEnv env("ZENTTW_OUT", out.string());
+    ZentTimewheel game("masteryscreen");
+    ASSERT_TRUE(game.init());
+    std::filesystem::rename(out, moved);
+    std::filesystem::create_directory_symlink(victim, out);
+    constexpr int shots = 5;
+    for (int shot = 0; shot < shots; ++shot)
+        game.saveScreenshot("shot" + std::to_string(shot));
+    game.logLine("after the swap");
+    EXPECT_TRUE(game.finishRun());
+
+    for (int shot = 0; shot < shots; ++shot)
+        EXPECT_TRUE(std::filesystem::is_regular_file(moved / ("shot" + std::to_string(shot) + ".png"))) << shot;
+    EXPECT_EQ(textOf(victim / "shot0.png"), "keep me\n");
+    std::size_t inVictim = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(victim))
+        ++inVictim;
+    EXPECT_EQ(inVictim, 1u);
+    EXPECT_NE(textOf(moved / "log.txt").find("after the swap"), std::string::npos);
 }
