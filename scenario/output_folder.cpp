@@ -141,6 +141,8 @@ std::string prepareOutputFolder(const std::string& path, FolderHandle& folder)
 {
     std::error_code error;
     std::filesystem::create_directories(path, error);
+    if (error)
+        return "cannot create the output folder " + std::filesystem::absolute(path, error).string();
     return openRunFolder(path, {"the output folder", "give ZENTTW_OUT a folder of your own"}, folder);
 }
 
