@@ -38,17 +38,6 @@ std::string clockText(float seconds)
     return text;
 }
 
-std::string placeSuffix(int place)
-{
-    if (place == 1)
-        return "st";
-    if (place == 2)
-        return "nd";
-    if (place == 3)
-        return "rd";
-    return "th";
-}
-
 sf::Color lightenTag(sf::Color colour)
 {
     const auto lift = [](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * 0.45f); };
@@ -251,16 +240,8 @@ void ZentTimewheel::drawStandings()
 void ZentTimewheel::drawRacePanel(const MatchHudFigures& figures)
 {
     drawRect({350, 8}, {260, 50}, panelFill, panelEdge, 1.5f);
-    const mp::Player* own = mpSession.findPlayer(mpSession.myId);
-    const float ownProgress = own ? own->progress : 0.0f;
-    int place = 1;
-    for (const mp::Player& player : mpSession.players)
-    {
-        if (&player != own && player.poseRound == figures.matchRound && player.progress > ownProgress)
-            ++place;
-    }
-    const std::string headline =
-        figures.finished ? "Finished!" : std::to_string(place) + mp::placeSuffix(place) + " place";
+    const int place = std::max(mpSession.racePlace(mpSession.myId), 1);
+    const std::string headline = figures.finished ? "Finished!" : mp::placeText(place) + " place";
     drawText(headline, {480, 10}, 24, gold, alignCentre, 2, shadow);
     drawText(mp::clockText(figures.matchClock) + "   " + (matchPlay.matchMode == mp::modeAttackRace ? "Attack Race" : "Race"),
              {480, 38}, 14, sf::Color::White, alignCentre, 1, shadow);

@@ -33,8 +33,6 @@ namespace mp
 
 // "m:ss" of ceil(seconds), 0 when negative.
 std::string clockText(float seconds);
-// "st", "nd", "rd" or "th" after a place number.
-std::string placeSuffix(int place);
 // Each channel, alpha included, moved 45% toward 255.
 sf::Color lightenTag(sf::Color colour);
 // The countdown's text: the rounded figure, "GO!" in the last half second.

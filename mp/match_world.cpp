@@ -25,8 +25,7 @@ int rainbowChannel(float phase)
 
 bool shownInRound(const mp::Player& player, int myId, int round)
 {
-    return player.id != myId && player.poseRound == round && (player.flags & mp::PosePresent) != 0 &&
-           (player.flags & mp::poseHiddenMask) == 0 && player.poseAge < 3.0f;
+    return player.id != myId && mp::hasRecentPose(player, round) && (player.flags & mp::poseHiddenMask) == 0;
 }
 
 } // namespace

@@ -144,7 +144,7 @@ void touchExitPortal(ZentTimewheel& game, const CharacterState& p, float dt)
     if (!game.arenaFights.bossBeaten)
         return;
     game.chapterPlay.portalFade = std::min(game.chapterPlay.portalFade + 0.8f * dt, 1.0f);
-    if (game.chapterPlay.portalFade <= 0.6f || !nearFeet(p, game.level.arenaCentre, 1.7f, 3.0f))
+    if (game.chapterPlay.portalFade <= 0.6f || !nearFeet(p, game.level.arenaCentre, exitPortalReach, exitPortalHeight))
         return;
     if (game.matchPlay.inMatch && game.matchPlay.matchMode == 0)
     {

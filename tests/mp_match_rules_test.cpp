@@ -112,12 +112,12 @@ TEST(MatchRules, RaceEndsAtTheLastFinishAfterThirtySecondsOrAtFiveMinutes)
     {
         RulesLobby lobby(modeRace, {"Ben", "Cid"});
         lobby.host.startMatch();
-        lobby.host.matchTime = 12.0f;
+        raceOn(lobby.host, {1, 2}, 12.0f);
         if (end != TimeLimit)
         {
-            lobby.host.playerFinished(2, 11.5f);
-            lobby.host.playerFinished(2, 13.0f);  // a second report is ignored
-            lobby.host.matchTime = 20.0f;
+            hearFinishAtGoal(lobby.host, 2, 11.5f);
+            hearFinishAtGoal(lobby.host, 2, 13.0f);  // a second report is ignored
+            raceOn(lobby.host, {1}, 20.0f);
             lobby.host.playerFinished(0, 19.0f);
             EXPECT_EQ(lobby.host.findPlayer(2)->place, 1);
             EXPECT_FLOAT_EQ(lobby.host.findPlayer(2)->finishTime, 11.5f);
@@ -125,7 +125,7 @@ TEST(MatchRules, RaceEndsAtTheLastFinishAfterThirtySecondsOrAtFiveMinutes)
             EXPECT_TRUE(lobby.host.started);
         }
         if (end == LastFinish)
-            lobby.host.playerFinished(1, 25.0f);
+            hearFinishAtGoal(lobby.host, 1, 25.0f);
         lobby.host.matchTime = (end == AfterFirst) ? 41.9f : (end == TimeLimit) ? 299.9f : 25.0f;
         lobby.host.checkMatchEnd(false);
         EXPECT_EQ(lobby.host.started, end != LastFinish) << end;
@@ -147,9 +147,9 @@ TEST(MatchRules, FourthFinisherReadsTh)
 {
     RulesLobby lobby(modeAttackRace, {"Ben", "Cid", "Dot", "Eve"});
     lobby.host.startMatch();
-    lobby.host.matchTime = 60.0f;
+    raceOn(lobby.host, {1, 2, 3, 4, 5}, 60.0f);
     for (int id = 1; id <= 4; ++id)
-        lobby.host.playerFinished(id, 10.0f * id);
+        hearFinishAtGoal(lobby.host, id, 10.0f * id);
     const std::vector<std::string> notices = lobby.notices();
     ASSERT_EQ(notices.size(), 4u);
     EXPECT_EQ(notices[2], "Dot finished 3rd!");
@@ -158,35 +158,35 @@ TEST(MatchRules, FourthFinisherReadsTh)
 }
 
 // A racer who finished and left, or a latecomer who only watches, is not
-// waited for; nobody else still racing is cut short by them either.
+// waited for; nobody else still racing is cut short by them either. A place
+// once announced stands in the results, the leaver's number included.
 TEST(MatchRules, ARaceEndsWhenEveryoneStillInItHasFinishedOrLeft)
 {
     RulesLobby leaver(modeRace, {"Ben", "Cid"});
     Session& host = leaver.host;
     host.startMatch();
-    host.matchTime = 20.0f;
-    host.playerFinished(1, 20.0f);
-    host.matchTime = 21.0f;
-    host.checkMatchEnd(false);
+    raceOn(host, {1, 2}, 20.0f);
+    hearFinishAtGoal(host, 1, 20.0f);
+    raceOn(host, {2}, 21.0f);
     host.players.erase(host.players.begin() + 1);  // Ben finished, then left
     host.checkMatchEnd(true);
-    host.matchTime = 24.0f;
-    host.playerFinished(2, 24.0f);
+    raceOn(host, {2}, 24.0f);
+    hearFinishAtGoal(host, 2, 24.0f);
     host.matchTime = 26.0f;
     host.checkMatchEnd(false);
     EXPECT_TRUE(host.started) << "Hanna is still racing";
     host.playerFinished(0, 26.0f);
     EXPECT_FALSE(host.started);
     EXPECT_EQ(leaver.notices(), (std::vector<std::string>{"Ben finished 1st!", "Cid finished 2nd!", "Hanna finished 3rd!"}));
-    EXPECT_EQ(host.findPlayer(2)->place, 1);
-    EXPECT_EQ(host.findPlayer(0)->place, 2);
+    EXPECT_EQ(host.findPlayer(2)->place, 2);
+    EXPECT_EQ(host.findPlayer(0)->place, 3);
 
     RulesLobby latecomer(modeRace, {"Ben", "Dee"});
     latecomer.host.startMatch();
     latecomer.host.findPlayer(2)->lives = 0;  // Dee joined during the race
-    latecomer.host.matchTime = 30.0f;
-    latecomer.host.playerFinished(2, 30.0f);
-    latecomer.host.playerFinished(1, 30.0f);
+    raceOn(latecomer.host, {1, 2}, 30.0f);
+    hearFinishAtGoal(latecomer.host, 2, 30.0f);
+    hearFinishAtGoal(latecomer.host, 1, 30.0f);
     EXPECT_TRUE(latecomer.host.started);
     latecomer.host.playerFinished(0, 30.0f);
     EXPECT_FALSE(latecomer.host.started);
@@ -279,7 +279,9 @@ TEST(MatchRules, TogetherFinishClearsTheChapterForEveryone)
 {
     RulesLobby lobby(modeTogether, {"Ben", "Cid"});
     lobby.host.startMatch();
+    lobby.host.finishZone = FinishZone{Vec3{5.0f, 2.0f, 5.0f}, exitPortalReach, exitPortalHeight};
     lobby.host.playerFinished(1, 88.0f);
+    hearPose(lobby.host, 1, 1.0f, Vec3{5.5f, 2.0f, 5.0f});
     EXPECT_EQ(lobby.notices().back(), "Ben beat the chapter boss - chapter cleared together!");
     for (const Player& player : lobby.host.players)
     {

@@ -6,6 +6,7 @@
 #include "mp/net/session.hpp"
 #include "mp_session_support.hpp"
 #include "world/content.hpp"
+#include "world/level.hpp"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -113,7 +114,9 @@ TEST(PeerBounds, FinishAndMatchTimesStayWithinTheMatchLength)
     {
         HostLobby lobby(c.mode, {"Ben", "Cid"});
         lobby.host.startMatch();
+        lobby.host.finishZone = FinishZone{Vec3{}, exitPortalReach, exitPortalHeight};
         lobby.host.playerFinished(1, c.reported);
+        hearPose(lobby.host, 1, finishedProgress - 10.0f);  // at the goal, or the exit
         EXPECT_EQ(lobby.host.findPlayer(1)->finishTime, c.kept) << c.mode << " " << c.reported;
     }
 
@@ -229,79 +232,85 @@ TEST(PeerBounds, ABattleWhoseOtherPlayersLeaveEndsWithTheLastOnesWin)
     EXPECT_EQ(lobby.host.players[0].place, 1);
 }
 
-// A finish report trails the host's clock by the way the start took to the
-// guest and the report took back. A time further behind than the allowance
-// is raised to it, one ahead of the clock is taken as it is, and a bad one
-// counts as the whole match.
-TEST(PeerBounds, FinishTimesAreHeldAgainstTheHostsClock)
+// A finish counts with the time its racer reported once the racer's next
+// pose bears it out: a race pose sent after the goal, or, Together, a pose at
+// the chapter's exit. Claimed anywhere else it gets no place, starts no 30 s
+// countdown and ends nothing, however early or late it was sent.
+TEST(PeerBounds, AFinishCountsOnlyWhenTheRacersNextPoseShowsTheGoal)
 {
+    enum Next { AfterGoal, OnCourse, AtExit, AwayFromExit };
     struct Row
     {
         int mode;
         float heardAt;
         float reported;
-        float kept;
+        Next next;
+        bool counts;
     };
     const std::vector<Row> cases = {
-        {modeRace, 60.0f, 0.0f, 60.0f - finishAllowance},
-        {modeRace, 60.0f, 59.5f, 59.5f},
-        {modeAttackRace, 60.0f, 58.0f, 60.0f - finishAllowance},
-        {modeRace, 60.0f, 61.0f, 61.0f},
-        {modeRace, 0.5f, 0.0f, 0.0f},
-        {modeRace, 60.0f, std::numeric_limits<float>::quiet_NaN(), raceTimeLimit},
-        {modeTogether, 400.0f, 12.0f, 400.0f - finishAllowance},
+        {modeRace, 4.0f, 3.95f, OnCourse, false},       // sent at the start, far from the goal
+        {modeAttackRace, 60.0f, 20.0f, OnCourse, false},
+        {modeRace, 38.0f, 30.22f, AfterGoal, true},     // heard after a long stall: its own time stands
+        {modeAttackRace, 12.1f, 12.0f, AfterGoal, true},
+        {modeTogether, 88.1f, 88.0f, AtExit, true},
+        {modeTogether, 88.1f, 88.0f, AwayFromExit, false},
     };
+    const Vec3 exit{5.0f, 2.0f, 5.0f};
     for (const Row& c : cases)
     {
-        HostLobby lobby(c.mode, {"Ben", "Cid"});
-        lobby.host.startMatch();
-        lobby.host.matchTime = c.heardAt;
-        lobby.host.playerFinished(1, c.reported);
-        EXPECT_EQ(lobby.host.findPlayer(1)->finishTime, c.kept) << c.mode << " " << c.heardAt << " " << c.reported;
+        HostLobby lobby(c.mode, {"Ben", "Cid"}, 2);
+        Session& host = lobby.host;
+        host.startMatch();
+        host.finishZone = FinishZone{exit, exitPortalReach, exitPortalHeight};
+        host.events.clear();
+        host.matchTime = c.heardAt;
+        lobby.conn(1).inbox.push_back(makePacket(writeFinished({c.reported})));
+        host.updateHost(1.0f / 60.0f);
+        EXPECT_EQ(host.firstFinishTime, -1.0f) << "nothing counts before the pose";
+        const float progress = c.next == AfterGoal ? finishedProgress - c.reported : 10.0f;
+        const Vec3 at = c.next == AtExit ? exit + Vec3{0.6f, 0.5f, 0.0f} : Vec3{40.0f, 0.0f, 0.0f};
+        hearPose(host, 1, progress, at);
+        host.matchTime = c.heardAt + raceAfterFirst + 1.0f;
+        host.checkMatchEnd(false);
+
+        const std::string row = std::to_string(c.mode) + " " + std::to_string(c.reported);
+        const Player& ben = *host.findPlayer(1);
+        EXPECT_EQ(ben.finishTime, c.counts ? c.reported : 0.0f) << row;
+        EXPECT_EQ(host.started, !c.counts) << row << ": ended by the 30 s countdown or the finish";
+        const bool told = std::any_of(host.events.begin(), host.events.end(),
+                                      [](const Event& event) { return event.type == EventNotice; });
+        EXPECT_EQ(told, c.counts) << row;
+        if (isRace(c.mode) && c.counts)
+        {
+            EXPECT_EQ(host.firstFinishTime, c.heardAt) << row;
+        }
     }
 }
 
-// Reports come in over connections of different speeds. Within the allowance
-// places follow the times the racers reported, not the order the reports
-// arrive in; a place is given once no report on its way can beat it, and
-// then never moves.
-TEST(PeerBounds, RacePlacesFollowTheTimesAndNeverMoveOnceAnnounced)
+// On the relay a stranger can post under a guest's token. Its finish, sent
+// at the start, meets the guest's own next pose on the course and counts for
+// nothing; the guest's real finish later counts with its own time, also when
+// the pose behind it comes a frame later.
+TEST(PeerBounds, AStrangersFinishUnderAGuestsTokenCountsForNothing)
 {
-    HostLobby lobby(modeRace, {"Ben", "Cid", "Dee"});
+    HostLobby lobby(modeRace, {"Gus"}, 1);
     Session& host = lobby.host;
     host.startMatch();
-    const auto at = [&](float seconds) {
-        host.matchTime = seconds;
-        host.checkMatchEnd(false);
-    };
-    at(50.6f);
-    host.playerFinished(1, 50.0f);
-    at(50.9f);
-    host.playerFinished(2, 49.95f);  // faster than Ben, over a slower line
+    raceOn(host, {1}, 5.95f);
+    lobby.conn(1).inbox.push_back(makePacket(writeFinished({5.92f})));
+    host.updateHost(1.0f / 60.0f);
+    raceOn(host, {1}, 40.0f);
+    EXPECT_EQ(host.firstFinishTime, -1.0f);
     EXPECT_EQ(host.findPlayer(1)->place, 0);
-    EXPECT_EQ(host.findPlayer(2)->place, 0);
-    at(50.0f + finishAllowance);
-    EXPECT_EQ(host.findPlayer(2)->place, 1);
-    EXPECT_EQ(host.findPlayer(1)->place, 2);
+    EXPECT_TRUE(host.started);
 
-    // A time from the race's start, heard late: raised, and placed behind.
-    at(53.0f);
-    host.playerFinished(3, 1.0f);
-    EXPECT_EQ(host.findPlayer(3)->place, 3);
-    EXPECT_EQ(host.findPlayer(3)->finishTime, 53.0f - finishAllowance);
-    EXPECT_EQ(host.findPlayer(2)->place, 1);
-    EXPECT_EQ(host.findPlayer(1)->place, 2);
-
-    at(60.0f);
-    host.playerFinished(0, 60.0f);
-    EXPECT_FALSE(host.started);
-    std::vector<std::string> notices;
-    for (const Event& event : host.events)
-        if (event.type == EventNotice)
-            notices.push_back(event.text);
-    EXPECT_EQ(notices, (std::vector<std::string>{"Cid finished 1st!", "Ben finished 2nd!", "Dee finished 3rd!",
-                                                 "Hanna finished 4th!"}));
-    EXPECT_EQ(rankOrder(host.players, modeRace), (std::vector<int>{2, 1, 3, 0}));
+    lobby.conn(1).inbox.push_back(makePacket(writeFinished({39.9f})));
+    host.updateHost(1.0f / 60.0f);
+    EXPECT_EQ(host.findPlayer(1)->place, 0) << "its pose is still on the line";
+    hearPose(host, 1, finishedProgress - 39.95f);
+    host.checkMatchEnd(false);
+    EXPECT_EQ(host.findPlayer(1)->place, 1);
+    EXPECT_EQ(host.findPlayer(1)->finishTime, 39.9f);
 }
 
 // Knock-outs and falls travel as a byte: the host's count stops at 255, so

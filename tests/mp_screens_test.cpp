@@ -10,6 +10,7 @@
 #include "mp/lobby_screens.hpp"
 #include "mp/match_hud.hpp"
 #include "mp/net/lan.hpp"
+#include "mp/net/messages.hpp"
 #include "mp/text_entry.hpp"
 #include "draw_log_fixture.hpp"
 #include "ui/ui.hpp"
@@ -670,6 +671,7 @@ TEST_F(MpScreensTest, MatchHudPanels)
     // A race: equal progress and other rounds do not count; three ahead is 4th.
     drawn.clear();
     game.matchPlay.matchMode = mp::modeRace;
+    game.mpSession.round = 2;
     MatchHudFigures figures;
     figures.matchRound = 2;
     std::vector<mp::Player> racers = {makePlayer(0, "Me")};
@@ -678,12 +680,35 @@ TEST_F(MpScreensTest, MatchHudPanels)
     {
         mp::Player racer = makePlayer(i, "R");
         racer.poseRound = i == 5 ? 1 : 2;
+        racer.flags = mp::PosePresent;
+        racer.poseAge = 0.1f;
         racer.progress = i == 4 ? 10.0f : 20.0f;
         racers.push_back(racer);
     }
     game.mpSession.players = racers;
     game.drawMatchHudWith(figures);
     EXPECT_NE(text("4th place"), nullptr);
+
+    // The place counts whom the results will: not a racer who left the
+    // match (no pose for a while), but a finisher announced before leaving.
+    struct PlaceRow
+    {
+        float aheadPoseAge;
+        int announced;
+        const char* shown;
+    };
+    for (const PlaceRow& row : {PlaceRow{0.1f, 0, "2nd place"}, PlaceRow{5.0f, 0, "1st place"},
+                                PlaceRow{5.0f, 1, "2nd place"}})
+    {
+        drawn.clear();
+        racers.resize(2);
+        racers[1].poseAge = row.aheadPoseAge;
+        game.mpSession.players = racers;
+        game.mpSession.finishedCount = row.announced;
+        game.drawMatchHudWith(figures);
+        EXPECT_NE(text(row.shown), nullptr) << row.aheadPoseAge << " " << row.announced;
+    }
+    game.mpSession.finishedCount = 0;
 
     // Together with nobody, and no "GO!" fading in.
     drawn.clear();

@@ -2,12 +2,16 @@
 // condition holds, and the free ports and peers a test lobby uses.
 #pragma once
 
+#include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
 #include "mp_broker.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <string>
 #include <thread>
 
 // Ticks the sessions with a small frame time until the condition holds or
@@ -78,4 +82,52 @@ inline void openPracticeLobby(mp::Session& host, int mode, std::initializer_list
     for (const char* name : others)
         host.players.push_back(makePlayer(id++, name));
     host.nextId = id;
+}
+
+// The connection a lobby player speaks through on a host without sockets: a
+// relay connection made for it when it has none; what the test hands the
+// host through it is read as the guest's own.
+inline mp::Conn& guestConn(mp::Session& host, int id)
+{
+    for (const std::unique_ptr<mp::Conn>& conn : host.conns)
+        if (conn->playerId == id)
+            return *conn;
+    host.conns.push_back(std::make_unique<mp::Conn>());
+    host.conns.back()->playerId = id;
+    host.conns.back()->token = "0000" + std::to_string(1000 + id);
+    return *host.conns.back();
+}
+
+// A guest's pose heard by the host: its racer `progress` along the course
+// (a finished racer's poses carry finishedProgress less its clock), at `at`.
+inline void hearPose(mp::Session& host, int id, float progress, Vec3 at = {})
+{
+    mp::PoseMsg pose;
+    pose.round = static_cast<std::uint8_t>(host.round);
+    pose.x = at.x;
+    pose.y = at.y;
+    pose.z = at.z;
+    pose.progress = progress;
+    host.onGuestPacket(guestConn(host, id), mp::makePacket(mp::writePose(pose, false)));
+}
+
+// A guest's finish as its game sends it: the report, then its first pose
+// from the goal.
+inline void hearFinishAtGoal(mp::Session& host, int id, float finishTime)
+{
+    host.onGuestPacket(guestConn(host, id), mp::makePacket(mp::writeFinished({finishTime})));
+    hearPose(host, id, mp::finishedProgress - finishTime);
+}
+
+// The host's clock runs on to `until` at the pose rate while the listed
+// guests race on the course, each pose heard as it is sent.
+inline void raceOn(mp::Session& host, std::initializer_list<int> racing, float until)
+{
+    while (host.matchTime < until)
+    {
+        host.matchTime = std::min(host.matchTime + mp::poseInterval, until);
+        for (int id : racing)
+            hearPose(host, id, 10.0f);
+        host.checkMatchEnd(false);
+    }
 }

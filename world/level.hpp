@@ -138,6 +138,11 @@ struct Region
     float yaw = 0.0f;     // the region's heading
 };
 
+// The exit portal that opens on the boss's arena once the boss is beaten
+// takes a player whose feet come this near its centre, across and up.
+inline constexpr float exitPortalReach = 1.7f;
+inline constexpr float exitPortalHeight = 3.0f;
+
 struct Arena
 {
     Vec3 centre;              // top centre of the arena floor

@@ -89,8 +89,8 @@ std::vector<Mark> findMarks(const ZentTimewheel& game, const Bot& bot)
         marks.push_back(Mark{me, local.position, local.spinTime > 0.0f || local.dashTime > 0.0f});
     for (const mp::RivalPose& pose : game.lobbyPoses())
     {
-        if (pose.id == bot.id || pose.id == me || pose.round != game.matchPlay.matchRound || pose.age >= 1.0f ||
-            (pose.flags & mp::PosePresent) == 0 || (pose.flags & mp::poseUntouchableMask) != 0)
+        if (pose.id == bot.id || pose.id == me || !mp::isRecentPose(pose.round, pose.flags, pose.age, game.matchPlay.matchRound) ||
+            (pose.flags & mp::poseUntouchableMask) != 0)
             continue;
         marks.push_back(Mark{pose.id, pose.position, (pose.flags & attackingFlags) != 0});
     }

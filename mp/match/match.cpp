@@ -116,9 +116,8 @@ std::vector<Vec3> ZentTimewheel::rivalTargets() const
         return targets;
     for (const mp::Player& player : mpSession.players)
     {
-        if (player.id == mpSession.myId || player.poseRound != matchPlay.matchRound || player.poseAge >= 1.0f)
-            continue;
-        if ((player.flags & mp::PosePresent) == 0 || (player.flags & mp::poseUntouchableMask) != 0)
+        if (player.id == mpSession.myId || !mp::hasRecentPose(player, matchPlay.matchRound) ||
+            (player.flags & mp::poseUntouchableMask) != 0)
             continue;
         targets.push_back(player.shownPos + Vec3{0.0f, 0.55f, 0.0f});
     }
@@ -175,6 +174,11 @@ void ZentTimewheel::startTogether(const mp::Event& event, int index)
     shieldRespawn.clear();
     const int chapterIndex = std::clamp(event.map, 0, caseCount - 1);
     enterChapter(chapterIndex, std::clamp(event.part, 0, 5));
+    // The host takes a Together finish only from a player its poses put at
+    // the exit portal, which opens on the boss's arena (touchExitPortal).
+    mpSession.finishZone = mp::FinishZone{};
+    if (!level.arenas.empty())
+        mpSession.finishZone = mp::FinishZone{level.arenas.back().centre, exitPortalReach, exitPortalHeight};
     if (event.part == 0)
     {
         CharacterState& me = localPlayers[0].state;
@@ -358,7 +362,7 @@ Vec3 ZentTimewheel::pickSpawnPoint() const
         float nearest = 1e9f;
         for (const mp::RivalPose& pose : poses)
         {
-            if (pose.id == me || pose.round != matchPlay.matchRound || (pose.flags & 0x0001) == 0 || pose.age >= 3.0f)
+            if (pose.id == me || !mp::isRecentPose(pose.round, pose.flags, pose.age, matchPlay.matchRound))
                 continue;
             nearest = std::min(nearest, length(pose.position - point));
         }

@@ -14,7 +14,6 @@
 namespace
 {
 
-constexpr float poseInterval = 0.05f;     // seconds between poses
 constexpr float heartReturn = 12.0f;      // seconds a taken Battle heart stays away
 constexpr float shieldReturn = 15.0f;     // seconds a taken shield stays away
 constexpr float noHeight = 1000000000.0f; // lowest course point of an empty course
@@ -30,8 +29,7 @@ Vec3 flatUnit(float x, float z)
 
 bool targetable(const mp::Player& player, int myId, int round)
 {
-    return player.id != myId && player.poseRound == round && (player.flags & mp::PosePresent) != 0 &&
-           (player.flags & mp::poseUntouchableMask) == 0 && player.poseAge < 1.0f;
+    return player.id != myId && mp::hasRecentPose(player, round) && (player.flags & mp::poseUntouchableMask) == 0;
 }
 
 } // namespace
@@ -362,11 +360,11 @@ void ZentTimewheel::sendPose(float dt)
     matchPlay.statePacketTimer -= dt;
     if (matchPlay.statePacketTimer > 0.0f)
         return;
-    matchPlay.statePacketTimer = poseInterval;
+    matchPlay.statePacketTimer = mp::poseInterval;
     const CharacterState& me = localPlayers[0].state;
     float progress = 0.0f;
     if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
-        progress = matchPlay.finished ? 100000.0f - matchPlay.matchClock : polylineProgress(matchLevel.course, me.position);
+        progress = matchPlay.finished ? mp::finishedProgress - matchPlay.matchClock : polylineProgress(matchLevel.course, me.position);
     else if (matchPlay.matchMode == mp::modeTogether)
         progress = static_cast<float>(arenaFights.bossesBeaten);
     mp::PoseMsg msg;

@@ -92,16 +92,43 @@ float boundedTime(float seconds, float limit)
     return std::clamp(seconds, 0.0f, limit);
 }
 
-float judgedFinishTime(float reported, float heardAt, int mode)
+std::string placeSuffix(int place)
 {
-    const float limit = matchLength(mode);
-    return std::max(boundedTime(reported, limit), boundedTime(heardAt - finishAllowance, limit));
+    if (place == 1)
+        return "st";
+    if (place == 2)
+        return "nd";
+    return place == 3 ? "rd" : "th";
 }
 
 std::string placeText(int place)
 {
-    const char* suffix = place == 1 ? "st" : place == 2 ? "nd" : place == 3 ? "rd" : "th";
-    return std::to_string(place) + suffix;
+    return std::to_string(place) + placeSuffix(place);
+}
+
+bool isRecentPose(int poseRound, std::uint16_t flags, float age, int round)
+{
+    return poseRound == round && (flags & PosePresent) != 0 && age < recentPoseAge;
+}
+
+bool hasRecentPose(const Player& player, int round)
+{
+    return isRecentPose(player.poseRound, player.flags, player.poseAge, round);
+}
+
+// Half the marker: no course comes near it, and every finished pose of a
+// race within its time limit lies above it.
+bool showsFinish(float progress)
+{
+    return progress > finishedProgress * 0.5f;
+}
+
+bool insideZone(const FinishZone& zone, Vec3 point, float margin)
+{
+    if (zone.radius <= 0.0f)
+        return false;
+    const float across = std::hypot(point.x - zone.centre.x, point.z - zone.centre.z);
+    return across < zone.radius + margin && std::fabs(point.y - zone.centre.y) < zone.height + margin;
 }
 
 void Session::setMatch(std::uint8_t newMode, int newMap, int newPart)
@@ -122,6 +149,7 @@ void Session::setMatch(std::uint8_t newMode, int newMap, int newPart)
 
 void Session::resetMatchFigures()
 {
+    finishedCount = 0;
     for (Player& player : players)
     {
         player.place = 0;
@@ -142,12 +170,15 @@ void Session::startMatch()
     round = (round + 1) % roundCount;
     matchTime = 0.0f;
     firstFinishTime = -1.0f;
-    finishedCount = 0;
     heardFinishes.clear();
     seed = (randomWord() << 16) ^ randomWord();
     resetMatchFigures();
     for (Player& player : players)
+    {
         player.progress = 0.0f;
+        player.sighting = CourseSighting{};
+        player.claimedFinish = -1.0f;
+    }
 
     // The state carrying the new round goes first, then the start itself.
     sendState();
@@ -189,49 +220,115 @@ void Session::reportKnockout(int knockerId)
         hostConn->queue(writeKnockedOut({knockerId}));
 }
 
+// A finish counts with the time its racer reported, once the racer's own
+// poses bear it out. The host's own game judged its own character; a guest's
+// report waits for the next pose of that racer, which shows the goal or
+// drops the report: a finish claimed away from the goal gets no place,
+// starts no countdown and ends nothing.
 void Session::playerFinished(int playerId, float finishTime)
 {
     Player* player = findPlayer(playerId);
     if (role != roleHost || !started || !player || !inPlay(*player))
         return;
-    const float judged = judgedFinishTime(finishTime, matchTime, mode);
+    if (isRace(mode) && finishedOrHeard(*player, heardFinishes))
+        return;
+    if (mode != modeTogether && !isRace(mode))
+        return;
+    const float reported = boundedTime(finishTime, matchLength(mode));
+    if (playerId == myId)
+        takeFinish(*player, reported);
+    else
+        player->claimedFinish = reported;
+}
 
-    if (isRace(mode))
+// Host, for a guest's pose of the running round: the pose judges a finish
+// the racer reported before it, and a race pose on the course tells how far
+// the racer's own clock has surely got. Two poses in a row that came at the
+// pace poses are sent show a line that is not catching up on a backlog.
+void Session::onGuestPose(Player& player)
+{
+    if (role != roleHost || !started || player.poseRound != round)
+        return;
+    CourseSighting& sighting = player.sighting;
+    const float gap = matchTime - sighting.heardAt;
+    const bool paced = sighting.heardAt >= 0.0f && gap >= poseInterval * 0.5f && gap <= poseLagAllowance;
+    const bool steady = paced && sighting.paced;
+    sighting.paced = paced;
+    sighting.heardAt = matchTime;
+    judgeClaimedFinish(player);
+    if (started && isRace(mode) && !showsFinish(player.progress))
+        noteCourseSighting(player, steady);
+}
+
+void Session::judgeClaimedFinish(Player& player)
+{
+    const float claimed = player.claimedFinish;
+    if (claimed < 0.0f)
+        return;
+    player.claimedFinish = -1.0f;
+    const bool atGoal = isRace(mode) ? showsFinish(player.progress)
+                                     : insideZone(finishZone, player.targetPos, finishZoneMargin);
+    if (atGoal)
+        takeFinish(player, claimed);
+}
+
+// A pose heard within a steady flow left the racer at most a round trip
+// before the host's clock. One heard after a silence, or in a burst of
+// several at once, may have waited on the line: it vouches only for one pose
+// step past the last, so a stall never makes a racer look further on than it
+// was.
+void Session::noteCourseSighting(Player& player, bool steady)
+{
+    float& seen = player.sighting.seenClock;
+    const float trailing = matchTime - poseLagAllowance;
+    seen = std::max(seen, steady ? trailing : std::min(trailing, seen + poseInterval));
+}
+
+void Session::takeFinish(Player& player, float finishTime)
+{
+    if (mode == modeTogether)
     {
-        // A racer's first finish stands. Its place waits until no report
-        // still on its way can beat it, so places follow the times and one
-        // announced never moves.
-        if (finishedOrHeard(*player, heardFinishes))
-            return;
-        player->finishTime = judged;
-        const auto later = std::find_if(heardFinishes.begin(), heardFinishes.end(),
-                                        [&](const HeardFinish& finish) { return finish.time > judged; });
-        heardFinishes.insert(later, HeardFinish{playerId, judged});
-        if (firstFinishTime < 0.0f)
-            firstFinishTime = matchTime;
-        if (everyRacerFinished())
-            finishMatch(true);
-        else
-            placeHeardFinishes(false);
-    }
-    else if (mode == modeTogether)
-    {
-        broadcastNotice(player->name + " beat the chapter boss - chapter cleared together!");
+        broadcastNotice(player.name + " beat the chapter boss - chapter cleared together!");
         for (Player& each : players)
         {
             each.place = 1;
-            each.finishTime = judged;
+            each.finishTime = finishTime;
         }
         finishMatch(false);
+        return;
     }
+    player.finishTime = finishTime;
+    const auto later = std::find_if(heardFinishes.begin(), heardFinishes.end(),
+                                    [&](const HeardFinish& finish) { return finish.time > finishTime; });
+    heardFinishes.insert(later, HeardFinish{player.id, finishTime});
+    if (firstFinishTime < 0.0f)
+        firstFinishTime = matchTime;
+    if (everyRacerFinished())
+        finishMatch(true);
+    else
+        placeHeardFinishes(false);
 }
 
-// Any report heard later is judged at least `finishAllowance` before the
-// clock that hears it, so a finish that far behind the clock has its place.
-// A racer who left before then gets none.
+// A finish at time T could still be beaten by a racer still out unless that
+// racer has been seen on the course after T: its reports come in order, so
+// a finish of its own before T would have come first. The host is seen at
+// its own clock; a racer who left is not waited for.
+bool Session::noRacerCouldBeat(const HeardFinish& finish) const
+{
+    return std::all_of(players.begin(), players.end(), [&](const Player& player) {
+        if (player.id == finish.playerId || !inPlay(player) || finishedOrHeard(player, heardFinishes))
+            return true;
+        const float seen = player.id == myId ? matchTime : player.sighting.seenClock;
+        return seen >= finish.time;
+    });
+}
+
+// Places go out in the order of the reported times, each once no racer
+// still out could beat it; an announced place never changes. A racer who
+// left before its place gets none, and the count goes on without it.
 void Session::placeHeardFinishes(bool all)
 {
-    while (!heardFinishes.empty() && (all || heardFinishes.front().time <= matchTime - finishAllowance))
+    while (!heardFinishes.empty() && (all || noRacerCouldBeat(heardFinishes.front())))
     {
         const int playerId = heardFinishes.front().playerId;
         heardFinishes.erase(heardFinishes.begin());
@@ -326,17 +423,48 @@ void Session::finishMatch(bool ranked)
         return;
     placeHeardFinishes(true);
     if (ranked)
-    {
-        const std::vector<int> order = rankOrder(players, mode);
-        for (std::size_t i = 0; i < order.size(); ++i)
-            players[static_cast<std::size_t>(order[i])].place = static_cast<int>(i) + 1;
-    }
+        rankPlayers();
     started = false;
     sendState();
     queueAccepted(writeMatchOver());
     Event event;
     event.type = EventMatchOver;
     events.push_back(event);
+}
+
+// The results follow the ranking order. A race's announced places stand, a
+// racer who left after its place keeping its number, so no player's result
+// differs from what everyone was told; the others follow on.
+void Session::rankPlayers()
+{
+    const bool keepPlaces = isRace(mode);
+    int next = keepPlaces ? finishedCount : 0;
+    for (int index : rankOrder(players, mode))
+    {
+        Player& player = players[static_cast<std::size_t>(index)];
+        if (!keepPlaces || player.place <= 0)
+            player.place = ++next;
+    }
+}
+
+// The place a racer holds now, counted as the results will count it: after
+// every announced place, a leaver's too, and after each racer still out who
+// is on the stage and further along the course by its last pose.
+int Session::racePlace(int playerId) const
+{
+    const Player* racer = findPlayer(playerId);
+    if (!racer)
+        return 0;
+    if (racer->place > 0)
+        return racer->place;
+    int place = finishedCount + 1;
+    for (const Player& other : players)
+    {
+        const bool ahead = other.progress > racer->progress;
+        if (other.id != playerId && other.place <= 0 && inPlay(other) && hasRecentPose(other, round) && ahead)
+            ++place;
+    }
+    return place;
 }
 
 // Tested by the host every frame of a match, besides the finishes and

@@ -48,9 +48,17 @@ inline constexpr int roundCount = 250;           // rounds count 0..249
 inline constexpr int maxPlayerId = 250;          // guests and bots get 1..250, the host 0
 inline constexpr int maxBotLevel = 2;            // 0 Easy, 1 Normal, 2 Hard
 inline constexpr int maxWireCount = 255;         // knock-outs and falls travel as one byte
-// Seconds a finish report may trail the host's clock: the start's way to the
-// guest and the report's way back, a round trip through a slow relay.
-inline constexpr float finishAllowance = 1.0f;
+// Seconds a pose may trail the host's clock: the start's way to the guest and
+// the pose's way back, a round trip through a slow relay.
+inline constexpr float poseLagAllowance = 1.0f;
+inline constexpr float poseInterval = 0.05f;     // seconds between a character's poses
+// A racer's poses carry this minus its match clock once it has finished,
+// far beyond the length of any course.
+inline constexpr float finishedProgress = 100000.0f;
+inline constexpr float recentPoseAge = 1.0f;     // an older pose no longer shows where a player is
+// Units a pose may lie outside the finish zone: the way a player can go
+// between touching it and its next pose going out.
+inline constexpr float finishZoneMargin = 3.0f;
 
 inline constexpr int hostReadLimit = 200;        // messages per connection and frame
 inline constexpr int guestReadLimit = 400;       // messages per frame
@@ -72,6 +80,14 @@ inline constexpr std::size_t maxNoticeBytes = 90;
 inline constexpr std::size_t maxReasonBytes = 160; // a host's refusal shown as our error
 inline constexpr const char* hostClosedLobby = "The host closed the lobby."; // its Reject to relay guests
 
+// How far the host has seen a guest's racer get, from its poses on the course.
+struct CourseSighting
+{
+    float seenClock = 0.0f;             // the racer's own match clock, surely reached
+    float heardAt = -1.0f;              // host clock when its last pose came, -1 none
+    bool paced = false;                 // that pose came at the pace poses are sent
+};
+
 // One lobby player. Only id, name, hero (and for bots bot and level) are set
 // when it is made; the rest comes from the match and the poses.
 struct Player
@@ -92,15 +108,26 @@ struct Player
     Vec3 shownPos;                      // drawn, eased toward targetPos by the game
     Vec3 targetPos;                     // position of the last pose
     float poseAge = 99.0f;              // seconds since the last pose; the game grows it
+    CourseSighting sighting;            // host: what its poses tell of a guest's race
+    float claimedFinish = -1.0f;        // host: a finish time reported, not yet borne out by a pose
     bool bot = false;                   // a bot run by the host
     int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
 };
 
-// A racer's finish the host has heard and not yet given a place.
+// A racer's finish the host has taken and not yet given a place.
 struct HeardFinish
 {
     int playerId = 0;
-    float time = 0.0f;                  // judged finish time, match seconds
+    float time = 0.0f;                  // reported finish time, the racer's match seconds
+};
+
+// Where a chapter played Together ends: its exit portal, as the host's own
+// game built the chapter. A radius of 0 is no place at all.
+struct FinishZone
+{
+    Vec3 centre;
+    float radius = 0.0f;                // across, in the ground plane
+    float height = 0.0f;                // up and down from the centre
 };
 
 enum EventType : int
@@ -158,11 +185,18 @@ std::vector<int> rankOrder(const std::vector<Player>& players, int mode);
 float matchLength(int mode);
 // Seconds put into 0..limit; a value that is no number at all counts as the limit.
 float boundedTime(float seconds, float limit);
-// A reported finish time as the host takes it: within the match's length, and
-// raised to `finishAllowance` before the host's clock when the report was heard.
-float judgedFinishTime(float reported, float heardAt, int mode);
+// "st", "nd", "rd" or "th" after a place number.
+std::string placeSuffix(int place);
 // "1st", "2nd", "3rd", "4th", ...
 std::string placeText(int place);
+// A pose of the round from a player on the stage, heard lately enough to
+// show where that player is.
+bool isRecentPose(int poseRound, std::uint16_t flags, float age, int round);
+bool hasRecentPose(const Player& player, int round);
+// A race pose sent after its racer reached the goal.
+bool showsFinish(float progress);
+// The point lies in the zone, widened by `margin` every way.
+bool insideZone(const FinishZone& zone, Vec3 point, float margin);
 
 class Session
 {
@@ -221,6 +255,7 @@ public:
     void finishMatch(bool ranked);
     Event startEvent() const;
     void checkMatchEnd(bool playerRemoved);
+    int racePlace(int playerId) const;
 
     int role = roleIdle;                         // 0 idle, 1 host, 2 guest
     bool online = false;                         // the lobby goes through the relay
@@ -254,8 +289,9 @@ public:
     std::uint32_t localAddress = 0;              // host: own IPv4 as an integer
     int portIndex = 0;                           // host: listening on firstPort + index; -1 none
     int nextId = 1;                              // id of the next guest or bot
-    int finishedCount = 0;                       // racers given a place, leavers included
+    int finishedCount = 0;                       // places announced, leavers included (a guest: listed)
     std::vector<HeardFinish> heardFinishes;      // host: finishes waiting for their place, by time
+    FinishZone finishZone;                       // host, Together: where a finish is made
     int discoveryRetry = 0;                      // frames counted between discovery binds
     float beaconTimer = 0.0f;                    // host: seconds since the last beacon
     float stateTimer = 0.0f;                     // host: seconds since the last state
@@ -301,8 +337,14 @@ private:
     int takeNextId();
     bool hasBots() const;
     void resetMatchFigures();
+    void onGuestPose(Player& player);
+    void takeFinish(Player& player, float finishTime);
+    void judgeClaimedFinish(Player& player);
+    void noteCourseSighting(Player& player, bool steady);
+    bool noRacerCouldBeat(const HeardFinish& finish) const;
     void placeHeardFinishes(bool all);
     bool everyRacerFinished() const;
+    void rankPlayers();
 };
 
 // A hero index from a peer, clamped into the hero table.

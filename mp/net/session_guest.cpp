@@ -201,6 +201,9 @@ void Session::takeStatePlayers(const std::vector<StatePlayer>& entries)
         player.bot = entry.bot;
         player.level = std::min(entry.level, maxBotLevel);
         list.push_back(player);
+        // The places a running race has announced, a leaver's included.
+        if (started)
+            finishedCount = std::max(finishedCount, player.place);
     }
     players = std::move(list);
 }

@@ -336,6 +336,7 @@ void Session::onAcceptedPacket(Conn& conn, Player& player, const Bytes& message)
             return;
         applyPose(player, pose.round, Vec3{pose.x, pose.y, pose.z}, pose.yaw, pose.flags, pose.hearts, pose.progress);
         queueAccepted(forwardPose(message, id), &conn);
+        onGuestPose(player);
         return;
     }
     case MsgFinished:
