@@ -101,6 +101,10 @@ void ZentTimewheel::update(float dt)
 // music of a screen on top.
 void ZentTimewheel::switchScreen(Screen next, ScreenFresh fresh)
 {
+    // The multiplayer menu's error tells of a try made on this visit; a
+    // player who leaves the menu and comes back finds it clean.
+    if (screen == Screen::MultiplayerMenu && next != Screen::MultiplayerMenu)
+        mpSession.forgetError();
     screen = next;
     if (fresh == ScreenFresh::Nothing)
         return;

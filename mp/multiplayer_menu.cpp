@@ -205,7 +205,7 @@ void ZentTimewheel::pasteClipboard()
 void ZentTimewheel::onCodeEdited()
 {
     if (mp::parseCode(codeEntry).ok)
-        mpSession.error.clear();
+        mpSession.forgetError();
 }
 
 void ZentTimewheel::joinByCode()
@@ -214,6 +214,7 @@ void ZentTimewheel::joinByCode()
     const mp::CodeInfo code = mp::parseCode(codeEntry);
     if (!code.ok)
     {
+        mpSession.forgetError();
         mpSession.error = "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.";
         playSound(Sfx::RefusalBuzz, 1.0f);
         return;

@@ -9,6 +9,7 @@
 #include "mp/clipboard.hpp"
 #include "mp/lobby_screens.hpp"
 #include "mp/match_hud.hpp"
+#include "mp/net/conn.hpp"
 #include "mp/net/lan.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/text_entry.hpp"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace
@@ -80,6 +82,74 @@ protected:
         return nullptr;
     }
     const DrawnItem* text(const std::string& wanted) const { return textEqualTo(wanted); }
+    // The menu hears beacons on a port of its own, sent from loopback.
+    void listenForLobbies()
+    {
+        auto listening = std::make_unique<sf::UdpSocket>();
+        ASSERT_EQ(listening->bind(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
+        listening->setBlocking(false);
+        discoveryPort = listening->getLocalPort();
+        game.mpSession.discoverySocket = std::move(listening);
+        ASSERT_EQ(beaconSender.bind(sf::Socket::AnyPort, lobbyHost), sf::Socket::Status::Done);
+    }
+    // Sends one beacon and runs the multiplayer poll until the lobby is
+    // listed with the beacon's player count.
+    bool hearLobby(const char* host, int lobbyPort)
+    {
+        beaconPlayers = beaconPlayers % 5 + 1;
+        const std::string count = std::to_string(beaconPlayers) + "/6";
+        mp::sendBeacon(beaconSender, mp::writeBeacon(host, lobbyPort, beaconPlayers), sf::IpAddress::LocalHost,
+                       discoveryPort);
+        const auto listed = [&]
+        {
+            return std::any_of(game.mpSession.foundLobbies.begin(), game.mpSession.foundLobbies.end(),
+                               [&](const mp::FoundLobby& lobby)
+                               { return lobby.hostName == host && lobby.playersText == count; });
+        };
+        for (int tries = 0; tries < 200 && !listed(); ++tries)
+        {
+            game.updateMultiplayer(0.01f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return listed();
+    }
+    // Joins, from the lobby screen, a lobby at `lobbyHost` that refuses, and
+    // runs the multiplayer poll until the refusal is back on the menu. The
+    // guest closes first, so the lobby's port is free again at once. The
+    // lobby's port; 0 when none was free.
+    unsigned short failJoiningALobby()
+    {
+        sf::TcpListener listener;
+        unsigned short port = 0;
+        for (int index = 0; index < mp::lobbyPortCount && port == 0; ++index)
+        {
+            const auto tried = static_cast<unsigned short>(mp::firstLobbyPort + index);
+            if (listener.listen(tried, lobbyHost) == sf::Socket::Status::Done)
+                port = tried;
+        }
+        if (port == 0)
+            return 0;
+        listener.setBlocking(false);
+        game.setScreen(Screen::Lobby);
+        game.mpSession.joinLan(lobbyHost, port, "Gus", 0);
+        sf::TcpSocket taken;
+        bool refused = false;
+        for (int tries = 0; tries < 1000 && game.screen != Screen::MultiplayerMenu; ++tries)
+        {
+            if (!refused && listener.accept(taken) == sf::Socket::Status::Done)
+            {
+                sf::Packet refusal = mp::makePacket(mp::writeReject({"That lobby is full."}));
+                refused = taken.send(refusal) == sf::Socket::Status::Done;
+            }
+            game.updateMultiplayer(0.01f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return port;
+    }
+    const sf::IpAddress lobbyHost{127, 0, 0, 77};  // the test's lobbies beacon and listen here
+    sf::UdpSocket beaconSender;
+    unsigned short discoveryPort = 0;
+    int beaconPlayers = 0;  // each beacon tells another count, so the next one is known when heard
     // A guest welcomed into a lobby whose host is player 0.
     void becomeGuest()
     {
@@ -502,37 +572,52 @@ TEST_F(MpScreensTest, StaleMenuErrorClears)
         game.typeChar(static_cast<std::uint32_t>(c));
     EXPECT_TRUE(game.mpSession.error.empty());
 
-    auto listening = std::make_unique<sf::UdpSocket>();
-    ASSERT_EQ(listening->bind(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
-    listening->setBlocking(false);
-    const unsigned short port = listening->getLocalPort();
-    game.mpSession.discoverySocket = std::move(listening);
-    sf::UdpSocket sender;
-    ASSERT_EQ(sender.bind(sf::Socket::AnyPort), sf::Socket::Status::Done);
-    const auto hear = [&](const char* host, int lobbyPort)
-    {
-        mp::sendBeacon(sender, mp::writeBeacon(host, lobbyPort, 2), sf::IpAddress::LocalHost, port);
-        const auto listed = [&]
-        {
-            return std::any_of(game.mpSession.foundLobbies.begin(), game.mpSession.foundLobbies.end(),
-                               [&](const mp::FoundLobby& lobby) { return lobby.hostName == host; });
-        };
-        for (int tries = 0; tries < 200 && !listed(); ++tries)
-        {
-            game.updateMultiplayer(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return listed();
-    };
-
+    listenForLobbies();
     game.mpSession.error = error;
-    ASSERT_TRUE(hear("Ann", 47807));
+    ASSERT_TRUE(hearLobby("Ann", 47807));
     EXPECT_EQ(game.mpSession.error, error) << "heard while the menu starts listening";
     game.updateMultiplayer(2.5f);
-    ASSERT_TRUE(hear("Ann", 47807));
+    ASSERT_TRUE(hearLobby("Ann", 47807));
     EXPECT_EQ(game.mpSession.error, error) << "the same lobby again";
-    ASSERT_TRUE(hear("Bob", 47808));
+    ASSERT_TRUE(hearLobby("Bob", 47808));
     EXPECT_TRUE(game.mpSession.error.empty());
+}
+
+// A join that fails sends the player back to the menu with the error, which
+// names the lobby tried. Leaving the menu ends it, by the Back button or the
+// back key alike; so does the lobby it names beaconing again once the menu
+// has listened a while, though it never left the list. Another lobby that
+// stays listed changes nothing.
+TEST_F(MpScreensTest, MenuErrorEndsWithTheVisitAndWhenItsLobbyIsHeardAgain)
+{
+    const std::function<void()> leaves[] = {
+        [&] { game.activateMultiplayerButton(100); },
+        [&] { game.onMenuBack(); },
+    };
+    for (const std::function<void()>& leave : leaves)
+    {
+        ASSERT_NE(failJoiningALobby(), 0) << "the lobby ports are all taken";
+        ASSERT_EQ(game.screen, Screen::MultiplayerMenu);
+        ASSERT_EQ(game.mpSession.error, "That lobby is full.");
+        leave();
+        ASSERT_EQ(game.screen, Screen::Title);
+        game.setScreen(Screen::MultiplayerMenu);
+        EXPECT_TRUE(game.mpSession.error.empty()) << game.mpSession.error;
+    }
+
+    const unsigned short lobbyPort = failJoiningALobby();
+    const std::string error = game.mpSession.error;
+    ASSERT_FALSE(error.empty());
+    const int otherPort = lobbyPort == mp::firstLobbyPort ? lobbyPort + 1 : mp::firstLobbyPort;
+    listenForLobbies();
+    ASSERT_TRUE(hearLobby("Ann", otherPort));
+    ASSERT_TRUE(hearLobby("Gus", lobbyPort));
+    EXPECT_EQ(game.mpSession.error, error) << "heard while the menu starts listening";
+    game.updateMultiplayer(2.5f);
+    ASSERT_TRUE(hearLobby("Ann", otherPort));
+    EXPECT_EQ(game.mpSession.error, error) << "a lobby the error does not name";
+    ASSERT_TRUE(hearLobby("Gus", lobbyPort));
+    EXPECT_TRUE(game.mpSession.error.empty()) << "the lobby the error names, heard again";
 }
 
 TEST(OptionTexts, MapNamesAndRegions)

@@ -67,19 +67,23 @@ void ZentTimewheel::updateDiscoverySocket()
 }
 
 // A lobby that comes up while the menu shows the error of an earlier try is
-// a new chance: the error no longer applies. The lobbies heard in the first
-// seconds of listening were there before; a failed join hears its own again.
+// a new chance: the error no longer applies. So is the lobby the error names
+// ("couldn't reach", "closed") beaconing again. The first seconds of
+// listening change nothing, so the error is read before the lobby it names,
+// which a failed join often hears again at once, takes it away.
 void ZentTimewheel::onLobbiesHeard(const std::vector<mp::FoundLobby>& known, float dt)
 {
     lobbyListenTime = mpSession.discoverySocket ? lobbyListenTime + dt : 0.0f;
     if (lobbyListenTime <= lobbyListenSettle)
         return;
+    const mp::FoundLobby named{mpSession.lanAddress, mpSession.lanPort, {}, {}, 0.0f};
     for (const mp::FoundLobby& lobby : mpSession.foundLobbies)
     {
         const bool heardBefore = std::any_of(known.begin(), known.end(),
                                              [&](const mp::FoundLobby& other) { return sameLobby(lobby, other); });
-        if (!heardBefore)
-            mpSession.error.clear();
+        const bool namedHeardNow = mpSession.lanAddress != 0 && sameLobby(lobby, named) && lobby.age <= 0.0f;
+        if (!heardBefore || namedHeardNow)
+            mpSession.forgetError();
     }
 }
 

@@ -61,7 +61,7 @@ void Session::openLobby(const std::string& name, int hero)
 bool Session::host(bool onlineLobby, const std::string& name, int hero)
 {
     leave();
-    error.clear();
+    forgetError();
 
     listener.setBlocking(false);
     portIndex = -1;
@@ -107,7 +107,7 @@ bool Session::host(bool onlineLobby, const std::string& name, int hero)
 bool Session::practice(const std::string& name, int hero)
 {
     leave();
-    error.clear();
+    forgetError();
     openLobby(name, hero);
     practiceMode = true;
     online = false;
@@ -120,7 +120,9 @@ bool Session::practice(const std::string& name, int hero)
 bool Session::joinLan(const sf::IpAddress& address, std::uint16_t port, const std::string& name, int hero)
 {
     leave();
-    error.clear();
+    forgetError();
+    lanAddress = address.toInteger();
+    lanPort = port;
     role = roleGuest;
     online = false;
     joined = false;
@@ -162,7 +164,7 @@ void Session::pollConnect()
 bool Session::joinOnline(std::uint32_t id, int relayRow, const std::string& name, int hero)
 {
     leave();
-    error.clear();
+    forgetError();
     role = roleGuest;
     online = true;
     joined = false;
@@ -332,6 +334,13 @@ void Session::fail(const std::string& text)
     event.type = EventError;
     event.text = text;
     events.push_back(event);
+}
+
+void Session::forgetError()
+{
+    error.clear();
+    lanAddress = 0;
+    lanPort = 0;
 }
 
 // The lobby's traffic of one frame: a finished connect first, then the

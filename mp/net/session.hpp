@@ -219,6 +219,7 @@ public:
     void setBot(int id, int hero, int level);
     void notice(const std::string& text);
     void fail(const std::string& text);
+    void forgetError();     // the error and the lobby it names
     void pollConnect();
     void pollLan(float dt);
     void update(float dt);  // one frame of lobby traffic: connect poll, relay, host or guest
@@ -262,6 +263,10 @@ public:
     std::string code;                            // invite code; empty until known
     std::string status;                          // status sentence of the lobby screen
     std::string error;                           // last error; survives leave
+    // Guest on the local network: the lobby joined, address and port. Like
+    // `error` it survives leave, so the menu knows which lobby an error names.
+    std::uint32_t lanAddress = 0;                // 0 none
+    std::uint16_t lanPort = 0;
     std::vector<Player> players;                 // lobby order, the host first
     int myId = 0;                                // this game's player id
     bool joined = false;                         // lobby open, or the host welcomed this guest
