@@ -553,6 +553,207 @@ TEST(HostilePeers, FloodsAtFramePaceLetEveryGuestIn)
     runInOwnNetwork(floodTheHostWhileGuestsJoin);
 }
 
+namespace
+{
+
+// Connections opened at a steady pace from the source addresses in turn and
+// each held until the host closes it, until the flood goes out of scope:
+// silent ones say nothing; slow ones send a hello a byte every 0.3 s and
+// never its last. Like ConnectionFlood's they go to another of the host's
+// loopback addresses than the guest's.
+class PacedFlood
+{
+public:
+    enum Kind
+    {
+        Silent,
+        SlowHello,
+    };
+
+    PacedFlood(Kind floodKind, std::vector<std::string> sources, unsigned short lobbyPort, double perSecond)
+        : kind(floodKind), addresses(std::move(sources)), port(lobbyPort), pace(1.0 / perSecond)
+    {
+        thread = std::thread([this] { run(); });
+    }
+
+    ~PacedFlood()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    PacedFlood(const PacedFlood&) = delete;
+    PacedFlood& operator=(const PacedFlood&) = delete;
+
+    long opened() const { return count; }
+
+private:
+    struct Held
+    {
+        int fd = -1;
+        std::size_t sent = 0;      // bytes of the hello sent
+        Clock::time_point last;    // when the last one went
+    };
+
+    void run()
+    {
+        const Bytes hello = tcpPacket(writeHello({2, "zenttimewheel", "Slow", 1}));
+        std::vector<Held> held;
+        std::size_t next = 0;
+        auto due = Clock::now();
+        while (!stop)
+        {
+            // A flood that fell behind (a full backlog holds a connect up)
+            // goes on at its pace rather than in a burst.
+            if (Clock::now() - due > std::chrono::milliseconds(100))
+                due = Clock::now();
+            while (Clock::now() >= due)
+            {
+                due += std::chrono::duration_cast<Clock::duration>(pace);
+                const int fd = connectFrom(addresses[next++ % addresses.size()].c_str(), port, "127.0.1.1");
+                if (fd >= 0)
+                {
+                    held.push_back(Held{fd, 0, Clock::now()});
+                    ++count;
+                }
+            }
+            for (Held& connection : held)
+                keepUp(connection, hello);
+            std::erase_if(held, [](const Held& connection) { return connection.fd < 0; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (const Held& connection : held)
+            ::close(connection.fd);
+    }
+
+    // Sends the next byte when it is due; closes a connection the host closed.
+    void keepUp(Held& connection, const Bytes& hello)
+    {
+        bool closed = false;
+        if (kind == SlowHello && Clock::now() - connection.last > std::chrono::milliseconds(300) &&
+            connection.sent + 1 < hello.size())
+        {
+            closed = ::send(connection.fd, hello.data() + connection.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1;
+            ++connection.sent;
+            connection.last = Clock::now();
+        }
+        char byte = 0;
+        const ssize_t got = ::recv(connection.fd, &byte, 1, MSG_DONTWAIT);
+        if (closed || got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+        {
+            ::close(connection.fd);
+            connection.fd = -1;
+        }
+    }
+
+    const Kind kind;
+    std::vector<std::string> addresses;
+    const unsigned short port;
+    const std::chrono::duration<double> pace;
+    std::atomic<bool> stop{false};
+    std::atomic<long> count{0};
+    std::thread thread;
+};
+
+// A guest on a slow link: it connects at once, but its whole hello reaches
+// the host only `delay` seconds later. True once the host welcomes it; false
+// when the host closes the connection, or says nothing for 2 s after the
+// hello. The host runs at the game's pace meanwhile.
+bool joinWithLateHello(Session& host, double delay)
+{
+    const int fd = connectFrom("127.0.0.1", lobbyPort(host));
+    if (fd < 0)
+        return false;
+    const Bytes hello = tcpPacket(writeHello({2, "zenttimewheel", "Gus", 4}));
+    const auto connected = Clock::now();
+    bool sent = false;
+    bool welcomed = false;
+    bool closed = false;
+    Bytes stream;
+    runFrames({&host},
+              [&] {
+                  if (!sent && Clock::now() - connected >= std::chrono::duration<double>(delay))
+                      sent = ::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(hello.size());
+                  std::uint8_t buffer[512];
+                  for (;;)
+                  {
+                      const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                      if (got <= 0)
+                      {
+                          closed = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                          break;
+                      }
+                      stream.insert(stream.end(), buffer, buffer + got);
+                  }
+                  std::size_t rest = 0;
+                  for (const Bytes& packet : splitPackets(stream, rest))
+                      welcomed = welcomed || readMsgType(packet) == MsgWelcome;
+                  return welcomed || closed;
+              },
+              delay + 2.0);
+    ::close(fd);
+    return welcomed;
+}
+
+// A guest whose hello comes up to a second late still joins while the port
+// is flooded at the game's frame pace, by silent connections or by ones
+// that dribble out a hello, from the guest's own address or from sixteen
+// others. The own address floods at 100 connections a second, within what
+// one address may open and still leave its guest room; the others at 400,
+// more than the table holds inside their windows, so the guest's place comes
+// from an address holding more. Each flood runs until the host's table of
+// waiting connections is full before the guests come. ZENT_LATE_HELLO_JOINS
+// sets the joins tried per delay and ZENT_FLOOD_RATE every flood's pace, for
+// measuring by hand.
+void joinWithLateHellosUnderFloods()
+{
+    const char* joinsText = std::getenv("ZENT_LATE_HELLO_JOINS");
+    const char* rateText = std::getenv("ZENT_FLOOD_RATE");
+    const int tries = joinsText ? std::max(1, std::atoi(joinsText)) : 1;
+    struct Row
+    {
+        PacedFlood::Kind kind;
+        const char* name;
+        std::vector<std::string> sources;
+        double perSecond;
+    };
+    const std::vector<Row> rows = {
+        {PacedFlood::Silent, "silent, the guest's own address", {"127.0.0.1"}, 100.0},
+        {PacedFlood::SlowHello, "slow hellos, the guest's own address", {"127.0.0.1"}, 100.0},
+        {PacedFlood::Silent, "silent, 16 other addresses", loopbackAddresses(2, 16), 400.0},
+        {PacedFlood::SlowHello, "slow hellos, 16 other addresses", loopbackAddresses(2, 16), 400.0},
+    };
+    for (const Row& row : rows)
+    {
+        Session host;
+        useTestPorts(host, freePort());
+        ASSERT_TRUE(host.host(false, "Hanna", 0));
+        const double perSecond = rateText ? std::atof(rateText) : row.perSecond;
+        PacedFlood flood(row.kind, row.sources, lobbyPort(host), perSecond);
+        runFrames({&host}, [&] { return host.conns.size() >= static_cast<std::size_t>(maxWaitingConns); }, 4.0);
+
+        for (const double delay : {0.3, 0.5, 1.0})
+        {
+            int joins = 0;
+            for (int i = 0; i < tries; ++i)
+            {
+                joins += joinWithLateHello(host, delay) ? 1 : 0;
+                runFrames({&host}, [&] { return host.players.size() == 1; }, 2.0);
+            }
+            EXPECT_EQ(joins, tries) << row.name << ", hello " << delay << " s late";
+            std::printf("%s at %.0f a second, hello %.1f s late: %d/%d joins (%zu connections at the host)\n",
+                        row.name, perSecond, delay, joins, tries, host.conns.size());
+        }
+    }
+}
+
+} // namespace
+
+TEST(HostilePeers, AGuestWhoseHelloIsLateJoinsUnderFloods)
+{
+    runInOwnNetwork(joinWithLateHellosUnderFloods);
+}
+
 TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)
 {
     Session host;

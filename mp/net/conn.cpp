@@ -161,7 +161,6 @@ bool Conn::receivePacket(sf::Packet& packet)
             std::size_t received = 0;
             const sf::Socket::Status status = socket.receive(into, wanted, received);
             received = std::min(received, wanted);
-            heard = heard || received > 0;
             if (headerRead >= tcpHeaderBytes)
                 body.resize(body.size() - (wanted - received));
             if (status != sf::Socket::Status::Done)

@@ -52,7 +52,6 @@ struct Conn
     std::size_t headerRead = 0;          // bytes of `header` read so far
     Bytes body;                          // body being read; grows as bytes arrive
     std::size_t bodySize = 0;            // announced size of `body`
-    bool heard = false;                  // some bytes have come, a whole message or not
 
     void queue(const sf::Packet& packet);    // dropped silently when 400 wait
     void queue(const Bytes& message);

@@ -70,10 +70,10 @@ inline constexpr float beaconInterval = 1.0f;    // seconds between LAN beacons
 inline constexpr float lanConnectTimeout = 6.0f; // seconds, in the connect thread
 inline constexpr float poseSnapAge = 1.0f;       // an older pose jumps instead of easing
 inline constexpr float poseSnapDistance = 12.0f; // world units, summed over the axes
-inline constexpr int maxWaitingConns = 8;        // TCP connections waiting to say hello
+inline constexpr int maxWaitingConns = 256;      // TCP connections waiting to say hello, all addresses
 inline constexpr int maxAcceptsPerFrame = 256;   // new TCP connections taken in one frame
+inline constexpr float helloWindow = 1.5f;       // seconds from its accept a new connection keeps its place
 inline constexpr float helloTimeout = 5.0f;      // seconds a new connection has for its hello
-inline constexpr float helloGrace = 0.25f;       // seconds a real guest may take to start its hello
 inline constexpr float refusalLinger = 1.0f;     // seconds a refusal may take to go out
 inline constexpr float goodbyeSendLimit = 0.2f;  // seconds a leaving guest waits for its Bye to go out
 inline constexpr std::size_t maxNoticeBytes = 90;
@@ -326,7 +326,7 @@ private:
     void sendBeaconIfDue(float dt);
     void flushTcp();
     int waitingCount() const;
-    void makeRoomForWaiting();
+    void makeRoomForWaiting(Conn& newcomer, bool& readAll);
     void readGuest(Conn& conn, int limit);
     void onHello(Conn& conn, const Bytes& message);
     void refuse(Conn& conn, const std::string& reason);

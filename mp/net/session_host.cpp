@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 namespace mp
 {
@@ -51,25 +52,55 @@ void Session::updateHost(float dt)
     flushTcp();
 }
 
-// A connection waits unaccepted until its hello: at most eight wait at once,
-// each for at most 5 s, so idle or silent peers can neither use up the
-// game's open files nor keep a real guest out. Up to 256 connections come in
-// one frame, so room is made as they come, never by closing a guest whose
-// hello already waits in its socket.
+// A connection waits unaccepted until its whole hello has come. Each has the
+// same window, `helloWindow` from its accept, in which it is never closed for
+// being slower than others; past it, it may wait on while there is room,
+// up to `helloTimeout`. At most `maxWaitingConns` wait, so a flood cannot use
+// up the game's open files: with the players and what was refused in this
+// frame the host holds under 600 sockets, below the usual limit of 1024, and
+// at most 32 MiB of half-read bodies (`maxTcpPacket` each).
+//
+// Room for a new connection, when the table is full, after every waiting one
+// has been read once this frame (a whole hello is answered, a peer that has
+// closed goes on its own):
+//   1. the waiting connection longest past its window gives up its place;
+//   2. else the newest of the address holding the most, when that address
+//      holds at least two more than the newcomer's;
+//   3. else the newcomer is closed. An older connection inside its window is
+//      never closed for it.
+// A victim is read once more before it is closed: if its hello has come,
+// it is answered instead.
+//
+// Why a guest whose hello comes within the window always gets in:
+// - Flood from other addresses. The guest's address holds its one
+//   connection, so rule 2 never takes it (another address would have to
+//   hold two fewer than none), and rule 1 not before its window ends. It
+//   finds room by rule 2 unless every waiting connection comes from a
+//   different address, which takes `maxWaitingConns` addresses.
+// - Flood from the guest's own address of fewer than `maxWaitingConns` /
+//   `helloWindow` (170) new connections a second. Fewer connections than the
+//   table holds are then inside their windows, so a full table always has one
+//   past it: rule 1 makes room for the guest, and takes others before it
+//   until the guest's window ends.
+// Rule 2 does not swing back: after it the newcomer's address still holds no
+// more than the other, which therefore cannot take the place back.
 void Session::acceptConnections()
 {
     if (portIndex < 0)
         return;
+    bool readAll = false;
     for (int accepted = 0; accepted < maxAcceptsPerFrame; ++accepted)
     {
-        auto conn = std::make_unique<Conn>();
-        if (listener.accept(conn->socket) != sf::Socket::Status::Done)
+        auto fresh = std::make_unique<Conn>();
+        if (listener.accept(fresh->socket) != sf::Socket::Status::Done)
             return;
-        conn->socket.setBlocking(false);
-        conn->address = peerAddress(conn->socket);
-        conns.push_back(std::move(conn));
+        fresh->socket.setBlocking(false);
+        fresh->address = peerAddress(fresh->socket);
+        conns.push_back(std::move(fresh));
+        Conn& conn = *conns.back();
+        readGuest(conn, 1);
         if (waitingCount() > maxWaitingConns)
-            makeRoomForWaiting();
+            makeRoomForWaiting(conn, readAll);
     }
 }
 
@@ -77,49 +108,50 @@ namespace
 {
 
 // A TCP connection that has not yet sent a whole hello. A refused one has,
-// and only waits for its refusal to go out.
+// and only waits for its refusal to go out; a broken one is dropped at the
+// end of the frame.
 bool isWaiting(const Conn& conn)
 {
-    return !conn.isRelay() && conn.playerId < 0 && !conn.closing;
+    return !conn.isRelay() && conn.playerId < 0 && !conn.closing && !conn.broken;
 }
 
-// Which waiting connections give up their place first: those that have sent
-// nothing although they had time to, then those part-way through a message,
-// and last those that came so lately that a real guest's hello may still be
-// on its way.
-int roomOrder(const Conn& conn)
+// Rule 1: the waiting connection longest past its window, or none. A waiting
+// connection's `idle` counts from its accept: only a hello, which ends the
+// wait, counts as life before it.
+Conn* overdueConn(const std::vector<std::unique_ptr<Conn>>& conns)
 {
-    if (conn.heard)
-        return 1;
-    return conn.idle > helloGrace ? 0 : 2;
-}
-
-// The waiting connection to close: the first in room order; among equals the
-// oldest of the address with the most of them, so a peer that opens
-// connections in a loop pushes out its own first.
-std::size_t roomVictim(const std::vector<std::unique_ptr<Conn>>& conns)
-{
-    int first = 2;
+    Conn* oldest = nullptr;
     for (const std::unique_ptr<Conn>& conn : conns)
-        if (isWaiting(*conn))
-            first = std::min(first, roomOrder(*conn));
-    std::vector<std::size_t> candidates;
-    for (std::size_t i = 0; i < conns.size(); ++i)
-        if (isWaiting(*conns[i]) && roomOrder(*conns[i]) == first)
-            candidates.push_back(i);
-    std::size_t victim = candidates.front();
-    long most = 0;
-    for (std::size_t i : candidates)
+        if (isWaiting(*conn) && conn->idle > helloWindow && (!oldest || conn->idle > oldest->idle))
+            oldest = conn.get();
+    return oldest;
+}
+
+// Rule 2: the newest connection of the address holding the most, when it
+// holds at least two more than the newcomer's; or none.
+Conn* surplusConn(const std::vector<std::unique_ptr<Conn>>& conns, const Conn& newcomer)
+{
+    std::unordered_map<std::uint32_t, long> held;
+    for (const std::unique_ptr<Conn>& conn : conns)
+        if (conn.get() != &newcomer && isWaiting(*conn))
+            ++held[conn->address];
+    const long mine = held[newcomer.address];
+    std::uint32_t most = newcomer.address;
+    long mostHeld = mine;
+    for (const auto& [address, count] : held)
     {
-        const long share = std::count_if(candidates.begin(), candidates.end(),
-                                         [&](std::size_t j) { return conns[j]->address == conns[i]->address; });
-        if (share > most)
+        if (count > mostHeld)
         {
-            most = share;
-            victim = i;
+            most = address;
+            mostHeld = count;
         }
     }
-    return victim;
+    if (mostHeld < mine + 2)
+        return nullptr;
+    for (auto conn = conns.rbegin(); conn != conns.rend(); ++conn)
+        if (conn->get() != &newcomer && isWaiting(**conn) && (*conn)->address == most)
+            return conn->get();
+    return nullptr;
 }
 
 } // namespace
@@ -130,22 +162,34 @@ int Session::waitingCount() const
         std::count_if(conns.begin(), conns.end(), [](const std::unique_ptr<Conn>& conn) { return isWaiting(*conn); }));
 }
 
-// Every waiting connection is read first: a whole hello is answered there and
-// then, and a peer that has already closed, or sent anything but a hello,
-// goes on its own. Only if that leaves too many waiting is one closed.
-void Session::makeRoomForWaiting()
+// The rules above acceptConnections, in their order. Every waiting
+// connection is read once a frame, the first time the table is full. What
+// is closed is marked broken and goes with the others at the frame's drop.
+void Session::makeRoomForWaiting(Conn& newcomer, bool& readAll)
 {
-    for (const std::unique_ptr<Conn>& conn : conns)
-        if (isWaiting(*conn))
-            readGuest(*conn, 1);
-    std::erase_if(conns, [](const std::unique_ptr<Conn>& conn) {
-        return !conn->isRelay() && conn->broken && conn->playerId < 0;
-    });
-    if (waitingCount() <= maxWaitingConns)
+    if (!readAll)
+    {
+        readAll = true;
+        for (const std::unique_ptr<Conn>& conn : conns)
+            if (isWaiting(*conn))
+                readGuest(*conn, 1);
+        if (waitingCount() <= maxWaitingConns)
+            return;
+    }
+    if (!isWaiting(newcomer))
         return;
-    const std::size_t victim = roomVictim(conns);
-    conns[victim]->socket.disconnect();
-    conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(victim));
+    Conn* victim = overdueConn(conns);
+    if (!victim)
+        victim = surplusConn(conns, newcomer);
+    if (!victim)
+    {
+        newcomer.broken = true;
+        return;
+    }
+    // Its hello may have come since it was last read: then it is answered.
+    readGuest(*victim, 1);
+    if (isWaiting(*victim))
+        victim->broken = true;
 }
 
 void Session::readGuests(float dt)
