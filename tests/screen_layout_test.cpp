@@ -899,7 +899,8 @@ std::string allTexts(const std::vector<DrawnItem>& drawn)
 // Spell Book, with one player and with split screen, and every case's door
 // panel in the hub: each text keeps to the
 // panel, slot or box it is drawn in, and none of the game's own texts is cut
-// (a slot shows the name's first word as far as the slot has room).
+// (a slot shows the name's first word, on two lines where one is too narrow;
+// split screen's narrower slots show its first six letters as they fit).
 TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
 {
     ZentTimewheel& g = *game;
@@ -935,7 +936,10 @@ TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
                 g.saves[0].spells = spells;
                 for (Character& player : g.localPlayers)
                     player.state.multiCharged = charged ? 3.0f : 0.0f;
-                for (const std::string& fault : hudFaults(g, drawn))
+                std::vector<std::string> faults = hudFaults(g, drawn);
+                for (const std::string& cut : split ? std::vector<std::string>{} : cutTexts(drawn))
+                    faults.push_back(cut);
+                for (const std::string& fault : faults)
                     ADD_FAILURE() << mode << "spells " << spells[0] << " " << spells[1] << " " << spells[2] << ": "
                                   << fault;
             }
@@ -943,7 +947,10 @@ TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
         play(split, 3);
         for (Character& player : g.localPlayers)
             player.state.surgeTime = 5.0f;
-        for (const std::string& fault : hudFaults(g, drawn))
+        std::vector<std::string> surgeFaults = hudFaults(g, drawn);
+        for (const std::string& cut : split ? std::vector<std::string>{} : cutTexts(drawn))
+            surgeFaults.push_back(cut);
+        for (const std::string& fault : surgeFaults)
             ADD_FAILURE() << mode << "surge: " << fault;
         if (split)
             renderAndSave("split_surge");
@@ -954,6 +961,10 @@ TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
     g.saves[0].spells = {9, 10, 8};
     play(false, 3);
     renderAndSave("kaleidofold_slots");
+    for (const std::string& fault : layoutFaults(drawn, true))
+        ADD_FAILURE() << "Kaleidofold carried: " << fault;
+    for (const std::string& cut : cutTexts(drawn))
+        ADD_FAILURE() << "Kaleidofold carried: " << cut;
 
     // Every case's door panel in the hub, open and locked.
     for (const int casesDone : {20, 0})
@@ -1032,6 +1043,7 @@ TEST_F(ScreenLayoutTest, LongKeyNamesWrapAndKeepTheirVerbs)
         {"play",
          [&]
          {
+             g.saves[0].spells = {9, 10, 8};  // a name that breaks under a long key
              g.enterChapter(4, 0);
              g.chapterPlay.playTime = 30.0f;
              g.chapterPlay.sparks = 60;

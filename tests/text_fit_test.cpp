@@ -72,3 +72,52 @@ TEST(TextFit, KeepsThenWrapsThenShrinksThenCuts)
             EXPECT_TRUE(!room || halfSizeWide(line, fitted.size) <= c.box.width) << c.name << ": " << line;
     }
 }
+
+// A single word too wide for its box breaks within itself with a hyphen where
+// the box has lines for it; every other text is fitted by the rule as it is.
+TEST(TextFit, BreaksOnlyALoneWordTooWideForItsBox)
+{
+    const std::string e = ellipsis;
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        unsigned size;
+        TextBox box;
+        std::vector<std::string> lines;
+        unsigned fittedSize;
+        bool cut;
+    };
+    const Row cases[] = {
+        {"fits whole", "Kaleido", 10, {40.0f, 2}, {"Kaleido"}, 10, false},
+        {"shrinking to one line comes first", "ABCDEFGHIJKL", 20, {70.0f, 2}, {"ABCDEFGHIJKL"}, 11, false},
+        {"breaks at the widest start that fits", "Kaleidofold", 10, {40.0f, 2}, {"Kaleido-", "fold"}, 10, false},
+        {"breaks at the largest size it can", "ABCDEFGHIJKLMN", 14, {50.0f, 2}, {"ABCDEFG-", "HIJKLMN"}, 12, false},
+        {"breaks onto every line the box has", "abcdefghijklmnopqr", 10, {40.0f, 3},
+         {"abcdefg-", "hijklmn-", "opqr"}, 10, false},
+        {"no character is broken in two", "\xC3\x89\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\x89", 10,
+         {25.0f, 2}, {"\xC3\x89\xC3\xA9\xC3\xA9\xC3\xA9-", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\x89"}, 10, false},
+        {"too long even broken is cut", "abcdefghijklmnopqrst", 10, {40.0f, 2}, {"abcdefg-", "hijklmn" + e}, 10, true},
+        {"a one-line box cuts by the rule", "Kaleidofold", 10, {40.0f, 1}, {"Kaleido" + e}, 10, true},
+        {"words of a longer text are never broken", "Kaleidofold Storm", 10, {40.0f, 2}, {"Kaleido" + e, "Storm"},
+         10, true},
+        {"no room beside a hyphen cuts by the rule", "abc", 10, {8.0f, 2}, {e}, 10, true},
+    };
+    for (const Row& c : cases)
+    {
+        const FittedText fitted = fitBreakingWord(c.text, c.size, c.box, halfSizeWide);
+        EXPECT_EQ(fitted.lines, c.lines) << c.name;
+        EXPECT_EQ(fitted.size, c.fittedSize) << c.name;
+        EXPECT_EQ(fitted.cut, c.cut) << c.name;
+        const bool room = c.box.width >= halfSizeWide(e, fitted.size) + halfSizeWide("a", fitted.size);
+        for (const std::string& line : fitted.lines)
+            EXPECT_TRUE(!room || halfSizeWide(line, fitted.size) <= c.box.width) << c.name << ": " << line;
+        if (!fitted.cut && c.text.find(' ') == std::string::npos)
+        {
+            std::string joined;
+            for (const std::string& line : fitted.lines)
+                joined += line.back() == '-' && &line != &fitted.lines.back() ? line.substr(0, line.size() - 1) : line;
+            EXPECT_EQ(joined, c.text) << c.name;
+        }
+    }
+}

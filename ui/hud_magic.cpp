@@ -6,6 +6,7 @@
 #include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -111,30 +112,49 @@ void drawMagicMeter(ZentTimewheel& game, const MagicLayout& layout, const Charac
                       12, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
 }
 
-// Where a slot's glyph goes: centred in the slot when the key label in its
-// corner leaves it room beside (touching by a pixel, as neighbours' rims
-// may), otherwise below the label and smaller.
+// Where a slot's glyph goes: centred in the slot above its name when the key
+// label in its corner leaves it room beside (touching by a pixel, as
+// neighbours' rims may), otherwise below the label and smaller. A name on two
+// lines lifts it and makes it smaller; with no room at all it is left out.
 struct GlyphPlace
 {
     sf::Vector2f centre;
-    float radius = 13.0f;
+    float radius = 13.0f;  // 0: no room for the glyph
 };
 
-GlyphPlace slotGlyphPlace(float sx, float sw, const sf::FloatRect& keyLabel)
+// Slot names are written at 11 px; a broken name's first line sits one pitch
+// above the line a whole name takes.
+constexpr float slotNameTop = 508.0f;
+constexpr float slotNamePitch = 12.0f;
+
+GlyphPlace slotGlyphPlace(float sx, float sw, const sf::FloatRect& keyLabel, float nameTop)
 {
-    GlyphPlace place{{sx + sw / 2.0f, 494.0f}, 13.0f};
+    // The glyph keeps a pixel from the slot's top and from the name.
+    const float bottom = nameTop - 1.0f;
+    GlyphPlace place{{sx + sw / 2.0f, 0.0f}, std::min(13.0f, (bottom - 475.0f) / 2.0f)};
+    place.centre.y = bottom - place.radius;
     const float labelRight = compat::rectLeft(keyLabel) + compat::rectWidth(keyLabel);
     if (labelRight <= place.centre.x - place.radius + 1.0f)
         return place;
-    // The name's text starts at 508; the glyph keeps a pixel from each.
     const float top = compat::rectTop(keyLabel) + compat::rectHeight(keyLabel) + 1.0f;
-    place.radius = std::clamp((508.0f - 1.0f - top) / 2.0f, 6.0f, 13.0f);
+    place.radius = std::min((bottom - top) / 2.0f, 13.0f);
+    if (place.radius < 6.0f)
+        place.radius = 0.0f;
     place.centre.y = top + place.radius;
     return place;
 }
 
+// A slot's name: the spell's first word, broken onto a second line where the
+// slot is too narrow for it even at the smallest size. Split screen's names
+// are the word's first six letters and fit one line by the rule.
+FittedText fitSlotName(const ZentTimewheel& game, const std::string& spellName, float sw)
+{
+    return fitBreakingWord(slotSpellName(spellName, game.splitScreen), 11, TextBox{sw, game.splitScreen ? 1 : 2},
+                           [&](const std::string& line, unsigned size) { return game.textWidth(line, size, 1.0f); });
+}
+
 void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterState& state, float sx, float sw,
-                  const GlyphPlace& glyphPlace)
+                  const sf::FloatRect& keyLabel)
 {
     const float cx = sx + sw / 2.0f;
     if (view.state == SlotEmpty)
@@ -143,14 +163,17 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
         return;
     }
     const SpellInfo& info = spellTable()[static_cast<std::size_t>(view.spell)];
+    const FittedText name = fitSlotName(game, info.name, sw);
+    const float nameTop = slotNameTop - slotNamePitch * static_cast<float>(name.lines.size() - 1);
+    const GlyphPlace glyphPlace = slotGlyphPlace(sx, sw, keyLabel, nameTop);
     const float cooldown = state.spellCooldowns[static_cast<std::size_t>(view.spell)];
-    if (view.state == SlotUsable && cooldown <= 0.0f)
+    if (view.state == SlotUsable && cooldown <= 0.0f && glyphPlace.radius > 0.0f)
     {
         const sf::Color glyph = state.magic >= static_cast<float>(info.cost) ? view.colour : scaleAlpha(0.35f, view.colour);
         game.drawMagicGlyph(glyphPlace.centre, glyphPlace.radius, glyph, 1.5f * game.time);
     }
-    game.drawTextIn(sw, slotSpellName(info.name, game.splitScreen), {cx, 508.0f}, 11,
-                    view.state == SlotUsable ? view.colour : sf::Color(140, 140, 150), alignCentre, 1.0f, outline);
+    game.drawFitted(name, {cx, nameTop}, slotNamePitch, view.state == SlotUsable ? view.colour : sf::Color(140, 140, 150),
+                    alignCentre, 1.0f, outline);
 
     // The shade covers a locked spell, and sinks as a spell recharges.
     const sf::Color shade(0, 0, 0, 140);
@@ -185,7 +208,7 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, int player, 
         const FittedText keyLabel = game.fitToBox(key, 11, 1.0f, TextBox{layout.slotWidth - 6.0f, 1});
         const sf::FloatRect keyBox = compat::makeRect(sx + 4.0f, 475.0f, game.textWidth(keyLabel.lines.front(), 11, 1.0f),
                                                       14.0f);
-        drawSlotFace(game, view, state, sx, layout.slotWidth, slotGlyphPlace(sx, layout.slotWidth, keyBox));
+        drawSlotFace(game, view, state, sx, layout.slotWidth, keyBox);
         game.drawFitted(keyLabel, {sx + 4.0f, 475.0f}, 0.0f, sf::Color(255, 255, 255, 200), alignLeft, 1.0f, outline);
     }
 }

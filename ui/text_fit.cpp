@@ -34,11 +34,8 @@ bool fitsBox(const std::vector<std::string>& lines, unsigned size, const TextBox
                        [&](const std::string& line) { return widthOf(line, size) <= box.width; });
 }
 
-// The longest start of `line`, cut after a whole character and without
-// trailing blanks, that fits `width` with the ellipsis and the tail after
-// it. With no room at all only the ellipsis and the tail are left.
-std::string cutLine(const std::string& line, const std::string& tail, unsigned size, float width,
-                    const TextWidth& widthOf)
+// Where a start of `line` may end: 0 and after every whole (UTF-8) character.
+std::vector<std::size_t> characterEnds(const std::string& line)
 {
     std::vector<std::size_t> ends = {0};
     for (std::size_t i = 1; i <= line.size(); ++i)
@@ -46,6 +43,34 @@ std::string cutLine(const std::string& line, const std::string& tail, unsigned s
         if (i == line.size() || (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
             ends.push_back(i);
     }
+    return ends;
+}
+
+// The longest of `ends` whose start of the line, made up by `shownAt`, fits
+// `width`. The widths grow with the kept length, so halving finds it.
+template <typename Shown>
+std::size_t longestFitting(const std::vector<std::size_t>& ends, unsigned size, float width, const TextWidth& widthOf,
+                           const Shown& shownAt)
+{
+    std::size_t low = 0;
+    std::size_t high = ends.size() - 1;
+    while (low < high)
+    {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (widthOf(shownAt(ends[middle]), size) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return ends[low];
+}
+
+// The longest start of `line`, cut after a whole character and without
+// trailing blanks, that fits `width` with the ellipsis and the tail after
+// it. With no room at all only the ellipsis and the tail are left.
+std::string cutLine(const std::string& line, const std::string& tail, unsigned size, float width,
+                    const TextWidth& widthOf)
+{
     const auto cutAt = [&](std::size_t end)
     {
         std::string kept = line.substr(0, end);
@@ -53,18 +78,31 @@ std::string cutLine(const std::string& line, const std::string& tail, unsigned s
             kept.pop_back();
         return kept + ellipsis + tail;
     };
-    // The widths grow with the kept length, so halving finds the longest.
-    std::size_t low = 0;
-    std::size_t high = ends.size() - 1;
-    while (low < high)
+    return cutAt(longestFitting(characterEnds(line), size, width, widthOf, cutAt));
+}
+
+// `word` broken onto the lines of `box` at `size`: every line but the last
+// the widest start of the rest that fits with a hyphen, the last the rest as
+// it stands (it may still be too wide). A start of at least one character is
+// taken even where it does not fit, so the word always moves on.
+std::vector<std::string> breakWord(const std::string& word, unsigned size, const TextBox& box, const TextWidth& widthOf)
+{
+    std::vector<std::string> lines;
+    std::string rest = word;
+    while (static_cast<int>(lines.size()) + 1 < box.lines && widthOf(rest, size) > box.width)
     {
-        const std::size_t middle = (low + high + 1) / 2;
-        if (widthOf(cutAt(ends[middle]), size) <= width)
-            low = middle;
-        else
-            high = middle - 1;
+        const std::vector<std::size_t> ends = characterEnds(rest);
+        if (ends.size() < 3)
+            break;
+        const auto hyphenedAt = [&](std::size_t end) { return rest.substr(0, end) + "-"; };
+        // Neither an empty start nor the whole rest: something stays for the next line.
+        const std::vector<std::size_t> inner(ends.begin() + 1, ends.end() - 1);
+        std::size_t end = longestFitting(inner, size, box.width, widthOf, hyphenedAt);
+        lines.push_back(hyphenedAt(end));
+        rest.erase(0, end);
     }
-    return cutAt(ends[low]);
+    lines.push_back(rest);
+    return lines;
 }
 
 // Step 3 of the rule: the text's lines at its floor, the words that find no
@@ -128,6 +166,28 @@ FittedText fitText(const std::string& text, const std::string& tail, unsigned si
             return FittedText{lines, shrunk, false};
     }
     return cutToBox(text, tail, floor, box, widthOf);
+}
+
+FittedText fitBreakingWord(const std::string& text, unsigned size, const TextBox& box, const TextWidth& widthOf)
+{
+    const FittedText fitted = fitText(text, "", size, box, widthOf);
+    if (!fitted.cut || text.find(' ') != std::string::npos || box.lines < 2)
+        return fitted;
+    const unsigned floor = fitFloor(size);
+    for (unsigned shrunk = size; shrunk >= floor && shrunk > 0; --shrunk)
+    {
+        const std::vector<std::string> lines = breakWord(text, shrunk, box, widthOf);
+        if (fitsBox(lines, shrunk, box, widthOf))
+            return FittedText{lines, shrunk, false};
+    }
+    std::vector<std::string> lines = breakWord(text, floor, box, widthOf);
+    const auto fitsLine = [&](const std::string& line) { return widthOf(line, floor) <= box.width; };
+    // Where not even one character fits beside a hyphen, breaking helps nothing.
+    if (!std::all_of(lines.begin(), lines.end() - 1, fitsLine))
+        return fitted;
+    if (!fitsLine(lines.back()))
+        lines.back() = cutLine(lines.back(), "", floor, box.width, widthOf);
+    return FittedText{lines, floor, true};
 }
 
 FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf)

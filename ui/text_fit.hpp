@@ -48,6 +48,15 @@ unsigned fitFloor(unsigned size);
 FittedText fitText(const std::string& text, const std::string& tail, unsigned size, const TextBox& box,
                    const TextWidth& widthOf);
 
+// `text` fitted into `box` by the rule above, except that a single word too
+// wide for one line even at its floor is broken within itself: each line but
+// the last takes the widest start of what is left that fits with a hyphen
+// after it ("Kaleido-", "fold"), at the largest size from `size` down to the
+// floor at which the broken lines fit. What still has no room at the floor
+// ends the last line cut, as above. A text the rule fits uncut, or one of
+// several words, is fitted exactly as by `fitText`.
+FittedText fitBreakingWord(const std::string& text, unsigned size, const TextBox& box, const TextWidth& widthOf);
+
 // A banner, a centred text that may take as many lines as its words need:
 // one line at its size while it fits, else up to a fifth smaller (not below
 // 11 px); past that its words wrap onto more lines at that size. A word too
