@@ -215,7 +215,7 @@ void ZentTimewheel::drawLobbyPlayers()
         const Hero& row = heroRow(player.hero);
         const bool me = player.id == session.myId;
         float noteRight = 490;
-        if (session.started && mp::hasRecentPose(player, session.round))
+        if (session.started && mp::hasRecentPose(player, session.round, mp::posePlayingAge))
         {
             const sf::FloatRect playing =
                 drawText("playing", {480, y + 3}, 13, sf::Color(140, 255, 190, 255), alignRight, 2, shadow);

@@ -25,7 +25,8 @@ int rainbowChannel(float phase)
 
 bool shownInRound(const mp::Player& player, int myId, int round)
 {
-    return player.id != myId && mp::hasRecentPose(player, round) && (player.flags & mp::poseHiddenMask) == 0;
+    return player.id != myId && mp::hasRecentPose(player, round, mp::poseShownAge) &&
+           (player.flags & mp::poseHiddenMask) == 0;
 }
 
 } // namespace

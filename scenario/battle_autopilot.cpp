@@ -53,7 +53,7 @@ int battleTarget(const std::vector<mp::Player>& players, int myId, int round, Ve
     for (std::size_t i = 0; i < players.size(); ++i)
     {
         const mp::Player& player = players[i];
-        if (player.id == myId || !mp::hasRecentPose(player, round) || (player.flags & mp::poseUntouchableMask) != 0)
+        if (player.id == myId || !mp::hasRecentPose(player, round, mp::poseReachAge) || (player.flags & mp::poseUntouchableMask) != 0)
             continue;
         const float distance = length(player.shownPos - from);
         if (best < 0 || distance < bestDistance)

@@ -427,3 +427,35 @@ TEST_F(MatchTest, OverlayDrawsOthersGoalAndQueuesTags)
     EXPECT_EQ(torus, 1);
     EXPECT_GT(game.renderer.capture.draws.size(), 3u);
 }
+
+// A rival's last pose stands for the rival as long as its use allows: the
+// world draws it, and respawns keep away from it, through a 3 s stall, while
+// the auto-aim picks only a rival heard within the last second.
+TEST_F(MatchTest, APoseStandsForItsRivalAsLongAsItsUseAllows)
+{
+    struct Row
+    {
+        float age;     // seconds since the rival's last pose
+        bool drawn;    // its name tag is queued
+        bool aimedAt;  // the auto-aim may pick it
+    };
+    const Row rows[] = {{0.5f, true, true}, {1.0f, true, false}, {2.5f, true, false}, {3.0f, false, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.age);
+        startBattleAtCentre();
+        game.mpSession.players.resize(1);
+        const Vec3 ahead = me().position + Vec3{0.0f, 0.0f, 4.0f};
+        mp::Player other = rival(9, ahead, 7);
+        other.poseAge = row.age;
+        game.mpSession.players.push_back(other);
+        game.nameTags.clear();
+        game.renderer.capturing = true;
+        game.renderer.resetCapture();
+        game.renderer.eye = me().position + Vec3{0.0f, 3.0f, -8.0f};
+        game.renderer.view = lookAt(game.renderer.eye, ahead, {0.0f, 1.0f, 0.0f});
+        game.drawMatchWorld(Viewport{0, 0, 1280, 720});
+        EXPECT_EQ(game.nameTags.size(), row.drawn ? 1u : 0u);
+        EXPECT_EQ(game.rivalTargets().size(), row.aimedAt ? 1u : 0u);
+    }
+}

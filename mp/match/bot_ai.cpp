@@ -89,7 +89,7 @@ std::vector<Mark> findMarks(const ZentTimewheel& game, const Bot& bot)
         marks.push_back(Mark{me, local.position, local.spinTime > 0.0f || local.dashTime > 0.0f});
     for (const mp::RivalPose& pose : game.lobbyPoses())
     {
-        if (pose.id == bot.id || pose.id == me || !mp::isRecentPose(pose.round, pose.flags, pose.age, game.matchPlay.matchRound) ||
+        if (pose.id == bot.id || pose.id == me || !mp::isRecentPose(pose.round, pose.flags, pose.age, game.matchPlay.matchRound, mp::poseReachAge) ||
             (pose.flags & mp::poseUntouchableMask) != 0)
             continue;
         marks.push_back(Mark{pose.id, pose.position, (pose.flags & attackingFlags) != 0});

@@ -116,7 +116,7 @@ std::vector<Vec3> ZentTimewheel::rivalTargets() const
         return targets;
     for (const mp::Player& player : mpSession.players)
     {
-        if (player.id == mpSession.myId || !mp::hasRecentPose(player, matchPlay.matchRound) ||
+        if (player.id == mpSession.myId || !mp::hasRecentPose(player, matchPlay.matchRound, mp::poseReachAge) ||
             (player.flags & mp::poseUntouchableMask) != 0)
             continue;
         targets.push_back(player.shownPos + Vec3{0.0f, 0.55f, 0.0f});
@@ -362,7 +362,7 @@ Vec3 ZentTimewheel::pickSpawnPoint() const
         float nearest = 1e9f;
         for (const mp::RivalPose& pose : poses)
         {
-            if (pose.id == me || !mp::isRecentPose(pose.round, pose.flags, pose.age, matchPlay.matchRound))
+            if (pose.id == me || !mp::isRecentPose(pose.round, pose.flags, pose.age, matchPlay.matchRound, mp::poseShownAge))
                 continue;
             nearest = std::min(nearest, length(pose.position - point));
         }

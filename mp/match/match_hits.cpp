@@ -29,7 +29,7 @@ Vec3 flatUnit(float x, float z)
 
 bool targetable(const mp::Player& player, int myId, int round)
 {
-    return player.id != myId && mp::hasRecentPose(player, round) && (player.flags & mp::poseUntouchableMask) == 0;
+    return player.id != myId && mp::hasRecentPose(player, round, mp::poseReachAge) && (player.flags & mp::poseUntouchableMask) == 0;
 }
 
 } // namespace

@@ -106,14 +106,14 @@ std::string placeText(int place)
     return std::to_string(place) + placeSuffix(place);
 }
 
-bool isRecentPose(int poseRound, std::uint16_t flags, float age, int round)
+bool isRecentPose(int poseRound, std::uint16_t flags, float age, int round, float maxAge)
 {
-    return poseRound == round && (flags & PosePresent) != 0 && age < recentPoseAge;
+    return poseRound == round && (flags & PosePresent) != 0 && age < maxAge;
 }
 
-bool hasRecentPose(const Player& player, int round)
+bool hasRecentPose(const Player& player, int round, float maxAge)
 {
-    return isRecentPose(player.poseRound, player.flags, player.poseAge, round);
+    return isRecentPose(player.poseRound, player.flags, player.poseAge, round, maxAge);
 }
 
 // Half the marker: no course comes near it, and every finished pose of a
@@ -460,8 +460,8 @@ int Session::racePlace(int playerId) const
     int place = finishedCount + 1;
     for (const Player& other : players)
     {
-        const bool ahead = other.progress > racer->progress;
-        if (other.id != playerId && other.place <= 0 && inPlay(other) && hasRecentPose(other, round) && ahead)
+        const bool racing = other.place <= 0 && inPlay(other) && hasRecentPose(other, round, poseShownAge);
+        if (other.id != playerId && racing && other.progress > racer->progress)
             ++place;
     }
     return place;

@@ -55,7 +55,13 @@ inline constexpr float poseInterval = 0.05f;     // seconds between a character'
 // A racer's poses carry this minus its match clock once it has finished,
 // far beyond the length of any course.
 inline constexpr float finishedProgress = 100000.0f;
-inline constexpr float recentPoseAge = 1.0f;     // an older pose no longer shows where a player is
+// How long a player's last pose still stands for the player, by its use:
+// hits, the auto-aim and bots aim only at someone moving now; the lobby
+// marks a player "playing" a little longer; the match world draws a player,
+// and keeps respawns away from them, through a short stall.
+inline constexpr float poseReachAge = 1.0f;      // seconds
+inline constexpr float posePlayingAge = 2.0f;    // seconds
+inline constexpr float poseShownAge = 3.0f;      // seconds
 // Units a pose may lie outside the finish zone: the way a player can go
 // between touching it and its next pose going out.
 inline constexpr float finishZoneMargin = 3.0f;
@@ -191,8 +197,8 @@ std::string placeSuffix(int place);
 std::string placeText(int place);
 // A pose of the round from a player on the stage, heard lately enough to
 // show where that player is.
-bool isRecentPose(int poseRound, std::uint16_t flags, float age, int round);
-bool hasRecentPose(const Player& player, int round);
+bool isRecentPose(int poseRound, std::uint16_t flags, float age, int round, float maxAge);
+bool hasRecentPose(const Player& player, int round, float maxAge);
 // A race pose sent after its racer reached the goal.
 bool showsFinish(float progress);
 // The point lies in the zone, widened by `margin` every way.
