@@ -431,6 +431,7 @@ public:
     void drawDebugNotes();
     void drawDebugPanel(bool usable);
     void drawPlayerStatus(int player);
+    void drawRespawnBlackouts();           // each falling player's view fading dark, over its HUD
     void drawHubHud();
     void drawMagicHud(int player);
     void drawMagicVeils();                 // the Kaleidofold rays and the time-stop tint

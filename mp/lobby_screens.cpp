@@ -67,6 +67,14 @@ void drawRowText(ZentTimewheel& game, const FittedText& fitted, sf::Vector2f pos
     game.drawFitted(fitted, position, 0, colour, alignLeft, 2, shadow);
 }
 
+// How far below a text's top the middle of its capitals lies: a dot beside
+// a name sits there, wherever the font puts its glyphs under the top.
+float capitalsMiddle(const ZentTimewheel& game, unsigned size)
+{
+    const sf::FloatRect capital = game.measureText("H", size, 0);
+    return compat::rectTop(capital) + 0.5f * compat::rectHeight(capital);
+}
+
 // The bottom of the lowest option button of the lobby's right column (hero,
 // mode, map, starting region).
 float optionsBottom(const std::vector<Button>& buttons)
@@ -105,8 +113,9 @@ void ZentTimewheel::drawMultiplayerMenu()
 {
     drawHeading("Multiplayer", "Up to " + std::to_string(lobbyPlayerLimit) +
                                    " players: Together, Race, Battle and Attack Race");
-    drawText("Every spell is open in multiplayer. In a Battle, Multi takes a heart from everyone in reach.",
-             {480, 466}, 12, paleBlue, alignCentre, 1, shadow);
+    const sf::FloatRect help =
+        drawText("Every spell is open in multiplayer. In a Battle, Multi takes a heart from everyone in reach.",
+                 {480, 466}, 12, paleBlue, alignCentre, 1, shadow);
     buildMenu();
     drawButtons();
     if (mpSession.foundLobbies.empty())
@@ -117,9 +126,17 @@ void ZentTimewheel::drawMultiplayerMenu()
     if (mpSession.error.empty())
         return;
     // The error sits under the blurb, between the Back and "Battle vs Bots"
-    // buttons, on three lines at most: a host's refusal may be long.
-    const FittedText error = fitToBox(mpSession.error, 15, 1, TextBox{400, 3});
-    drawFitted(error, {390, 483}, 18, sf::Color(255, 140, 140, 255), alignCentre, 1, shadow);
+    // buttons: its rim starts a gap below the blurb's, and it takes the lines
+    // that fit down to the view's bottom edge (a host's refusal may be long).
+    constexpr float pitch = 18;
+    constexpr float gap = 8;
+    const float top = compat::rectTop(help) + compat::rectHeight(help) + gap;
+    const int lines = std::max(1, static_cast<int>((540 - top) / pitch));
+    const FittedText error = fitToBox(mpSession.error, 15, 1, TextBox{400, lines});
+    if (error.lines.empty())
+        return;
+    const float rimTop = compat::rectTop(measureText(error.lines.front(), error.size, 1));
+    drawFitted(error, {390, top - rimTop}, pitch, sf::Color(255, 140, 140, 255), alignCentre, 1, shadow);
 }
 
 void ZentTimewheel::drawLobby()
@@ -221,7 +238,7 @@ void ZentTimewheel::drawLobbyPlayers()
                 drawText("playing", {480, y + 3}, 13, sf::Color(140, 255, 190, 255), alignRight, 2, shadow);
             noteRight = compat::rectLeft(playing) - columnGap;
         }
-        drawCircle({50, y + 2}, 11, toColour(row.colour));
+        drawCircle({50, y + capitalsMiddle(*this, 19)}, 11, toColour(row.colour));
         const bool buttonsBeside = player.bot && botRows;
         const float nameRight = (buttonsBeside ? botButtonsLeft : playerNoteLeft) - columnGap;
         drawRowText(*this, fitToBox(player.name, 19, 2, TextBox{nameRight - 82, 1}), {82, y}, 19,
@@ -336,7 +353,7 @@ void ZentTimewheel::drawMatchResults()
         const sf::Color colour = i == 0 ? sf::Color(255, 220, 90, 255) : me ? sf::Color(170, 230, 255, 255)
                                                                              : sf::Color::White;
         drawText(resultPlace(player.place), {196, y}, 24, colour, alignLeft, 2, shadow);
-        drawCircle({270, y + 6}, 10, toColour(heroRow(player.hero).colour));
+        drawCircle({270, y + 2 + capitalsMiddle(*this, 20)}, 10, toColour(heroRow(player.hero).colour));
         // A long name is fitted; a bot's level and "(you)" always show.
         const std::string tail = botLabel("", player.bot, player.level) + (me ? "  (you)" : "");
         drawRowText(*this, fitToBox(player.name, 20, 2, TextBox{nameRight - 298, 1}, tail), {298, y + 2}, 20, colour);

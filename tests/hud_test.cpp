@@ -445,6 +445,73 @@ TEST_F(HudTest, MasteryToastFadesAndGrowsForAPerk)
     EXPECT_NE(text("NEW: Air Dash"), nullptr);
 }
 
+// The pause menu stands over the frozen HUD: no button, with the widest rim
+// a button gets (the cursor's), meets a text the HUD drew, in a chapter, the
+// hub or a match.
+TEST_F(HudTest, PauseMenuKeepsClearOfTheFrozenHud)
+{
+    struct Row
+    {
+        const char* name;
+        bool hub;
+        bool match;
+    };
+    const Row cases[] = {{"chapter", false, false}, {"hub", true, false}, {"match", false, true}};
+    for (const Row& c : cases)
+    {
+        game.hubState.inHourkeep = c.hub;
+        game.matchPlay.inMatch = c.match;
+        game.screen = Screen::Pause;
+        const std::vector<DrawnItem> hud = drawHud();
+        game.buildMenu();
+        for (const Button& button : game.buttons)
+        {
+            const float rim = 3.0f;
+            for (const DrawnItem& item : hud)
+            {
+                const sf::FloatRect& area = item.area;
+                const bool meets = compat::rectLeft(area) < button.x + button.width + rim &&
+                                   compat::rectLeft(area) + compat::rectWidth(area) > button.x - rim &&
+                                   compat::rectTop(area) < button.y + button.height + rim &&
+                                   compat::rectTop(area) + compat::rectHeight(area) > button.y - rim;
+                EXPECT_FALSE(item.kind == 't' && !item.text.empty() && meets)
+                    << c.name << ": " << button.label << " meets " << item.text;
+            }
+        }
+    }
+}
+
+// A player's view that fades dark after a fall takes every text over it
+// along: the black-out is drawn after them all.
+TEST_F(HudTest, BlackoutAfterAFallCoversTheHudTexts)
+{
+    game.chapterPlay.playTime = 5.0f;
+    for (const bool split : {false, true})
+    {
+        game.splitScreen = split;
+        const int faller = split ? 1 : 0;
+        game.localPlayers[static_cast<std::size_t>(faller)].state.respawnDelay = 0.8f;
+        drawHud();
+        ASSERT_NE(text(split ? "P2: arrows" : "WASD move"), nullptr);
+        const float left = split ? 480.0f : -200.0f;
+        std::size_t blackout = drawn.size();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+        {
+            if (drawn[i].kind == 'r' && drawn[i].position == sf::Vector2f(left, -200.0f) && drawn[i].fill.r == 0 &&
+                drawn[i].fill.a == 153)
+                blackout = i;
+        }
+        ASSERT_LT(blackout, drawn.size()) << split;
+        for (std::size_t i = blackout; i < drawn.size(); ++i)
+        {
+            const DrawnItem& item = drawn[i];
+            const bool inView = !split || compat::rectLeft(item.area) >= 480.0f;
+            EXPECT_FALSE(item.kind == 't' && inView) << split << ": " << item.text << " drawn over the black-out";
+        }
+        game.localPlayers[static_cast<std::size_t>(faller)].state.respawnDelay = 0.0f;
+    }
+}
+
 // A banner is fitted by the measure it is drawn with, outline included: its
 // lines share one size, each stays inside the width, and the height it
 // reports is the one its lines take.

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -349,6 +351,34 @@ TEST_F(OverlayTest, LockedHeroesShowTheirNote)
         EXPECT_EQ(textAt(606.0f, 238.0f), "") << c.note;
         EXPECT_TRUE(rectsAt(590.0f, 232.0f).empty()) << c.note;
         EXPECT_EQ(textAt(606.0f, 110.0f), peopleName(heroTable()[c.heroIndex].people));
+    }
+}
+
+// A row of the hero grid reads as one: its names, locked or not, come out at
+// one size, the one the longest needs to fit its cell.
+TEST_F(OverlayTest, HeroGridRowsShareOneNameSize)
+{
+    for (const int casesDone : {0, 20})
+    {
+        useSave(casesDone);
+        show(Screen::HeroSelect);
+        std::map<float, std::set<unsigned>> sizesByRow;
+        for (const Button& cell : game.buttons)
+        {
+            if (cell.id >= heroCount())
+                continue;
+            for (const DrawnItem& item : drawn)
+            {
+                if (item.kind == 't' && item.text == cell.label && item.position.x == cell.x + cell.width / 2)
+                {
+                    sizesByRow[cell.y].insert(item.textSize);
+                    EXPECT_LE(compat::rectWidth(item.area), cell.width) << cell.label;
+                }
+            }
+        }
+        EXPECT_EQ(sizesByRow.size(), 3u);
+        for (const auto& [top, sizes] : sizesByRow)
+            EXPECT_EQ(sizes.size(), 1u) << "the row at " << top << ", " << casesDone << " cases done";
     }
 }
 

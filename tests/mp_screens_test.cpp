@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -641,11 +642,11 @@ TEST_F(MpScreensTest, OverlaysLayout)
     ASSERT_NE(text("Lobbies on your Wi-Fi show up here..."), nullptr);
     const DrawnItem* error = text("That doesn't look like an invite code. It's like");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->position, sf::Vector2f(390, 483));
+    EXPECT_EQ(error->position, sf::Vector2f(390, 488));
     EXPECT_EQ(error->fill, sf::Color(255, 140, 140, 255));
     const DrawnItem* second = text("ZENT-ABC-DEFG.");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->position, sf::Vector2f(390, 501));
+    EXPECT_EQ(second->position, sf::Vector2f(390, 506));
     for (const DrawnItem* line : {error, second})
     {
         EXPECT_GE(compat::rectLeft(line->area), 180.0f);
@@ -707,6 +708,83 @@ TEST_F(MpScreensTest, OverlaysLayout)
     EXPECT_NE(text("1:02.50"), nullptr);
     EXPECT_NE(text("didn't finish"), nullptr);
     EXPECT_NE(text("-"), nullptr);
+}
+
+// The menu's error, short or long, keeps a clear gap (8 units between the
+// rims) under the help lines,
+// stays between the Back and "Battle vs Bots" buttons and inside the view.
+TEST_F(MpScreensTest, MenuErrorKeepsClearOfTheHelpLines)
+{
+    const std::string refusal(260, 'x');
+    const std::string errors[] = {
+        "The lobby is full.",
+        "That doesn't look like an invite code. It's like ZENT-ABC-DEFG.",
+        "The host said no: " + refusal,
+    };
+    game.screen = Screen::MultiplayerMenu;
+    for (const std::string& message : errors)
+    {
+        game.mpSession.error = message;
+        drawn.clear();
+        game.drawMultiplayerMenu();
+        float helpBottom = 0;
+        std::vector<sf::FloatRect> lines;
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind != 't')
+                continue;
+            if (item.fill == sf::Color(255, 140, 140, 255))
+                lines.push_back(item.area);
+            else if (item.text.rfind("Every spell", 0) == 0 || item.text.rfind("Local:", 0) == 0)
+                helpBottom = std::max(helpBottom, compat::rectTop(item.area) + compat::rectHeight(item.area));
+        }
+        ASSERT_FALSE(lines.empty()) << message;
+        ASSERT_GT(helpBottom, 0) << message;
+        for (const sf::FloatRect& line : lines)
+        {
+            EXPECT_GE(compat::rectTop(line), helpBottom + 8) << message;
+            EXPECT_LE(compat::rectTop(line) + compat::rectHeight(line), 540) << message;
+            EXPECT_GE(compat::rectLeft(line), 180) << message;
+            EXPECT_LE(compat::rectLeft(line) + compat::rectWidth(line), 600) << message;
+        }
+    }
+}
+
+// A player's colour dot sits on the middle of the name's capitals, in the
+// lobby and in the results.
+TEST_F(MpScreensTest, ColourDotsSitBesideTheirNames)
+{
+    game.mpSession.practice("Ann", 0);
+    game.mpSession.players.push_back(makePlayer(1, "Bob", true));
+    game.matchPlay.matchMode = mp::modeRace;
+    for (const Screen screen : {Screen::Lobby, Screen::MatchResults})
+    {
+        game.screen = screen;
+        drawn.clear();
+        if (screen == Screen::Lobby)
+            game.drawLobby();
+        else
+            game.drawMatchResults();
+        std::vector<float> dots;
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind == 'c')
+                dots.push_back(item.position.y);
+        }
+        ASSERT_EQ(dots.size(), 2u) << static_cast<int>(screen);
+        for (const std::string name : {"Ann", "Bob"})
+        {
+            // The row's name, not the results' "... wins!" heading.
+            const auto row = std::find_if(drawn.begin(), drawn.end(), [&](const DrawnItem& item) {
+                return item.kind == 't' && item.text.rfind(name, 0) == 0 && item.text.find("wins") == std::string::npos;
+            });
+            ASSERT_NE(row, drawn.end()) << name;
+            const DrawnItem* drawnName = &*row;
+            const float middle = compat::rectTop(drawnName->area) + 0.5f * compat::rectHeight(drawnName->area);
+            const bool beside = std::any_of(dots.begin(), dots.end(), [&](float y) { return std::abs(y - middle) <= 1; });
+            EXPECT_TRUE(beside) << static_cast<int>(screen) << ": " << name << " has its middle at " << middle;
+        }
+    }
 }
 
 TEST(MatchHudText, ClockCountdownAndColours)

@@ -22,6 +22,7 @@ struct Button
     bool enabled = true;   // a disabled button can be selected but not picked
     int id = 0;            // action id, meaningful per screen; never -1
     bool stepsSideways = false;  // left and right step its value instead of moving the cursor
+    int labelGroup = -1;   // buttons of one group >= 0 draw their labels at one size
 
     // Half-open on the far edges, so touching buttons never share a point.
     bool contains(float px, float py) const;

@@ -110,6 +110,10 @@ struct HudBand
     bool downOnly = false;
 };
 
+// View y where the HUD's bottom band begins: the magic meter's "Magic"
+// figure; the meter, the spell slots and the hero panel lie below it.
+inline constexpr float hudBottomBandTop = 455.0f;
+
 // The banners' column of player 0 or 1: the whole view, or with split screen
 // that player's half less a margin each side.
 HudColumn bannerColumn(int player, bool splitScreen);

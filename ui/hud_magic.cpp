@@ -108,7 +108,7 @@ void drawMagicMeter(ZentTimewheel& game, const MagicLayout& layout, const Charac
     game.drawRect({layout.x0, 460.0f}, {width, 8.0f}, sf::Color(0, 0, 0, 150), clear, 0.0f);
     game.drawRect({layout.x0, 460.0f}, {width * state.magic / 100.0f, 8.0f}, fill, clear, 0.0f);
     if (!game.splitScreen)
-        game.drawText("Magic " + std::to_string(static_cast<int>(state.magic)), {layout.x0 + 3.0f * layout.pitch, 455.0f},
+        game.drawText("Magic " + std::to_string(static_cast<int>(state.magic)), {layout.x0 + 3.0f * layout.pitch, hudBottomBandTop},
                       12, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
 }
 

@@ -344,6 +344,7 @@ void ZentTimewheel::drawPlayHudPieces()
         drawPruningVignettes();
         drawPlayPanels();
         drawPlayBanners();
+        drawRespawnBlackouts();
     }
 }
 

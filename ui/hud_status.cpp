@@ -226,8 +226,18 @@ void ZentTimewheel::drawPlayerStatus(int player)
         placeOnHud(HudBand{}, [&] { drawText("Revving... let go!", {layout.ox + layout.width / 2.0f, 400.0f}, 18,
                                              sf::Color::White, alignCentre, 2.0f, outline); });
     drawFormNotes(*this, player, layout, state);
-    if (state.respawnDelay > 0.0f)
-        drawBlackout(*this, layout, state.respawnDelay, splitScreen);
+}
+
+// Drawn once the player's view has all its HUD, so no text or panel of it
+// stays bright while the view goes dark.
+void ZentTimewheel::drawRespawnBlackouts()
+{
+    for (int player = 0; player < localPlayerCount(); ++player)
+    {
+        const float respawnDelay = localPlayers[static_cast<std::size_t>(player)].state.respawnDelay;
+        if (respawnDelay > 0.0f)
+            drawBlackout(*this, statusLayout(player, splitScreen), respawnDelay, splitScreen);
+    }
 }
 
 namespace
@@ -273,7 +283,7 @@ void drawDoorPanel(ZentTimewheel& game, int door)
     const int casesDone = game.progress().casesDone;
     const int openLimit = saved ? std::min(casesDone + 1, 20) : 20;
     const Case& row = caseTable()[static_cast<std::size_t>(std::clamp(door, 0, caseCount - 1))];
-    // The panel ends above the magic meter and its "Magic" figure (from y 455).
+    // The panel ends above the magic meter and its "Magic" figure (hudBottomBandTop).
     const float top = doorPanelTop;
     game.drawRect({250.0f, top}, {460.0f, 84.0f}, sf::Color(12, 10, 30, 210), sf::Color(255, 255, 255, 60), 1.5f);
     // Each line keeps inside the panel, a margin each side.

@@ -2,6 +2,7 @@
 // screen is navigated or drawn, and the small predicates the lists ask:
 // which regions and heroes are open and which guardians are beaten.
 #include "core/game.hpp"
+#include "ui/hud.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -122,8 +123,12 @@ void buildHeroSelect(const ZentTimewheel& game, std::vector<Button>& buttons)
 {
     const std::vector<Hero>& heroes = heroTable();
     for (int h = 0; h < static_cast<int>(heroes.size()); ++h)
+    {
         buttons.push_back(fixedButton(heroes[h].name, h, 66.0f + 92.0f * (h % 9), 314.0f + 49.0f * (h / 9), 86.0f,
                                       44.0f, game.isHeroAvailable(h)));
+        // A row of the grid reads as one: its names share one size.
+        buttons.back().labelGroup = h / 9;
+    }
     const bool secondPick = game.heroPickStep == 1;
     const int picking = secondPick ? game.player2Hero : game.hero;
     const bool passOn = game.splitScreen && !secondPick;
@@ -152,7 +157,14 @@ void buildPause(const ZentTimewheel& game, std::vector<Button>& buttons)
         rows = {{"Resume", 0}, {"Spell Book", 4}, {"Settings", 2}, {"Leave the Hourkeep", 3}};
     else
         rows = {{"Resume", 0}, {"Spell Book", 4}, {"Restart region", 1}, {"Settings", 2}, {"Back to the Hourkeep", 3}};
-    layoutMenu(buttons, rows, 190.0f, 300.0f, 44.0f, 12.0f);
+    // The menu stands over the frozen HUD: a long one moves up toward its
+    // heading so that its last row keeps clear of the HUD's bottom band.
+    constexpr float rowHeight = 44.0f;
+    constexpr float gap = 12.0f;
+    constexpr float clearance = 8.0f;
+    const float count = static_cast<float>(rows.size());
+    const float lowestTop = hudBottomBandTop - clearance - count * rowHeight - (count - 1.0f) * gap;
+    layoutMenu(buttons, rows, std::min(190.0f, lowestTop), 300.0f, rowHeight, gap);
 }
 
 void buildSettings(const ZentTimewheel& game, std::vector<Button>& buttons)

@@ -314,15 +314,33 @@ FittedText ZentTimewheel::buttonLabel(const Button& button) const
     return fitToBox(button.label, buttonLabelSize(button), 0.0f, TextBox{button.width - 12.0f, 1});
 }
 
+// The labels of a group all take the size of the one that had to shrink
+// most, so a long name does not stand out smaller than its neighbours.
 void ZentTimewheel::drawButtons()
 {
+    std::vector<FittedText> labels;
+    for (const Button& button : buttons)
+        labels.push_back(buttonLabel(button));
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+    {
+        if (buttons[i].labelGroup < 0)
+            continue;
+        unsigned size = labels[i].size;
+        for (std::size_t j = 0; j < buttons.size(); ++j)
+        {
+            if (buttons[j].labelGroup == buttons[i].labelGroup)
+                size = std::min(size, labels[j].size);
+        }
+        if (size < labels[i].size)
+            labels[i] = fitToBox(buttons[i].label, size, 0.0f, TextBox{buttons[i].width - 12.0f, 1});
+    }
     for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
     {
         const Button& button = buttons[i];
         const ButtonStyle style = buttonStyle(button.enabled, i == selectedButton);
         drawRect({button.x, button.y}, {button.width, button.height}, style.fill, style.outline,
                  style.outlineThickness);
-        const FittedText label = buttonLabel(button);
+        const FittedText& label = labels[static_cast<std::size_t>(i)];
         const sf::Vector2f centre(button.x + button.width * 0.5f,
                                   button.y + button.height * 0.5f - 0.62f * static_cast<float>(label.size));
         drawFitted(label, centre, 0.0f, style.label, alignCentre, 0.0f, sf::Color::Transparent);
