@@ -4,6 +4,8 @@
 // the file stores display names, never codes.
 #pragma once
 
+#include "core/interface_view.hpp"
+
 #include <array>
 #include <string>
 #include <utility>
@@ -55,7 +57,7 @@ public:
     int row = 0;                                    // selected row; bindings.size() is the button row
     int column = 0;                                 // key slot 0..2; on the button row 0 Reset, 1 Back
     int scrollTop = 0;                              // first binding row shown
-    std::pair<float, float> layoutSize = {960.0f, 540.0f};  // size the menu was last drawn at
+    std::pair<float, float> layoutSize = {viewWidth, viewHeight};  // size the menu was last drawn at
     std::string note;                               // shown at the bottom when not empty
     bool capturing = false;                         // the selected key slot waits for a key
     std::string status;                             // the status line

@@ -16,6 +16,7 @@
 #include "core/debug_state.hpp"
 #include "core/input.hpp"
 #include "core/input_events.hpp"
+#include "core/interface_view.hpp"
 #include "core/save.hpp"
 #include "core/screen.hpp"
 #include "mp/match/arenas.hpp"
@@ -189,9 +190,7 @@ public:
     void drawSpecialStage3D(Viewport viewport);
     void drawSpecialTrack();
     void drawSpecialItems();
-    // render/challenge_props.cpp: puzzle rooms, Complexities and the challenge props
-    void drawPuzzles(const Puzzle& puzzle);
-    void drawComplexity(const Complexity& complexity);
+    // render/challenge_props.cpp: the challenge props
     void drawProps();
 
     // play/play_update.cpp: the Play screen's step and the character swap
@@ -379,6 +378,7 @@ public:
     void placeHeadline(std::optional<HudNote> note, const std::function<void()>& draw);
     void waitOnHud(HudNote note);              // the note found no place this frame
     float hudNoteTime(HudNote note) const;     // seconds left of the note's text; 0 when off
+    void countDownHudNote(HudNote note, float dt);  // its timer, held while the note waits
     void updateHudWaits();                     // which notes wait this step (HudTimers::waiting)
     // A banner's lines (fitBanner in ui/text_fit.hpp), measured with its outline.
     BannerLines fitBannerText(const std::string& text, unsigned size, float outlineThickness, float maxWidth) const;
@@ -424,8 +424,8 @@ public:
     void drawRightColumn();
     void drawLeftColumn();
     void drawPlayBanners();                // what comes and goes, each in a free place
-    void drawColumnBanners();              // the banners of one column (see HudColumn)
-    void inEachColumn(const std::function<void()>& draw);  // once per player's column, that player current
+    void drawColumnBanners(int player);    // the banners of the player's column (see HudColumn)
+    void inEachColumn(const std::function<void(int player)>& draw);  // once per local player's column
     int countRemaining() const;            // guardians still to beat in the level
     void drawDebugButton();
     void drawDebugNotes();
@@ -437,7 +437,7 @@ public:
     void drawMagicVeils();                 // the Kaleidofold rays and the time-stop tint
     void drawMultiversalBanner();          // the magic notice and the awakening banner
     void drawPruningVignettes();
-    void drawPruningWarnings();
+    void drawPruningWarnings(int player);
     void drawChallengePanels();
     void drawChallengeBanners();           // the puzzle and Complexity banners
     // ui/hud_challenge_lines.cpp: relic count, combo, trial, ambush, hint and relic lines
@@ -800,7 +800,7 @@ public:
     // from; `frameDrawn` says the target already holds that drawing.
     bool drawsOnDemand = false;
     bool frameDrawn = false;
-    sf::View view{sf::FloatRect({0.0f, 0.0f}, {960.0f, 540.0f})};  // the 960x540 interface view
+    sf::View view{sf::FloatRect({0.0f, 0.0f}, {viewWidth, viewHeight})};  // the interface view
     sf::Font font;                               // the one font of all text
     mutable std::unordered_map<std::string, sf::FloatRect> measuredTexts;  // bounds by size, outline and text
     controls::Controls controls;                 // key bindings and the controls menu

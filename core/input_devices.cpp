@@ -252,12 +252,4 @@ DeviceState readDevices(const sf::Window& window)
     return state;
 }
 
-void pollJoystick(int pad, PlayerInput& player, Movement& movement)
-{
-    if (pad >= 0)
-    {
-        applyPad(readPad(static_cast<unsigned>(pad)), player, movement);
-    }
-}
-
 } // namespace input

@@ -23,7 +23,5 @@ namespace input
 bool translateEvent(const sf::Event& event, const sf::RenderTarget& target, const sf::View& view, InputEvent& out);
 // Samples the focus, keyboard, mouse and gamepads 0 and 1.
 DeviceState readDevices(const sf::Window& window);
-// Reads one gamepad into a player's record and movement pair (negative: none).
-void pollJoystick(int pad, PlayerInput& player, Movement& movement);
 
 } // namespace input

@@ -20,9 +20,6 @@ namespace
 // and both players.
 bool stickLatched = false;
 
-constexpr float layoutWidth = 960.0f;   // the controls menu is laid out in the interface view
-constexpr float layoutHeight = 540.0f;
-
 // Events held back for the next frame; past this many a flood is handled at once.
 constexpr std::size_t heldEventCap = 256;
 
@@ -210,13 +207,13 @@ bool ZentTimewheel::onControlsMenuEvent(const InputEvent& event)
         break;
     case InputEventType::MouseButtonPressed:
         if (event.button == MouseLeft)
-            leave = controls.onClick(event.viewX, event.viewY, layoutWidth, layoutHeight);
+            leave = controls.onClick(event.viewX, event.viewY, viewWidth, viewHeight);
         break;
     case InputEventType::MouseMoved:
-        controls.onMouseMove(event.viewX, event.viewY, layoutWidth, layoutHeight);
+        controls.onMouseMove(event.viewX, event.viewY, viewWidth, viewHeight);
         break;
     case InputEventType::TouchBegan:
-        leave = controls.onClick(event.viewX, event.viewY, layoutWidth, layoutHeight);
+        leave = controls.onClick(event.viewX, event.viewY, viewWidth, viewHeight);
         break;
     default:
         return false;

@@ -131,7 +131,7 @@ void ZentTimewheel::drawMultiplayerMenu()
     constexpr float pitch = 18;
     constexpr float gap = 8;
     const float top = compat::rectTop(help) + compat::rectHeight(help) + gap;
-    const int lines = std::max(1, static_cast<int>((540 - top) / pitch));
+    const int lines = std::max(1, static_cast<int>((viewHeight - top) / pitch));
     const FittedText error = fitToBox(mpSession.error, 15, 1, TextBox{400, lines});
     if (error.lines.empty())
         return;
@@ -208,7 +208,7 @@ void ZentTimewheel::drawLobbyTicker()
     float y = mpSession.role == mp::roleHost ? 470.0f : 360.0f;
     constexpr float pitch = 17.0f;
     constexpr float lineHeight = 16.0f;  // a line's box at size 13 with its outline
-    const int roomLines = static_cast<int>((540.0f - lineHeight - y) / pitch) + 1;
+    const int roomLines = static_cast<int>((viewHeight - lineHeight - y) / pitch) + 1;
     const int linesEach = std::clamp(roomLines / static_cast<int>(ticker.size()), 1, 2);
     for (const TickerNote& note : ticker)
     {

@@ -141,9 +141,9 @@ void ZentTimewheel::drawNameTags()
         const sf::Vector2i pixel(static_cast<int>(tag.screenX), static_cast<int>(tag.screenY));
         const sf::Vector2f at = target ? target->mapPixelToCoords(pixel, view)
                                        : sf::Vector2f(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
-        if (at.x < 0.0f || at.x > 960.0f || at.y < 0.0f || at.y > 540.0f)
+        if (at.x < 0.0f || at.x > viewWidth || at.y < 0.0f || at.y > viewHeight)
             continue;
-        placeOnHud(HudBand{0.0f, 540.0f, false}, [&] { drawNameTag(tag, at); });
+        placeOnHud(HudBand{0.0f, viewHeight, false}, [&] { drawNameTag(tag, at); });
     }
 }
 
@@ -152,7 +152,7 @@ void ZentTimewheel::drawNameTag(const NameTag& tag, sf::Vector2f at)
 {
     const FittedText name = fitToBox(tag.name, 15, 2, TextBox{nameTagWidth, 1});
     const float half = 0.5f * textWidth(name.lines.front(), name.size, 2) + 2;
-    const float x = std::clamp(at.x, std::max(half, 28.0f), 960 - std::max(half, 28.0f));
+    const float x = std::clamp(at.x, std::max(half, 28.0f), viewWidth - std::max(half, 28.0f));
     drawFitted(name, {x, at.y - 22}, 0, mp::lightenTag(tag.color), alignCentre, 2, shadow);
     if (matchPlay.matchMode != mp::modeBattle)
         return;

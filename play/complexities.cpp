@@ -66,8 +66,7 @@ int knotAttack(const CharacterState& p, float knotHeight)
 
 void ZentTimewheel::updateComplexities(float worldDt)
 {
-    const float bannerStep = hudTimers.step(HudNote::ComplexityBanner, worldDt);
-    hudTimers.complexityBanner = std::max(hudTimers.complexityBanner - bannerStep, 0.0f);
+    countDownHudNote(HudNote::ComplexityBanner, worldDt);
 
     const Vec3 first = localPlayers[0].state.position;
     float goal = 0.0f;

@@ -24,7 +24,7 @@ constexpr float noLevel = -1000.0f;     // tide or lava level of eras without on
 void updateTimers(ZentTimewheel& game, CharacterState& p, float dt)
 {
     if (game.activeIndex == 0)
-        countDown(game.hudTimers.masteryToastTime, game.hudTimers.step(HudNote::MasteryToast, dt));
+        game.countDownHudNote(HudNote::MasteryToast, dt);
     countDown(p.hurtTime, dt);
     countDown(p.spinTime, dt);
     countDown(p.spinCooldown, dt);

@@ -182,7 +182,7 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
 // by the play step itself.
 void ZentTimewheel::updateMagicTimers(float dt)
 {
-    countDown(spellEffects.noticeTime, hudTimers.step(HudNote::MagicNotice, dt));
+    countDownHudNote(HudNote::MagicNotice, dt);
     countDown(spellEffects.kaleidoTime, dt);
     countDown(spellEffects.echoTime, dt);
     countDown(spellEffects.gateTime, dt);

@@ -76,9 +76,9 @@ void ZentTimewheel::updatePlayTimers(float dt)
         if (chapterPlay.comboTimer <= 0.0f)
             comboPayout();
     }
-    countDown(hudTimers.comboTextTime, hudTimers.step(HudNote::Payout, dt));
-    countDown(hudTimers.relicTextTime, hudTimers.step(HudNote::RelicMessage, dt));
-    countDown(hudTimers.hintTextTime, hudTimers.step(HudNote::Hint, dt));
+    countDownHudNote(HudNote::Payout, dt);
+    countDownHudNote(HudNote::RelicMessage, dt);
+    countDownHudNote(HudNote::Hint, dt);
     for (Launcher& launcher : level.launchers)
         countDown(launcher.flash, dt);
 
@@ -86,8 +86,8 @@ void ZentTimewheel::updatePlayTimers(float dt)
     updateAmbushes(dt);
 
     countDown(screenFlash, dt);
-    countDown(hudTimers.bridgeMessageTime, hudTimers.step(HudNote::BridgeMessage, dt));
-    countDown(arenaFights.bossBannerTime, hudTimers.step(HudNote::BossTitle, dt));
+    countDownHudNote(HudNote::BridgeMessage, dt);
+    countDownHudNote(HudNote::BossTitle, dt);
     countDown(spellEffects.slowTime, dt);
 }
 
@@ -150,8 +150,8 @@ void ZentTimewheel::updatePlay(float dt)
         platform.update(level.time, worldDt);
     updateComplexities(worldDt);
     updateCrates(worldDt);
-    countDown(hudTimers.puzzleBannerTime, hudTimers.step(HudNote::PuzzleBanner, dt));
-    countDown(arenaFights.portalHintTime, hudTimers.step(HudNote::BeatenBanner, dt));
+    countDownHudNote(HudNote::PuzzleBanner, dt);
+    countDownHudNote(HudNote::BeatenBanner, dt);
     countDown(hudTimers.savedNoteTime, dt);
 
     updateLocalPlayers(dt);
@@ -159,7 +159,7 @@ void ZentTimewheel::updatePlay(float dt)
 
     countDown(spellEffects.timeStopTime, dt);
     updateMagicTimers(dt);
-    countDown(hudTimers.multiversalBannerTime, hudTimers.step(HudNote::MultiversalBanner, dt));
+    countDownHudNote(HudNote::MultiversalBanner, dt);
     const float enemyDt = spellEffects.timeStopTime > 0.0f ? 0.0f : worldDt;
     updateEnemies(enemyDt);
     updateEnemyShots(enemyDt);

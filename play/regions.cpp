@@ -97,7 +97,7 @@ void updateCrumblePath(ZentTimewheel& game, CrumblePath& path, float worldDt)
 
 void ZentTimewheel::updateRegions(float dt, float worldDt)
 {
-    hudTimers.regionBanner = std::max(hudTimers.regionBanner - hudTimers.step(HudNote::RegionBanner, dt), 0.0f);
+    countDownHudNote(HudNote::RegionBanner, dt);
     chapterPlay.warpCooldown = std::max(chapterPlay.warpCooldown - dt, 0.0f);
     const CharacterState& p = activeCharacter->state;
 

@@ -1,7 +1,7 @@
 // The stage things without a model of their own, drawn after the enemies:
 // grind rails, bounce pads, launchers, relics, the trial stone and its orbs,
 // the running ambush ring and the extra parts of elite and special enemies.
-// Also the game's three challenge draw calls of the world pass.
+// Also the game's challenge props call of the world pass.
 #include "render/challenge_props.hpp"
 
 #include "core/game.hpp"
@@ -276,16 +276,6 @@ void drawChallengeProps(const ModelDrawer& drawer, const Level& level, Vec3 eye)
     for (const Enemy& enemy : level.enemies)
         if (enemy.alive && within(eye, enemy.pos, 80.0f))
             drawEnemyExtras(drawer, enemy);
-}
-
-void ZentTimewheel::drawPuzzles(const Puzzle& puzzle)
-{
-    drawPuzzleRoom(modelDrawer, level, puzzle);
-}
-
-void ZentTimewheel::drawComplexity(const Complexity& complexity)
-{
-    drawComplexityTangle(modelDrawer, complexity, renderer.eye);
 }
 
 void ZentTimewheel::drawProps()

@@ -3,6 +3,7 @@
 // flash. The world pass itself lives in render/world_pass.cpp.
 #include "core/game.hpp"
 
+#include "core/interface_view.hpp"
 #include "render/frame_layout.hpp"
 #include "world/content.hpp"
 
@@ -40,8 +41,9 @@ sf::FloatRect letterboxViewport(unsigned width, unsigned height)
 {
     const float w = static_cast<float>(std::max(width, 1u));
     const float h = static_cast<float>(std::max(height, 1u));
-    const float s = std::min(h / 540.0f, w / 960.0f);
-    return sf::FloatRect({(1.0f - 960.0f * s / w) / 2.0f, (1.0f - 540.0f * s / h) / 2.0f}, {960.0f * s / w, 540.0f * s / h});
+    const float s = std::min(h / viewHeight, w / viewWidth);
+    return sf::FloatRect({(1.0f - viewWidth * s / w) / 2.0f, (1.0f - viewHeight * s / h) / 2.0f},
+                         {viewWidth * s / w, viewHeight * s / h});
 }
 
 WorldViewports worldViewports(int width, int height, bool splitScreen)

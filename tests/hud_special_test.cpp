@@ -114,11 +114,11 @@ TEST_F(SpecialOverlay, SpecialStageHudShowsOrbsGateProgressAndHelp)
 
 TEST_F(SpecialOverlay, GoldenHudOnlyForTheGoldenWings)
 {
-    game.hero = (goldenHero() + 1) % heroCount();
+    game.localPlayers[0].hero = (goldenHero() + 1) % heroCount();
     game.drawGoldenHud(0);
     EXPECT_TRUE(drawn.empty());
 
-    game.hero = goldenHero();
+    game.localPlayers[0].hero = goldenHero();
     CharacterState& p = game.activeCharacter->state;
     p.flightMeter = 1.75f;
     p.breathCooldown = 0.5f;
@@ -143,7 +143,7 @@ TEST_F(SpecialOverlay, GoldenHudOnlyForTheGoldenWings)
 
 TEST_F(SpecialOverlay, FullRainPromptsWithTheBoundKeysForPlayerOneOnly)
 {
-    game.hero = goldenHero();
+    game.localPlayers[0].hero = goldenHero();
     game.activeCharacter->state.rainMeter = 100.0f;
     game.drawGoldenHud(0);
     ASSERT_NE(text("RAIN READY!"), nullptr);
@@ -169,7 +169,7 @@ TEST_F(SpecialOverlay, FullRainPromptsWithTheBoundKeysForPlayerOneOnly)
 // and the rain meter shows the time left.
 TEST_F(SpecialOverlay, DomainExpansionTitleTintAndTimeLeft)
 {
-    game.hero = goldenHero();
+    game.localPlayers[0].hero = goldenHero();
     CharacterState& p = game.activeCharacter->state;
     p.domainTime = 5.5f;
     game.drawGoldenHud(0);

@@ -34,8 +34,8 @@ void ZentTimewheel::drawControlsText(const std::string& text, float x, float y, 
 
 void ZentTimewheel::drawControlsMenu()
 {
-    const float width = 960.0f;
-    const float height = 540.0f;
+    const float width = viewWidth;
+    const float height = viewHeight;
     controls.onDrawn(width, height);
     const int n = static_cast<int>(controls.bindings.size());
     const int visible = controls.visibleRows(width, height);
@@ -91,7 +91,7 @@ void ZentTimewheel::drawControlsMenu()
 // three key boxes; the selected box pulses while it waits for a key.
 void ZentTimewheel::drawControlsRow(int bindingRow, float top, bool tall)
 {
-    const float width = 960.0f;
+    const float width = viewWidth;
     const controls::Binding& binding = controls.bindings[static_cast<std::size_t>(bindingRow)];
     drawControlsText(binding.name, 0.12f * width, top + (tall ? 3.0f : 6.0f), 19, white, false);
     if (tall)

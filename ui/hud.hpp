@@ -5,6 +5,7 @@
 #pragma once
 
 #include "world/level.hpp"
+#include "core/interface_view.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
@@ -133,7 +134,7 @@ std::optional<float> freeTop(const std::vector<sf::FloatRect>& taken, const sf::
 struct StatusLayout
 {
     float ox = 0.0f;         // left edge of the player's area, view pixels
-    float width = 960.0f;    // width of the player's area, view pixels
+    float width = viewWidth; // width of the player's area, view pixels
     float heartX = 22.0f;    // x of the first heart
     float masteryX = 28.0f;  // x of the mastery line
 };

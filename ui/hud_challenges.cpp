@@ -148,9 +148,10 @@ void drawVignette(ZentTimewheel& game, int player, const CrumblePath& path)
 }
 
 // The warning and the lead bar of the player whose column this is.
-void drawPruningWarning(ZentTimewheel& game, const CrumblePath& path)
+void drawPruningWarning(ZentTimewheel& game, int player, const CrumblePath& path)
 {
-    const float gap = polylineProgress(path.points, game.activeCharacter->state.position) - path.front;
+    const Vec3 position = game.localPlayers[static_cast<std::size_t>(player)].state.position;
+    const float gap = polylineProgress(path.points, position) - path.front;
     const float extra = game.drawColumnText("The pruning wave is coming! Run!", 70.0f, 22, sf::Color(255, 120, 120),
                                             3.0f, outline);
     const float lead = std::clamp(gap / 20.0f, 0.0f, 1.0f);
@@ -176,7 +177,7 @@ void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
 // near; only while its knots are hidden and no exposed heart is close.
 void drawComplexityMeter(ZentTimewheel& game)
 {
-    const Vec3 p = game.activeCharacter->state.position;
+    const Vec3 p = game.localPlayers[0].state.position;
     for (const Complexity& complexity : game.level.complexities)
     {
         if (complexity.settled || complexity.clock <= 0.0f || !nearCrossing(game.level, complexity, p.x, p.z))
@@ -211,7 +212,7 @@ void drawKnotCounter(ZentTimewheel& game, const Complexity& complexity)
 
 void drawKnotCounters(ZentTimewheel& game)
 {
-    const Vec3 p = game.activeCharacter->state.position;
+    const Vec3 p = game.localPlayers[0].state.position;
     for (const Complexity& complexity : game.level.complexities)
     {
         const float dx = complexity.centre.x - p.x;
@@ -234,11 +235,11 @@ void ZentTimewheel::drawPruningVignettes()
 
 // The warning of every running path, from the lead of the player whose
 // column is being drawn.
-void ZentTimewheel::drawPruningWarnings()
+void ZentTimewheel::drawPruningWarnings(int player)
 {
     for (const CrumblePath& path : level.crumblePaths)
         if (pathRunning(path))
-            placeOnHud(HudBand{}, [&] { drawPruningWarning(*this, path); });
+            placeOnHud(HudBand{}, [&] { drawPruningWarning(*this, player, path); });
 }
 
 // The puzzle panel of the room under the player and the Complexity panels,

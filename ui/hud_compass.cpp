@@ -164,8 +164,8 @@ void ZentTimewheel::drawCompass()
     drawRect({270.0f, 8.0f}, {420.0f, 24.0f}, sf::Color(15, 12, 35, 150), sf::Color(255, 255, 255, 70), 1.0f);
     drawRect({479.0f, 8.0f}, {2.0f, 24.0f}, sf::Color(255, 255, 255, 120), sf::Color::Transparent, 0.0f);
 
-    const Vec3 from = activeCharacter->state.position;
-    const float yaw = camera.yaw;
+    const Vec3 from = localPlayers[0].state.position;
+    const float yaw = localPlayers[0].camera.yaw;
     std::vector<CompassMarker> markers;
     bool guardianLeft = false;
     for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 // with none waits, and headlines take turns; a text too wide for its column
 // shrinks a little, then wraps.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
 #include "ui/text_fit.hpp"
@@ -51,7 +52,7 @@ bool holdsPlace(const sf::FloatRect& box)
 {
     const float width = compat::rectWidth(box);
     const float height = compat::rectHeight(box);
-    return width < 960.0f && height < 540.0f && width > 3.0f && height > 3.0f;
+    return width < viewWidth && height < viewHeight && width > 3.0f && height > 3.0f;
 }
 
 sf::FloatRect unionOf(const std::vector<sf::FloatRect>& boxes)
@@ -233,38 +234,61 @@ void ZentTimewheel::waitOnHud(HudNote note)
     hudFlow.waiting |= 1u << static_cast<unsigned>(note);
 }
 
-float ZentTimewheel::hudNoteTime(HudNote note) const
+namespace
+{
+
+// The one place that says which timer holds the seconds left of each timed
+// text. The radio line has none of its own here: its queue counts the front
+// line's time up.
+template <typename Game>
+auto noteTimer(Game& game, HudNote note) -> decltype(&game.hudTimers.regionBanner)
 {
     switch (note)
     {
     case HudNote::Radio:
-        return radio.empty() ? 0.0f : 1.0f;
+        return nullptr;
     case HudNote::RegionBanner:
-        return hudTimers.regionBanner;
+        return &game.hudTimers.regionBanner;
     case HudNote::BossTitle:
-        return arenaFights.bossBannerTime;
+        return &game.arenaFights.bossBannerTime;
     case HudNote::BeatenBanner:
-        return arenaFights.portalHintTime;
+        return &game.arenaFights.portalHintTime;
     case HudNote::MasteryToast:
-        return hudTimers.masteryToastTime;
+        return &game.hudTimers.masteryToastTime;
     case HudNote::MultiversalBanner:
-        return hudTimers.multiversalBannerTime;
+        return &game.hudTimers.multiversalBannerTime;
     case HudNote::MagicNotice:
-        return spellEffects.noticeTime;
+        return &game.spellEffects.noticeTime;
     case HudNote::PuzzleBanner:
-        return hudTimers.puzzleBannerTime;
+        return &game.hudTimers.puzzleBannerTime;
     case HudNote::ComplexityBanner:
-        return hudTimers.complexityBanner;
+        return &game.hudTimers.complexityBanner;
     case HudNote::Payout:
-        return hudTimers.comboTextTime;
+        return &game.hudTimers.comboTextTime;
     case HudNote::Hint:
-        return hudTimers.hintTextTime;
+        return &game.hudTimers.hintTextTime;
     case HudNote::RelicMessage:
-        return hudTimers.relicTextTime;
+        return &game.hudTimers.relicTextTime;
     case HudNote::BridgeMessage:
-        return hudTimers.bridgeMessageTime;
+        return &game.hudTimers.bridgeMessageTime;
     }
-    return 0.0f;
+    return nullptr;
+}
+
+} // namespace
+
+float ZentTimewheel::hudNoteTime(HudNote note) const
+{
+    if (note == HudNote::Radio)
+        return radio.empty() ? 0.0f : 1.0f;
+    const float* timer = noteTimer(*this, note);
+    return timer ? *timer : 0.0f;
+}
+
+void ZentTimewheel::countDownHudNote(HudNote note, float dt)
+{
+    if (float* timer = noteTimer(*this, note))
+        countDown(*timer, hudTimers.step(note, dt));
 }
 
 // The places are worked out from the frame as it stands, without drawing it,

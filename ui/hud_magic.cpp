@@ -269,7 +269,7 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
 void ZentTimewheel::drawMagicHud(int player)
 {
     const MagicLayout layout = magicLayout(player, splitScreen);
-    const CharacterState& state = activeCharacter->state;
+    const CharacterState& state = localPlayers[static_cast<std::size_t>(player)].state;
     drawMagicMeter(*this, layout, state);
     drawSpellSlots(*this, layout, player, state);
     if (state.surgeTime > 0.0f)

@@ -102,26 +102,10 @@ int ZentTimewheel::countRemaining() const
 namespace
 {
 
-sf::Color eraAccent(const ZentTimewheel& game)
-{
-    return eraColour(game.level.era, 5);
-}
-
-// A match of a mode other than Together hides the chapter's own titles.
-bool versusMatch(const ZentTimewheel& game)
-{
-    return game.inVersusMatch();
-}
-
-float sparkDrop(const ZentTimewheel& game)
-{
-    return sparkCounterDrop(game.localPlayers[0].state.maxHearts);
-}
-
 void drawSparkCounter(ZentTimewheel& game)
 {
     const sf::Color gold(255, 220, 60);
-    const float y = sparkDrop(game);
+    const float y = sparkCounterDrop(game.localPlayers[0].state.maxHearts);
     const sf::Vertex diamond[4] = {{{152.0f, 25.0f + y}, gold}, {{159.0f, 34.0f + y}, gold},
                                    {{152.0f, 43.0f + y}, gold}, {{145.0f, 34.0f + y}, gold}};
     game.drawVertices(diamond, 4, sf::PrimitiveType::TriangleFan);
@@ -173,7 +157,7 @@ void drawRegionLine(ZentTimewheel& game)
         return;
     constexpr float width = 240.0f;
     const auto widthOf = [&](const std::string& text) { return game.textWidth(text, 15, 2.0f); };
-    float y = game.activeCharacter->state.shield ? 80.0f : 60.0f;
+    float y = game.localPlayers[0].state.shield ? 80.0f : 60.0f;
     for (const std::string& row : regionLineRows(line, width, widthOf))
     {
         game.drawTextIn(width, row, {22.0f, y}, 15, sf::Color(235, 235, 250), alignLeft, 2.0f, outline);
@@ -187,7 +171,7 @@ void drawRegionBanner(ZentTimewheel& game)
     const std::uint8_t alpha = fadeAlpha(f);
     const sf::Color white(255, 255, 255, alpha);
     const sf::Color edge(0, 0, 0, alpha);
-    const sf::Color accent = fadeColor(eraAccent(game), f);
+    const sf::Color accent = fadeColor(eraColour(game.level.era, 5), f);
     if (game.chapterPlay.atCrossroads)
     {
         const float extra = game.drawColumnText("The Crossroads", 190.0f, 38, white, 3.0f, edge);
@@ -217,7 +201,7 @@ void drawChapterTitle(ZentTimewheel& game)
     const Case& row = caseTable()[static_cast<std::size_t>(std::clamp(game.chapter, 0, caseCount - 1))];
     extra += game.drawColumnText(row.title, 180.0f + extra, 40, white, 3.0f, edge);
     const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(game.level.era, 0, eraCount - 1))];
-    extra += game.drawColumnText(era.name, 232.0f + extra, 20, fadeColor(eraAccent(game), f), 2.0f, edge);
+    extra += game.drawColumnText(era.name, 232.0f + extra, 20, fadeColor(eraColour(game.level.era, 5), f), 2.0f, edge);
     if (!game.level.regions.empty())
         game.drawColumnText("Start: The Crossroads", 262.0f + extra, 18, white, 2.0f, edge);
 }
@@ -231,12 +215,12 @@ void drawEraHint(ZentTimewheel& game)
 
 // Chapter 0's key hint; with split screen each player's half names that
 // player's keys.
-void drawKeyHint(ZentTimewheel& game)
+void drawKeyHint(ZentTimewheel& game, int player)
 {
     const sf::Color soft(255, 255, 255, 210);
     if (!game.splitScreen)
         game.drawColumnText(playKeysHint(game.controls), 438.0f, 13, soft, 2.0f, outline);
-    else if (game.activeIndex == 0)
+    else if (player == 0)
         game.drawColumnText(splitPlayerOneKeysHint(game.controls), 438.0f, 11, soft, 2.0f, outline);
     else
         game.drawColumnText("P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
@@ -315,22 +299,16 @@ void ZentTimewheel::drawPlayHud()
     withHudFlow([&] { drawPlayHudPieces(); });
 }
 
-// The layout opens each player's view as the drawing does, but outside the
-// frame's drawing: the current player's working copies (this step's input, a
-// camera a scenario just turned) stay as they are.
+// The HUD reads each local player's own record, never the current
+// character's working copies, so laying it out in the middle of a step
+// leaves that step's input and camera as they are.
 std::uint32_t ZentTimewheel::layoutPlayHud()
 {
-    const PlayerInput keptInput = input;
-    const FollowCamera keptCamera = camera;
-    const int keptHero = hero;
     startHudFlow();
     hudFlow.layoutOnly = true;
     drawPlayHudPieces();
     const std::uint32_t waiting = hudFlow.waiting;
     stopHudFlow();
-    input = keptInput;
-    camera = keptCamera;
-    hero = keptHero;
     return waiting;
 }
 
@@ -356,7 +334,6 @@ void ZentTimewheel::drawPlayPanels()
 {
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        const CurrentCharacter drawn(*this, i);
         drawGoldenHud(i);
         drawPlayerStatus(i);
         drawMagicHud(i);
@@ -386,7 +363,7 @@ void ZentTimewheel::drawPlayPanels()
     if (settings.debug && debugState.debugPanel)
         reserveOnHud([&] { drawDebugPanel(true); });
     drawChallengePanels();
-    inEachColumn([&]
+    inEachColumn([&](int)
                  {
                      const HudBand band;
                      placeOnHud(band, [&] { drawGuardWaves(*this); });
@@ -414,7 +391,7 @@ void ZentTimewheel::drawLeftColumn()
     const HudBand column{0.0f, 472.0f, true};
     if (!level.regions.empty())
         placeOnHud(column, [&] { drawRegionLine(*this); });
-    const CharacterState& state = activeCharacter->state;
+    const CharacterState& state = localPlayers[0].state;
     if (state.mandalaTime > 0.0f)
         placeOnHud(column, [&] { drawText("Mandala Shield", {22.0f, 80.0f}, 14, sf::Color(255, 215, 50), alignLeft, 2.0f, outline); });
     if (state.mirrorTime > 0.0f)
@@ -422,14 +399,13 @@ void ZentTimewheel::drawLeftColumn()
     placeOnHud(column, [&] { drawRadio(); }, HudNote::Radio);
 }
 
-void ZentTimewheel::inEachColumn(const std::function<void()>& draw)
+void ZentTimewheel::inEachColumn(const std::function<void(int player)>& draw)
 {
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        const CurrentCharacter viewer(*this, i);
         hudFlow.column = bannerColumn(i, splitScreen);
         hudFlow.headlineShown = false;
-        draw();
+        draw(i);
     }
     hudFlow.column = HudColumn{};
     hudFlow.headlineShown = false;
@@ -441,14 +417,14 @@ void ZentTimewheel::inEachColumn(const std::function<void()>& draw)
 // side; the debug notes show once.
 void ZentTimewheel::drawPlayBanners()
 {
-    inEachColumn([&] { drawColumnBanners(); });
+    inEachColumn([&](int player) { drawColumnBanners(player); });
     drawDebugNotes();
 }
 
-void ZentTimewheel::drawColumnBanners()
+void ZentTimewheel::drawColumnBanners(int player)
 {
     const HudBand band;
-    drawPruningWarnings();
+    drawPruningWarnings(player);
     const std::optional<Boss>& boss = arenaFights.boss;
     // The weak-spot line shows for a third of a second, hidden for the next third.
     if (boss && boss->state == BossWornOut && static_cast<int>(3.0f * time) % 2 == 0)
@@ -458,8 +434,9 @@ void ZentTimewheel::drawColumnBanners()
     drawWorldNotes(*this, band);
 
     // The headlines, one at a time: a fight's own banner goes on showing while
-    // the next fight's title card waits for it.
-    if (chapterPlay.playTime < 4.0f && chapterPlay.startRegion == 0 && !versusMatch(*this))
+    // the next fight's title card waits for it. A match of a mode other than
+    // Together hides the chapter's own titles.
+    if (chapterPlay.playTime < 4.0f && chapterPlay.startRegion == 0 && !inVersusMatch())
         placeHeadline(std::nullopt, [&] { drawChapterTitle(*this); });
     placeHeadline(HudNote::BeatenBanner, [&] { drawBeatenBanner(*this); });
     // A title card is over once its boss is down.
@@ -474,10 +451,10 @@ void ZentTimewheel::drawColumnBanners()
 
     placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Payout); }, HudNote::Payout);
     placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Hint); }, HudNote::Hint);
-    if (chapterPlay.playTime > 1.0f && chapterPlay.playTime < 9.0f && !arenaFights.arenaFight && !versusMatch(*this))
+    if (chapterPlay.playTime > 1.0f && chapterPlay.playTime < 9.0f && !arenaFights.arenaFight && !inVersusMatch())
         placeOnHud(band, [&] { drawEraHint(*this); });
     if (chapter == 0 && chapterPlay.playTime < 16.0f && !matchPlay.inMatch)
-        placeOnHud(band, [&] { drawKeyHint(*this); });
+        placeOnHud(band, [&] { drawKeyHint(*this, player); });
 }
 
 void ZentTimewheel::drawDebugButton()
@@ -503,7 +480,7 @@ void ZentTimewheel::drawDebugNotes()
                                               sf::Color(255, 220, 120, fadeAlpha(debugState.debugMessageTime)), 2.0f,
                                               scaleAlpha(std::min(debugState.debugMessageTime, 1.0f), outline)); });
     if (debugState.showInfo && usable)
-        placeOnHud(band, [&] { drawText(debugInfoLine(fps, activeCharacter->state.position, chapterPlay.region, activeCharacter->state.platform,
+        placeOnHud(band, [&] { drawText(debugInfoLine(fps, localPlayers[0].state.position, chapterPlay.region, localPlayers[0].state.platform,
                                                        arenaFights.boss ? arenaFights.boss->hp : -1, debugState.gameSpeed),
                                          {480.0f, 422.0f}, 13, sf::Color(255, 255, 200), alignCentre, 2.0f, outline); });
     if (debugState.debugPanel)

@@ -106,10 +106,11 @@ void ZentTimewheel::drawKitMeter(float x, float row, const std::string& label, f
 
 void ZentTimewheel::drawGoldenHud(int player)
 {
-    if (heroRow(hero).ability != AbilityGoldenWings)
+    const Character& viewer = localPlayers[static_cast<std::size_t>(player)];
+    if (heroRow(viewer.hero).ability != AbilityGoldenWings)
         return;
-    const CharacterState& p = activeCharacter->state;
-    const float width = splitScreen ? 480.0f : 960.0f;
+    const CharacterState& p = viewer.state;
+    const float width = splitScreen ? viewWidth / 2.0f : viewWidth;
     const float left = splitScreen && player == 1 ? 480.0f : 0.0f;
     if (p.domainTime > 0.0f)
     {

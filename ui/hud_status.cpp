@@ -2,6 +2,7 @@
 // respawn black-out) and the whole hub overlay. Both only read game state;
 // the timers they show are counted down by chapter play and the hub.
 #include "core/game.hpp"
+#include "play/controller.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
 #include "ui/ui.hpp"
@@ -134,11 +135,6 @@ float relationFill(int value)
 namespace
 {
 
-const Hero& currentHero(const ZentTimewheel& game)
-{
-    return heroTable()[static_cast<std::size_t>(std::clamp(game.hero, 0, heroCount() - 1))];
-}
-
 void drawHearts(ZentTimewheel& game, const StatusLayout& layout, const CharacterState& state)
 {
     for (int k = 0; k < state.maxHearts; ++k)
@@ -148,18 +144,19 @@ void drawHearts(ZentTimewheel& game, const StatusLayout& layout, const Character
     }
 }
 
-void drawMasteryLine(ZentTimewheel& game, const StatusLayout& layout, const CharacterState& state)
+void drawMasteryLine(ZentTimewheel& game, const StatusLayout& layout, const Character& viewer)
 {
-    const MasteryLine line = masteryLine(state.masteryLevel, game.masteryOf(game.hero));
+    const MasteryLine line = masteryLine(viewer.state.masteryLevel, game.masteryOf(viewer.hero));
     const sf::Color gold(255, 220, 90);
     game.drawText(line.text, {layout.masteryX, 420.0f}, 14, gold, alignLeft, 2.0f, outline);
     game.drawRect({layout.masteryX + 118.0f, 427.0f}, {100.0f, 7.0f}, sf::Color(0, 0, 0, 110), clear, 0.0f);
     game.drawRect({layout.masteryX + 118.0f, 427.0f}, {100.0f * line.fraction, 7.0f}, gold, clear, 0.0f);
 }
 
-void drawHeroPanel(ZentTimewheel& game, const StatusLayout& layout, const CharacterState& state)
+void drawHeroPanel(ZentTimewheel& game, const StatusLayout& layout, const Character& viewer)
 {
-    const Hero& row = currentHero(game);
+    const Hero& row = heroRow(viewer.hero);
+    const CharacterState& state = viewer.state;
     const sf::Color heroColour = toColour(row.colour);
     game.drawRect({layout.ox + 16.0f, 474.0f}, {250.0f, 50.0f}, sf::Color(12, 10, 30, 210),
                   sf::Color(255, 255, 255, 60), 1.5f);
@@ -212,16 +209,17 @@ void drawBlackout(ZentTimewheel& game, const StatusLayout& layout, float respawn
 void ZentTimewheel::drawPlayerStatus(int player)
 {
     StatusLayout layout = statusLayout(player, splitScreen);
-    const CharacterState& state = activeCharacter->state;
+    const Character& viewer = localPlayers[static_cast<std::size_t>(player)];
+    const CharacterState& state = viewer.state;
     layout.heartX = heartRowX(layout, state.maxHearts);
     drawHearts(*this, layout, state);
-    drawMasteryLine(*this, layout, state);
+    drawMasteryLine(*this, layout, viewer);
     if (splitScreen)
-        drawText(player == 0 ? "P1" : "P2", {layout.heartX - 4.0f, 44.0f}, 13, toColour(currentHero(*this).colour),
+        drawText(player == 0 ? "P1" : "P2", {layout.heartX - 4.0f, 44.0f}, 13, toColour(heroRow(viewer.hero).colour),
                  alignLeft, 2.0f, outline);
     if (state.shield)
         drawText("Shield", {layout.heartX + 22.0f, 44.0f}, 15, sf::Color(140, 210, 255), alignLeft, 2.0f, outline);
-    drawHeroPanel(*this, layout, state);
+    drawHeroPanel(*this, layout, viewer);
     if (state.charging)  // a rev-up ability is held
         placeOnHud(HudBand{}, [&] { drawText("Revving... let go!", {layout.ox + layout.width / 2.0f, 400.0f}, 18,
                                              sf::Color::White, alignCentre, 2.0f, outline); });
@@ -309,8 +307,8 @@ void drawHeadWind(ZentTimewheel& game)
     for (int j = 0; j < 10; ++j)
     {
         const float y = std::fmod((0.1f * static_cast<float>(j) + 0.5f) * 900.0f * game.time + 57.0f * static_cast<float>(j),
-                                  540.0f);
-        game.drawRect({0.0f, y}, {960.0f, 1.5f}, sf::Color(255, 255, 255, alpha(60.0f * h)), clear, 0.0f);
+                                  viewHeight);
+        game.drawRect({0.0f, y}, {viewWidth, 1.5f}, sf::Color(255, 255, 255, alpha(60.0f * h)), clear, 0.0f);
     }
 }
 
@@ -335,10 +333,7 @@ void ZentTimewheel::drawHubHud()
     }
     drawHeadWind(*this);
     for (int i = 0; i < localPlayerCount(); ++i)
-    {
-        const CurrentCharacter drawn(*this, i);
         drawMagicHud(i);
-    }
     drawMagicVeils();
     if (screen == Screen::Pause)
         reserveOnHud([&] { drawPause(); });

@@ -516,7 +516,7 @@ void ZentTimewheel::updateMenus()
     if (debugState.codeBoxOpen)
         return;
 
-    if (screen == Screen::Title && input.click && input.pointerX >= 890.0f && input.pointerX < 960.0f &&
+    if (screen == Screen::Title && input.click && input.pointerX >= 890.0f && input.pointerX < viewWidth &&
         input.pointerY >= 0.0f && input.pointerY < 56.0f)
     {
         debugState.codeBoxOpen = true;

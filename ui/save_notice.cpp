@@ -84,7 +84,7 @@ void ZentTimewheel::drawSaveNotice()
     if (!failed && !saved)
         return;
     const sf::Color shadow(0, 0, 0, 200);
-    placeOnHud(HudBand{0.0f, 540.0f, false}, [&] {
+    placeOnHud(HudBand{0.0f, viewHeight, false}, [&] {
         float y = 510.0f;
         if (saved)
         {

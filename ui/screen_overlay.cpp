@@ -78,8 +78,6 @@ void ZentTimewheel::drawScreenOverlay()
     case Screen::ControlsMenu:
         drawControlsMenu();
         break;
-    default:
-        break;
     }
     // A save's notice is told over whatever screen is up.
     drawSaveNotice();

@@ -241,8 +241,8 @@ void ZentTimewheel::drawVeil(sf::Vector2f position, sf::Vector2f size, sf::Color
     const float wholeBottom = compat::rectTop(whole) + compat::rectHeight(whole);
     const float left = position.x <= 0.0f ? compat::rectLeft(whole) : position.x;
     const float top = position.y <= 0.0f ? compat::rectTop(whole) : position.y;
-    const float right = position.x + size.x >= 960.0f ? wholeRight : position.x + size.x;
-    const float bottom = position.y + size.y >= 540.0f ? wholeBottom : position.y + size.y;
+    const float right = position.x + size.x >= viewWidth ? wholeRight : position.x + size.x;
+    const float bottom = position.y + size.y >= viewHeight ? wholeBottom : position.y + size.y;
     sf::RectangleShape shape({right - left, bottom - top});
     shape.setPosition({left, top});
     shape.setFillColor(fill);
