@@ -899,8 +899,8 @@ std::string allTexts(const std::vector<DrawnItem>& drawn)
 // Spell Book, with one player and with split screen, and every case's door
 // panel in the hub: each text keeps to the
 // panel, slot or box it is drawn in, and none of the game's own texts is cut
-// (a slot shows the name's first word, on two lines where one is too narrow;
-// split screen's narrower slots show its first six letters as they fit).
+// (a slot shows the name's first word, in split screen its first six
+// letters, on two lines where one is too narrow).
 TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
 {
     ZentTimewheel& g = *game;
@@ -937,7 +937,7 @@ TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
                 for (Character& player : g.localPlayers)
                     player.state.multiCharged = charged ? 3.0f : 0.0f;
                 std::vector<std::string> faults = hudFaults(g, drawn);
-                for (const std::string& cut : split ? std::vector<std::string>{} : cutTexts(drawn))
+                for (const std::string& cut : cutTexts(drawn))
                     faults.push_back(cut);
                 for (const std::string& fault : faults)
                     ADD_FAILURE() << mode << "spells " << spells[0] << " " << spells[1] << " " << spells[2] << ": "
@@ -948,7 +948,7 @@ TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
         for (Character& player : g.localPlayers)
             player.state.surgeTime = 5.0f;
         std::vector<std::string> surgeFaults = hudFaults(g, drawn);
-        for (const std::string& cut : split ? std::vector<std::string>{} : cutTexts(drawn))
+        for (const std::string& cut : cutTexts(drawn))
             surgeFaults.push_back(cut);
         for (const std::string& fault : surgeFaults)
             ADD_FAILURE() << mode << "surge: " << fault;

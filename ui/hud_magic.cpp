@@ -144,12 +144,12 @@ GlyphPlace slotGlyphPlace(float sx, float sw, const sf::FloatRect& keyLabel, flo
     return place;
 }
 
-// A slot's name: the spell's first word, broken onto a second line where the
-// slot is too narrow for it even at the smallest size. Split screen's names
-// are the word's first six letters and fit one line by the rule.
+// A slot's name: the spell's first word (in split screen its first six
+// letters), broken onto a second line where the slot is too narrow for it
+// even at the smallest size.
 FittedText fitSlotName(const ZentTimewheel& game, const std::string& spellName, float sw)
 {
-    return fitBreakingWord(slotSpellName(spellName, game.splitScreen), 11, TextBox{sw, game.splitScreen ? 1 : 2},
+    return fitBreakingWord(slotSpellName(spellName, game.splitScreen), 11, TextBox{sw, 2},
                            [&](const std::string& line, unsigned size) { return game.textWidth(line, size, 1.0f); });
 }
 
@@ -248,10 +248,16 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
     {
         const auto pulse = static_cast<std::uint8_t>(static_cast<int>(85.0f * std::sin(10.0f * game.time) + 170.0f));
         game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(60, 60, 80, 220), sf::Color(255, 255, 255, pulse), 3.0f);
-        game.drawMagicGlyph({cx, 494.0f}, 14.0f, sf::Color::White, 4.0f * game.time);
-        // The Cast key casts a charged Multi.
+        // The Cast key casts a charged Multi. Where its label needs two
+        // lines (a narrow split-screen box, a long key), the glyph above it
+        // rises and shrinks to keep clear of them.
         const std::string castKey = playerOneKey(game.controls, controls::Cast, "R", game.splitScreen);
-        game.drawTextIn(room, castKey + ": Multi", {cx, 508.0f}, 11, sf::Color::White, alignCentre, 1.0f, outline);
+        const FittedText label = game.fitToBox(castKey + ": Multi", 11, 1.0f, TextBox{room, 2});
+        const float labelTop = slotNameTop - slotNamePitch * static_cast<float>(label.lines.size() - 1);
+        const float radius = label.lines.size() > 1 ? (labelTop - 1.0f - 475.0f) / 2.0f : 14.0f;
+        game.drawMagicGlyph({cx, label.lines.size() > 1 ? labelTop - 1.0f - radius : 494.0f}, radius, sf::Color::White,
+                            4.0f * game.time);
+        game.drawFitted(label, {cx, labelTop}, slotNamePitch, sf::Color::White, alignCentre, 1.0f, outline);
         return;
     }
     game.drawRect(box, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200), sf::Color(255, 255, 255, 90), 1.5f);
