@@ -24,14 +24,7 @@ struct RulesLobby
 
     RulesLobby(int mode, std::initializer_list<const char*> others) { openPracticeLobby(host, mode, others); }
 
-    std::vector<std::string> notices() const
-    {
-        std::vector<std::string> texts;
-        for (const Event& event : host.events)
-            if (event.type == EventNotice)
-                texts.push_back(event.text);
-        return texts;
-    }
+    std::vector<std::string> notices() const { return noticesOf(host); }
 
     int count(int type) const
     {

@@ -89,14 +89,7 @@ struct RaceOverALine
         host.matchTime += frameTime;
     }
 
-    std::vector<std::string> notices() const
-    {
-        std::vector<std::string> texts;
-        for (const Event& event : host.events)
-            if (event.type == EventNotice)
-                texts.push_back(event.text);
-        return texts;
-    }
+    std::vector<std::string> notices() const { return noticesOf(host); }
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Ticks the sessions with a small frame time until the condition holds or
 // about three seconds of wall time pass.
@@ -82,6 +83,16 @@ inline void openPracticeLobby(mp::Session& host, int mode, std::initializer_list
     for (const char* name : others)
         host.players.push_back(makePlayer(id++, name));
     host.nextId = id;
+}
+
+// The texts of the notices a session has queued for its game, oldest first.
+inline std::vector<std::string> noticesOf(const mp::Session& session)
+{
+    std::vector<std::string> texts;
+    for (const mp::Event& event : session.events)
+        if (event.type == mp::EventNotice)
+            texts.push_back(event.text);
+    return texts;
 }
 
 // The connection a lobby player speaks through on a host without sockets: a
