@@ -6,6 +6,7 @@
 #include "core/game.hpp"
 #include "play/controller.hpp"
 #include "render/shard_stage_draw.hpp"
+#include "ui/hud.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -110,8 +111,9 @@ void ZentTimewheel::drawGoldenHud(int player)
     if (heroRow(viewer.hero).ability != AbilityGoldenWings)
         return;
     const CharacterState& p = viewer.state;
-    const float width = splitScreen ? viewWidth / 2.0f : viewWidth;
-    const float left = splitScreen && player == 1 ? 480.0f : 0.0f;
+    const StatusLayout area = statusLayout(player, splitScreen);
+    const float width = area.width;
+    const float left = area.ox;
     if (p.domainTime > 0.0f)
     {
         // The tint covers the player's part of the view; the title takes a free place.
