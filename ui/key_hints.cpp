@@ -107,8 +107,8 @@ std::string spellBookKeysHint(const Controls& table)
 
 std::string spellKeysSpoken(const Controls& table)
 {
-    return keysHint(table, {Spell1}, "1") + ", " + keysHint(table, {Spell2}, "2") + " and " +
-           keysHint(table, {Spell3}, "3");
+    return spellSlotKey(table, 0, false) + ", " + spellSlotKey(table, 1, false) + " and " +
+           spellSlotKey(table, 2, false);
 }
 
 std::string spellBookKeySpoken(const Controls& table)
