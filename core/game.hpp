@@ -347,7 +347,9 @@ public:
     std::vector<std::string> wrapText(const std::string& text, unsigned size, float maxWidth) const;
     void drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
     void drawButtons();
+    void drawButtons(const std::vector<FittedText>& labels);  // with the labels of fitButtonLabels
     FittedText buttonLabel(const Button& button) const;  // the label fitted to its button
+    std::vector<FittedText> fitButtonLabels() const;    // every button's, a group's at one size
     void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
     void drawHeading(const std::string& title, const std::string& subtitle, float top = 28.0f);
     void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);

@@ -131,12 +131,14 @@ void ZentTimewheel::drawSpellBook()
     }
 
     buildMenu();
-    drawButtons();
+    const std::vector<FittedText> labels = fitButtonLabels();
+    drawButtons(labels);
 
     // Each spell button's colour dot and the numbers of the slots carrying it.
     const SaveSlot& save = progress();
-    for (const Button& button : buttons)
+    for (std::size_t i = 0; i < buttons.size(); ++i)
     {
+        const Button& button = buttons[i];
         if (button.id >= spellCount)
             continue;
         const int spell = std::max(button.id, 0);
@@ -144,7 +146,7 @@ void ZentTimewheel::drawSpellBook()
         drawCircle({button.x - 12.0f, button.y + button.height / 2.0f}, 6.0f,
                    colourClass >= ClassBlue && !multiversal ? sealedDot : spellClassColour(colourClass));
         // The key of each slot carrying it, in the corner right of the label.
-        const FittedText label = buttonLabel(button);
+        const FittedText& label = labels[i];
         const float labelWidth = textWidth(label.lines.front(), label.size);
         const float corner = 0.5f * (button.width - labelWidth) - 8.0f - hudGap;
         for (int slot = 0; slot < 3; ++slot)

@@ -316,7 +316,7 @@ FittedText ZentTimewheel::buttonLabel(const Button& button) const
 
 // The labels of a group all take the size of the one that had to shrink
 // most, so a long name does not stand out smaller than its neighbours.
-void ZentTimewheel::drawButtons()
+std::vector<FittedText> ZentTimewheel::fitButtonLabels() const
 {
     std::vector<FittedText> labels;
     for (const Button& button : buttons)
@@ -334,6 +334,16 @@ void ZentTimewheel::drawButtons()
         if (size < labels[i].size)
             labels[i] = fitToBox(buttons[i].label, size, 0.0f, TextBox{buttons[i].width - 12.0f, 1});
     }
+    return labels;
+}
+
+void ZentTimewheel::drawButtons()
+{
+    drawButtons(fitButtonLabels());
+}
+
+void ZentTimewheel::drawButtons(const std::vector<FittedText>& labels)
+{
     for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
     {
         const Button& button = buttons[i];
