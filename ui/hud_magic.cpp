@@ -206,8 +206,8 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, int player, 
                       selected ? sf::Color::White : scaleAlpha(0.8f, view.colour), selected ? 2.5f : 1.5f);
         const std::string key = slotKey(game, layout, player, k);
         const FittedText keyLabel = game.fitToBox(key, 11, 1.0f, TextBox{layout.slotWidth - 6.0f, 1});
-        const sf::FloatRect keyBox = compat::makeRect(sx + 4.0f, 475.0f, game.textWidth(keyLabel.lines.front(), 11, 1.0f),
-                                                      14.0f);
+        const float keyWidth = game.textWidth(keyLabel.lines.front(), keyLabel.size, 1.0f);
+        const sf::FloatRect keyBox = compat::makeRect(sx + 4.0f, 475.0f, keyWidth, 14.0f);
         drawSlotFace(game, view, state, sx, layout.slotWidth, keyBox);
         game.drawFitted(keyLabel, {sx + 4.0f, 475.0f}, 0.0f, sf::Color(255, 255, 255, 200), alignLeft, 1.0f, outline);
     }
