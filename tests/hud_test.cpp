@@ -546,7 +546,7 @@ TEST_F(HudTest, BannersFitWithTheirOutline)
         {
             lines.push_back(item.text);
             EXPECT_EQ(item.textSize, c.fittedSize) << c.name << ": " << item.text;
-            EXPECT_LE(item.area.width, c.width) << c.name << ": " << item.text;
+            EXPECT_LE(compat::rectWidth(item.area), c.width) << c.name << ": " << item.text;
         }
         EXPECT_EQ(lines, c.lines) << c.name;
         ASSERT_FALSE(texts.empty()) << c.name;
