@@ -94,26 +94,6 @@ std::string codeFilePath(const std::string& outDir)
     return path.empty() ? outDir + "/../mpcode.txt" : path;
 }
 
-namespace
-{
-
-// The code file's name and the folder it is in.
-std::string codeFileName(const std::string& codePath)
-{
-    const std::size_t slash = codePath.find_last_of('/');
-    return slash == std::string::npos ? codePath : codePath.substr(slash + 1);
-}
-
-std::string codeFileFolder(const std::string& codePath)
-{
-    const std::size_t slash = codePath.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : codePath.substr(0, slash);
-}
-
-}  // namespace
-
 // The first steps both multiplayer scenarios share: the No Save game with
 // multiversal magic, no story, no match, and the lobby or the menu on screen.
 void ZentTimewheel::multiplayerScenarioSetup()
@@ -184,7 +164,7 @@ void ZentTimewheel::startMpScenario(const std::string& role, const std::string& 
     if (!openCodeFolder(codePath))
         return;
     if (role == "host")
-        ::unlinkat(codeFolder->get(), codeFileName(codePath).c_str(), 0);
+        ::unlinkat(codeFolder->get(), splitLastName(codePath).second.c_str(), 0);
     const std::string modes = getEnv("ZENTTW_MODES");
     scenario.modes = splitModeList(modes.empty() ? "battle,attack,together" : modes);
     multiplayerScenarioSetup();
@@ -199,7 +179,7 @@ bool ZentTimewheel::openCodeFolder(const std::string& codePath)
 {
     auto folder = std::make_shared<FolderHandle>();
     const std::string problem = openRunFolder(
-        codeFileFolder(codePath), {"the code file's folder", "give ZENTTW_CODEFILE a folder of your own"}, *folder);
+        splitLastName(codePath).first, {"the code file's folder", "give ZENTTW_CODEFILE a folder of your own"}, *folder);
     if (!problem.empty())
     {
         logLine("cannot use the code file " + codePath + ": " + problem);
@@ -238,7 +218,7 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 {
     if (!mpSession.code.empty() && !scenario.codeWritten)
     {
-        writeSaveFileIn(codeFolder, codeFileName(codePath), codePath, mpSession.code);
+        writeSaveFileIn(codeFolder, splitLastName(codePath).second, codePath, mpSession.code);
         scenario.codeWritten = true;
         logLine("hosting, code " + mpSession.code + (mpSession.online ? " (global)" : " (local)"));
     }
@@ -263,7 +243,7 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 void ZentTimewheel::joinFromCodeFile(const std::string& codePath)
 {
     std::string text;
-    readFileWholeIn(codeFolder->get(), codeFileName(codePath), text);
+    readFileWholeIn(codeFolder->get(), splitLastName(codePath).second, text);
     const std::string code = mp::trim(text.substr(0, text.find('\n')));
     if (!code.empty() && scenario.stepTime > 0.5f)
     {

@@ -13,14 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Links followed one after the other before the folder counts as unreachable.
-constexpr int maxLinks = 8;
-
-// The folder a path is in and its last name; trailing slashes are dropped
-// first, since a trailing slash would make the kernel follow a final link.
+// Trailing slashes are dropped first, since a trailing slash would make the
+// kernel follow a final link.
 std::pair<std::string, std::string> splitLastName(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -32,6 +26,12 @@ std::pair<std::string, std::string> splitLastName(std::string path)
         return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
+
+namespace
+{
+
+// Links followed one after the other before the folder counts as unreachable.
+constexpr int maxLinks = 8;
 
 enum class LinkRule
 {

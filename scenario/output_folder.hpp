@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -33,6 +34,10 @@ enum class FolderRisk
 // then rename or remove what we put there. A group that others share counts
 // as others; the run's own group (a group of its own on most systems) does not.
 FolderRisk outputFolderRisk(const FolderFacts& facts);
+
+// The folder a path is in and its last name: "a/b/c" gives "a/b" and "c",
+// "c" gives "." and "c".
+std::pair<std::string, std::string> splitLastName(std::string path);
 
 // How a refusal names the folder and what it tells the user to do.
 struct FolderWords
