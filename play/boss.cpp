@@ -319,9 +319,7 @@ void ZentTimewheel::winArenaFight()
         return;
     }
 
-    int left = 0;
-    for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
-        left += level.arenas[i].beaten ? 0 : 1;
+    const int left = countRemaining();
     if (left > 0)
         pushRadio("Warden Ozz", arenaFights.boss->info().name + " is down. " + std::to_string(left) + " guardian" +
                                     (left == 1 ? "" : "s") + " to go.");
