@@ -249,7 +249,7 @@ void ZentTimewheel::updateBot(Bot& bot, float dt)
     bot.poseTimer -= dt;
     const bool poseOut = bot.poseTimer <= 0.0f;
     if (poseOut)
-        bot.poseTimer = 0.05f;
+        bot.poseTimer = mp::poseInterval;
     sendBotPose(bot.id, p.position, p.facing, flags, p.hearts, poseOut);
 }
 
