@@ -190,7 +190,8 @@ void ZentTimewheel::drawSpellBookTitle()
         keys = fitToBox(keyLine, 11, 1.5f, TextBox{spellBookGlyphGap, 2});
     drawText("Spell Book", {480.0f, wraps ? 20.0f : 24.0f}, 34, sf::Color(255, 230, 170), alignCentre, 3.0f,
              textShadow);
-    drawFitted(keys, {480.0f, wraps ? 65.0f : 66.0f}, 13.0f, sf::Color(235, 220, 190), alignCentre, 1.5f,
+    // Two wrapped lines keep apart by their size and both rims of their outline.
+    drawFitted(keys, {480.0f, wraps ? 65.0f : 66.0f}, 11.0f + 2.0f * 1.5f, sf::Color(235, 220, 190), alignCentre, 1.5f,
                textShadow);
 }
 
