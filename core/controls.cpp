@@ -4,6 +4,7 @@
 
 #include "core/files.hpp"
 #include "core/input_events.hpp"
+#include "core/input_rules.hpp"
 #include "core/save.hpp"
 
 #include <algorithm>
@@ -30,43 +31,63 @@ std::vector<KeyName> buildKeyNames()
     std::vector<KeyName> names;
     for (int i = 0; i < 26; ++i)
     {
-        names.push_back({key::A + i, std::string(1, static_cast<char>('A' + i))});
+        names.push_back({key::A + i, std::string(1, static_cast<char>('A' + i)), ""});
     }
     for (int i = 0; i < 10; ++i)
     {
-        names.push_back({key::Num0 + i, std::string(1, static_cast<char>('0' + i))});
+        names.push_back({key::Num0 + i, std::string(1, static_cast<char>('0' + i)), ""});
     }
-    // Names as controls.txt writes them.
+    // Names as controls.txt writes them, and the short forms of the long ones.
+    // The left modifier keys are the plain "Shift", "Ctrl" and "Alt".
     const std::vector<KeyName> named = {
-        {key::Space, "Space"},         {key::Enter, "Enter"},
-        {key::Escape, "Esc"},          {key::Backspace, "Backspace"},
-        {key::Tab, "Tab"},             {key::LShift, "Left Shift"},
-        {key::RShift, "Right Shift"},  {key::LControl, "Left Ctrl"},
-        {key::RControl, "Right Ctrl"}, {key::LAlt, "Left Alt"},
-        {key::RAlt, "Right Alt"},      {key::Left, "Left"},
-        {key::Right, "Right"},         {key::Up, "Up"},
-        {key::Down, "Down"},           {key::Insert, "Insert"},
-        {key::Delete, "Delete"},       {key::Home, "Home"},
-        {key::End, "End"},             {key::PageUp, "Page Up"},
-        {key::PageDown, "Page Down"},  {key::Numpad0, "Num 0"},
-        {key::Numpad1, "Num 1"},       {key::Numpad2, "Num 2"},
-        {key::Numpad3, "Num 3"},       {key::Numpad4, "Num 4"},
-        {key::Numpad5, "Num 5"},       {key::Numpad6, "Num 6"},
-        {key::Comma, ","},             {key::Period, "."},
-        {key::Slash, "/"},             {key::Semicolon, ";"},
-        {key::Apostrophe, "'"},        {key::LBracket, "["},
-        {key::RBracket, "]"},          {key::Backslash, "\\"},
-        {key::Hyphen, "-"},            {key::Equal, "="},
-        {key::Grave, "`"},
+        {key::Space, "Space", "Spc"},
+        {key::Enter, "Enter", "Ent"},
+        {key::Escape, "Esc", ""},
+        {key::Backspace, "Backspace", "Bksp"},
+        {key::Tab, "Tab", ""},
+        {key::LShift, "Left Shift", "Shift"},
+        {key::RShift, "Right Shift", "RShift"},
+        {key::LControl, "Left Ctrl", "Ctrl"},
+        {key::RControl, "Right Ctrl", "RCtrl"},
+        {key::LAlt, "Left Alt", "Alt"},
+        {key::RAlt, "Right Alt", "RAlt"},
+        {key::Left, "Left", ""},
+        {key::Right, "Right", "Rt"},
+        {key::Up, "Up", ""},
+        {key::Down, "Down", "Dn"},
+        {key::Insert, "Insert", "Ins"},
+        {key::Delete, "Delete", "Del"},
+        {key::Home, "Home", ""},
+        {key::End, "End", ""},
+        {key::PageUp, "Page Up", "PgUp"},
+        {key::PageDown, "Page Down", "PgDn"},
+        {key::Numpad0, "Num 0", "Num0"},
+        {key::Numpad1, "Num 1", "Num1"},
+        {key::Numpad2, "Num 2", "Num2"},
+        {key::Numpad3, "Num 3", "Num3"},
+        {key::Numpad4, "Num 4", "Num4"},
+        {key::Numpad5, "Num 5", "Num5"},
+        {key::Numpad6, "Num 6", "Num6"},
+        {key::Comma, ",", ""},
+        {key::Period, ".", ""},
+        {key::Slash, "/", ""},
+        {key::Semicolon, ";", ""},
+        {key::Apostrophe, "'", ""},
+        {key::LBracket, "[", ""},
+        {key::RBracket, "]", ""},
+        {key::Backslash, "\\", ""},
+        {key::Hyphen, "-", ""},
+        {key::Equal, "=", ""},
+        {key::Grave, "`", ""},
     };
     names.insert(names.end(), named.begin(), named.end());
     for (int i = 0; i < 10; ++i)
     {
         std::string name = "F";
         name += std::to_string(i + 1);
-        names.push_back({key::F1 + i, name});
+        names.push_back({key::F1 + i, name, ""});
     }
-    names.push_back({key::F12, "F12"});
+    names.push_back({key::F12, "F12", ""});
     return names;
 }
 
@@ -83,6 +104,18 @@ std::string keyName(int code)
         if (entry.code == code)
         {
             return entry.name;
+        }
+    }
+    return "-";
+}
+
+std::string shortKeyName(int code)
+{
+    for (const KeyName& entry : keyNames())
+    {
+        if (entry.code == code)
+        {
+            return entry.shortName.empty() ? entry.name : entry.shortName;
         }
     }
     return "-";
@@ -155,6 +188,36 @@ bool Controls::matches(int action, int key) const
     }
     const std::array<int, 3>& keys = bindings[action].keys;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::string Controls::keyText(int action, std::initializer_list<int> named, KeyNaming naming) const
+{
+    if (action < 0 || action >= count())
+    {
+        return "-";
+    }
+    const auto usable = [&](int key)
+    {
+        return key >= 0 && matches(action, key) && !(naming.playerOneOfTwo && input::reservedForPlayer2(key));
+    };
+    const auto nameOf = [&](int key) { return naming.shortForms ? shortKeyName(key) : keyName(key); };
+    std::string text;
+    for (int key : named)
+    {
+        if (usable(key))
+        {
+            text += text.empty() ? "" : " / ";
+            text += nameOf(key);
+        }
+    }
+    for (int key : bindings[static_cast<std::size_t>(action)].keys)
+    {
+        if (text.empty() && usable(key))
+        {
+            text = nameOf(key);
+        }
+    }
+    return text.empty() ? "-" : text;
 }
 
 // ---- controls.txt ----

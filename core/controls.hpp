@@ -7,6 +7,7 @@
 #include "core/interface_view.hpp"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +15,13 @@
 namespace controls
 {
 
-// One (key code, display name) pair of the key-name table.
+// One row of the key-name table: a key code, its display name and the short
+// form a box too narrow for the name shows.
 struct KeyName
 {
     int code = -1;          // keyboard key code
     std::string name;       // display name, also the text written to controls.txt
+    std::string shortName;  // a short form, different for every key; empty when the name is short already
 };
 
 // The 86 nameable keys, in a fixed order; built once on first use.
@@ -26,6 +29,9 @@ const std::vector<KeyName>& keyNames();
 std::vector<KeyName> buildKeyNames();
 // The display name of a key, or "-" when the key has none (also for -1).
 std::string keyName(int code);
+// The short form of a key's name ("PgDn", "RShift", "Num6"), or its name
+// where that is short already; "-" when the key has none.
+std::string shortKeyName(int code);
 bool keyHasName(int code);
 // The key whose display name is exactly `name`, or -1.
 int keyCode(const std::string& name);
@@ -46,6 +52,13 @@ enum Action
     Pause, Spell1, Spell2, Spell3, Cast, Multi, NextSpell, SpellBook,
     GoldenBreath, GoldenFlight, GoldenRain,
     ActionCount
+};
+
+// How a text names the keys of an action.
+struct KeyNaming
+{
+    bool playerOneOfTwo = false;  // split screen: player 1's keys, leaving out those player 2 holds
+    bool shortForms = false;      // each key by its short form
 };
 
 // The binding table and the state of the CONTROLS menu.
@@ -90,6 +103,12 @@ public:
 
     // True when `key` is one of the keys of binding `action`.
     bool matches(int action, int key) const;
+
+    // The key a text names for `action`, so that every text that tells the
+    // player a key names one that does it now: of the keys `named`, those
+    // still bound to the action, joined by " / "; when none of them is (or
+    // none is given), the first key bound to it; "-" when it has no key.
+    std::string keyText(int action, std::initializer_list<int> named = {}, KeyNaming naming = {}) const;
 
 private:
     int count() const { return static_cast<int>(bindings.size()); }

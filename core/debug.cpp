@@ -15,11 +15,14 @@ const char* debugCode()
     return ZENT_DEBUG_CODE;
 }
 
-const std::vector<std::string>& debugPanelLabels()
+// Fly rises on the Jump keys and sinks on the Ability keys; the label names
+// the ones bound now (Shift while it is bound, as the key line calls it).
+std::vector<std::string> debugPanelLabels(const controls::Controls& table)
 {
-    static const std::vector<std::string> labels = {
+    const std::string sink = table.keyText(controls::Ability, {key::LShift}, {false, true});
+    return {
         "1  Invincible",
-        "2  Fly (Space up, Shift down)",
+        "2  Fly (" + table.keyText(controls::Jump) + " up, " + sink + " down)",
         "3  +50 sparks",
         "4  Beat the boss / go to this act's boss",
         "5  Skip to the next act",
@@ -29,7 +32,6 @@ const std::vector<std::string>& debugPanelLabels()
         "9  Info on screen",
         "0  Full hearts",
     };
-    return labels;
 }
 
 void ZentTimewheel::openDebugCodeBox()
@@ -108,7 +110,8 @@ void ZentTimewheel::debugAction(int tool)
         break;
     case 6:
         noSaveShards = 1023;
-        debugState.debugMessage = "All 10 Era Shards (press F with 50 sparks)";
+        debugState.debugMessage =
+            "All 10 Era Shards (press " + controls.keyText(controls::Transform) + " with 50 sparks)";
         break;
     case 8:
         debugState.gameSpeed = debugState.gameSpeed == 1.0f ? 2.0f : debugState.gameSpeed == 2.0f ? 0.5f : 1.0f;

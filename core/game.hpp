@@ -83,7 +83,7 @@ std::vector<std::string> defaultFontPaths();
 // The debug code typed into the title screen's code box (a build setting).
 const char* debugCode();
 // The debug panel's ten labels in key order (1..9, 0).
-const std::vector<std::string>& debugPanelLabels();
+std::vector<std::string> debugPanelLabels(const controls::Controls& table);
 
 struct SoundBank;
 struct MusicTrack;
@@ -261,6 +261,7 @@ public:
     void castSpell(int spell, Vec3 aim);
     bool castSpellEffect(int spell, const Vec3& aim);  // false: the spell refused after all
     void showNotice(const std::string& text);          // the magic notice, player 1 only
+    std::string playerOneKeyText(int action) const;    // the key player 1's notices name for an action
     void chargeMulti(CharacterState& p, int colourClass, bool multiversal);
     bool castGateway(CharacterState& p, const Vec3& aim);  // play/gateway.cpp; false: refused
     void updatePlayerBolts(float dt);
@@ -358,6 +359,9 @@ public:
     // ui/text_fit.cpp: every text fitted to its room by one rule (see ui/text_fit.hpp)
     FittedText fitToBox(const std::string& text, unsigned size, float outlineThickness, const TextBox& box,
                         const std::string& tail = "") const;
+    // A text that names keys, with their short forms where the full names would be cut.
+    FittedText fitKeyLine(const std::function<std::string(bool shortForms)>& make, unsigned size,
+                          float outlineThickness, const TextBox& box) const;
     // The lines of a fitted text, each `pitch` below the one before; the box they cover.
     sf::FloatRect drawFitted(const FittedText& fitted, sf::Vector2f position, float pitch, sf::Color fill,
                              int align, float outlineThickness, sf::Color outline);
@@ -475,6 +479,8 @@ public:
     void drawPause();
     void drawPauseLine(const std::string& line, float top);
     void drawSpellBookTitle();
+    // The Spell Book's key corners; the spell buttons' labels keep clear of them.
+    std::vector<FittedText> fitSpellKeyCorners(std::vector<FittedText>& labels) const;
     void drawSpellBook();
     void drawSpellDetail(int spell);
     void drawChapterResults();

@@ -36,6 +36,11 @@ Vec3 flatAim(const Vec3& aim, float facing)
 
 } // namespace
 
+std::string ZentTimewheel::playerOneKeyText(int action) const
+{
+    return controls.keyText(action, {}, {splitScreen});
+}
+
 void ZentTimewheel::showNotice(const std::string& text)
 {
     if (activeIndex != 0)
@@ -84,7 +89,7 @@ void ZentTimewheel::castSpell(int spell, Vec3 aim)
 
     // The checks, in order; a refusal changes nothing but the notice.
     if (spell < 0 || spell >= spellCount)
-        return refuse("That slot is empty. Press B for your Spell Book");
+        return refuse("That slot is empty. Press " + playerOneKeyText(controls::SpellBook) + " for your Spell Book");
     const SpellInfo& info = spellTable()[static_cast<std::size_t>(spell)];
     if (spell == SpellMulti && p.multiCharged <= 0.0f)
         return refuse(multiversal ? "Multi isn't charged: cast a yellow, a green and a blue spell in a row"
@@ -136,6 +141,7 @@ void ZentTimewheel::chargeMulti(CharacterState& p, int colourClass, bool multive
     p.multiCharged = multiChargeHold;
     spawnParticles(p.position + Vec3{0.0f, 0.55f, 0.0f}, sf::Color::White, 40, 8.0f, 0.18f, false);
     playSound(Sfx::TriangleArpeggio, 1.6f);
-    showNotice("MULTI is charged! Press R (or 4)");
+    showNotice("MULTI is charged! Press " + playerOneKeyText(controls::Cast) + " (or " +
+               playerOneKeyText(controls::Multi) + ")");
     logEvent("Multi charged");
 }

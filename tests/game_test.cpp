@@ -340,8 +340,8 @@ TEST_F(GameTest, DebugToolsOnlyInNoSaveGames)
     EXPECT_EQ(game.localPlayers[1].state.hearts, 5);
     game.debugAction(9);  // sets no message: the previous one shows again
     EXPECT_EQ(game.debugState.debugMessage, "Full hearts");
-    EXPECT_EQ(debugPanelLabels().size(), 10u);
-    EXPECT_EQ(debugPanelLabels()[9], "0  Full hearts");
+    EXPECT_EQ(debugPanelLabels(game.controls).size(), 10u);
+    EXPECT_EQ(debugPanelLabels(game.controls)[9], "0  Full hearts");
 }
 
 // Fly and Invincible switched on in a No Save chapter do nothing in a match:

@@ -395,7 +395,7 @@ TEST_F(HudTest, DebugPanelGreysOutOutsideTheNoSaveGame)
     game.currentSave = 0;
     drawHud();
     ASSERT_NE(text("Debug: only in No Save games"), nullptr);
-    EXPECT_EQ(text(debugPanelLabels()[0])->fill, sf::Color(140, 140, 150));
+    EXPECT_EQ(text(debugPanelLabels(game.controls)[0])->fill, sf::Color(140, 140, 150));
     EXPECT_EQ(text("fps "), nullptr);
 
     game.currentSave = -1;

@@ -81,7 +81,7 @@ TEST(KeyHints, ARebindingIsNamedWhereItsKeyIsNamed)
     }
     controls::Controls unbound = defaultTable();
     unbound.bindings[controls::Jump].keys = {-1, -1, -1};
-    EXPECT_EQ(keysHint(unbound, {controls::Jump}, "Space"), "-");
+    EXPECT_EQ(unbound.keyText(controls::Jump), "-");
 }
 
 // The play HUD's key line in chapter 0 follows the bindings too.

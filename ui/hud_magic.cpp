@@ -187,12 +187,13 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
 }
 
 // The key that casts a slot's spell: player 2's keys are fixed, player 1's
-// are the bound ones.
-std::string slotKey(const ZentTimewheel& game, const MagicLayout& layout, int player, int slot)
+// are the bound ones, by their short forms where a box has no room for more.
+std::string slotKey(const ZentTimewheel& game, const MagicLayout& layout, int player, int slot,
+                    bool shortForms = false)
 {
     if (game.splitScreen && player == 1)
         return std::to_string(layout.firstKey + slot);
-    return spellSlotKey(game.controls, slot, game.splitScreen);
+    return spellSlotKey(game.controls, slot, {game.splitScreen, shortForms});
 }
 
 void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, int player, const CharacterState& state)
@@ -204,8 +205,9 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, int player, 
         const bool selected = k == state.spellSlot;
         game.drawRect({sx, 474.0f}, {layout.slotWidth, 50.0f}, sf::Color(10, 8, 26, 200),
                       selected ? sf::Color::White : scaleAlpha(0.8f, view.colour), selected ? 2.5f : 1.5f);
-        const std::string key = slotKey(game, layout, player, k);
-        const FittedText keyLabel = game.fitToBox(key, 11, 1.0f, TextBox{layout.slotWidth - 6.0f, 1});
+        const FittedText keyLabel =
+            game.fitKeyLine([&](bool shortForms) { return slotKey(game, layout, player, k, shortForms); }, 11, 1.0f,
+                            TextBox{layout.slotWidth - 6.0f, 1});
         const float keyWidth = game.textWidth(keyLabel.lines.front(), keyLabel.size, 1.0f);
         const sf::FloatRect keyBox = compat::makeRect(sx + 4.0f, 475.0f, keyWidth, 14.0f);
         drawSlotFace(game, view, state, sx, layout.slotWidth, keyBox);
@@ -251,8 +253,9 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
         // The Cast key casts a charged Multi. Where its label needs two
         // lines (a narrow split-screen box, a long key), the glyph above it
         // rises and shrinks to keep clear of them.
-        const std::string castKey = playerOneKey(game.controls, controls::Cast, "R", game.splitScreen);
-        const FittedText label = game.fitToBox(castKey + ": Multi", 11, 1.0f, TextBox{room, 2});
+        const auto castKey = [&](bool shortForms)
+        { return game.controls.keyText(controls::Cast, {}, {game.splitScreen, shortForms}) + ": Multi"; };
+        const FittedText label = game.fitKeyLine(castKey, 11, 1.0f, TextBox{room, 2});
         const float labelTop = slotNameTop - slotNamePitch * static_cast<float>(label.lines.size() - 1);
         const float radius = label.lines.size() > 1 ? (labelTop - 1.0f - 475.0f) / 2.0f : 14.0f;
         game.drawMagicGlyph({cx, label.lines.size() > 1 ? labelTop - 1.0f - radius : 494.0f}, radius, sf::Color::White,

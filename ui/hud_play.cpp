@@ -493,7 +493,7 @@ void ZentTimewheel::drawDebugPanel(bool usable)
     drawText(usable ? "Debug  (F1 to close)" : "Debug: only in No Save games", {18.0f, 70.0f}, 15,
              sf::Color(255, 210, 90), alignLeft, 2.0f, outline);
     const bool lit[10] = {debugState.invincible, debugState.flying, false, false, false, false, false, debugState.gameSpeed != 1.0f, debugState.showInfo, false};
-    const std::vector<std::string>& labels = debugPanelLabels();
+    const std::vector<std::string> labels = debugPanelLabels(controls);
     for (int k = 0; k < 10; ++k)
     {
         const float y = 96.0f + 30.0f * static_cast<float>(k);

@@ -40,6 +40,12 @@ std::string bindingKeysText(const controls::Binding& binding)
     return text.empty() ? "(none)" : text;
 }
 
+std::string specialStageHelp(const controls::Controls& table)
+{
+    return table.keyText(controls::Left, {key::Left}) + " / " + table.keyText(controls::Right, {key::Right}) +
+           " to steer, " + table.keyText(controls::Jump) + " to jump. Gather orbs, dodge the pruning mines!";
+}
+
 std::string nextGateText(const SpecialStageRun& run)
 {
     if (run.gateIndex < 0 || run.gateIndex >= specialGateCount)
@@ -77,7 +83,7 @@ void ZentTimewheel::drawSpecialStageHud()
                            3.0f, shadow);
     }
     if (screenTime < 4.0f)
-        drawText("Left / Right to steer, Space to jump. Gather orbs, dodge the pruning mines!", {480.0f, 476.0f}, 15,
+        drawText(specialStageHelp(controls), {480.0f, 476.0f}, 15,
                  sf::Color(255, 255, 255, 220), alignCentre, 2.0f, shadow);
 }
 

@@ -10,5 +10,8 @@
 // or "(none)" when every slot is empty.
 std::string bindingKeysText(const controls::Binding& binding);
 
+// The special stage's opening help line, naming the steering and jump keys.
+std::string specialStageHelp(const controls::Controls& table);
+
 // "Gate n: k orbs" for the next gate, or empty once all three are passed.
 std::string nextGateText(const SpecialStageRun& run);

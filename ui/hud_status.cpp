@@ -189,8 +189,12 @@ void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, 
     }
     if (player == 0 && countBits(game.eraShardMask()) >= 10 && game.chapterPlay.sparks >= 50)
     {
-        const std::string key = playerOneKey(game.controls, controls::Transform, "F", game.splitScreen);
-        game.drawTextIn(room, "Press " + key + " for the Timeless Form", {layout.ox + 28.0f, 452.0f}, 13,
+        const auto prompt = [&](bool shortForms)
+        {
+            return "Press " + game.controls.keyText(controls::Transform, {}, {game.splitScreen, shortForms}) +
+                   " for the Timeless Form";
+        };
+        game.drawFitted(game.fitKeyLine(prompt, 13, 2.0f, TextBox{room, 1}), {layout.ox + 28.0f, 452.0f}, 0.0f,
                         sf::Color(255, 255, 255, 200), alignLeft, 2.0f, outline);
     }
 }
@@ -328,7 +332,8 @@ void ZentTimewheel::drawHubHud()
     // Long bound key names wrap it onto a second line before it shrinks.
     if (screenTime < 8.0f)
     {
-        const FittedText hint = fitToBox(hubKeysHint(controls), 14, 2.0f, TextBox{560.0f, 2});
+        const auto keys = [&](bool shortForms) { return hubKeysHint(controls, {false, shortForms}); };
+        const FittedText hint = fitKeyLine(keys, 14, 2.0f, TextBox{560.0f, 2});
         drawFitted(hint, {456.0f, 82.0f}, 18.0f, sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);
     }
     drawHeadWind(*this);

@@ -1,119 +1,102 @@
 // The help lines that name keys, from the binding table.
 #include "ui/key_hints.hpp"
 
-#include "core/input_rules.hpp"
+#include "core/input_events.hpp"
 
 #include <algorithm>
 
 namespace
 {
 
-bool atDefaults(const controls::Controls& table, int action)
-{
-    if (action < 0 || action >= static_cast<int>(table.bindings.size()))
-        return true;
-    const controls::Binding& binding = table.bindings[static_cast<std::size_t>(action)];
-    return binding.keys == binding.defaults;
-}
-
-// The first key bound to the action, or "-"; with split screen player 1's,
-// which skips the keys player 2 holds.
-std::string firstKeyName(const controls::Controls& table, int action, bool splitPlayerOne)
-{
-    if (action < 0 || action >= static_cast<int>(table.bindings.size()))
-        return "-";
-    for (int key : table.bindings[static_cast<std::size_t>(action)].keys)
-        if (key >= 0 && !(splitPlayerOne && input::reservedForPlayer2(key)))
-            return controls::keyName(key);
-    return "-";
-}
-
-std::string keysHintFor(const controls::Controls& table, std::initializer_list<int> actions,
-                        const std::string& defaultText, const std::string& separator, bool splitPlayerOne)
-{
-    if (std::all_of(actions.begin(), actions.end(), [&](int action) { return atDefaults(table, action); }))
-        return defaultText;
-    std::string text;
-    for (int action : actions)
-        text += (text.empty() ? "" : separator) + firstKeyName(table, action, splitPlayerOne);
-    return text;
-}
-
-} // namespace
-
-std::string keysHint(const controls::Controls& table, std::initializer_list<int> actions,
-                     const std::string& defaultText, const std::string& separator)
-{
-    return keysHintFor(table, actions, defaultText, separator, false);
-}
-
-std::string playerOneKey(const controls::Controls& table, int action, const std::string& defaultText,
-                         bool splitScreen)
-{
-    return keysHintFor(table, {action}, defaultText, " ", splitScreen);
-}
-
-std::string spellSlotKey(const controls::Controls& table, int slot, bool splitScreen)
-{
-    const int clamped = std::clamp(slot, 0, 2);
-    return playerOneKey(table, controls::Spell1 + clamped, std::to_string(clamped + 1), splitScreen);
-}
-
-namespace
-{
-
 using namespace controls;
 
-std::string moveKeys(const Controls& table)
+// The four move keys: "WASD" while they are W, A, S and D, else each named.
+std::string moveKeys(const Controls& table, KeyNaming naming)
 {
-    return keysHint(table, {Forward, Left, Back, Right}, "WASD");
+    const std::string keys[4] = {table.keyText(Forward, {}, naming), table.keyText(Left, {}, naming),
+                                 table.keyText(Back, {}, naming), table.keyText(Right, {}, naming)};
+    if (keys[0] == "W" && keys[1] == "A" && keys[2] == "S" && keys[3] == "D")
+        return "WASD";
+    return keys[0] + " " + keys[1] + " " + keys[2] + " " + keys[3];
 }
 
-std::string spellKeys(const Controls& table)
+std::string spellKeys(const Controls& table, KeyNaming naming)
 {
-    return keysHint(table, {Spell1, Spell2, Spell3}, "1 2 3");
+    return spellSlotKey(table, 0, naming) + " " + spellSlotKey(table, 1, naming) + " " +
+           spellSlotKey(table, 2, naming);
+}
+
+// The ability keys as the key line names them: K and Shift while bound.
+std::string abilityKeys(const Controls& table, KeyNaming naming)
+{
+    naming.shortForms = true;
+    return table.keyText(Ability, {key::K, key::LShift}, naming);
 }
 
 } // namespace
+
+std::string spellSlotKey(const Controls& table, int slot, KeyNaming naming)
+{
+    return table.keyText(Spell1 + std::clamp(slot, 0, 2), {}, naming);
+}
+
+std::string playKeysHint(const Controls& table, KeyNaming naming)
+{
+    const auto key = [&](int action) { return table.keyText(action, {}, naming); };
+    return moveKeys(table, naming) + " move   " + key(Jump) + " jump   " + key(Spin) + " / click spin   " +
+           abilityKeys(table, naming) + " ability   " + spellKeys(table, naming) + " spells   " + key(SpellBook) +
+           " Spell Book   right mouse or " + key(TurnLeft) + " / " + key(TurnRight) + " camera   Esc pause";
+}
+
+std::string splitPlayerOneKeysHint(const Controls& table, KeyNaming naming)
+{
+    naming.playerOneOfTwo = true;
+    const auto key = [&](int action) { return table.keyText(action, {}, naming); };
+    return "P1: " + moveKeys(table, naming) + ", " + key(Jump) + " jump, " + key(Spin) + " spin, " + key(Ability) +
+           " ability, hold right mouse for camera";
+}
+
+std::string hubKeysHint(const Controls& table, KeyNaming naming)
+{
+    return moveKeys(table, naming) + " move   " + table.keyText(Jump, {}, naming) + " jump   " +
+           spellKeys(table, naming) + " cast spells   " + table.keyText(SpellBook, {}, naming) +
+           " Spell Book   Esc menu";
+}
+
+std::string spellBookKeysHint(const Controls& table, KeyNaming naming)
+{
+    return spellKeys(table, naming) + " cast  -  " + table.keyText(Cast, {}, naming) + " casts the chosen one  -  " +
+           table.keyText(NextSpell, {}, naming) + " picks  -  " + table.keyText(SpellBook, {}, naming) + " closes";
+}
 
 std::string playKeysHint(const Controls& table)
 {
-    return moveKeys(table) + " move   " + keysHint(table, {Jump}, "Space") + " jump   " +
-           keysHint(table, {Spin}, "J") + " / click spin   " + keysHint(table, {Ability}, "K / Shift") +
-           " ability   " + spellKeys(table) + " spells   " + keysHint(table, {SpellBook}, "B") +
-           " Spell Book   right mouse or " + keysHint(table, {TurnLeft, TurnRight}, "Q / E", " / ") +
-           " camera   Esc pause";
+    return playKeysHint(table, {});
 }
 
 std::string splitPlayerOneKeysHint(const Controls& table)
 {
-    const auto keys = [&](std::initializer_list<int> actions, const std::string& defaultText)
-    { return keysHintFor(table, actions, defaultText, " ", true); };
-    return "P1: " + keys({Forward, Left, Back, Right}, "WASD") + ", " + keys({Jump}, "Space") + " jump, " +
-           keys({Spin}, "J") + " spin, " + keys({Ability}, "K") + " ability, hold right mouse for camera";
+    return splitPlayerOneKeysHint(table, {});
 }
 
 std::string hubKeysHint(const Controls& table)
 {
-    return moveKeys(table) + " move   " + keysHint(table, {Jump}, "Space") + " jump   " + spellKeys(table) +
-           " cast spells   " + keysHint(table, {SpellBook}, "B") + " Spell Book   Esc menu";
+    return hubKeysHint(table, {});
 }
 
 std::string spellBookKeysHint(const Controls& table)
 {
-    return spellKeys(table) + " cast  -  " + keysHint(table, {Cast}, "R") + " casts the chosen one  -  " +
-           keysHint(table, {NextSpell}, "Tab") + " picks  -  " + keysHint(table, {SpellBook}, "B") + " closes";
+    return spellBookKeysHint(table, {});
 }
 
 std::string spellKeysSpoken(const Controls& table)
 {
-    return spellSlotKey(table, 0, false) + ", " + spellSlotKey(table, 1, false) + " and " +
-           spellSlotKey(table, 2, false);
+    return spellSlotKey(table, 0) + ", " + spellSlotKey(table, 1) + " and " + spellSlotKey(table, 2);
 }
 
 std::string spellBookKeySpoken(const Controls& table)
 {
-    return keysHint(table, {SpellBook}, "B");
+    return table.keyText(SpellBook);
 }
 
 namespace
@@ -132,11 +115,11 @@ std::string replaceFirst(std::string text, const std::string& from, const std::s
 
 std::string withBoundSpellKeys(const Controls& table, const std::string& description)
 {
-    std::string text = replaceFirst(description, "press R", "press " + keysHint(table, {Cast}, "R"));
+    std::string text = replaceFirst(description, "press R", "press " + table.keyText(Cast));
     for (int slot = 0; slot < 3; ++slot)
     {
         const std::string number = std::to_string(slot + 1);
-        text = replaceFirst(text, "(key " + number + ")", "(key " + spellSlotKey(table, slot, false) + ")");
+        text = replaceFirst(text, "(key " + number + ")", "(key " + spellSlotKey(table, slot) + ")");
     }
     return text;
 }

@@ -22,6 +22,8 @@ const sf::Color textShadow(0, 0, 0, 200);
 const float pauseHeadingTop = 100.0f;  // view y of "Paused"; its line follows 48 below
 const float detailTop = 308.0f;        // view y of the spell detail panel, 96 high, above "Carried spells"
 const float spellBookGlyphGap = 740.0f; // view units between the Spell Book's corner glyphs, less a margin
+const float spellLabelRoom = 100.0f;   // view units a spell button's label keeps beside its keys
+const float spellKeyInset = 8.0f;      // view units from a spell button's right edge to its keys
 const sf::Color sealedDot(80, 80, 95);
 const sf::Color sealedInk(110, 110, 130);
 
@@ -131,11 +133,11 @@ void ZentTimewheel::drawSpellBook()
     }
 
     buildMenu();
-    const std::vector<FittedText> labels = fitButtonLabels();
+    std::vector<FittedText> labels = fitButtonLabels();
+    const std::vector<FittedText> corners = fitSpellKeyCorners(labels);
     drawButtons(labels);
 
-    // Each spell button's colour dot and the numbers of the slots carrying it.
-    const SaveSlot& save = progress();
+    // Each spell button's colour dot and the keys of the slots carrying it.
     for (std::size_t i = 0; i < buttons.size(); ++i)
     {
         const Button& button = buttons[i];
@@ -145,17 +147,8 @@ void ZentTimewheel::drawSpellBook()
         const int colourClass = spellRow(spell).colour;
         drawCircle({button.x - 12.0f, button.y + button.height / 2.0f}, 6.0f,
                    colourClass >= ClassBlue && !multiversal ? sealedDot : spellClassColour(colourClass));
-        // The key of each slot carrying it, in the corner right of the label.
-        const FittedText& label = labels[i];
-        const float labelWidth = textWidth(label.lines.front(), label.size);
-        const float corner = 0.5f * (button.width - labelWidth) - 8.0f - hudGap;
-        for (int slot = 0; slot < 3; ++slot)
-        {
-            if (save.spells[static_cast<std::size_t>(slot)] == spell)
-                drawTextIn(corner, spellSlotKey(controls, slot, false),
-                           {button.x + button.width - 8.0f, button.y + 2.0f}, 12, sf::Color(255, 230, 120), alignRight,
-                           1.5f, textShadow);
-        }
+        drawFitted(corners[i], {button.x + button.width - spellKeyInset, button.y + 2.0f}, 0.0f,
+                   sf::Color(255, 230, 120), alignRight, 1.5f, textShadow);
     }
 
     // A pulsing frame round the slot the next pick fills.
@@ -178,16 +171,61 @@ void ZentTimewheel::drawSpellBook()
     drawSpellDetail(focusedSpell(*this));
 }
 
+namespace
+{
+
+// The keys of the slots carrying `spell`, one after the other.
+std::string carriedKeys(const ZentTimewheel& game, int spell, bool shortForms)
+{
+    std::string keys;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        if (game.progress().spells[static_cast<std::size_t>(slot)] != spell)
+            continue;
+        if (!keys.empty())
+            keys += ' ';
+        keys += spellSlotKey(game.controls, slot, {false, shortForms});
+    }
+    return keys;
+}
+
+} // namespace
+
+// The keys that cast a carried spell sit in its button's top right corner.
+// They take up to the room a label of `spellLabelRoom` leaves, by their short
+// forms where the names would need more; the centred label keeps clear of
+// them on both sides, shrinking where it must. A button of no carried spell
+// gets no lines.
+std::vector<FittedText> ZentTimewheel::fitSpellKeyCorners(std::vector<FittedText>& labels) const
+{
+    std::vector<FittedText> corners(buttons.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+    {
+        const Button& button = buttons[i];
+        if (button.id < 0 || button.id >= spellCount || carriedKeys(*this, button.id, false).empty())
+            continue;
+        const float keyRoom = 0.5f * (button.width - spellLabelRoom) - spellKeyInset - hudGap;
+        corners[i] = fitKeyLine([&](bool shortForms) { return carriedKeys(*this, button.id, shortForms); }, 12, 1.5f,
+                                TextBox{keyRoom, 1});
+        const float keysWidth = textWidth(corners[i].lines.front(), corners[i].size, 1.5f);
+        const float labelRoom = button.width - 2.0f * (keysWidth + spellKeyInset + hudGap);
+        if (textWidth(labels[i].lines.front(), labels[i].size) > labelRoom)
+            labels[i] = fitToBox(button.label, labels[i].size, 0.0f, TextBox{labelRoom, 1});
+    }
+    return corners;
+}
+
 // The title and the key line under it: one line at its size while it fits;
 // long bound key names wrap it onto two smaller lines, which keep between the
 // corner glyphs, with the title a little higher, before it is cut.
 void ZentTimewheel::drawSpellBookTitle()
 {
-    const std::string keyLine = "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls);
-    FittedText keys = fitToBox(keyLine, 13, 1.5f, TextBox{880.0f, 1});
+    const auto keyLine = [&](bool shortForms)
+    { return "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls, {false, shortForms}); };
+    FittedText keys = fitToBox(keyLine(false), 13, 1.5f, TextBox{880.0f, 1});
     const bool wraps = keys.size < 13 || keys.cut;
     if (wraps)
-        keys = fitToBox(keyLine, 11, 1.5f, TextBox{spellBookGlyphGap, 2});
+        keys = fitKeyLine(keyLine, 11, 1.5f, TextBox{spellBookGlyphGap, 2});
     drawText("Spell Book", {480.0f, wraps ? 20.0f : 24.0f}, 34, sf::Color(255, 230, 170), alignCentre, 3.0f,
              textShadow);
     // Two wrapped lines keep apart by their size and both rims of their outline.

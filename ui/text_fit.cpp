@@ -190,6 +190,15 @@ FittedText fitBreakingWord(const std::string& text, unsigned size, const TextBox
     return FittedText{lines, floor, true};
 }
 
+FittedText fitKeyText(const std::function<std::string(bool shortForms)>& make, unsigned size, const TextBox& box,
+                      const TextWidth& widthOf)
+{
+    const FittedText full = fitText(make(false), "", size, box, widthOf);
+    if (!full.cut)
+        return full;
+    return fitText(make(true), "", size, box, widthOf);
+}
+
 FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf)
 {
     const unsigned smallest = std::min(size, std::max(smallestSize, size - size / 5));
@@ -201,6 +210,14 @@ FittedText fitBanner(const std::string& text, unsigned size, float width, const 
     const std::vector<std::string> lines =
         wrapWords(text, width, [&](const std::string& line) { return widthOf(line, smallest); });
     return fitText(text, "", smallest, TextBox{width, std::max(static_cast<int>(lines.size()), 1)}, widthOf);
+}
+
+FittedText ZentTimewheel::fitKeyLine(const std::function<std::string(bool shortForms)>& make, unsigned size,
+                                     float outlineThickness, const TextBox& box) const
+{
+    return fitKeyText(make, size, box, [&](const std::string& line, unsigned lineSize) {
+        return textWidth(line, lineSize, outlineThickness);
+    });
 }
 
 FittedText ZentTimewheel::fitToBox(const std::string& text, unsigned size, float outlineThickness, const TextBox& box,

@@ -57,6 +57,13 @@ FittedText fitText(const std::string& text, const std::string& tail, unsigned si
 // several words, is fitted exactly as by `fitText`.
 FittedText fitBreakingWord(const std::string& text, unsigned size, const TextBox& box, const TextWidth& widthOf);
 
+// A text that names keys, fitted by the rule above: `make` writes it with
+// the keys' full names (false) or with their short forms (true). The full
+// names stay while they fit without a cut; otherwise the short forms are
+// fitted, so a key's name is cut only where even its short form has no room.
+FittedText fitKeyText(const std::function<std::string(bool shortForms)>& make, unsigned size, const TextBox& box,
+                      const TextWidth& widthOf);
+
 // A banner, a centred text that may take as many lines as its words need:
 // one line at its size while it fits, else up to a fifth smaller (not below
 // 11 px); past that its words wrap onto more lines at that size. A word too
