@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -88,6 +89,73 @@ TEST(KeyNames, NamesAndUnnamedKeys)
     EXPECT_TRUE(controls::keyHasName(K::Hyphen));
     EXPECT_EQ(controls::keyCode("-"), K::Hyphen);
     EXPECT_EQ(controls::keyCode("space"), -1);
+}
+
+// A box too narrow for a key's name shows its short form: every label, a
+// name or a short form, belongs to one key only, and no short form is longer
+// than its name.
+TEST(KeyNames, ShortFormsAreShortAndBelongToOneKey)
+{
+    std::map<std::string, int> keyOfLabel;
+    for (const auto& entry : controls::keyNames())
+    {
+        const std::string shortForm = controls::shortKeyName(entry.code);
+        EXPECT_LE(shortForm.size(), 6u) << entry.name;
+        EXPECT_LE(shortForm.size(), entry.name.size()) << entry.name;
+        for (const std::string& label : {entry.name, shortForm})
+        {
+            const auto [at, added] = keyOfLabel.emplace(label, entry.code);
+            EXPECT_TRUE(added || at->second == entry.code) << label << " names two keys";
+        }
+    }
+    const std::pair<int, const char*> cases[] = {
+        {K::PageDown, "PgDn"}, {K::RShift, "RShift"}, {K::RControl, "RCtrl"}, {K::LShift, "Shift"},
+        {K::Numpad6, "Num6"},  {K::Backspace, "Bksp"}, {K::W, "W"},          {K::F12, "F12"},
+        {K::F11, "-"},         {-1, "-"},
+    };
+    for (const auto& [code, shortForm] : cases)
+        EXPECT_EQ(controls::shortKeyName(code), shortForm) << "code " << code;
+}
+
+// The key a text names for an action: the keys it names by default while
+// they are bound, else the first bound key (player 1's own with split
+// screen), else "-".
+TEST_F(ControlsTest, KeyTextNamesAKeyBoundNow)
+{
+    struct Row
+    {
+        const char* name;
+        std::array<int, 3> keys;
+        std::vector<int> named;
+        controls::KeyNaming naming;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"the first key", {K::K, K::LShift, K::C}, {}, {}, "K"},
+        {"the named keys bound", {K::K, K::LShift, K::C}, {K::K, K::LShift}, {}, "K / Left Shift"},
+        {"short forms", {K::K, K::LShift, K::C}, {K::K, K::LShift}, {false, true}, "K / Shift"},
+        {"a named key no longer bound", {K::C, K::LShift, -1}, {K::K}, {}, "C"},
+        {"a named key moved to another slot", {-1, K::H, K::K}, {K::K}, {}, "K"},
+        {"the first filled slot", {-1, -1, K::H}, {}, {}, "H"},
+        {"no key", {-1, -1, -1}, {K::K}, {}, "-"},
+        {"player 1 of two skips player 2's keys", {K::RShift, K::Delete, K::L}, {}, {true, false}, "L"},
+        {"player 1 of two with only player 2's keys", {K::Enter, -1, -1}, {}, {true, false}, "-"},
+        {"one player names any key", {K::RShift, K::L, -1}, {}, {false, true}, "RShift"},
+    };
+    for (const Row& row : rows)
+    {
+        table.bindings[controls::Ability].keys = row.keys;
+        std::string text;
+        if (row.named.size() == 2)
+            text = table.keyText(controls::Ability, {row.named[0], row.named[1]}, row.naming);
+        else if (row.named.size() == 1)
+            text = table.keyText(controls::Ability, {row.named[0]}, row.naming);
+        else
+            text = table.keyText(controls::Ability, {}, row.naming);
+        EXPECT_EQ(text, row.expected) << row.name;
+    }
+    EXPECT_EQ(table.keyText(-1), "-");
+    EXPECT_EQ(table.keyText(controls::ActionCount), "-");
 }
 
 TEST_F(ControlsTest, RegistersTheActionsInOrder)

@@ -121,3 +121,34 @@ TEST(TextFit, BreaksOnlyALoneWordTooWideForItsBox)
         }
     }
 }
+
+// A text that names keys keeps the keys' full names while it fits uncut and
+// takes their short forms before the rule would cut it.
+TEST(TextFit, KeyTextsTakeShortFormsBeforeTheyAreCut)
+{
+    const std::string e = ellipsis;
+    struct Row
+    {
+        const char* name;
+        std::string full;
+        std::string shortForm;
+        TextBox box;
+        std::vector<std::string> lines;
+        bool cut;
+    };
+    const Row cases[] = {
+        {"the full name fits", "Page Down", "PgDn", {60.0f, 1}, {"Page Down"}, false},
+        {"an exact fit keeps the name", "Page Down", "PgDn", {49.5f, 1}, {"Page Down"}, false},
+        {"the short form before a cut", "Page Down", "PgDn", {40.0f, 1}, {"PgDn"}, false},
+        {"wrapped full names first", "Page Down: Multi", "PgDn: Multi", {60.0f, 2}, {"Page Down:", "Multi"}, false},
+        {"a short form wraps too", "Right Shift: Multi", "RShift: Multi", {40.0f, 2}, {"RShift:", "Multi"}, false},
+        {"only what has no room even short is cut", "Backspace", "Bksp", {20.0f, 1}, {"Bk" + e}, true},
+    };
+    for (const Row& c : cases)
+    {
+        const FittedText fitted = fitKeyText([&](bool shortForms) { return shortForms ? c.shortForm : c.full; }, 11,
+                                             c.box, halfSizeWide);
+        EXPECT_EQ(fitted.lines, c.lines) << c.name;
+        EXPECT_EQ(fitted.cut, c.cut) << c.name;
+    }
+}
