@@ -8,6 +8,7 @@
 #include "draw_log_fixture.hpp"
 #include "ui/hud_special.hpp"
 #include "ui/key_hints.hpp"
+#include "play/controller.hpp"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,20 @@ protected:
         game->chapterPlay.sparks = 60;
         game->localPlayers[0].state.multiCharged = 3.0f;
     }
+
+    // Play as the golden hero with the rain ready.
+    void goldenPlay(bool split)
+    {
+        int golden = 0;
+        for (int i = 0; i < heroCount(); ++i)
+            if (heroRow(i).ability == AbilityGoldenWings)
+                golden = i;
+        game->hero = golden;
+        play(split);
+        for (Character& player : game->localPlayers)
+            player.hero = golden;
+        game->localPlayers[0].state.rainMeter = 100.0f;
+    }
 };
 
 // A box that shows a key: where it is drawn, the action whose key it shows
@@ -323,6 +338,10 @@ TEST_F(KeyLabels, EveryKeyKeepsAWholeLabelOfItsOwnInEveryBox)
              g.screenTime = 2.0f;
          },
          rect(160, 70, 600, 50), "", " Spell Book Esc menu", false, false},
+        {"rain prompt", controls::GoldenRain, [&] { goldenPlay(false); }, rect(0, 326, 480, 24), "Press ",
+         ": Domain Expansion!", false, false},
+        {"split rain prompt", controls::GoldenRain, [&] { goldenPlay(true); }, rect(0, 326, 480, 24), "Press ",
+         ": Domain Expansion!", false, false},
         {"controls menu", controls::Jump,
          [&]
          {
@@ -361,8 +380,9 @@ TEST_F(KeyLabels, EveryKeyKeepsAWholeLabelOfItsOwnInEveryBox)
 }
 
 // Every action bound to one of the longest key names at once: the key lines
-// of chapter 0, the hub and the Spell Book, and the magic HUD, keep every key
-// whole, by its name or its short form, and nothing is cut.
+// of chapter 0, the hub and the Spell Book, the magic HUD and the golden
+// rain prompt keep every key whole, by its name or its short form, nothing
+// is cut, and player 1's prompt keeps to player 1's half.
 TEST_F(KeyLabels, TheLongestKeyNamesAtOnceStayWhole)
 {
     ZentTimewheel& g = *game;
@@ -375,6 +395,8 @@ TEST_F(KeyLabels, TheLongestKeyNamesAtOnceStayWhole)
     };
     for (int action = 0; action < controls::ActionCount; ++action)
         g.controls.bindings[static_cast<std::size_t>(action)].keys = {longest[action], -1, -1};
+    // The rain prompt names all three of its keys.
+    g.controls.bindings[controls::GoldenRain].keys = {K::RShift, K::PageDown, K::Backspace};
     using namespace controls;
     struct Row
     {
@@ -398,6 +420,7 @@ TEST_F(KeyLabels, TheLongestKeyNamesAtOnceStayWhole)
          },
          {Forward, Back, Left, Right, Jump, Spell1, Spell2, Spell3, SpellBook}},
         {"magic HUD", [&] { play(false); }, {Spell1, Spell2, Spell3, Cast, Transform}},
+        {"split rain prompt", [&] { goldenPlay(true); }, {Spell1, Spell2, Spell3, Transform, GoldenRain}},
         {"Spell Book",
          [&]
          {
@@ -413,10 +436,18 @@ TEST_F(KeyLabels, TheLongestKeyNamesAtOnceStayWhole)
         EXPECT_EQ(texts.find(ellipsis), std::string::npos) << row.name << ":\n" << texts;
         for (int action : row.actions)
         {
-            const int code = longest[action];
+            const int code = g.controls.bindings[static_cast<std::size_t>(action)].keys[0];
             const bool named = texts.find(keyName(code)) != std::string::npos ||
                                texts.find(shortKeyName(code)) != std::string::npos;
             EXPECT_TRUE(named) << row.name << ": " << keyName(code) << " in\n" << texts;
+        }
+        // Player 1's rain prompt keeps to player 1's half.
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind == 't' && item.text.find("Domain Expansion!") != std::string::npos)
+            {
+                EXPECT_LE(compat::rectLeft(item.area) + compat::rectWidth(item.area), 480.0f) << item.text;
+            }
         }
         g.setScreen(Screen::Title);
     }

@@ -26,7 +26,7 @@ std::uint8_t byteOf(float value)
 
 }  // namespace
 
-std::string bindingKeysText(const controls::Binding& binding)
+std::string bindingKeysText(const controls::Binding& binding, bool shortForms)
 {
     std::string text;
     for (int key : binding.keys)
@@ -35,7 +35,7 @@ std::string bindingKeysText(const controls::Binding& binding)
             continue;
         if (!text.empty())
             text += " / ";
-        text += controls::keyName(key);
+        text += shortForms ? controls::shortKeyName(key) : controls::keyName(key);
     }
     return text.empty() ? "(none)" : text;
 }
@@ -147,11 +147,15 @@ void ZentTimewheel::drawGoldenHud(int player)
         return;
     if (ready)
     {
-        const std::string keys = bindingKeysText(controls.bindings.size() > controls::GoldenRain
-                                                     ? controls.bindings[controls::GoldenRain]
-                                                     : controls::Binding{});
-        drawText("Press " + keys + ": Domain Expansion!", {x + 4.0f, 332.0f}, 13, sf::Color(255, 230, 140), alignLeft,
-                 2.0f, shadow);
+        const controls::Binding rain = controls.bindings.size() > controls::GoldenRain
+                                           ? controls.bindings[controls::GoldenRain]
+                                           : controls::Binding{};
+        const auto prompt = [&](bool shortForms)
+        { return "Press " + bindingKeysText(rain, shortForms) + ": Domain Expansion!"; };
+        // Long key names keep the prompt within the player's part of the view.
+        const float room = left + width - hudGap - (x + 4.0f);
+        drawFitted(fitKeyLine(prompt, 13, 2.0f, TextBox{room, 1}), {x + 4.0f, 332.0f}, 0.0f, sf::Color(255, 230, 140),
+                   alignLeft, 2.0f, shadow);
     }
 }
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-// A binding's keys for a help line: the set keys' names joined by " / ",
-// or "(none)" when every slot is empty.
-std::string bindingKeysText(const controls::Binding& binding);
+// A binding's keys for a help line: the set keys' names (or their short
+// forms) joined by " / ", or "(none)" when every slot is empty.
+std::string bindingKeysText(const controls::Binding& binding, bool shortForms = false);
 
 // The special stage's opening help line, naming the steering and jump keys.
 std::string specialStageHelp(const controls::Controls& table);

@@ -184,7 +184,7 @@ std::string carriedKeys(const ZentTimewheel& game, int spell, bool shortForms)
             continue;
         if (!keys.empty())
             keys += ' ';
-        keys += spellSlotKey(game.controls, slot, {false, shortForms});
+        keys += spellSlotKey(game.controls, slot, {game.splitScreen, shortForms});
     }
     return keys;
 }
@@ -221,7 +221,7 @@ std::vector<FittedText> ZentTimewheel::fitSpellKeyCorners(std::vector<FittedText
 void ZentTimewheel::drawSpellBookTitle()
 {
     const auto keyLine = [&](bool shortForms)
-    { return "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls, {false, shortForms}); };
+    { return "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls, {splitScreen, shortForms}); };
     FittedText keys = fitToBox(keyLine(false), 13, 1.5f, TextBox{880.0f, 1});
     const bool wraps = keys.size < 13 || keys.cut;
     if (wraps)
