@@ -274,6 +274,8 @@ public:
     void applyMastery(CharacterState& state, int heroIndex);
     void addMastery(int xp);
     void onMasteryLevelUp(int oldLevel, int newLevel);
+    // play/placing.cpp (a scenario or debug tool puts a hero somewhere: not a move)
+    void placeCharacter(CharacterState& p, const Vec3& position, const Vec3& velocity = Vec3{});
     // play/boss_bridge.cpp (the sunk bridge into the boss region)
     bool bossWayOpen() const;              // no sunk bridge stone, or no guardian left
     void sayBridgeIsDown();                // the bridge line for 2.5 s

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -53,15 +54,18 @@ void ZentTimewheel::sayBridgeIsDown()
 // A landing past the sunk bridge puts the hero back on the gate pad before
 // it, facing the gap, with the bridge line. A flight, a lava bounce or any
 // jump that reaches the far side ends here, long before the boss's arena.
+// A hero a scenario or debug tool placed there stays (play/placing.cpp). The
+// run log names every turn-back, so a scenario run shows when one happened.
 void ZentTimewheel::turnBackAtSunkBridge(CharacterState& p)
 {
-    if (!p.grounded || !pastTheBridge(level, p.platform) || bossWayOpen())
+    if (p.placed || !p.grounded || !pastTheBridge(level, p.platform) || bossWayOpen())
         return;
     const int bridgeStart = routePlace(level, level.bridgeSteps.front());
     if (bridgeStart < 1 || !validPlatform(level, level.route[static_cast<std::size_t>(bridgeStart - 1)]))
         return;
     const Platform& pad = level.platforms[static_cast<std::size_t>(level.route[static_cast<std::size_t>(bridgeStart - 1)])];
-    const Platform& landed = level.platforms[static_cast<std::size_t>(p.platform)];
+    const int landedOn = p.platform;
+    const Platform& landed = level.platforms[static_cast<std::size_t>(landedOn)];
 
     stopMoves(p);
     p.velocity = Vec3{};
@@ -72,4 +76,6 @@ void ZentTimewheel::turnBackAtSunkBridge(CharacterState& p)
     camera.yaw = p.facing;
     camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};
     sayBridgeIsDown();
+    logEvent("turned back at the bridge: chapter " + std::to_string(level.chapter + 1) + ", platform " +
+             std::to_string(landedOn));
 }

@@ -616,6 +616,7 @@ void ZentTimewheel::updatePlayer(float dt)
     const float fallSpeed = p.velocity.y;
     const bool wasGrounded = p.grounded;
     collidePlatforms(dt);
+    settlePlacement(p);
     if (p.grounded && !wasGrounded)
     {
         onLanding(*this, p, wish, fallSpeed);

@@ -70,6 +70,10 @@ void startDash(CharacterState& p, const Vec3& direction, float time, float speed
 // Landing and riding reset the air moves.
 void resetAirMoves(CharacterState& p);
 
+// After the frame's collision: a placed body keeps its mark on the platform it
+// first came to rest on and loses it on any other (play/placing.cpp).
+void settlePlacement(CharacterState& p);
+
 // A ballistic throw toward a point under the controller's gravity; used by
 // bounce pads and launchers.
 void launchTo(CharacterState& p, const Vec3& target, float speed);

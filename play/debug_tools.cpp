@@ -15,8 +15,7 @@ void goToArena(ZentTimewheel& game, const Arena& arena)
     for (int i = 0; i < game.localPlayerCount(); ++i)
     {
         Character& character = game.localPlayers[i];
-        character.state.position = arena.entry + Vec3{i == 1 ? 1.5f : 0.0f, 0.3f, 0.0f};
-        character.state.velocity = Vec3{};
+        game.placeCharacter(character.state, arena.entry + Vec3{i == 1 ? 1.5f : 0.0f, 0.3f, 0.0f});
         character.camera.target = character.state.position + Vec3{0.0f, 1.4f, 0.0f};
     }
     game.selectPlayerView(0);

@@ -254,8 +254,7 @@ void ZentTimewheel::dropOntoGuard(float t)
     {
         if (!enemy.alive || !enemy.arenaWave)
             continue;
-        p.position = enemy.pos + Vec3{0.0f, 1.2f, 0.0f};
-        p.velocity = Vec3{0.0f, -3.0f, 0.0f};
+        placeCharacter(p, enemy.pos + Vec3{0.0f, 1.2f, 0.0f}, Vec3{0.0f, -3.0f, 0.0f});
         p.grounded = false;
         p.platform = -1;
         return;

@@ -270,8 +270,7 @@ void ZentTimewheel::placeDuoAtPuzzle()
     for (int i = 0; i < 2; ++i)
     {
         Character& player = localPlayers[i];
-        player.state.position = local(across[i], -5.0f);
-        player.state.velocity = Vec3{};
+        placeCharacter(player.state, local(across[i], -5.0f));
         player.camera.yaw = yaw;
         player.camera.target = player.state.position + Vec3{0.0f, 1.4f, 0.0f};
     }
@@ -288,8 +287,7 @@ void ZentTimewheel::placeDuoAtBoss()
     for (int i = 0; i < 2; ++i)
     {
         Character& player = localPlayers[i];
-        player.state.position = entry + Vec3{across[i], 0.2f, 0.0f};
-        player.state.velocity = Vec3{};
+        placeCharacter(player.state, entry + Vec3{across[i], 0.2f, 0.0f});
         player.camera.target = player.state.position + Vec3{0.0f, 1.4f, 0.0f};
     }
     selectPlayerView(0);
@@ -327,9 +325,8 @@ void ZentTimewheel::followPlayerOne()
     const bool farBehind = distance > 16.0f || one.position.y - two.position.y > 8.0f;
     if (farBehind && one.grounded && two.respawnDelay <= 0.0f)
     {
-        two.position = one.position - Vec3{std::sin(one.facing), 0.0f, std::cos(one.facing)} * 1.5f +
-                       Vec3{0.0f, 0.5f, 0.0f};
-        two.velocity = Vec3{};
+        placeCharacter(two, one.position - Vec3{std::sin(one.facing), 0.0f, std::cos(one.facing)} * 1.5f +
+                                Vec3{0.0f, 0.5f, 0.0f});
         second.camera.target = two.position + Vec3{0.0f, 1.4f, 0.0f};
         scenario.duoCatchUps += 1;
     }

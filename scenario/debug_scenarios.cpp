@@ -209,9 +209,8 @@ void ZentTimewheel::faceKtrGuardian()
     }
     const Vec3 toBoss = flatDirection(p.position, arenaFights.boss->position);
     const float size = arenaFights.boss->size();
-    p.position = arenaFights.boss->position - toBoss * (size + 4.0f);
-    p.position.y = arenaFights.boss->position.y + 0.3f;
-    p.velocity = Vec3{};
+    const Vec3 before = arenaFights.boss->position - toBoss * (size + 4.0f);
+    placeCharacter(p, Vec3{before.x, arenaFights.boss->position.y + 0.3f, before.z});
     p.facing = std::atan2(toBoss.x, toBoss.z);
     camera.yaw = p.facing + 0.5f;
     cameraBehindPlayer();

@@ -87,8 +87,7 @@ float yawToward(Vec3 from, Vec3 to)
 // Puts player 1 at a point with no speed; the cameras stay as they are.
 void ZentTimewheel::placePlayer(const Vec3& position)
 {
-    activeCharacter->state.position = position;
-    activeCharacter->state.velocity = Vec3{};
+    placeCharacter(activeCharacter->state, position);
 }
 
 // The game camera looks at player 1 from behind, at its usual height.
@@ -236,7 +235,8 @@ void ZentTimewheel::runScenarioHq()
          [this] {
              // 13/20 of a turn round the hall, at 0.8 of its 23-unit radius.
              const float angle = 4.084071f;
-             activeCharacter->state.position = Vec3{18.4f * std::sin(angle), 0.0f, 18.4f * std::cos(angle)};
+             CharacterState& p = activeCharacter->state;
+             placeCharacter(p, Vec3{18.4f * std::sin(angle), 0.0f, 18.4f * std::cos(angle)}, p.velocity);
          },
          2},
         {2, 1.5f, "hq_b_door", [this] { switchScreen(Screen::TheChoice); }, 3},

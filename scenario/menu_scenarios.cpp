@@ -100,7 +100,7 @@ void ZentTimewheel::playFlowChapter()
     case 8:
         if (bossPresent() && arenaFights.boss->state == BossWornOut)
         {
-            p.position = arenaFights.boss->position + Vec3{0.6f, 0.0f, 0.6f};
+            placeCharacter(p, arenaFights.boss->position + Vec3{0.6f, 0.0f, 0.6f}, p.velocity);
             input.spinPressed = true;
         }
         if (arenaFights.bossBeaten)
@@ -112,7 +112,7 @@ void ZentTimewheel::playFlowChapter()
     case 9:
         if (chapterPlay.portalFade < 1.0f)
             return;
-        p.position = level.arenaCentre + Vec3{0.0f, 0.2f, 0.0f};
+        placeCharacter(p, level.arenaCentre + Vec3{0.0f, 0.2f, 0.0f}, p.velocity);
         advanceFlow(10);
         break;
     default:

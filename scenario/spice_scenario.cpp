@@ -37,8 +37,7 @@ void ZentTimewheel::runScenarioSpiceFrame()
 void ZentTimewheel::placeHeroFacing(const Vec3& from, const Vec3& lookPoint)
 {
     CharacterState& p = activeCharacter->state;
-    p.position = from;
-    p.velocity = Vec3{};
+    placeCharacter(p, from);
     p.rail = -1;
     p.relaunchCooldown = 0.0f;
     p.facing = std::atan2(lookPoint.x - from.x, lookPoint.z - from.z);
@@ -247,7 +246,8 @@ void ZentTimewheel::stepSpiceTrial()
         {
             if (i < level.trialOrbTaken.size() && level.trialOrbTaken[i])
                 continue;
-            activeCharacter->state.position = level.trialOrbs[i] - Vec3{0.0f, 0.55f, 0.0f};
+            CharacterState& p = activeCharacter->state;
+            placeCharacter(p, level.trialOrbs[i] - Vec3{0.0f, 0.55f, 0.0f}, p.velocity);
             return;
         }
     }

@@ -69,8 +69,7 @@ void ZentTimewheel::standFacing(const Vec3& lookPoint, float distance, float pit
         dz = 1.0f;
     }
     CharacterState& p = activeCharacter->state;
-    p.position = Vec3{lookPoint.x - dx * distance, 0.0f, lookPoint.z - dz * distance};
-    p.velocity = Vec3{};
+    placeCharacter(p, Vec3{lookPoint.x - dx * distance, 0.0f, lookPoint.z - dz * distance});
     const float yaw = std::atan2(lookPoint.x - p.position.x, lookPoint.z - p.position.z);
     activeCharacter->camera.yaw = yaw;
     camera.yaw = yaw;
@@ -131,7 +130,7 @@ void ZentTimewheel::runScenarioHourkeep()
          [this] {
              scenario.cameraDistance = 0.0f;
              CharacterState& p = activeCharacter->state;
-             p.position = Vec3{0.0f, 0.0f, -11.0f};
+             placeCharacter(p, Vec3{0.0f, 0.0f, -11.0f}, p.velocity);
              p.facing = 0.0f;
              activeCharacter->camera.yaw = 0.0f;
              camera.yaw = 0.0f;

@@ -53,6 +53,11 @@ function(zent_scenario_every_frame test_name scenario)
     zent_scenario_properties(${test_name} 2 300 scenario ${ARGN})
 endfunction()
 
+# A hero turned back at the sunk bridge into the boss region leaves a line in
+# the run log. The scenarios that place a hero on that ground (a tower step, a
+# close-up, a tour stop) must never show one: a placement is not a move.
+set(ZENT_NO_TURN_BACK --no-match "turned back at the bridge")
+
 # An unknown name ends the run after one frame with an empty log.
 zent_scenario(scenario.unknown_name no_such_scenario --empty-log --limit 60)
 
@@ -92,9 +97,10 @@ zent_scenario(scenario.moves moves --limit 120
 zent_scenario(scenario.masteryscreen masteryscreen --limit 120 --empty-log
     --shot heroes_screen --shot mastery_screen)
 
-# "climbview": two views from the fifth step of chapter 1's spiral tower; a
-# chapter without a tower ends in the first frame with one line.
-zent_scenario(scenario.climbview climbview --limit 180 --env ZENTTW_FROM=0 --empty-log
+# "climbview": two views from the fifth step of chapter 1's spiral tower, on
+# the boss region's ground, where the hero stays; a chapter without a tower
+# ends in the first frame with one line.
+zent_scenario(scenario.climbview climbview --limit 180 --env ZENTTW_FROM=0 --empty-log ${ZENT_NO_TURN_BACK}
     --shot climbview_a --shot climbview_b)
 zent_scenario(scenario.climbview_no_tower climbview --limit 60 --env ZENTTW_FROM=3
     --line "no climb here")
@@ -210,8 +216,8 @@ zent_scenario_every_frame(scenario.finalguard_every_frame finalguard --limit 600
     --match "^boss beaten, mastery lv [0-9]+ xp [0-9]+$" --shot final_guards --shot final_boss_arrives)
 
 # "enemy4d": a close-up of each enemy kind chapter 1 has, a line for each it
-# lacks.
-zent_scenario(scenario.enemy4d enemy4d --limit 300 --env ZENTTW_CHAPTER=0
+# lacks. The flyer's close-up stands on the boss region's ground.
+zent_scenario(scenario.enemy4d enemy4d --limit 300 --env ZENTTW_CHAPTER=0 ${ZENT_NO_TURN_BACK}
     --line "no hopper in this chapter" --line "no sniper in this chapter"
     --line "no charger in this chapter" --line "no splitter in this chapter"
     --line "no bomber in this chapter"
@@ -333,7 +339,7 @@ zent_scenario(scenario.hourkeep4d hourkeep4d --limit 600
 
 # "shots": the menu screens, then chapter 1 from its start through each of
 # its regions to its boss, which tires.
-zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_TO=1
+zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_TO=1 ${ZENT_NO_TURN_BACK}
     --match "^chapter 1: boss Ticker Hound got tired at [0-9]+\\.[0-9]{6}$"
     --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
     --shot ch1_a_start --shot ch1_b_middle --shot ch1_z2_Puzzle --shot ch1_z3_PruningChase
@@ -342,7 +348,7 @@ zent_scenario(scenario.shots shots --limit 600 --env ZENTTW_FROM=0 --env ZENTTW_
 # "shots" in the last chapter: its boss comes only after three guard waves,
 # which the tour clears, and the boss shot shows the boss itself, whose magic
 # shows in the log before its line.
-zent_scenario(scenario.shots_last_chapter shots --limit 600 --env ZENTTW_FROM=19 --env ZENTTW_TO=20
+zent_scenario(scenario.shots_last_chapter shots --limit 600 --env ZENTTW_FROM=19 --env ZENTTW_TO=20 ${ZENT_NO_TURN_BACK}
     --then "^  fight starts: arena 4 The Hand of Hours " --then "^  red magic: "
     --then "^chapter 20: boss The Hand of Hours (got|never) tired at [0-9]+\\.[0-9]{6}$"
     --no-match "NO BOSS" --shot ch20_c_boss --shot ch20_d_tired)
@@ -352,7 +358,7 @@ zent_scenario(scenario.shots_last_chapter shots --limit 600 --env ZENTTW_FROM=19
 # show the same; the mid-route stop passes over that floor, so no guardian's
 # fight starts and the boss stop shows the chapter's own boss.
 zent_scenario_every_frame(scenario.shots_chapter16_every_frame shots --limit 600 --env ZENTTW_FROM=15
-    --env ZENTTW_TO=16 --then "^  fight starts: arena 4 Iron Sr "
+    --env ZENTTW_TO=16 ${ZENT_NO_TURN_BACK} --then "^  fight starts: arena 4 Iron Sr "
     --then "^chapter 16: boss Iron Sr (got|never) tired at [0-9]+\\.[0-9]{6}$" --no-match "fight starts: arena [0-3] "
     --shot menu_story --shot ch16_b_middle --shot ch16_c_boss --shot ch16_d_tired)
 
@@ -406,7 +412,7 @@ foreach(chapter RANGE 1 20)
 endforeach()
 zent_scenario(scenario.bot_all_chapters bot --limit 900
     --count "CLEARED" 20 --no-match "STUCK" --no-match "NOT solved" ${bot_all_chapters})
-zent_scenario(scenario.shots_all_chapters shots --limit 600
+zent_scenario(scenario.shots_all_chapters shots --limit 600 ${ZENT_NO_TURN_BACK}
     --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
     --count " tired at " 20 --no-match "NO BOSS" ${shots_all_chapters})
 
