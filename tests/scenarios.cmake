@@ -264,15 +264,19 @@ zent_scenario(scenario.debug debug --limit 600
     --shot debug_code --shot debug_title --shot debug_panel --shot debug_boss --shot debug_info)
 
 # "ktr": the golden kit's breath clears the two enemies and rests before it
-# breathes again, flight runs its meter out (2.5 s later the hero is falling
-# with the flight over, or has just landed), one rain takes one hit point;
+# breathes again, flight runs its meter out, one rain takes one hit point;
 # another hero pressing the same keys gets nothing.
+# The flight drains its meter to 0 in the air; the hero then falls onto the
+# start platform and, when the step's 2.5 s are up, has stood there three
+# frames with Flight still held. The landing frame leaves the meter at 0; the
+# next refills it by 1.5 x 1/60 with the flight off (no meter), the two after
+# with the flight on again (grounded, no jump): 3 x 0.025 = 0.075.
 zent_scenario(scenario.ktr ktr --limit 600
     --line "enemies near before the breath: 2"
     --match "^enemies near after the breath: 0, breath cooldown [0-9]\\.[0-9]{6}$"
     --line "second breath while resting started: no (right)"
     --match "^flying 1 height [0-9]+\\.[0-9]{6} flight meter [0-9]\\.[0-9]{6}$"
-    --match "^after the meter ran out: (flying 0, meter 0\\.000000, vy -[0-9]+\\.[0-9]{6}|flying [01], meter 0\\.[0-9]{6}, vy 0\\.000000)$"
+    --line "after the meter ran out: flying 1, meter 0.075000, vy 0.000000"
     --match "^landed 1. the meter fills back up on the ground$"
     --line "meter on the ground: 3.500000"
     --line "guardian Stamp Golem hp 3, charge filled"
