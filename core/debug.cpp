@@ -111,7 +111,7 @@ void ZentTimewheel::debugAction(int tool)
     case 6:
         noSaveShards = 1023;
         debugState.debugMessage =
-            "All 10 Era Shards (press " + controls.keyText(controls::Transform) + " with 50 sparks)";
+            "All 10 Era Shards (press " + playerOneKeyText(controls::Transform) + " with 50 sparks)";
         break;
     case 8:
         debugState.gameSpeed = debugState.gameSpeed == 1.0f ? 2.0f : debugState.gameSpeed == 2.0f ? 0.5f : 1.0f;
