@@ -389,7 +389,8 @@ public:
     void countDownHudNote(HudNote note, float dt);  // its timer, held while the note waits
     void updateHudWaits();                     // which notes wait this step (HudTimers::waiting)
     // A banner's lines (fitBanner in ui/text_fit.hpp), measured with its outline.
-    BannerLines fitBannerText(const std::string& text, unsigned size, float outlineThickness, float maxWidth) const;
+    BannerLines fitBannerText(const std::string& text, unsigned size, float outlineThickness, float maxWidth,
+                              WrapGroups groups = WrapGroups::Gaps) const;
     // A centred text that shrinks by a fifth at most, then wraps, to fit
     // maxWidth; returns the height its extra lines took.
     float drawBannerText(const std::string& text, sf::Vector2f position, unsigned size, sf::Color fill,

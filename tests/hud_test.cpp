@@ -144,9 +144,9 @@ TEST(HudLines, DebugInfoDoorsAndSpellNames)
     EXPECT_EQ(doorStatusLine(2, 20, -1), "Open. Walk in to take the case");
     EXPECT_FLOAT_EQ(relationFill(-5), 0.0f);
     EXPECT_FLOAT_EQ(relationFill(10), 1.0f);
-    EXPECT_EQ(slotSpellName("Sigil Bolt", false), "Sigil");
-    EXPECT_EQ(slotSpellName("Kaleidofold", true), "Kaleid");
-    EXPECT_EQ(slotSpellName("Kaleidofold", false), "Kaleidofold");
+    EXPECT_EQ(slotSpellName("Sigil Bolt"), "Sigil");
+    EXPECT_EQ(slotSpellName("Kaleidofold"), "Kaleidofold");
+    EXPECT_EQ(slotSpellName("Thousand Selves"), "Thousand");
 }
 
 TEST(HudChallenges, PruningVignetteDarkensAsTheWaveClosesIn)

@@ -132,6 +132,33 @@ TEST(WordWrap, SplitsOnWhiteSpaceAndNeverBreaksWords)
     }
 }
 
+// Words set apart by gaps (in a list, by commas) are groups: a line breaks
+// between groups while each fits a line, and only a group too wide alone
+// breaks at its words.
+TEST(WordWrap, BreaksOnlyBetweenGroupsThatFit)
+{
+    struct Case
+    {
+        std::string text;
+        float width;
+        WrapGroups groups;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"B Spell Book   Esc menu", 150.0f, WrapGroups::Gaps, {"B Spell Book", "Esc menu"}},
+        {"WASD move   B Spell Book   Esc menu", 210.0f, WrapGroups::Gaps, {"WASD move", "B Spell Book Esc menu"}},
+        {"a b  c d", 1000.0f, WrapGroups::Gaps, {"a b c d"}},
+        {"1 2 3 cast  -  R casts  -  B closes", 120.0f, WrapGroups::Gaps, {"1 2 3 cast -", "R casts -", "B closes"}},
+        {"Left Shift Left Ctrl cast   Esc menu", 100.0f, WrapGroups::Gaps,
+         {"Left Shift", "Left Ctrl", "cast", "Esc menu"}},
+        {"P1: WASD, Space jump, J spin", 180.0f, WrapGroups::List, {"P1: WASD,", "Space jump, J spin"}},
+        {"P1: WASD, Space jump, J spin", 180.0f, WrapGroups::Gaps, {"P1: WASD, Space", "jump, J spin"}},
+        {"no groups wrap by words", 110.0f, WrapGroups::List, {"no groups", "wrap by", "words"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wrapWords(c.text, c.width, tenPerChar, c.groups), c.lines) << '"' << c.text << '"';
+}
+
 TEST(ButtonLook, StylesFollowEnabledThenSelection)
 {
     const ButtonStyle chosen = buttonStyle(true, true);

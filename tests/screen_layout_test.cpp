@@ -12,6 +12,7 @@
 #include "story/hub.hpp"
 #include "story/radio_lines.hpp"
 #include "draw_log_fixture.hpp"
+#include "ui/key_hints.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 namespace
@@ -899,8 +901,7 @@ std::string allTexts(const std::vector<DrawnItem>& drawn)
 // Spell Book, with one player and with split screen, and every case's door
 // panel in the hub: each text keeps to the
 // panel, slot or box it is drawn in, and none of the game's own texts is cut
-// (a slot shows the name's first word, in split screen its first six
-// letters, on two lines where one is too narrow).
+// (a slot shows the name's first word, on two lines where one is too narrow).
 TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
 {
     ZentTimewheel& g = *game;
@@ -1000,6 +1001,191 @@ TEST_F(ScreenLayoutTest, EveryHeroAndSpellKeepsToItsBox)
                               << ": " << cut;
             if (casesDone == 20 && g.buttons[static_cast<std::size_t>(i)].id == SpellMulti)
                 renderAndSave("spell_book_multi");
+        }
+    }
+}
+
+// A slot's name broken onto two lines keeps every letter of its first word,
+// in the slots of one player and in the narrower split-screen ones: the
+// first line ends in a hyphen, both lines keep to the slot.
+TEST_F(ScreenLayoutTest, SlotNamesBreakWithoutLosingLetters)
+{
+    const ZentTimewheel& g = *game;
+    const TextWidth widthOf = [&](const std::string& line, unsigned size) { return g.textWidth(line, size, 1.0f); };
+    std::vector<std::string> names = {"Thousand", "Gateway", "Kaleidofold", "Stillpoint", "Quickstep"};
+    for (const SpellInfo& spell : spellTable())
+        names.push_back(spell.name);
+    for (const bool split : {false, true})
+    {
+        const float width = magicLayout(0, split).slotWidth;
+        for (const std::string& name : names)
+        {
+            const FittedText fitted = fitSlotName(name, width, widthOf);
+            std::string joined;
+            for (std::size_t i = 0; i < fitted.lines.size(); ++i)
+            {
+                const std::string& line = fitted.lines[i];
+                EXPECT_LE(widthOf(line, fitted.size), width) << name << " at " << width << ": " << line;
+                const bool broken = i + 1 < fitted.lines.size();
+                EXPECT_TRUE(!broken || (!line.empty() && line.back() == '-')) << name << ": " << line;
+                joined += broken ? line.substr(0, line.size() - 1) : line;
+            }
+            EXPECT_FALSE(fitted.cut) << name << " at " << width;
+            EXPECT_LE(fitted.lines.size(), 2u) << name;
+            EXPECT_EQ(joined, slotSpellName(name)) << name << " at " << width;
+        }
+    }
+    EXPECT_EQ(fitSlotName("Thousand Selves", magicLayout(0, true).slotWidth, widthOf).lines.size(), 2u);
+}
+
+namespace
+{
+
+// The groups of a key line, blanks squeezed: set apart by two or more
+// blanks, in a list by a comma too; a lone "-" between groups is none.
+std::vector<std::string> hintGroups(const std::string& hint, bool list)
+{
+    const std::regex apart(list ? R"(\s{2,}|,\s+)" : R"(\s{2,})");
+    std::vector<std::string> groups;
+    for (std::sregex_token_iterator it(hint.begin(), hint.end(), apart, -1), end; it != end; ++it)
+    {
+        const std::string group = std::regex_replace(it->str(), std::regex(R"(\s+)"), " ");
+        if (!group.empty() && group != "-")
+            groups.push_back(group);
+    }
+    return groups;
+}
+
+// The groups of `hint` that no one line of the frame shows whole.
+std::vector<std::string> splitGroups(const std::vector<DrawnItem>& drawn, const std::string& hint, bool list)
+{
+    std::vector<std::string> split;
+    for (const std::string& group : hintGroups(hint, list))
+    {
+        const bool whole = std::any_of(drawn.begin(), drawn.end(), [&](const DrawnItem& item) {
+            return item.kind == 't' && std::regex_replace(item.text, std::regex(R"(\s+)"), " ").find(group) !=
+                                           std::string::npos;
+        });
+        if (!whole)
+            split.push_back(group);
+    }
+    return split;
+}
+
+} // namespace
+
+// A key line wraps between its groups (a key and its verb, "Esc menu"), never
+// inside one: in every frame that shows one, with one player and split, at
+// the default keys and with every action bound to a long key name.
+TEST_F(ScreenLayoutTest, KeyLinesWrapBetweenTheirGroups)
+{
+    ZentTimewheel& g = *game;
+    namespace K = key;
+    const std::pair<int, int> longKeys[] = {
+        {controls::Forward, K::PageUp},  {controls::Back, K::Backspace}, {controls::Left, K::LControl},
+        {controls::Right, K::RAlt},      {controls::Jump, K::LShift},    {controls::Spin, K::LAlt},
+        {controls::Ability, K::Insert},  {controls::Transform, K::Home}, {controls::Spell1, K::LShift},
+        {controls::Spell2, K::LControl}, {controls::Spell3, K::Backspace}, {controls::Cast, K::PageUp},
+        {controls::NextSpell, K::Insert}, {controls::SpellBook, K::Backspace},
+    };
+    const std::string playerTwo =
+        "P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera";
+    const auto surgeLine = [&](bool split, int player, bool shortForms)
+    {
+        std::string line = "MULTI SURGE  5s   untouchable - ";
+        const char* const spells[] = {" Nova  ", " Prism Lance  ", " Thousand Selves"};
+        for (int slot = 0; slot < 3; ++slot)
+            line += (player == 1 ? std::to_string(7 + slot) : spellSlotKey(g.controls, slot, {split, shortForms})) +
+                    spells[slot];
+        return line;
+    };
+    struct Hint
+    {
+        std::string text;
+        bool list = false;
+    };
+    // The key lines a frame shows, with the keys' full names or short forms.
+    using Hints = std::function<std::vector<Hint>(bool shortForms)>;
+    struct Row
+    {
+        const char* name;
+        std::function<void()> setUp;
+        Hints hints;
+    };
+    const auto hub = [&] { g.enterHourkeep(); g.screenTime = 2.0f; };
+    const auto chapterZero = [&](bool split)
+    {
+        g.splitScreen = split;
+        g.enterChapter(0, 0);
+        g.chapterPlay.playTime = 10.0f;
+    };
+    const auto surge = [&](bool split)
+    {
+        g.splitScreen = split;
+        g.enterChapter(4, 0);
+        g.chapterPlay.playTime = 30.0f;
+        for (Character& player : g.localPlayers)
+            player.state.surgeTime = 5.0f;
+    };
+    const Hints hubHint = [&](bool shortForms)
+    { return std::vector<Hint>{{hubKeysHint(g.controls, {false, shortForms})}}; };
+    const Row rows[] = {
+        {"hub", hub, hubHint},
+        {"hub_paused", [&] { hub(); g.switchScreen(Screen::Pause); }, hubHint},
+        {"chapter_zero", [&] { chapterZero(false); },
+         [&](bool shortForms) { return std::vector<Hint>{{playKeysHint(g.controls, {false, shortForms})}}; }},
+        {"chapter_zero_split", [&] { chapterZero(true); },
+         [&](bool shortForms)
+         {
+             return std::vector<Hint>{{splitPlayerOneKeysHint(g.controls, {true, shortForms}), true},
+                                      {playerTwo, true}};
+         }},
+        {"spell_book",
+         [&]
+         {
+             g.enterChapter(4, 0);
+             g.switchScreen(Screen::SpellBook);
+             g.selectedButton = 0;
+         },
+         [&](bool shortForms)
+         {
+             return std::vector<Hint>{{"Pick a slot below, then a spell to carry in it.     " +
+                                       spellBookKeysHint(g.controls, {false, shortForms})}};
+         }},
+        {"surge", [&] { surge(false); },
+         [&](bool shortForms) { return std::vector<Hint>{{surgeLine(false, 0, shortForms)}}; }},
+        {"surge_split", [&] { surge(true); },
+         [&](bool shortForms)
+         { return std::vector<Hint>{{surgeLine(true, 0, shortForms)}, {surgeLine(true, 1, shortForms)}}; }},
+    };
+    const auto groupsSplit = [&](const std::vector<Hint>& hints)
+    {
+        std::vector<std::string> split;
+        for (const Hint& hint : hints)
+            for (const std::string& group : splitGroups(drawn, hint.text, hint.list))
+                split.push_back(group);
+        return split;
+    };
+    useSave(20);
+    g.saves[0].hubFlags = 1;
+    for (const bool rebound : {false, true})
+    {
+        if (rebound)
+            for (const auto& [action, keyCode] : longKeys)
+                g.controls.bindings[static_cast<std::size_t>(action)].keys = {keyCode, -1, -1};
+        const std::string keys = rebound ? "long keys" : "default keys";
+        for (const Row& row : rows)
+        {
+            row.setUp();
+            renderAndSave(std::string("key_groups_") + row.name + (rebound ? "_long" : ""));
+            const std::vector<std::string> split = groupsSplit(row.hints(false));
+            if (!split.empty() && !groupsSplit(row.hints(true)).empty())
+                for (const std::string& group : split)
+                    ADD_FAILURE() << row.name << ", " << keys << ": \"" << group << "\" is not on one line";
+            for (Character& player : g.localPlayers)
+                player.state.surgeTime = 0.0f;
+            g.splitScreen = false;
+            g.setScreen(Screen::Title);
         }
     }
 }

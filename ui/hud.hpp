@@ -6,6 +6,7 @@
 
 #include "world/level.hpp"
 #include "core/interface_view.hpp"
+#include "ui/text_fit.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
@@ -212,9 +213,12 @@ int relationThreshold(int meter);
 // Fill of a meter bar for a value -5..10.
 float relationFill(int value);
 
-// A spell name as a slot shows it: cut at its first blank, and with split
-// screen further to its first six characters.
-std::string slotSpellName(const std::string& name, bool splitScreen);
+// A spell name as a slot shows it: its first word, every letter of it.
+std::string slotSpellName(const std::string& name);
+// A slot's name fitted to a slot `slotWidth` wide, measured by `widthOf` with
+// the name's outline: at 11 px, broken with a hyphen onto two lines where one
+// is too narrow ("Thous-" / "and"), every letter kept.
+FittedText fitSlotName(const std::string& spellName, float slotWidth, const TextWidth& widthOf);
 
 // How far the pruning wave has closed in, 0 (16 or more behind) .. 0.97.
 float pruningStrength(float gap);

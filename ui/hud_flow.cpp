@@ -308,11 +308,11 @@ float BannerLines::extraHeight() const
 }
 
 BannerLines ZentTimewheel::fitBannerText(const std::string& text, unsigned size, float outlineThickness,
-                                         float maxWidth) const
+                                         float maxWidth, WrapGroups groups) const
 {
-    const FittedText fitted = fitBanner(text, size, maxWidth, [&](const std::string& line, unsigned lineSize) {
-        return textWidth(line, lineSize, outlineThickness);
-    });
+    const auto widthOf = [&](const std::string& line, unsigned lineSize)
+    { return textWidth(line, lineSize, outlineThickness); };
+    const FittedText fitted = fitBanner(text, size, maxWidth, widthOf, groups);
     const float pitch = fitted.lines.size() > 1 ? std::round(1.25f * static_cast<float>(fitted.size)) : 0.0f;
     return {fitted.lines, fitted.size, pitch};
 }

@@ -32,12 +32,9 @@ MagicLayout magicLayout(int player, bool splitScreen)
     return layout;
 }
 
-std::string slotSpellName(const std::string& name, bool splitScreen)
+std::string slotSpellName(const std::string& name)
 {
-    std::string shown = name.substr(0, name.find(' '));
-    if (splitScreen && shown.size() > 6)
-        shown.resize(6);
-    return shown;
+    return name.substr(0, name.find(' '));
 }
 
 sf::VertexArray buildKaleidofold(float fade, float time)
@@ -144,14 +141,15 @@ GlyphPlace slotGlyphPlace(float sx, float sw, const sf::FloatRect& keyLabel, flo
     return place;
 }
 
-// A slot's name: the spell's first word (in split screen its first six
-// letters), broken onto a second line where the slot is too narrow for it
-// even at the smallest size.
-FittedText fitSlotName(const ZentTimewheel& game, const std::string& spellName, float sw)
+} // namespace
+
+FittedText fitSlotName(const std::string& spellName, float slotWidth, const TextWidth& widthOf)
 {
-    return fitBreakingWord(slotSpellName(spellName, game.splitScreen), 11, TextBox{sw, 2},
-                           [&](const std::string& line, unsigned size) { return game.textWidth(line, size, 1.0f); });
+    return fitBreakingWord(slotSpellName(spellName), 11, TextBox{slotWidth, 2}, widthOf);
 }
+
+namespace
+{
 
 void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterState& state, float sx, float sw,
                   const sf::FloatRect& keyLabel)
@@ -163,7 +161,8 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
         return;
     }
     const SpellInfo& info = spellTable()[static_cast<std::size_t>(view.spell)];
-    const FittedText name = fitSlotName(game, info.name, sw);
+    const FittedText name = fitSlotName(info.name, sw, [&](const std::string& line, unsigned size)
+                                        { return game.textWidth(line, size, 1.0f); });
     const float nameTop = slotNameTop - slotNamePitch * static_cast<float>(name.lines.size() - 1);
     const GlyphPlace glyphPlace = slotGlyphPlace(sx, sw, keyLabel, nameTop);
     const float cooldown = state.spellCooldowns[static_cast<std::size_t>(view.spell)];

@@ -214,17 +214,21 @@ void drawEraHint(ZentTimewheel& game)
 }
 
 // Chapter 0's key hint; with split screen each player's half names that
-// player's keys.
+// player's keys, a list wrapped between its items.
 void drawKeyHint(ZentTimewheel& game, int player)
 {
     const sf::Color soft(255, 255, 255, 210);
     if (!game.splitScreen)
+    {
         game.drawColumnText(playKeysHint(game.controls), 438.0f, 13, soft, 2.0f, outline);
-    else if (player == 0)
-        game.drawColumnText(splitPlayerOneKeysHint(game.controls), 438.0f, 11, soft, 2.0f, outline);
-    else
-        game.drawColumnText("P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera",
-                            438.0f, 11, soft, 2.0f, outline);
+        return;
+    }
+    const std::string hint = player == 0
+        ? splitPlayerOneKeysHint(game.controls)
+        : "P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera";
+    const HudColumn& column = game.hudFlow.column;
+    game.drawBannerLines(game.fitBannerText(hint, 11, 2.0f, column.width, WrapGroups::List), {column.centre, 438.0f},
+                         soft, 2.0f, outline);
 }
 
 void drawWorldNotes(ZentTimewheel& game, const HudBand& band)

@@ -22,7 +22,7 @@ std::vector<std::string> layoutLines(const std::string& text, unsigned size, con
                                      const TextWidth& widthOf)
 {
     if (box.lines > 1)
-        return wrapWords(text, box.width, [&](const std::string& line) { return widthOf(line, size); });
+        return wrapWords(text, box.width, [&](const std::string& line) { return widthOf(line, size); }, box.groups);
     return {text};
 }
 
@@ -199,7 +199,7 @@ FittedText fitKeyText(const std::function<std::string(bool shortForms)>& make, u
     return fitText(make(true), "", size, box, widthOf);
 }
 
-FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf)
+FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf, WrapGroups groups)
 {
     const unsigned smallest = std::min(size, std::max(smallestSize, size - size / 5));
     for (unsigned shrunk = size; shrunk >= smallest && shrunk > 0; --shrunk)
@@ -208,8 +208,8 @@ FittedText fitBanner(const std::string& text, unsigned size, float width, const 
             return FittedText{{text}, shrunk, false};
     }
     const std::vector<std::string> lines =
-        wrapWords(text, width, [&](const std::string& line) { return widthOf(line, smallest); });
-    return fitText(text, "", smallest, TextBox{width, std::max(static_cast<int>(lines.size()), 1)}, widthOf);
+        wrapWords(text, width, [&](const std::string& line) { return widthOf(line, smallest); }, groups);
+    return fitText(text, "", smallest, TextBox{width, std::max(static_cast<int>(lines.size()), 1), groups}, widthOf);
 }
 
 FittedText ZentTimewheel::fitKeyLine(const std::function<std::string(bool shortForms)>& make, unsigned size,

@@ -4,7 +4,9 @@
 //
 // How the rule chooses:
 //  1. A text keeps its size while it fits. Where its box has more than one
-//     line, its words wrap onto those lines first (a word is never broken).
+//     line, its words wrap onto those lines first (a word is never broken,
+//     and a group of words set apart by gaps, such as a key hint's "Esc
+//     menu", stays on one line; see wrapWords in ui/ui.hpp).
 //  2. Otherwise it shrinks one pixel size at a time, wrapping again at each
 //     size, down to its floor: half its size, but never below 11 px (the
 //     smallest size the game writes; a text already smaller keeps its size).
@@ -23,11 +25,23 @@
 // The width of a text at a character size, in view units.
 using TextWidth = std::function<float(const std::string& text, unsigned size)>;
 
+// The groups of words a wrap keeps on one line. In every text, words set
+// apart by a gap of two or more blanks are a group (a key hint's "B Spell
+// Book", "Esc menu"; a lone "-" between two gaps goes with the group before
+// it); in a list, each item after a comma and a blank is one too ("P1: WASD,
+// Space jump, J spin").
+enum class WrapGroups
+{
+    Gaps,
+    List,
+};
+
 // The room a text is fitted into.
 struct TextBox
 {
-    float width = 0.0f;  // view units a line may take
-    int lines = 1;       // lines the text may take
+    float width = 0.0f;                    // view units a line may take
+    int lines = 1;                         // lines the text may take
+    WrapGroups groups = WrapGroups::Gaps;  // what its words wrap by
 };
 
 // A text as the rule lays it out.
@@ -69,4 +83,5 @@ FittedText fitKeyText(const std::function<std::string(bool shortForms)>& make, u
 // 11 px); past that its words wrap onto more lines at that size. A word too
 // wide even alone takes every line down by the rule above. `widthOf` is the
 // one measure of the lines as they are drawn, outline included.
-FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf);
+FittedText fitBanner(const std::string& text, unsigned size, float width, const TextWidth& widthOf,
+                     WrapGroups groups = WrapGroups::Gaps);

@@ -12,9 +12,9 @@
 #include <SFML/Graphics/Text.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 bool Button::contains(float px, float py) const
@@ -74,29 +74,108 @@ sf::FloatRect boundsWithoutGlyphs(const std::string& text, unsigned size, float 
     return compat::makeRect(low.x, low.y, high.x - low.x, high.y - low.y);
 }
 
-std::vector<std::string> wrapWords(const std::string& text, float maxWidth,
-                                   const std::function<float(const std::string&)>& widthOf)
+namespace
+{
+
+// A word of a text and the run of blanks before it.
+struct SpacedWord
+{
+    std::string word;
+    std::size_t blanksBefore = 0;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool hasLetterOrDigit(const std::string& word)
+{
+    return std::any_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+std::vector<SpacedWord> spacedWords(const std::string& text)
+{
+    std::vector<SpacedWord> words;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        std::size_t start = at;
+        while (start < text.size() && isBlank(text[start]))
+            ++start;
+        std::size_t end = start;
+        while (end < text.size() && !isBlank(text[end]))
+            ++end;
+        if (end > start)
+            words.push_back({text.substr(start, end - start), start - at});
+        at = end;
+    }
+    return words;
+}
+
+// The groups of `text`, each a run of words one blank apart; every word is a
+// group of its own where the text sets none apart.
+std::vector<std::string> groupsOf(const std::string& text, WrapGroups rule)
+{
+    const std::vector<SpacedWord> words = spacedWords(text);
+    const auto startsGroup = [&](std::size_t i)
+    {
+        return i > 0 && (words[i].blanksBefore >= 2 || (rule == WrapGroups::List && words[i - 1].word.back() == ','));
+    };
+    bool grouped = false;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        grouped = grouped || startsGroup(i);
+    std::vector<std::string> groups;
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        if (groups.empty() || !grouped || (startsGroup(i) && hasLetterOrDigit(words[i].word)))
+            groups.push_back(words[i].word);
+        else
+            groups.back() += " " + words[i].word;
+    }
+    return groups;
+}
+
+// The groups laid onto lines of at most `maxWidth`, one blank apart: a group
+// goes on the line while the line with it fits, else it starts the next; a
+// group too wide alone breaks at its words, from a line of its own.
+std::vector<std::string> wrapGroups(const std::vector<std::string>& groups, float maxWidth,
+                                    const std::function<float(const std::string&)>& widthOf)
 {
     std::vector<std::string> lines;
-    std::istringstream words(text);
-    std::string word;
     std::string line;
-    while (words >> word)
+    for (const std::string& group : groups)
     {
-        const std::string candidate = line.empty() ? word : line + " " + word;
-        if (widthOf(candidate) > maxWidth && !line.empty())
+        if (!line.empty())
         {
+            const std::string candidate = line + " " + group;
+            if (widthOf(candidate) <= maxWidth)
+            {
+                line = candidate;
+                continue;
+            }
             lines.push_back(line);
-            line = word;
         }
-        else
+        line = group;
+        if (group.find(' ') != std::string::npos && widthOf(line) > maxWidth)
         {
-            line = candidate;
+            std::vector<std::string> broken = wrapGroups(groupsOf(group, WrapGroups::Gaps), maxWidth, widthOf);
+            line = broken.back();
+            broken.pop_back();
+            lines.insert(lines.end(), broken.begin(), broken.end());
         }
     }
     if (!line.empty())
         lines.push_back(line);
     return lines;
+}
+
+} // namespace
+
+std::vector<std::string> wrapWords(const std::string& text, float maxWidth,
+                                   const std::function<float(const std::string&)>& widthOf, WrapGroups rule)
+{
+    return wrapGroups(groupsOf(text, rule), maxWidth, widthOf);
 }
 
 ButtonStyle buttonStyle(bool enabled, bool selected)

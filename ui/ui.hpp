@@ -8,6 +8,7 @@
 #include "core/input.hpp"
 #include "core/save.hpp"
 #include "ui/button.hpp"
+#include "ui/text_fit.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
@@ -42,9 +43,13 @@ sf::FloatRect windowInView(const sf::View& view);
 sf::FloatRect boundsWithoutGlyphs(const std::string& text, unsigned size, float outlineThickness);
 
 // Word wrap: white space runs split words, a candidate line that is wider
-// than maxWidth starts a new line, a word is never broken.
+// than maxWidth starts a new line, a word is never broken, and the words of a
+// line are one blank apart. Where the text sets groups apart (WrapGroups), a
+// line breaks only between groups; a group wider than a line alone starts a
+// line of its own and breaks at its words.
 std::vector<std::string> wrapWords(const std::string& text, float maxWidth,
-                                   const std::function<float(const std::string&)>& widthOf);
+                                   const std::function<float(const std::string&)>& widthOf,
+                                   WrapGroups groups = WrapGroups::Gaps);
 
 // The look of one button.
 struct ButtonStyle
