@@ -1,6 +1,7 @@
 // Every text that names a key names the key bound now: at the default keys
 // each reads exactly as it always did; with every action bound to a key of
-// its own, each names those keys.
+// its own, each names those keys. Every box that shows a key shows the whole
+// name or the whole short form of any key, and no two keys alike.
 #include "core/controls.hpp"
 #include "core/input_events.hpp"
 #include "core/input_rules.hpp"
@@ -165,7 +166,7 @@ TEST_F(KeyTexts, EveryTextNamesTheKeysBoundNow)
          "Press F8 for the Timeless Form"},
         {"surge line", [&] { return playFrame(); }, "untouchable - 1 Nova 2 Prism Lance 3 Thousand Selves",
          "untouchable - Insert Nova Home Prism Lance End Thousand Selves"},
-        {"slot keys", [&] { return playFrame(); }, " 1 ", " Insert "},
+        {"slot keys", [&] { return playFrame(); }, "Nova 1 Prism 2 Thousand 3", "Nova Insert Prism Home Thousand End"},
         {"Multi box", [&] { return playFrame(); }, "R: Multi", "Page Up: Multi"},
         {"Multiversal banner", [&] { return bannerFrame(); },
          "Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (B)",

@@ -221,7 +221,10 @@ std::vector<FittedText> ZentTimewheel::fitSpellKeyCorners(std::vector<FittedText
 void ZentTimewheel::drawSpellBookTitle()
 {
     const auto keyLine = [&](bool shortForms)
-    { return "Pick a slot below, then a spell to carry in it.     " + spellBookKeysHint(controls, {splitScreen, shortForms}); };
+    {
+        return "Pick a slot below, then a spell to carry in it.     " +
+               spellBookKeysHint(controls, {splitScreen, shortForms});
+    };
     FittedText keys = fitToBox(keyLine(false), 13, 1.5f, TextBox{880.0f, 1});
     const bool wraps = keys.size < 13 || keys.cut;
     if (wraps)
