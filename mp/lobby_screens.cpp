@@ -312,6 +312,8 @@ void ZentTimewheel::drawMatchResults()
 {
     const std::vector<mp::Player> sorted = resultsOrder(mpSession.players);
     const std::string mapName = mp::matchMapName(matchPlay.matchMode, mpSession.map);
+    // A race is won at the goal: where nobody reached it, nobody is named.
+    const bool winner = !sorted.empty() && (!mp::isRace(matchPlay.matchMode) || sorted[0].finishTime > 0.0f);
     if (matchPlay.matchMode == mp::modeTogether)
     {
         const bool cleared = !sorted.empty() && sorted[0].finishTime > 0.0f;
@@ -321,7 +323,7 @@ void ZentTimewheel::drawMatchResults()
     else
     {
         static const char* const modes[] = {"Together", "Race", "Battle", "Attack Race"};
-        drawHeading(sorted.empty() ? "Results" : sorted[0].name + " wins!",
+        drawHeading(winner ? sorted[0].name + " wins!" : "Results",
                     std::string(modes[std::clamp(matchPlay.matchMode, 0, 3)]) + ":  " + mapName);
     }
     const float rows = static_cast<float>(sorted.size());
@@ -350,8 +352,9 @@ void ZentTimewheel::drawMatchResults()
         const mp::Player& player = sorted[i];
         const float y = 150 + 44.0f * static_cast<float>(i);
         const bool me = player.id == mpSession.myId;
-        const sf::Color colour = i == 0 ? sf::Color(255, 220, 90, 255) : me ? sf::Color(170, 230, 255, 255)
-                                                                             : sf::Color::White;
+        const sf::Color colour = i == 0 && winner ? sf::Color(255, 220, 90, 255)
+                                 : me             ? sf::Color(170, 230, 255, 255)
+                                                  : sf::Color::White;
         drawText(resultPlace(player.place), {196, y}, 24, colour, alignLeft, 2, shadow);
         drawCircle({270, y + 2 + capitalsMiddle(*this, 20)}, 10, toColour(heroRow(player.hero).colour));
         // A long name is fitted; a bot's level and "(you)" always show.

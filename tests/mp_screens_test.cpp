@@ -710,6 +710,36 @@ TEST_F(MpScreensTest, OverlaysLayout)
     EXPECT_NE(text("-"), nullptr);
 }
 
+// A race or an attack race that nobody finished names no winner: the title
+// reads "Results" and no row is the winner's gold.
+TEST_F(MpScreensTest, ResultsWithNoFinisherNameNoWinner)
+{
+    for (const int mode : {mp::modeRace, mp::modeAttackRace})
+    {
+        game.matchPlay.matchMode = mode;
+        mp::Player a = makePlayer(0, "Ann");
+        mp::Player b = makePlayer(5, "Cid");
+        game.mpSession.players = {a, b};
+        game.screen = Screen::MatchResults;
+        drawn.clear();
+        game.drawMatchResults();
+        EXPECT_NE(text("Results"), nullptr) << mode;
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind != 't')
+                continue;
+            EXPECT_EQ(item.text.find("wins"), std::string::npos) << mode << ": " << item.text;
+            EXPECT_NE(item.fill, sf::Color(255, 220, 90, 255)) << mode << ": " << item.text;
+        }
+        // One finisher is the winner.
+        game.mpSession.players[1].place = 1;
+        game.mpSession.players[1].finishTime = 80.0f;
+        drawn.clear();
+        game.drawMatchResults();
+        EXPECT_NE(text("Cid wins!"), nullptr) << mode;
+    }
+}
+
 // The menu's error, short or long, keeps a clear gap (8 units between the
 // rims) under the help lines,
 // stays between the Back and "Battle vs Bots" buttons and inside the view.

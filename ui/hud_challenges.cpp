@@ -6,6 +6,7 @@
 #include "play/puzzles.hpp"
 #include "render/colour.hpp"
 #include "ui/hud.hpp"
+#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -165,9 +166,10 @@ void drawPruningWarning(ZentTimewheel& game, int player, const CrumblePath& path
 void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
 {
     const Puzzle& puzzle = game.level.puzzles[static_cast<std::size_t>(index)];
-    game.drawPanel({180.0f, 70.0f}, {600.0f, 78.0f}, sf::Color(12, 10, 30, 210));
+    const sf::Color panel(12, 10, 30, 210);
+    game.drawPanel({180.0f, 70.0f}, {600.0f, 78.0f}, panel);
     game.drawText(std::string("Puzzle: ") + puzzleKindName(puzzle.type), {480.0f, 74.0f}, 19,
-                  eraColour(game.level.era, 5), alignCentre, 2.0f, outline);
+                  readableOn(eraColour(game.level.era, 5), panel), alignCentre, 2.0f, outline);
     game.drawTextIn(580.0f, hint, {480.0f, 100.0f}, 14, sf::Color(230, 230, 245), alignCentre, 1.0f, outline);
     game.drawText(puzzleStatusLine(game.level, index), {480.0f, 122.0f}, 16, sf::Color::White, alignCentre, 2.0f,
                   outline);

@@ -6,6 +6,7 @@
 #include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
+#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -251,9 +252,10 @@ void drawWeakSpotLine(ZentTimewheel& game)
 void drawBossBar(ZentTimewheel& game, const Boss& boss)
 {
     const BossInfo& row = boss.info();
-    game.drawPanel({290.0f, 12.0f}, {380.0f, 56.0f}, sf::Color(12, 10, 30, 210));
-    game.drawText(row.name, {480.0f, 15.0f}, 19, lerpColor(toColour(row.accent), sf::Color::White, 0.4f), alignCentre,
-                  2.0f, outline);
+    const sf::Color panel(12, 10, 30, 210);
+    game.drawPanel({290.0f, 12.0f}, {380.0f, 56.0f}, panel);
+    game.drawText(row.name, {480.0f, 15.0f}, 19, readableOn(lerpColor(toColour(row.accent), sf::Color::White, 0.4f), panel),
+                  alignCentre, 2.0f, outline);
     const int hits = std::max(row.hits, 1);
     const float pip = 360.0f / static_cast<float>(hits);
     for (int k = 0; k < hits; ++k)

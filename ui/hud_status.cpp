@@ -5,6 +5,7 @@
 #include "play/controller.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
+#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -17,6 +18,7 @@ namespace
 const sf::Color outline(0, 0, 0, 200);
 const sf::Color clear = sf::Color::Transparent;
 const sf::Color paleText(230, 230, 245);
+const sf::Color panelFill(12, 10, 30, 210);
 const float doorPanelTop = 368.0f;  // view y of the hub's door panel, 84 high
 } // namespace
 
@@ -158,11 +160,10 @@ void drawHeroPanel(ZentTimewheel& game, const StatusLayout& layout, const Charac
     const Hero& row = heroRow(viewer.hero);
     const CharacterState& state = viewer.state;
     const sf::Color heroColour = toColour(row.colour);
-    game.drawRect({layout.ox + 16.0f, 474.0f}, {250.0f, 50.0f}, sf::Color(12, 10, 30, 210),
-                  sf::Color(255, 255, 255, 60), 1.5f);
+    game.drawRect({layout.ox + 16.0f, 474.0f}, {250.0f, 50.0f}, panelFill, sf::Color(255, 255, 255, 60), 1.5f);
     // The line keeps over the recharge bar, inside the panel.
-    game.drawTextIn(heroPanelRoom, row.name + "  -  " + row.abilityName, {layout.ox + 28.0f, 480.0f}, 17, heroColour,
-                    alignLeft, 2.0f, outline);
+    game.drawTextIn(heroPanelRoom, row.name + "  -  " + row.abilityName, {layout.ox + 28.0f, 480.0f}, 17,
+                    readableOn(heroColour, panelFill), alignLeft, 2.0f, outline);
     const float ready = 1.0f - std::clamp(state.abilityCooldown / rechargeDuration(row.ability), 0.0f, 1.0f);
     game.drawRect({layout.ox + 28.0f, 508.0f}, {heroPanelRoom, 8.0f}, sf::Color(255, 255, 255, 40), clear, 0.0f);
     game.drawRect({layout.ox + 28.0f, 508.0f}, {heroPanelRoom * ready, 8.0f},
@@ -287,14 +288,14 @@ void drawDoorPanel(ZentTimewheel& game, int door)
     const Case& row = caseTable()[static_cast<std::size_t>(std::clamp(door, 0, caseCount - 1))];
     // The panel ends above the magic meter and its "Magic" figure (hudBottomBandTop).
     const float top = doorPanelTop;
-    game.drawRect({250.0f, top}, {460.0f, 84.0f}, sf::Color(12, 10, 30, 210), sf::Color(255, 255, 255, 60), 1.5f);
+    game.drawRect({250.0f, top}, {460.0f, 84.0f}, panelFill, sf::Color(255, 255, 255, 60), 1.5f);
     // Each line keeps inside the panel, a margin each side.
     const float room = 440.0f;
     game.drawTextIn(room, "Case " + std::to_string(door + 1) + ": " + row.title, {480.0f, top + 8.0f}, 22,
                     door < openLimit ? sf::Color::White : sf::Color(170, 170, 180), alignCentre, 2.0f, outline);
     const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(row.era, 0, eraCount - 1))];
     game.drawTextIn(room, era.name + (door % 2 == 1 ? "   (boss)" : "   (mini boss)"), {480.0f, top + 38.0f}, 16,
-                    toColour(era.colours[5]), alignCentre, 2.0f, outline);
+                    readableOn(toColour(era.colours[5]), panelFill), alignCentre, 2.0f, outline);
     game.drawTextIn(room, doorStatusLine(door, openLimit, saved ? casesDone : -1), {480.0f, top + 60.0f}, 14,
                     sf::Color(220, 220, 235), alignCentre, 2.0f, outline);
 }
