@@ -114,7 +114,7 @@ void ZentTimewheel::updateArenaFight(float dt, bool firstPlayer)
     if (!arenaFights.arenaFight && !arenaFights.bossBeaten && p.grounded && !level.arenas.empty())
     {
         const int found = arenaUnderFoot(level, p);
-        if (found >= 0)
+        if (found >= 0 && !onClosedBossGround(p))
             startArenaFight(found);
     }
     if (arenaFights.arenaFight && !arenaFights.boss)

@@ -1,6 +1,8 @@
 // The sunk bridge into the boss region: until the last guardian falls, the
-// boss region's ground past the bridge turns back every hero who lands on it,
-// whatever move carried them over the gap. The fight itself is play/boss.cpp.
+// boss region's ground past the bridge is closed. One rule keeps it closed
+// for every move: a hero standing on that ground, or flying over the sunk
+// stones, goes back to the gate pad unharmed, and the boss's fight does not
+// start. The fight itself is play/boss.cpp.
 #include "core/game.hpp"
 #include "play/controller.hpp"
 
@@ -11,26 +13,29 @@
 namespace
 {
 
-// Place of a platform on the route, -1 when it is not on it.
-int routePlace(const Level& level, int id)
+// The gate pad before the bridge: the route platform just before its first
+// stone; -1 when the level has no such pad.
+int gatePad(const Level& level)
 {
-    const auto at = std::find(level.route.begin(), level.route.end(), id);
-    return at == level.route.end() ? -1 : static_cast<int>(at - level.route.begin());
+    if (level.bridgeSteps.empty())
+        return -1;
+    const auto stones = std::find(level.route.begin(), level.route.end(), level.bridgeSteps.front());
+    if (stones == level.route.end() || stones == level.route.begin())
+        return -1;
+    const int pad = *(stones - 1);
+    return validPlatform(level, pad) ? pad : -1;
 }
 
-// The route runs gate pad, bridge stones, then the boss region's ground up to
-// its arena. The arena floor itself is left to the fight's own start, so a
-// hero put there directly (a debug jump, a scenario) still meets the boss.
-bool pastTheBridge(const Level& level, int platform)
+// A flight ends over a sunk stone when the body is over its footprint grown
+// by 2.5, at any height.
+bool overSunkStone(const Level& level, Vec3 position)
 {
-    if (level.bridgeSteps.empty() || !validPlatform(level, platform))
-        return false;
-    const int bridgeEnd = routePlace(level, level.bridgeSteps.back());
-    const int place = routePlace(level, platform);
-    if (bridgeEnd < 0 || place <= bridgeEnd)
-        return false;
-    return std::none_of(level.arenas.begin(), level.arenas.end(),
-                        [platform](const Arena& arena) { return arena.platform == platform; });
+    return std::any_of(level.bridgeSteps.begin(), level.bridgeSteps.end(), [&](int id) {
+        if (!validPlatform(level, id))
+            return false;
+        const Platform& stone = level.platforms[static_cast<std::size_t>(id)];
+        return stone.dormant && stone.overlapsXZ(position, 2.5f);
+    });
 }
 
 }  // namespace
@@ -45,37 +50,59 @@ bool ZentTimewheel::bossWayOpen() const
     return !sunk || countRemaining() == 0;
 }
 
+// The rule of the closed boss region, asked every frame of every local
+// player and by the fight's start: the hero stands on the boss region's
+// ground (any platform the stage builder made for it, its arena floor
+// included), or flies over a sunk bridge stone, while the way is shut.
+bool ZentTimewheel::onClosedBossGround(const CharacterState& p) const
+{
+    // A hero a scenario or debug tool placed there stays (play/placing.cpp).
+    if (p.placed || bossWayOpen())
+        return false;
+    if (p.grounded)
+        return level.bossGround(p.platform);
+    return p.flying && overSunkStone(level, p.position);
+}
+
+// The line names the guardians as they stand.
 void ZentTimewheel::sayBridgeIsDown()
 {
-    bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
+    const int left = countRemaining();
+    if (left > 1)
+        bridgeMessage = "The bridge isn't up yet - beat the " + std::to_string(left) + " guardians first!";
+    else
+        bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
     hudTimers.bridgeMessageTime = 2.5f;
 }
 
-// A landing past the sunk bridge puts the hero back on the gate pad before
-// it, facing the gap, with the bridge line. A flight, a lava bounce or any
-// jump that reaches the far side ends here, long before the boss's arena.
-// A hero a scenario or debug tool placed there stays (play/placing.cpp). The
-// run log names every turn-back, so a scenario run shows when one happened.
+// A hero on the closed ground goes back onto the gate pad before the gap,
+// facing it, with no speed, no move running and the bridge line; a flight
+// ends there with its meter empty. Nothing harms the hero on the way.
 void ZentTimewheel::turnBackAtSunkBridge(CharacterState& p)
 {
-    if (p.placed || !p.grounded || !pastTheBridge(level, p.platform) || bossWayOpen())
+    if (!onClosedBossGround(p))
         return;
-    const int bridgeStart = routePlace(level, level.bridgeSteps.front());
-    if (bridgeStart < 1 || !validPlatform(level, level.route[static_cast<std::size_t>(bridgeStart - 1)]))
+    const int padId = gatePad(level);
+    if (padId < 0)
         return;
-    const Platform& pad = level.platforms[static_cast<std::size_t>(level.route[static_cast<std::size_t>(bridgeStart - 1)])];
-    const int landedOn = p.platform;
-    const Platform& landed = level.platforms[static_cast<std::size_t>(landedOn)];
+    const Platform& pad = level.platforms[static_cast<std::size_t>(padId)];
+    const Vec3 from = p.position;
+    const int stoodOn = p.platform;
 
+    if (p.flying)
+        p.flightMeter = 0.0f;
     stopMoves(p);
     p.velocity = Vec3{};
     p.position = pad.pos + Vec3{0.0f, 0.05f, 0.0f};
-    p.facing = std::atan2(landed.pos.x - pad.pos.x, landed.pos.z - pad.pos.z);
+    if (lengthXZ(from - pad.pos) > 0.01f)
+        p.facing = std::atan2(from.x - pad.pos.x, from.z - pad.pos.z);
     p.lavaBounces = 0;
     p.history.clear();
     camera.yaw = p.facing;
     camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};
     sayBridgeIsDown();
+    // The run log names every turn-back, so a scenario run shows when one
+    // happened (platform -1: a flight over the stones).
     logEvent("turned back at the bridge: chapter " + std::to_string(level.chapter + 1) + ", platform " +
-             std::to_string(landedOn));
+             std::to_string(stoodOn));
 }

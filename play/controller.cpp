@@ -618,10 +618,10 @@ void ZentTimewheel::updatePlayer(float dt)
     collidePlatforms(dt);
     settlePlacement(p);
     if (p.grounded && !wasGrounded)
-    {
         onLanding(*this, p, wish, fallSpeed);
-        turnBackAtSunkBridge(p);
-    }
+    // Wherever play put the hero (a landing, a lift, a respawn, a rewind),
+    // the closed boss ground sends it back to the gate pad.
+    turnBackAtSunkBridge(p);
     if (!p.grounded)
         p.platform = -1;
     p.distanceRun += lengthXZ(p.velocity) * dt;

@@ -128,24 +128,14 @@ void ZentTimewheel::updateBreath(CharacterState& p, float dt)
 }
 
 // Step 4: the flight's trail, and no flying over the boss region's bridge
-// before it has risen: the hero would skip the guardians whose fall raises it.
+// before it has risen: the hero would skip the guardians whose fall raises
+// it, so over a sunk stone the flight ends back on the gate pad.
 void ZentTimewheel::updateFlightTrail(CharacterState& p)
 {
     if (!p.flying || p.grounded)
         return;
     addFlightTrail(chapterPlay.particles, rng, bodyPoint(p));
-    for (const int index : level.bridgeSteps)
-    {
-        if (index < 0 || index >= static_cast<int>(level.platforms.size()))
-            continue;
-        const Platform& stone = level.platforms[static_cast<std::size_t>(index)];
-        if (!stone.dormant || !stone.overlapsXZ(p.position, 2.5f))
-            continue;
-        p.flightMeter = 0.0f;
-        p.flying = false;
-        sayBridgeIsDown();
-        return;
-    }
+    turnBackAtSunkBridge(p);
 }
 
 // Steps 5 and 6: a full meter opens the Domain Expansion; while it runs its

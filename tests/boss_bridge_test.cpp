@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace
@@ -50,7 +52,32 @@ protected:
             ASSERT_TRUE(level.platforms.at(static_cast<std::size_t>(id)).dormant);
     }
 
-    CharacterState& body() { return game.localPlayers[0].state; }
+    CharacterState& body(int player = 0) { return game.localPlayers[static_cast<std::size_t>(player)].state; }
+
+    // The gate pad the turn-back puts a hero on.
+    const Platform& gatePad() const
+    {
+        const Level& level = game.level;
+        const auto stones = std::find(level.route.begin(), level.route.end(), level.bridgeSteps.front());
+        return level.platforms.at(static_cast<std::size_t>(*(stones - 1)));
+    }
+
+    bool onGatePad(int player = 0)
+    {
+        const Platform& padPlatform = gatePad();
+        const Vec3 feet = body(player).position;
+        return padPlatform.overlapsXZ(feet, 0.0f) && std::fabs(feet.y - padPlatform.pos.y) < 0.2f;
+    }
+
+    // True when some local player ends a frame standing on the boss region's
+    // ground, or a fight has started.
+    bool standsOnClosedGround()
+    {
+        for (int i = 0; i < game.localPlayerCount(); ++i)
+            if (body(i).grounded && game.level.bossGround(body(i).platform))
+                return true;
+        return game.arenaFights.arenaFight;
+    }
 
     float along() const
     {
@@ -112,7 +139,7 @@ TEST_F(BossBridgeTest, GoldenFlightInAnyLaneEndsBackOnTheGatePad)
             }
             EXPECT_FALSE(across) << "stood past the sunk bridge at " << along();
             EXPECT_TRUE(turnedBack);
-            EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the guardian first!");
+            EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the 4 guardians first!");
         }
     }
 }
@@ -163,4 +190,276 @@ TEST_F(BossBridgeTest, RaisedBridgeLetsTheHeroLandBeyondIt)
         game.updatePlay(frameDt);
     EXPECT_LT(along(), 3.5f);
     EXPECT_GT(game.hudTimers.bridgeMessageTime, 0.0f);
+}
+
+namespace
+{
+// The ways play puts a hero on a platform: a fall onto it, a ride that ends
+// with the hero already standing on it (a lift, a moving platform), and a
+// respawn at a checkpoint on it.
+enum class Arrival
+{
+    Fall,
+    Ride,
+    Respawn,
+};
+
+const char* arrivalName(Arrival arrival)
+{
+    switch (arrival)
+    {
+    case Arrival::Fall: return "fall";
+    case Arrival::Ride: return "ride";
+    case Arrival::Respawn: return "respawn";
+    }
+    return "?";
+}
+}  // namespace
+
+// Every platform the builder made for the boss region's ground, on its route
+// or off it (tower column, crates, pillars, planks, the arena floor), sends a
+// hero who reaches it in any way back to the gate pad, unharmed, while the
+// guardians stand; player 2 of a split screen too.
+TEST_F(BossBridgeTest, EveryPlatformOfTheClosedBossGroundTurnsTheHeroBack)
+{
+    std::set<int> rolesSeen;
+    int offRoute = 0;
+    for (const int chapter : {0, 2, 3, 10, 11, 13, 19})
+    {
+        const bool split = chapter == 13;
+        const int player = split ? 1 : 0;
+        game.splitScreen = split;
+        enterAtGatePad(chapter, 0);
+        game.scenarioNoHarm = false;
+        const std::vector<int> route = game.level.route;
+        for (int id = 0; id < static_cast<int>(game.level.platforms.size()); ++id)
+        {
+            if (!game.level.bossGround(id) || !game.level.platforms[static_cast<std::size_t>(id)].standable())
+                continue;
+            const bool onRoute = std::find(route.begin(), route.end(), id) != route.end();
+            offRoute += onRoute ? 0 : 1;
+            const Platform& ground = game.level.platforms[static_cast<std::size_t>(id)];
+            rolesSeen.insert(ground.kind == KindArenaFloor ? -1 : ground.role);
+            for (const Arrival arrival : {Arrival::Fall, Arrival::Ride, Arrival::Respawn})
+            {
+                // A crumbling step the last arrival broke is no ground any more.
+                if (!game.level.platforms[static_cast<std::size_t>(id)].standable())
+                    continue;
+                SCOPED_TRACE("chapter " + std::to_string(chapter + 1) + ", platform " + std::to_string(id) +
+                             ", " + arrivalName(arrival) + ", player " + std::to_string(player + 1));
+                for (Enemy& enemy : game.level.enemies)
+                    enemy.alive = false;
+                CharacterState& p = body(player);
+                const int hearts = p.hearts;
+                const int falls = game.chapterPlay.falls;
+                const Vec3 top = game.level.platforms[static_cast<std::size_t>(id)].pos;
+                p.velocity = Vec3{};
+                p.position = top + Vec3{0.0f, arrival == Arrival::Ride ? 0.0f : 0.3f, 0.0f};
+                p.grounded = arrival == Arrival::Ride;
+                p.platform = arrival == Arrival::Ride ? id : -1;
+                if (arrival == Arrival::Respawn)
+                {
+                    game.chapterPlay.checkpoint = top;
+                    p.respawnDelay = frameDt / 2.0f;
+                }
+                game.input = PlayerInput{};
+                game.input2 = PlayerInput{};
+                bool stood = false;
+                for (int frame = 0; frame < 40; ++frame)
+                {
+                    game.updatePlay(frameDt);
+                    stood = stood || standsOnClosedGround();
+                }
+                EXPECT_FALSE(stood);
+                EXPECT_TRUE(onGatePad(player)) << "ended at " << p.position.x << " " << p.position.y << " "
+                                               << p.position.z;
+                EXPECT_EQ(p.hearts, hearts);
+                EXPECT_EQ(game.chapterPlay.falls, falls);
+                EXPECT_GT(game.hudTimers.bridgeMessageTime, 0.0f);
+                game.hudTimers.bridgeMessageTime = 0.0f;
+            }
+        }
+    }
+    game.splitScreen = false;
+    // The table reaches ground off the route: the tower column, a puzzle
+    // room's crate and blocks, and the arena floor.
+    EXPECT_GT(offRoute, 0);
+    for (const int role : {int{RoleTowerColumn}, int{RoleTowerStep}, int{RoleCrate}, int{RoleBlock}, -1})
+        EXPECT_EQ(rolesSeen.count(role), 1u) << "role " << role;
+}
+
+namespace
+{
+// Steering for a golden flight to a point: straight at it horizontally,
+// rising while below the given height.
+PlayerInput flyToward(const CharacterState& p, Vec3 target, float height, Vec3& steer)
+{
+    PlayerInput input;
+    const Vec3 to{target.x - p.position.x, 0.0f, target.z - p.position.z};
+    const float distance = length(to);
+    steer = distance > 0.3f ? to * (1.0f / distance) : Vec3{};
+    input.flightHeld = true;
+    input.jumpHeld = p.position.y < height;
+    return input;
+}
+}  // namespace
+
+// The golden hero flies from the gate pad, in a lane clear of the sunk
+// stones, onto the top of the boss region's tower column, rests there until
+// the meter is full and flies on to the arena floor. The first landing ends
+// on the gate pad, and no fight starts.
+TEST_F(BossBridgeTest, TwoFlightsByTheTowerColumnEndOnTheGatePad)
+{
+    enterAtGatePad(0, 3);
+    game.scenarioNoHarm = false;
+    for (Enemy& enemy : game.level.enemies)
+        enemy.alive = false;
+    const Level& level = game.level;
+    int column = -1;
+    for (int id = 0; id < static_cast<int>(level.platforms.size()); ++id)
+        if (level.bossGround(id) && level.platforms[static_cast<std::size_t>(id)].role == RoleTowerColumn)
+            column = id;
+    ASSERT_GE(column, 0);
+    const Vec3 columnTop = level.platforms[static_cast<std::size_t>(column)].pos;
+    const Arena& arena = level.arenas.back();
+    // Far enough to the side that the flight never passes over a stone.
+    const Vec3 out = pad + side * 6.5f + ahead * 4.0f;
+    standAt(pad + side * 2.0f + ahead * 2.0f);
+    const int hearts = body().hearts;
+    const int falls = game.chapterPlay.falls;
+
+    // Legs: 0 out to the side of the stones, 1 on to the column, 2 resting
+    // on it, 3 on to the arena floor.
+    int leg = 0;
+    bool stood = false;
+    bool turnedBack = false;
+    for (int frame = 0; frame < 60 * 25 && !turnedBack; ++frame)
+    {
+        CharacterState& p = body();
+        Vec3 steer;
+        PlayerInput input;
+        if (leg == 0)
+        {
+            input = flyToward(p, out, columnTop.y + 1.5f, steer);
+            if (lengthXZ(out - p.position) < 1.0f)
+                leg = 1;
+        }
+        if (leg == 1)
+        {
+            input = flyToward(p, columnTop, columnTop.y + 2.0f, steer);
+            input.flightHeld = lengthXZ(columnTop - p.position) > 1.0f;
+            if (p.grounded && p.platform == column)
+                leg = 2;
+        }
+        else if (leg == 2 && p.flightMeter >= 3.5f)
+        {
+            leg = 3;
+        }
+        if (leg == 3)
+        {
+            input = flyToward(p, arena.centre, columnTop.y + 5.0f, steer);
+            input.flightHeld = lengthXZ(arena.centre - p.position) > arena.radius - 5.0f;
+        }
+        game.input = input;
+        game.steerWorld(steer);
+        game.updatePlay(frameDt);
+        stood = stood || standsOnClosedGround();
+        turnedBack = game.hudTimers.bridgeMessageTime > 0.0f;
+    }
+    EXPECT_FALSE(stood) << "reached leg " << leg;
+    EXPECT_TRUE(turnedBack);
+    game.input = PlayerInput{};
+    for (int frame = 0; frame < 30; ++frame)
+        game.updatePlay(frameDt);
+    EXPECT_TRUE(onGatePad());
+    EXPECT_FALSE(game.arenaFights.arenaFight);
+    EXPECT_EQ(body().hearts, hearts);
+    EXPECT_EQ(game.chapterPlay.falls, falls);
+}
+
+// Holding Flight toward the sunk stones for 12 s, in chapters of several
+// eras: each time the flight reaches the stones it ends on the gate pad;
+// never a fall, never a heart lost.
+TEST_F(BossBridgeTest, HeldFlightTowardTheSunkBridgeCostsNothing)
+{
+    for (const int chapter : {0, 4, 9, 14, 19})
+    {
+        SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
+        enterAtGatePad(chapter, 3);
+        game.scenarioNoHarm = false;
+        // The hub's walkers and the flyers by the gap are not what is tried here.
+        for (Enemy& enemy : game.level.enemies)
+            enemy.alive = false;
+        standAt(pad);
+        const int hearts = body().hearts;
+        const int falls = game.chapterPlay.falls;
+        int turnBacks = 0;
+        bool stood = false;
+        for (int frame = 0; frame < 60 * 12; ++frame)
+        {
+            PlayerInput input;
+            input.flightHeld = true;
+            input.jumpHeld = frame < 20;
+            const float before = game.hudTimers.bridgeMessageTime;
+            game.input = input;
+            game.steerWorld(ahead);
+            game.updatePlay(frameDt);
+            turnBacks += game.hudTimers.bridgeMessageTime > before ? 1 : 0;
+            stood = stood || standsOnClosedGround();
+        }
+        EXPECT_GT(turnBacks, 0);
+        EXPECT_FALSE(stood);
+        EXPECT_EQ(body().hearts, hearts);
+        EXPECT_EQ(game.chapterPlay.falls, falls);
+        EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the 4 guardians first!");
+    }
+}
+
+// The fight's start asks the same question: a hero standing on the boss
+// arena's floor starts nothing while one guardian stands (in the last chapter
+// not even its guard waves), and the fight once the last has fallen.
+TEST_F(BossBridgeTest, BossFightWaitsForTheLastGuardian)
+{
+    for (const int chapter : {0, 19})
+    {
+        SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
+        enterAtGatePad(chapter, 0);
+        std::vector<Arena>& arenas = game.level.arenas;
+        for (std::size_t i = 0; i + 2 < arenas.size(); ++i)
+            arenas[i].beaten = true;
+        ASSERT_EQ(game.countRemaining(), 1);
+        CharacterState& p = body();
+        p.position = arenas.back().centre;
+        p.grounded = true;
+        p.platform = arenas.back().platform;
+        game.updateArenaFight(frameDt, true);
+        EXPECT_FALSE(game.arenaFights.arenaFight);
+        EXPECT_FALSE(game.arenaFights.boss.has_value());
+        EXPECT_EQ(game.arenaFights.finalWaveBoss, -1);
+
+        arenas[arenas.size() - 2].beaten = true;
+        game.updateArenaFight(frameDt, true);
+        EXPECT_TRUE(game.arenaFights.arenaFight);
+        EXPECT_EQ(game.arenaFights.arenaIndex, static_cast<int>(arenas.size()) - 1);
+    }
+}
+
+// The bridge line names the guardians as they stand.
+TEST_F(BossBridgeTest, BridgeLineCountsTheGuardiansStanding)
+{
+    enterAtGatePad(0, 0);
+    std::vector<Arena>& arenas = game.level.arenas;
+    const std::pair<int, const char*> cases[] = {
+        {4, "The bridge isn't up yet - beat the 4 guardians first!"},
+        {2, "The bridge isn't up yet - beat the 2 guardians first!"},
+        {1, "The bridge isn't up yet - beat the guardian first!"},
+    };
+    for (const auto& [standing, line] : cases)
+    {
+        for (std::size_t i = 0; i + 1 < arenas.size(); ++i)
+            arenas[i].beaten = static_cast<int>(i) >= standing;
+        ASSERT_EQ(game.countRemaining(), standing);
+        game.sayBridgeIsDown();
+        EXPECT_EQ(game.bridgeMessage, line);
+    }
 }

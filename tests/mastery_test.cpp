@@ -517,7 +517,7 @@ TEST_F(GoldenKitTest, FlyingOverTheSunkBossBridgeEmptiesTheMeter)
             // 2.4 past the stone's rim still counts; the flight ends at once.
             EXPECT_FALSE(flyOver(stone.pos + Vec3{0.0f, 0.0f, stone.sizeX + 2.4f}));
             EXPECT_EQ(body().flightMeter, 0.0f);
-            EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the guardian first!");
+            EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the 4 guardians first!");
             EXPECT_EQ(game.hudTimers.bridgeMessageTime, 2.5f);
         }
 

@@ -283,6 +283,10 @@ TEST_F(OverlayTest, HubMapStatusLine)
     save.guardianBits = 0b0101;
     show(Screen::HubMap);
     EXPECT_EQ(textAt(480.0f, 106.0f), "2 of 4 guardians beaten. Beat all four to open the boss's region.");
+    // With all four beaten the line no longer asks for them: the region is open.
+    save.guardianBits = 0b1111;
+    show(Screen::HubMap);
+    EXPECT_EQ(textAt(480.0f, 106.0f), "4 of 4 guardians beaten. The boss's region is open.");
     save.inProgress = -1;
     show(Screen::HubMap);
     EXPECT_EQ(textAt(480.0f, 106.0f), "Explore the Crossroads and its regions, in any order you like");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -491,4 +492,36 @@ TEST(StageDump, RouteLinesFormat)
     }
     EXPECT_EQ(platformKindName(8), "arena");
     EXPECT_EQ(platformKindName(3), "phase");
+}
+
+// The boss region's ground is what the builder made for the last region: its
+// route past the bridge, its arena floor and whatever stands off the route;
+// never the gate pad, the bridge stones, the hub or another region's ground.
+TEST(Stages, BossGroundIsWhatTheLastRegionWasBuiltWith)
+{
+    for (int chapter = 0; chapter < 20; ++chapter)
+    {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        Level level = buildLevel(chapter);
+        level.spice();
+        ASSERT_EQ(level.regions.size(), 5u);
+        ASSERT_EQ(level.bridgeSteps.size(), 3u);
+        const auto stones = std::find(level.route.begin(), level.route.end(), level.bridgeSteps.front());
+        ASSERT_NE(stones, level.route.end());
+        const int gatePad = *(stones - 1);
+        EXPECT_FALSE(level.bossGround(gatePad));
+        EXPECT_FALSE(level.bossGround(level.startPlatform));
+        for (const int stone : level.bridgeSteps)
+            EXPECT_FALSE(level.bossGround(stone));
+        for (auto at = stones + 3; at != level.route.end(); ++at)
+            EXPECT_TRUE(level.bossGround(*at)) << "route platform " << *at;
+        EXPECT_TRUE(level.bossGround(level.regions.back().platform));
+        EXPECT_TRUE(level.bossGround(level.arenas.back().platform));
+        for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)
+            EXPECT_FALSE(level.bossGround(level.arenas[i].platform));
+        for (auto at = level.route.begin(); at != stones; ++at)
+            EXPECT_FALSE(level.bossGround(*at)) << "route platform " << *at;
+        EXPECT_FALSE(level.bossGround(-1));
+        EXPECT_FALSE(level.bossGround(static_cast<int>(level.platforms.size())));
+    }
 }

@@ -97,8 +97,11 @@ void ZentTimewheel::drawHubMap()
     else if (progress().casesDone > chapter)
         status = "Chapter beaten: every region is open";
     else if (progress().inProgress == chapter)
-        status = std::to_string(countBits20(guardianBits())) +
-                 " of 4 guardians beaten. Beat all four to open the boss's region.";
+    {
+        const int beaten = countBits20(guardianBits());
+        status = std::to_string(beaten) + " of 4 guardians beaten. " +
+                 (beaten >= 4 ? "The boss's region is open." : "Beat all four to open the boss's region.");
+    }
     else
         status = "Explore the Crossroads and its regions, in any order you like";
     drawText(status, {480.0f, 106.0f}, 16, sf::Color(220, 230, 255), alignCentre, 2.0f, textShadow);

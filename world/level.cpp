@@ -27,6 +27,13 @@ int Level::addPlatform(Vec3 position, float sizeX, float sizeZ, float yaw, bool 
     return static_cast<int>(platforms.size()) - 1;
 }
 
+bool Level::bossGround(int platform) const
+{
+    if (regions.empty() || platform < 0 || platform >= static_cast<int>(platforms.size()))
+        return false;
+    return platforms[static_cast<std::size_t>(platform)].region == static_cast<int>(regions.size()) - 1;
+}
+
 bool Platform::overlapsXZ(Vec3 point, float margin) const
 {
     const float dx = point.x - pos.x;

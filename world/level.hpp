@@ -61,6 +61,8 @@ struct Platform
     float dip = 0.0f;             // 0..1; while above 0 the platform sits dip*dip*8 below its base
     int role = RoleOrdinary;      // PlatformRole
     Vec3 towerCentre;             // tower step: the tower's axis at this step's height
+    int region = -1;              // the region whose ground it is, from its first platform
+                                  // on; -1 for the hub, its rim, gate pads and bridges
 
     // Whether the point lies over the footprint grown by margin (negative
     // shrinks it), ignoring height. Both comparisons are strict.
@@ -396,6 +398,10 @@ struct Level
     Vec3 gust() const;
     // The variety pass over a fresh chapter stage (world/stage_spice.cpp).
     void spice();
+    // Whether the platform is ground of the boss region (the last region) past
+    // its bridge: anything the builder made for that region, on its route or
+    // off it, its arena floor included.
+    bool bossGround(int platform) const;
 };
 
 // True when id names a platform of the level (ids count from 0).

@@ -71,6 +71,7 @@ struct StageBuilder
     void buildPruningRun();
     Vec3 buildTower();
     void buildComplexityBridge();
+    void claimGround(int first, int region);
     void finish();
 };
 

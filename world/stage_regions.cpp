@@ -516,6 +516,15 @@ void StageBuilder::buildComplexityBridge()
     level.complexities.push_back(std::move(complexity));
 }
 
+// Everything made for a region from its first platform on is its ground: the
+// route, planks, side stones, tower column, crates, pillars and its arena.
+// The gate pad and the bridge stones before that platform stay the hub's.
+void StageBuilder::claimGround(int first, int region)
+{
+    for (std::size_t id = static_cast<std::size_t>(std::max(first, 0)); id < level.platforms.size(); ++id)
+        level.platforms[id].region = region;
+}
+
 void StageBuilder::finish()
 {
     difficulty = static_cast<float>(chapter) / 19.0f;
@@ -568,7 +577,7 @@ Level buildLevel(int chapter)
         const int kind = plan[static_cast<std::size_t>(r)];
         const bool last = r == 4;
         builder.difficulty = std::min(1.0f, static_cast<float>(chapter) / 19.0f + 0.03f * static_cast<float>(r));
-        builder.startRegion(r, kind, last);
+        const int first = builder.startRegion(r, kind, last);
 
         bool afterTower = false;
         Vec3 towerCentre;
@@ -587,6 +596,7 @@ Level buildLevel(int chapter)
         default: break;
         }
         builder.placeArena(r, last, afterTower, towerCentre);
+        builder.claimGround(first, r);
     }
     builder.finish();
     return std::move(builder.level);

@@ -238,6 +238,7 @@ void SpicePass::placeSideRelic()
             continue;
         const int id = level.addPlatform(spot, 1.5f, 1.5f, 0.0f, true, KindStatic);
         level.platforms[static_cast<std::size_t>(id)].halfHeight = 0.5f;
+        level.platforms[static_cast<std::size_t>(id)].region = platform(p).region;
         level.relics.push_back(Relic{spot + Vec3{0.0f, 1.2f, 0.0f}, level.chapter * 3, false});
         return;
     }
@@ -276,6 +277,7 @@ void SpicePass::placeSecondRelic()
             continue;
         const int stone = level.addPlatform(spot, 1.3f, 1.3f, 0.0f, true, KindStatic);
         level.platforms[static_cast<std::size_t>(stone)].halfHeight = 0.5f;
+        level.platforms[static_cast<std::size_t>(stone)].region = platform(p).region;
         level.relics.push_back(Relic{spot + Vec3{0.0f, 1.2f, 0.0f}, id, false});
         return;
     }
