@@ -298,6 +298,8 @@ public:
     void updateAmbushes(float dt);
     void spawnAmbushWave(int ambush);
     void comboPayout();
+    // The challenge hint for `seconds`: for one local player's half, or -1 for every player's.
+    void showHint(const std::string& text, float seconds, int player = -1);
     void updateHazards(float worldDt);
     // play/puzzles.cpp (puzzle rooms; solvers in world/puzzle_solvers.cpp)
     int puzzleUnderPlayer() const;         // the first puzzle whose room the current player is in, or -1
@@ -406,7 +408,10 @@ public:
     // ui/hud_special.cpp: the special stage's HUD and the golden kit's HUD
     void drawSpecialStageHud();
     void drawSpecialProgress();
-    void drawGoldenHud(int player);
+    void drawGoldenHud(int player);        // tint, title and panel, as drawn alone
+    void drawGoldenTint(int player);       // the Domain Expansion tint over the player's view
+    void drawGoldenPanel(int player);      // the kit's meters and the rain prompt
+    void drawGoldenNotes(int player);      // the Domain Expansion title, in a free place
     void drawBridgeMessage();
     void drawDomainTint(float domainLeft, float panelLeft, float width);
     void drawDomainTitle(float domainLeft, float panelLeft, float width);
@@ -430,6 +435,7 @@ public:
     void drawPlayHud();
     std::uint32_t layoutPlayHud();         // the notes that find no place; nothing is drawn
     void drawPlayHudPieces();              // the hub's HUD, or the play panels and banners
+    void reserveHudOverlays();             // the match panels and the pause menu, before any piece
     void drawPlayPanels();                 // what stays, and the two columns
     void drawRightColumn();
     void drawLeftColumn();
@@ -441,11 +447,16 @@ public:
     void drawDebugNotes();
     void drawDebugPanel(bool usable);
     void drawPlayerStatus(int player);
+    void drawPlayerNotes(int player);      // the short-lived texts of the player's panels
+    void drawStatusNotes(int player);      // "Revving... let go!", in a free place
     void drawRespawnBlackouts();           // each falling player's view fading dark, over its HUD
     void drawHubHud();
     void drawMagicHud(int player);
+    void drawMagicNotes(int player);       // the Multi Surge line, in a free place
     void drawMagicVeils();                 // the Kaleidofold rays and the time-stop tint
-    void drawMultiversalBanner();          // the magic notice and the awakening banner
+    void drawMultiversalBanner();          // the awakening banner
+    void drawMagicNotice();                // player 1's magic notice, in player 1's column
+    void inColumnOf(int player, const std::function<void()>& draw);  // with that player's column
     void drawPruningVignettes();
     void drawPruningWarnings(int player);
     void drawChallengePanels();

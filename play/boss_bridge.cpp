@@ -73,6 +73,7 @@ void ZentTimewheel::sayBridgeIsDown()
     else
         bridgeMessage = "The bridge isn't up yet - beat the guardian first!";
     hudTimers.bridgeMessageTime = 2.5f;
+    hudTimers.bridgeMessagePlayer = activeIndex;
 }
 
 // A hero on the closed ground goes back onto the gate pad before the gap,

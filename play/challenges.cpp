@@ -72,8 +72,7 @@ void tryTriggerAmbush(ZentTimewheel& game, Ambush& ambush)
         ambush.active = true;
         ambush.wave = 0;
         ambush.timer = 0.9f;
-        game.hintText = "AMBUSH!  Beat every wave to get out";
-        game.hudTimers.hintTextTime = 3.0f;
+        game.showHint("AMBUSH!  Beat every wave to get out", 3.0f);
         game.playSound(Sfx::LongRumble, 1.0f);
         game.logEvent("ambush on platform " + std::to_string(ambush.platform));
         return;
@@ -86,8 +85,7 @@ void beatAmbush(ZentTimewheel& game, Ambush& ambush)
     const Vec3 heart = game.level.platforms[static_cast<std::size_t>(ambush.platform)].pos + Vec3{0.0f, 1.0f, 0.0f};
     game.level.hearts.push_back(Pickup{heart, false});
     game.chapterPlay.sparks += 15;
-    game.hintText = "Ambush beaten!  +15 sparks";
-    game.hudTimers.hintTextTime = 3.0f;
+    game.showHint("Ambush beaten!  +15 sparks", 3.0f);
     game.playSound(Sfx::Fanfare, 1.0f);
     game.spawnParticles(heart, rgb(255, 220, 120), 30, 7.0f, 0.14f, true);
     for (int i = 0; i < game.localPlayerCount(); ++i)
@@ -122,10 +120,7 @@ void runAmbush(ZentTimewheel& game, int index, float dt)
     ambush.wave += 1;
     ambush.timer = 1.2f;
     if (ambush.wave >= 2)
-    {
-        game.hintText = "Wave " + std::to_string(ambush.wave) + " / " + std::to_string(ambush.waves);
-        game.hudTimers.hintTextTime = 1.5f;
-    }
+        game.showHint("Wave " + std::to_string(ambush.wave) + " / " + std::to_string(ambush.waves), 1.5f);
 }
 
 void startTrial(ZentTimewheel& game)
@@ -134,9 +129,9 @@ void startTrial(ZentTimewheel& game)
     level.trialActive = true;
     level.trialTime = level.trialLimit;
     level.trialOrbTaken.assign(level.trialOrbs.size(), false);
-    game.hintText = "TRIAL!  Grab all " + std::to_string(level.trialOrbs.size()) + " orbs in " +
-                    std::to_string(static_cast<int>(level.trialLimit)) + " seconds";
-    game.hudTimers.hintTextTime = 3.0f;
+    game.showHint("TRIAL!  Grab all " + std::to_string(level.trialOrbs.size()) + " orbs in " +
+                      std::to_string(static_cast<int>(level.trialLimit)) + " seconds",
+                  3.0f);
     game.playSound(Sfx::TickTock, 1.2f);
     game.logEvent("trial started");
 }
@@ -166,9 +161,8 @@ void winTrial(ZentTimewheel& game)
     level.trialDone = true;
     level.trialCooldown = 3.0f;
     game.chapterPlay.sparks += 20;
-    game.hintText = "Trial beaten with " + std::to_string(static_cast<int>(level.trialTime)) +
-                    "s to spare!  +20 sparks";
-    game.hudTimers.hintTextTime = 3.0f;
+    game.showHint("Trial beaten with " + std::to_string(static_cast<int>(level.trialTime)) + "s to spare!  +20 sparks",
+                  3.0f);
     game.playSound(Sfx::Fanfare, 1.0f);
     game.relicFound(static_cast<unsigned>(level.chapter * 3 + 2), level.trialStone + Vec3{0.0f, 1.5f, 0.0f});
     game.logEvent("trial beaten");
@@ -178,8 +172,7 @@ void loseTrial(ZentTimewheel& game)
 {
     game.level.trialActive = false;
     game.level.trialCooldown = 3.0f;
-    game.hintText = "Out of time!  Touch the stone to try again";
-    game.hudTimers.hintTextTime = 3.0f;
+    game.showHint("Out of time!  Touch the stone to try again", 3.0f);
     game.playSound(Sfx::RefusalBuzz, 1.0f);
 }
 }
@@ -288,6 +281,13 @@ void ZentTimewheel::updateTrial(float dt)
         winTrial(*this);
     else if (level.trialTime <= 0.0f)
         loseTrial(*this);
+}
+
+void ZentTimewheel::showHint(const std::string& text, float seconds, int player)
+{
+    hintText = text;
+    hudTimers.hintTextTime = seconds;
+    hudTimers.hintPlayer = player;
 }
 
 void ZentTimewheel::comboPayout()

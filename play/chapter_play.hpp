@@ -94,6 +94,8 @@ struct HudTimers
     float multiversalBannerTime = 0.0f;          // "MULTIVERSAL MAGIC AWAKENS"
     float masteryToastTime = 0.0f;               // the mastery level-up toast
     float regionBanner = 0.0f;                   // the region banner
+    int bridgeMessagePlayer = 0;                 // the local player the bridge warning is for
+    int hintPlayer = -1;                         // the local player the hint is for; -1 every player
     std::uint32_t waiting = 0;                   // a bit per HudNote that found no place on the HUD
 
     bool waits(HudNote note) const { return (waiting >> static_cast<unsigned>(note) & 1u) != 0; }

@@ -193,7 +193,6 @@ void ZentTimewheel::shieldBlock(Enemy& e)
     if (!chapterPlay.shieldHintShown && activeIndex == 0)
     {
         chapterPlay.shieldHintShown = true;
-        hintText = "Its shield blocks you from the front. Get behind it, or jump on it!";
-        hudTimers.hintTextTime = 3.0f;
+        showHint("Its shield blocks you from the front. Get behind it, or jump on it!", 3.0f, 0);
     }
 }

@@ -160,6 +160,7 @@ void ZentTimewheel::resetChapterPlay()
     const HudTimers kept = hudTimers;
     hudTimers = HudTimers{};
     hudTimers.bridgeMessageTime = kept.bridgeMessageTime;
+    hudTimers.bridgeMessagePlayer = kept.bridgeMessagePlayer;
 }
 
 // Both local players start fresh at the start point (split either side of

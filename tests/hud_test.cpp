@@ -953,3 +953,93 @@ TEST_F(HudTest, BridgeLineShowsForEveryHero)
         EXPECT_EQ(text("The bridge isn't up yet"), nullptr);
     }
 }
+
+// With split screen a text that is one player's shows in that player's half
+// only, inside it: the bridge line of the player turned back, player 1's
+// magic notice, the hint of player 1's first shield block, the puzzle panel
+// of the room under player 1 and the drift meter of the crossing near player
+// 1. A text for both players shows once in each half.
+TEST_F(HudTest, SplitScreenShowsAPlayersTextsInTheirOwnHalf)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void()> setUp;
+        std::string start;  // the text's first words
+        int half;           // the one half it shows in; -1 both
+    };
+    const auto asPlayer = [&](int player, const std::function<void()>& act)
+    {
+        game.selectPlayerView(player);
+        act();
+        game.selectPlayerView(0);
+    };
+    Enemy shielded;
+    shielded.pos = game.localPlayers[0].state.position + Vec3{0.0f, 0.0f, 2.0f};
+    const auto inPuzzleRoom = [&]
+    {
+        const int room = game.level.addPlatform({200.0f, 0.0f, 200.0f}, 12.0f, 12.0f, 0.0f, false, KindStatic);
+        Puzzle puzzle;
+        puzzle.type = PuzzleWaves;
+        puzzle.platform = room;
+        game.level.puzzles.push_back(puzzle);
+        game.localPlayers[0].state.position = game.level.platforms[static_cast<std::size_t>(room)].pos;
+    };
+    const auto nearCrossing = [&]
+    {
+        Complexity complexity;
+        for (const float x : {300.0f, 320.0f})
+        {
+            Pendulum pendulum;
+            pendulum.platform = game.level.addPlatform({x, 0.0f, 0.0f}, 3.0f, 3.0f, 0.0f, false, KindStatic);
+            complexity.pendulums.push_back(static_cast<int>(game.level.pendulums.size()));
+            game.level.pendulums.push_back(pendulum);
+        }
+        complexity.clock = 1.0f;
+        complexity.centre = {310.0f, 0.0f, 0.0f};
+        game.level.complexities = {complexity};
+        game.localPlayers[0].state.position = {310.0f, 0.0f, 2.0f};
+    };
+    const Row rows[] = {
+        {"bridge line of player 1", [&] { asPlayer(0, [&] { game.sayBridgeIsDown(); }); }, "The bridge isn't", 0},
+        {"bridge line of player 2", [&] { asPlayer(1, [&] { game.sayBridgeIsDown(); }); }, "The bridge isn't", 1},
+        {"magic notice", [&] { asPlayer(0, [&] { game.showNotice("Not enough magic for Stillpoint"); }); },
+         "Not enough magic", 0},
+        {"shield hint", [&] { asPlayer(0, [&] { game.shieldBlock(shielded); }); }, "Its shield blocks", 0},
+        {"ambush hint",
+         [&]
+         {
+             game.hintText = "AMBUSH!  Beat every wave to get out";
+             game.hudTimers.hintTextTime = 3.0f;
+         },
+         "AMBUSH!", -1},
+        {"puzzle panel", inPuzzleRoom, "Puzzle: ", 0},
+        {"drift meter", nearCrossing, "COMPLEXITY  ", 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        game.splitScreen = true;
+        game.hudTimers = HudTimers{};
+        game.spellEffects = SpellEffects{};
+        game.chapterPlay.shieldHintShown = false;
+        shielded.hitCooldown = 0.0f;
+        row.setUp();
+        drawHud();
+        std::vector<const DrawnItem*> halves[2];
+        for (const DrawnItem& item : drawn)
+        {
+            if (item.kind != 't' || item.text.rfind(row.start, 0) != 0)
+                continue;
+            const float left = compat::rectLeft(item.area);
+            const float right = left + compat::rectWidth(item.area);
+            const bool inLeft = left >= 0.0f && right <= 478.5f;
+            const bool inRight = left >= 481.5f && right <= 960.0f;
+            EXPECT_TRUE(inLeft || inRight) << item.text << " from x " << left << " to " << right;
+            halves[inRight ? 1 : 0].push_back(&item);
+        }
+        for (int half = 0; half < 2; ++half)
+            EXPECT_EQ(halves[half].empty(), row.half >= 0 && row.half != half) << "half " << half;
+    }
+}

@@ -1261,3 +1261,190 @@ TEST_F(ScreenLayoutTest, LongKeyNamesWrapAndKeepTheirVerbs)
         g.setScreen(Screen::Title);
     }
 }
+
+namespace
+{
+
+// Where a text of the HUD can show.
+enum TextPlace : unsigned
+{
+    InChapter = 1u,
+    InHub = 2u,
+    InMatch = 4u,
+};
+
+// A screenshot's name: the words of `name` joined by underscores.
+std::string shotName(const std::string& name)
+{
+    std::string shot;
+    for (const char c : name)
+    {
+        if (c != ',')
+            shot += c == ' ' ? '_' : c;
+    }
+    return shot;
+}
+
+// A text of the HUD that comes and goes, and how to bring it up.
+struct TimedText
+{
+    const char* name;
+    unsigned places;             // TextPlace bits
+    std::function<void()> setUp; // over a HUD just entered
+    const char* shown;           // a text it draws in play; null: not checked
+    bool shot = false;           // saved as screen_shots/layout_frozen_<place>_<name>.png under the pause
+};
+
+// One way into a frozen HUD: a chapter or the hub, alone or split, or a match.
+struct FrozenPlace
+{
+    const char* name;
+    TextPlace place;
+    std::function<void()> enter;
+};
+
+} // namespace
+
+// On a frozen HUD the menu over it holds its place before any piece of the
+// HUD: every text that comes and goes keeps clear of the pause menu (or of
+// the Spell Book) or waits its turn, with one player and split screen, in a
+// chapter, in the hub and in each kind of match.
+TEST_F(ScreenLayoutTest, FrozenHudKeepsClearOfItsMenu)
+{
+    ZentTimewheel& g = *game;
+    const auto everyPlayer = [&](const std::function<void(CharacterState&)>& change)
+    {
+        for (Character& player : g.localPlayers)
+            change(player.state);
+    };
+    const auto goldenHero = [&]
+    {
+        for (int i = 0; i < heroCount(); ++i)
+            if (heroRow(i).ability == AbilityGoldenWings)
+                g.hero = i;
+        for (Character& player : g.localPlayers)
+            player.hero = g.hero;
+    };
+    const std::vector<TimedText> texts = {
+        {"bridge line", InChapter,
+         [&] { g.bridgeMessage = "The bridge isn't up yet - beat the guardian first!"; g.hudTimers.bridgeMessageTime = 2.0f; },
+         "The bridge isn't", true},
+        {"domain expansion", InChapter, [&] { goldenHero(); everyPlayer([](CharacterState& p) { p.domainTime = 5.5f; }); },
+         "DOMAIN EXPANSION", true},
+        {"multi surge", InChapter | InHub | InMatch, [&] { everyPlayer([](CharacterState& p) { p.surgeTime = 5.0f; }); },
+         "MULTI SURGE", true},
+        {"revving", InChapter | InMatch, [&] { everyPlayer([](CharacterState& p) { p.charging = true; }); },
+         "Revving", true},
+        {"magic notice", InChapter | InHub | InMatch,
+         [&] { g.spellEffects.noticeTime = 1.0f; g.spellEffects.noticeText = "Not enough magic for Stillpoint"; },
+         "Not enough magic"},
+        {"region banner", InChapter, [&] { g.hudTimers.regionBanner = 3.0f; }, "The Crossroads"},
+        {"boss title", InChapter,
+         [&]
+         {
+             g.arenaFights.arenaFight = true;
+             g.arenaFights.boss = makeBoss(g.level.arenas.front().boss, g.level);
+             g.arenaFights.bossBannerTime = 2.0f;
+         },
+         nullptr},
+        {"guardian beaten", InChapter, [&] { g.arenaFights.beatenArenaNumber = 2; g.arenaFights.portalHintTime = 3.0f; },
+         "Guardian beaten!"},
+        {"mastery up", InChapter,
+         [&]
+         {
+             g.hudTimers.masteryToastTime = 3.0f;
+             g.masteryToast = "Sl MASTERY  Lv 5";
+             g.perkText = "NEW: Swift - runs a tenth faster";
+         },
+         "MASTERY UP!"},
+        {"awakening", InChapter | InHub, [&] { g.hudTimers.multiversalBannerTime = 6.0f; }, "MULTIVERSAL"},
+        {"puzzle solved", InChapter, [&] { g.hudTimers.puzzleBannerTime = 3.0f; }, "Solved!"},
+        {"complexity destroyed", InChapter, [&] { g.hudTimers.complexityBanner = 3.0f; }, "Complexity destroyed!"},
+        {"combo payout", InChapter,
+         [&] { g.hudTimers.comboTextTime = 2.0f; g.comboText = "Great!   4 in a row   +8 sparks"; }, "Great!"},
+        {"hint", InChapter, [&] { g.hudTimers.hintTextTime = 2.0f; g.hintText = "AMBUSH!  Beat every wave to get out"; },
+         "AMBUSH!"},
+        {"relic found", InChapter,
+         [&] { g.hudTimers.relicTextTime = 3.0f; g.relicText = "RELIC FOUND!\nStout Heart: one more heart"; },
+         "RELIC FOUND!"},
+        {"radio", InChapter | InHub | InMatch, [&] { queueRadioLine(); }, nullptr},
+        {"saved", InChapter | InHub | InMatch, [&] { g.hudTimers.savedNoteTime = 2.0f; }, "Progress saved"},
+        {"chapter title", InChapter, [&] { g.chapterPlay.playTime = 2.0f; }, "Chapter 5"},
+        {"era hint", InChapter, [&] { g.chapterPlay.playTime = 5.0f; }, nullptr},
+        {"time stopped", InChapter, [&] { g.spellEffects.timeStopTime = 2.0f; }, "Time stopped"},
+        {"debug message", InChapter,
+         [&]
+         {
+             g.settings.debug = true;
+             g.debugState.debugMessage = "Invincible: on";
+             g.debugState.debugMessageTime = 2.0f;
+         },
+         "Invincible: on"},
+        {"countdown", InMatch, [&] { g.matchPlay.countdown = 2.6f; }, nullptr},
+        {"go", InMatch, [&] { g.matchPlay.matchClock = 0.5f; g.mpSession.matchTime = 0.5f; }, nullptr},
+        {"knocked out", InMatch, [&] { g.matchPlay.fighter.eliminated = true; g.matchPlay.fighter.lives = 0; }, nullptr},
+        {"spun out", InMatch, [&] { g.localPlayers[0].state.spunOutTime = 1.0f; }, nullptr},
+        {"finished", InMatch, [&] { g.matchPlay.finished = true; }, nullptr},
+        {"ticker", InMatch,
+         [&]
+         {
+             for (const std::string& note : longNotes)
+                 g.matchPlay.ticker.push_back({note, 3.0f});
+         },
+         nullptr},
+    };
+    const auto chapter = [&](bool split)
+    {
+        g.splitScreen = split;
+        g.enterChapter(4, 0);
+        g.chapterPlay.playTime = 30.0f;
+    };
+    const auto hub = [&](bool split)
+    {
+        g.splitScreen = split;
+        g.enterHourkeep();
+        g.screenTime = 10.0f;
+    };
+    const std::vector<FrozenPlace> places = {
+        {"chapter", InChapter, [&] { chapter(false); }},
+        {"split chapter", InChapter, [&] { chapter(true); }},
+        {"hub", InHub, [&] { hub(false); }},
+        {"split hub", InHub, [&] { hub(true); }},
+        {"battle", InMatch, [&] { startMatch(mp::modeBattle); }},
+        {"race", InMatch, [&] { startMatch(mp::modeRace); }},
+        {"together", InMatch, [&] { startMatch(mp::modeTogether); }},
+    };
+    for (const FrozenPlace& place : places)
+    {
+        for (const TimedText& text : texts)
+        {
+            if ((text.places & place.place) == 0u)
+                continue;
+            const std::string name = std::string(place.name) + ", " + text.name;
+            SCOPED_TRACE(name);
+            place.enter();
+            g.setScreen(Screen::Play);
+            text.setUp();
+            for (const std::string& fault : hudFaults(g, drawn))
+                ADD_FAILURE() << name << " in play: " << fault;
+            EXPECT_TRUE(text.shown == nullptr || drewText(drawn, text.shown)) << name;
+            for (const Screen menu : {Screen::Pause, Screen::SpellBook})
+            {
+                g.switchScreen(menu);
+                for (const std::string& fault : hudFaults(g, drawn))
+                    ADD_FAILURE() << name << (menu == Screen::Pause ? " under the pause: " : " under the Spell Book: ")
+                                  << fault;
+                if (menu == Screen::Pause && text.shot)
+                    renderAndSave(shotName("frozen " + name));
+                g.switchScreen(Screen::Play);
+            }
+            g.settings.debug = false;
+            g.hudTimers = HudTimers{};
+            g.radio.clear();
+            g.mpSession.leave();
+            g.matchPlay = MatchPlay{};
+            g.hero = 0;
+        }
+    }
+    g.splitScreen = false;
+}

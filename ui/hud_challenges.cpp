@@ -163,16 +163,20 @@ void drawPruningWarning(ZentTimewheel& game, int player, const CrumblePath& path
     game.drawRect(bar, {width * lead, 8.0f}, lead < 0.3f ? sf::Color(255, 70, 70) : sf::Color::White, clear, 0.0f);
 }
 
+// Centred on the column, as wide as it allows.
 void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
 {
     const Puzzle& puzzle = game.level.puzzles[static_cast<std::size_t>(index)];
     const sf::Color panel(12, 10, 30, 210);
-    game.drawPanel({180.0f, 70.0f}, {600.0f, 78.0f}, panel);
-    game.drawText(std::string("Puzzle: ") + puzzleKindName(puzzle.type), {480.0f, 74.0f}, 19,
-                  readableOn(eraColour(game.level.era, 5), panel), alignCentre, 2.0f, outline);
-    game.drawTextIn(580.0f, hint, {480.0f, 100.0f}, 14, sf::Color(230, 230, 245), alignCentre, 1.0f, outline);
-    game.drawText(puzzleStatusLine(game.level, index), {480.0f, 122.0f}, 16, sf::Color::White, alignCentre, 2.0f,
-                  outline);
+    const float cx = game.hudFlow.column.centre;
+    const float width = std::min(600.0f, game.hudFlow.column.width);
+    const float room = width - 20.0f;
+    game.drawPanel({cx - width / 2.0f, 70.0f}, {width, 78.0f}, panel);
+    game.drawTextIn(room, std::string("Puzzle: ") + puzzleKindName(puzzle.type), {cx, 74.0f}, 19,
+                    readableOn(eraColour(game.level.era, 5), panel), alignCentre, 2.0f, outline);
+    game.drawTextIn(room, hint, {cx, 100.0f}, 14, sf::Color(230, 230, 245), alignCentre, 1.0f, outline);
+    game.drawTextIn(room, puzzleStatusLine(game.level, index), {cx, 122.0f}, 16, sf::Color::White, alignCentre, 2.0f,
+                    outline);
 }
 
 // The drift meter of the first running, unsettled crossing the player is
@@ -188,28 +192,33 @@ void drawComplexityMeter(ZentTimewheel& game)
             return;
         const float meter = game.complexityMeter(complexity);
         const sf::Color colour = lerpColor(sf::Color(120, 255, 200), sf::Color(255, 80, 120), meter);
-        game.drawRect({320.0f, 122.0f}, {320.0f, 16.0f}, sf::Color(15, 10, 30, 170), sf::Color(255, 255, 255, 90),
+        const float cx = game.hudFlow.column.centre;
+        game.drawRect({cx - 160.0f, 122.0f}, {320.0f, 16.0f}, sf::Color(15, 10, 30, 170), sf::Color(255, 255, 255, 90),
                       1.0f);
-        game.drawRect({322.0f, 124.0f}, {316.0f * meter, 12.0f}, colour, clear, 0.0f);
-        game.drawText("COMPLEXITY  " + std::to_string(static_cast<int>(100.0f * meter)) + "%   " +
-                          complexityLabel(meter),
-                      {480.0f, 100.0f}, 15, colour, alignCentre, 2.0f, outline);
+        game.drawRect({cx - 158.0f, 124.0f}, {316.0f * meter, 12.0f}, colour, clear, 0.0f);
+        game.drawTextIn(game.hudFlow.column.width,
+                        "COMPLEXITY  " + std::to_string(static_cast<int>(100.0f * meter)) + "%   " +
+                            complexityLabel(meter),
+                        {cx, 100.0f}, 15, colour, alignCentre, 2.0f, outline);
         return;
     }
 }
 
 void drawKnotCounter(ZentTimewheel& game, const Complexity& complexity)
 {
-    game.drawRect({320.0f, 122.0f}, {320.0f, 16.0f}, sf::Color(15, 10, 30, 170), sf::Color(255, 255, 255, 90), 1.0f);
+    const float cx = game.hudFlow.column.centre;
+    game.drawRect({cx - 160.0f, 122.0f}, {320.0f, 16.0f}, sf::Color(15, 10, 30, 170), sf::Color(255, 255, 255, 90),
+                  1.0f);
     for (int k = 0; k < 8; ++k)
     {
         const sf::Color cell = k < complexity.knotsLeft ? shimmerColour(1.5f * static_cast<float>(k))
                                                         : sf::Color(60, 60, 80);
-        game.drawRect({324.0f + 39.0f * static_cast<float>(k), 125.0f}, {35.0f, 10.0f}, cell, clear, 0.0f);
+        game.drawRect({cx - 156.0f + 39.0f * static_cast<float>(k), 125.0f}, {35.0f, 10.0f}, cell, clear, 0.0f);
     }
-    game.drawText("COMPLEXITY   knots left: " + std::to_string(complexity.knotsLeft) +
-                      " / 8   (spin, dash or stomp them!)",
-                  {480.0f, 100.0f}, 15, sf::Color(255, 230, 150), alignCentre, 2.0f, outline);
+    game.drawTextIn(game.hudFlow.column.width,
+                    "COMPLEXITY   knots left: " + std::to_string(complexity.knotsLeft) +
+                        " / 8   (spin, dash or stomp them!)",
+                    {cx, 100.0f}, 15, sf::Color(255, 230, 150), alignCentre, 2.0f, outline);
 }
 
 void drawKnotCounters(ZentTimewheel& game)
@@ -245,18 +254,21 @@ void ZentTimewheel::drawPruningWarnings(int player)
 }
 
 // The puzzle panel of the room under the player and the Complexity panels,
-// each in a free place near the top.
+// each in a free place near the top. They are player 1's, so with split
+// screen they keep to player 1's half.
 void ZentTimewheel::drawChallengePanels()
 {
     const HudBand band;
     const int puzzle = puzzleUnderPlayer();
-    if (puzzle >= 0 && !level.puzzles[static_cast<std::size_t>(puzzle)].solved)
-    {
-        const Puzzle& room = level.puzzles[static_cast<std::size_t>(puzzle)];
-        placeOnHud(band, [&] { drawPuzzlePanel(*this, puzzle, puzzleHint(room.type, room.timeLimit > 0.0f)); });
-    }
-    placeOnHud(band, [&] { drawComplexityMeter(*this); });
-    placeOnHud(band, [&] { drawKnotCounters(*this); });
+    inColumnOf(0, [&] {
+        if (puzzle >= 0 && !level.puzzles[static_cast<std::size_t>(puzzle)].solved)
+        {
+            const Puzzle& room = level.puzzles[static_cast<std::size_t>(puzzle)];
+            placeOnHud(band, [&] { drawPuzzlePanel(*this, puzzle, puzzleHint(room.type, room.timeLimit > 0.0f)); });
+        }
+        placeOnHud(band, [&] { drawComplexityMeter(*this); });
+        placeOnHud(band, [&] { drawKnotCounters(*this); });
+    });
 }
 
 void ZentTimewheel::drawChallengeBanners()

@@ -280,10 +280,15 @@ void ZentTimewheel::drawMagicHud(int player)
     const CharacterState& state = localPlayers[static_cast<std::size_t>(player)].state;
     drawMagicMeter(*this, layout, state);
     drawSpellSlots(*this, layout, player, state);
-    if (state.surgeTime > 0.0f)
-        placeOnHud(HudBand{}, [&] { drawSurgeLine(*this, player, state); });
     if (hasMultiversalMagic())
         drawMultiBox(*this, layout, state);
+}
+
+void ZentTimewheel::drawMagicNotes(int player)
+{
+    const CharacterState& state = localPlayers[static_cast<std::size_t>(player)].state;
+    if (state.surgeTime > 0.0f)
+        placeOnHud(HudBand{}, [&] { drawSurgeLine(*this, player, state); });
 }
 
 void ZentTimewheel::drawMagicVeils()
@@ -314,12 +319,18 @@ void ZentTimewheel::drawMultiversalBanner()
                                          sf::Color(0, 0, 0, alpha));
                       });
     }
-    if (spellEffects.noticeTime > 0.0f)
-    {
-        const float fade = std::min(2.0f * spellEffects.noticeTime, 1.0f);
+}
+
+// The notices come from player 1's casts and Spell Book only (showNotice).
+void ZentTimewheel::drawMagicNotice()
+{
+    if (spellEffects.noticeTime <= 0.0f)
+        return;
+    const float fade = std::min(2.0f * spellEffects.noticeTime, 1.0f);
+    inColumnOf(0, [&] {
         placeOnHud(HudBand{}, [&] { drawColumnText(spellEffects.noticeText, 390.0f, 17,
                                                    sf::Color(255, 210, 160, fadeAlpha(fade)), 2.0f,
                                                    scaleAlpha(fade, outline)); },
                    HudNote::MagicNotice);
-    }
+    });
 }

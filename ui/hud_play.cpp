@@ -232,6 +232,13 @@ void drawKeyHint(ZentTimewheel& game, int player)
                          soft, 2.0f, outline);
 }
 
+// Whether the column of `player` shows a text that is for `owner` (-1: for
+// every player). With one player the one column shows them all.
+bool columnShows(const ZentTimewheel& game, int owner, int player)
+{
+    return owner < 0 || std::min(owner, game.localPlayerCount() - 1) == player;
+}
+
 void drawWorldNotes(ZentTimewheel& game, const HudBand& band)
 {
     const Vec3 gust = game.level.gust();
@@ -320,6 +327,7 @@ std::uint32_t ZentTimewheel::layoutPlayHud()
 
 void ZentTimewheel::drawPlayHudPieces()
 {
+    reserveHudOverlays();
     if (hubState.inHourkeep)
         drawHubHud();
     else
@@ -332,42 +340,54 @@ void ZentTimewheel::drawPlayHudPieces()
     }
 }
 
-// The pieces that stay: each player's panels, the spark counter, the boxes
-// of the match's panels and of the pause menu drawn over it all later, the
-// right and left columns, the compass, the boss bar and the challenge
-// panels; then the match HUD, whose notes go before the play's banners.
+// What stands over the HUD holds its place before any piece of it is drawn
+// or placed, in play, in the hub and in a match alike: the match's own
+// panels, the open debug panel, and on a frozen HUD the pause menu drawn over
+// it all later. Every piece after keeps clear of them or waits its turn, the
+// short-lived texts of the status, magic and golden kit HUDs as much as the
+// banners.
+void ZentTimewheel::reserveHudOverlays()
+{
+    if (matchPlay.inMatch)
+        reserveOnHud([&] { drawMatchPanels(matchHudFigures()); });
+    if (!hubState.inHourkeep && settings.debug && debugState.debugPanel)
+        reserveOnHud([&] { drawDebugPanel(true); });
+    if (screen == Screen::Pause)
+        reserveOnHud([&] { drawPause(); });
+}
+
+// The pieces that stay: each player's panels, the spark counter, the compass
+// and the boss bar; then the short-lived texts of each player's panels and
+// the bridge line, the right and left columns and the challenge panels, each
+// clear of what stays; then the match HUD, whose notes go before the play's
+// banners.
 void ZentTimewheel::drawPlayPanels()
 {
     for (int i = 0; i < localPlayerCount(); ++i)
     {
-        drawGoldenHud(i);
+        drawGoldenTint(i);
+        drawGoldenPanel(i);
         drawPlayerStatus(i);
         drawMagicHud(i);
     }
-    drawBridgeMessage();
     drawMagicVeils();
     if (splitScreen)
         drawVeil({478.5f, -200.0f}, {3.0f, 940.0f}, sf::Color(10, 8, 26));
     drawSparkCounter(*this);
     drawDebugButton();
-    // The match's own panels keep their places, and the frozen HUD gives way
-    // to the pause menu drawn over it: the columns and banners go round them.
-    if (matchPlay.inMatch)
-        reserveOnHud([&] { drawMatchPanels(matchHudFigures()); });
-    if (screen == Screen::Pause)
-        reserveOnHud([&] { drawPause(); });
+    if (!level.regions.empty())
+        drawCompass();
+    if (arenaFights.boss && arenaFights.boss->state != BossGone)
+        drawBossBar(*this, *arenaFights.boss);
+    for (int i = 0; i < localPlayerCount(); ++i)
+        drawPlayerNotes(i);
+    drawBridgeMessage();
     drawRightColumn();
     // The open debug panel takes the left column's place; the radio waits.
     if (!(settings.debug && debugState.debugPanel))
         drawLeftColumn();
     else if (!radio.empty())
         waitOnHud(HudNote::Radio);
-    if (!level.regions.empty())
-        drawCompass();
-    if (arenaFights.boss && arenaFights.boss->state != BossGone)
-        drawBossBar(*this, *arenaFights.boss);
-    if (settings.debug && debugState.debugPanel)
-        reserveOnHud([&] { drawDebugPanel(true); });
     drawChallengePanels();
     inEachColumn([&](int)
                  {
@@ -377,6 +397,15 @@ void ZentTimewheel::drawPlayPanels()
                      placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Ambush); });
                  });
     drawMatchHud();
+}
+
+// The short-lived texts of one player's panels: the Domain Expansion title,
+// "Revving... let go!" and the Multi Surge line.
+void ZentTimewheel::drawPlayerNotes(int player)
+{
+    drawGoldenNotes(player);
+    drawStatusNotes(player);
+    drawMagicNotes(player);
 }
 
 void ZentTimewheel::drawRightColumn()
@@ -417,10 +446,19 @@ void ZentTimewheel::inEachColumn(const std::function<void(int player)>& draw)
     hudFlow.headlineShown = false;
 }
 
+void ZentTimewheel::inColumnOf(int player, const std::function<void()>& draw)
+{
+    const HudColumn before = hudFlow.column;
+    hudFlow.column = bannerColumn(std::clamp(player, 0, localPlayerCount() - 1), splitScreen);
+    draw();
+    hudFlow.column = before;
+}
+
 // The texts that come and go, each in the free place nearest its own; the
 // earlier in this list keeps its place when two would meet. With split screen
 // each player's half shows them in a column of its own, from that player's
-// side; the debug notes show once.
+// side, but for the texts of one player (the magic notice, a hint for one
+// player), which show in that player's column only; the debug notes show once.
 void ZentTimewheel::drawPlayBanners()
 {
     inEachColumn([&](int player) { drawColumnBanners(player); });
@@ -452,11 +490,14 @@ void ZentTimewheel::drawColumnBanners(int player)
         placeHeadline(HudNote::RegionBanner, [&] { drawRegionBanner(*this); });
     placeHeadline(HudNote::MasteryToast, [&] { drawMasteryToast(*this); });
     drawMultiversalBanner();
+    if (player == 0)
+        drawMagicNotice();
     drawChallengeBanners();
     placeHeadline(HudNote::RelicMessage, [&] { drawChallengeBanner(HudPiece::RelicMessage); });
 
     placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Payout); }, HudNote::Payout);
-    placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Hint); }, HudNote::Hint);
+    if (columnShows(*this, hudTimers.hintPlayer, player))
+        placeOnHud(band, [&] { drawChallengeBanner(HudPiece::Hint); }, HudNote::Hint);
     if (chapterPlay.playTime > 1.0f && chapterPlay.playTime < 9.0f && !arenaFights.arenaFight && !inVersusMatch())
         placeOnHud(band, [&] { drawEraHint(*this); });
     if (chapter == 0 && chapterPlay.playTime < 16.0f && !matchPlay.inMatch)

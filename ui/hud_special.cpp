@@ -111,21 +111,47 @@ void ZentTimewheel::drawKitMeter(float x, float row, const std::string& label, f
              sf::Color::Transparent, 0.0f);
 }
 
+namespace
+{
+
+// The kit's player, or null when the player's hero has no golden kit.
+const CharacterState* goldenKitOf(const ZentTimewheel& game, int player)
+{
+    const Character& viewer = game.localPlayers[static_cast<std::size_t>(player)];
+    return heroRow(viewer.hero).ability == AbilityGoldenWings ? &viewer.state : nullptr;
+}
+
+} // namespace
+
+// The kit's whole HUD of one player, drawn alone: the Domain Expansion tint
+// under it all, the title, the panel. The play HUD draws the title apart,
+// once every piece that stays is drawn.
 void ZentTimewheel::drawGoldenHud(int player)
 {
-    const Character& viewer = localPlayers[static_cast<std::size_t>(player)];
-    if (heroRow(viewer.hero).ability != AbilityGoldenWings)
+    drawGoldenTint(player);
+    drawGoldenNotes(player);
+    drawGoldenPanel(player);
+}
+
+// The tint covers the player's part of the view.
+void ZentTimewheel::drawGoldenTint(int player)
+{
+    const CharacterState* kit = goldenKitOf(*this, player);
+    if (kit == nullptr || kit->domainTime <= 0.0f)
         return;
-    const CharacterState& p = viewer.state;
+    const StatusLayout area = statusLayout(player, splitScreen);
+    drawDomainTint(kit->domainTime, area.ox, area.width);
+}
+
+void ZentTimewheel::drawGoldenPanel(int player)
+{
+    const CharacterState* kit = goldenKitOf(*this, player);
+    if (kit == nullptr)
+        return;
+    const CharacterState& p = *kit;
     const StatusLayout area = statusLayout(player, splitScreen);
     const float width = area.width;
     const float left = area.ox;
-    if (p.domainTime > 0.0f)
-    {
-        // The tint covers the player's part of the view; the title takes a free place.
-        drawDomainTint(p.domainTime, left, width);
-        placeOnHud(HudBand{}, [&] { drawDomainTitle(p.domainTime, left, width); });
-    }
 
     // The panel with its three meters.
     const float x = splitScreen && player == 1 ? left + width - 236.0f : left + 16.0f;
@@ -159,13 +185,26 @@ void ZentTimewheel::drawGoldenHud(int player)
     }
 }
 
+void ZentTimewheel::drawGoldenNotes(int player)
+{
+    const CharacterState* kit = goldenKitOf(*this, player);
+    if (kit == nullptr || kit->domainTime <= 0.0f)
+        return;
+    const StatusLayout area = statusLayout(player, splitScreen);
+    placeOnHud(HudBand{}, [&] { drawDomainTitle(kit->domainTime, area.ox, area.width); });
+}
+
 // The bridge line, for any hero: a golden flight stopped over the sunk bridge,
-// or a hero turned back from the boss region's ground.
+// or a hero turned back from the boss region's ground. It is that player's,
+// so with split screen it shows in that player's half.
 void ZentTimewheel::drawBridgeMessage()
 {
-    if (hudTimers.bridgeMessageTime > 0.0f)
-        placeOnHud(HudBand{}, [&] { drawBannerText(bridgeMessage, {480.0f, 150.0f}, 18, sf::Color(255, 220, 120), 2.0f, shadow); },
+    if (hudTimers.bridgeMessageTime <= 0.0f)
+        return;
+    inColumnOf(hudTimers.bridgeMessagePlayer, [&] {
+        placeOnHud(HudBand{}, [&] { drawColumnText(bridgeMessage, 150.0f, 18, sf::Color(255, 220, 120), 2.0f, shadow); },
                    HudNote::BridgeMessage);
+    });
 }
 
 // The golden tint of a Domain Expansion, bright at first, and its title for

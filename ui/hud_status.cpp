@@ -225,10 +225,15 @@ void ZentTimewheel::drawPlayerStatus(int player)
     if (state.shield)
         drawText("Shield", {layout.heartX + 22.0f, 44.0f}, 15, sf::Color(140, 210, 255), alignLeft, 2.0f, outline);
     drawHeroPanel(*this, layout, viewer);
-    if (state.charging)  // a rev-up ability is held
+    drawFormNotes(*this, player, layout, state);
+}
+
+void ZentTimewheel::drawStatusNotes(int player)
+{
+    const StatusLayout layout = statusLayout(player, splitScreen);
+    if (localPlayers[static_cast<std::size_t>(player)].state.charging)  // a rev-up ability is held
         placeOnHud(HudBand{}, [&] { drawText("Revving... let go!", {layout.ox + layout.width / 2.0f, 400.0f}, 18,
                                              sf::Color::White, alignCentre, 2.0f, outline); });
-    drawFormNotes(*this, player, layout, state);
 }
 
 // Drawn once the player's view has all its HUD, so no text or panel of it
@@ -341,8 +346,9 @@ void ZentTimewheel::drawHubHud()
     for (int i = 0; i < localPlayerCount(); ++i)
         drawMagicHud(i);
     drawMagicVeils();
-    if (screen == Screen::Pause)
-        reserveOnHud([&] { drawPause(); });
+    for (int i = 0; i < localPlayerCount(); ++i)
+        drawMagicNotes(i);
     placeOnHud(HudBand{0.0f, 472.0f, true}, [&] { drawRadio(); }, HudNote::Radio);
     drawMultiversalBanner();
+    drawMagicNotice();
 }
