@@ -1292,7 +1292,8 @@ struct TimedText
     unsigned places;             // TextPlace bits
     std::function<void()> setUp; // over a HUD just entered
     const char* shown;           // a text it draws in play; null: not checked
-    bool shot = false;           // saved as screen_shots/layout_frozen_<place>_<name>.png under the pause
+    bool shot = false;           // saved as screen_shots/layout_unfrozen_<place>_<name>.png and,
+                                 // under the pause, layout_frozen_<place>_<name>.png
 };
 
 // One way into a frozen HUD: a chapter or the hub, alone or split, or a match.
@@ -1380,6 +1381,14 @@ TEST_F(ScreenLayoutTest, FrozenHudKeepsClearOfItsMenu)
              g.debugState.debugMessageTime = 2.0f;
          },
          "Invincible: on"},
+        {"puzzle panel", InChapter,
+         [&]
+         {
+             ASSERT_FALSE(g.level.puzzles.empty());
+             const int room = g.level.puzzles.front().platform;
+             g.localPlayers[0].state.position = g.level.platforms[static_cast<std::size_t>(room)].pos;
+         },
+         "Puzzle: ", true},
         {"countdown", InMatch, [&] { g.matchPlay.countdown = 2.6f; }, nullptr},
         {"go", InMatch, [&] { g.matchPlay.matchClock = 0.5f; g.mpSession.matchTime = 0.5f; }, nullptr},
         {"knocked out", InMatch, [&] { g.matchPlay.fighter.eliminated = true; g.matchPlay.fighter.lives = 0; }, nullptr},
@@ -1428,6 +1437,8 @@ TEST_F(ScreenLayoutTest, FrozenHudKeepsClearOfItsMenu)
             for (const std::string& fault : hudFaults(g, drawn))
                 ADD_FAILURE() << name << " in play: " << fault;
             EXPECT_TRUE(text.shown == nullptr || drewText(drawn, text.shown)) << name;
+            if (text.shot)
+                renderAndSave(shotName("unfrozen " + name));
             for (const Screen menu : {Screen::Pause, Screen::SpellBook})
             {
                 g.switchScreen(menu);
