@@ -1370,6 +1370,14 @@ TEST_F(ScreenLayoutTest, FrozenHudKeepsClearOfItsMenu)
          "RELIC FOUND!"},
         {"radio", InChapter | InHub | InMatch, [&] { queueRadioLine(); }, nullptr},
         {"saved", InChapter | InHub | InMatch, [&] { g.hudTimers.savedNoteTime = 2.0f; }, "Progress saved"},
+        {"key hint with long keys", InHub,
+         [&]
+         {
+             for (controls::Binding& binding : g.controls.bindings)
+                 binding.keys = {key::RShift, key::RControl, key::Backspace};
+             g.screenTime = 1.0f;
+         },
+         "Right Shift"},
         {"chapter title", InChapter, [&] { g.chapterPlay.playTime = 2.0f; }, "Chapter 5"},
         {"era hint", InChapter, [&] { g.chapterPlay.playTime = 5.0f; }, nullptr},
         {"time stopped", InChapter, [&] { g.spellEffects.timeStopTime = 2.0f; }, "Time stopped"},
@@ -1450,6 +1458,8 @@ TEST_F(ScreenLayoutTest, FrozenHudKeepsClearOfItsMenu)
                 g.switchScreen(Screen::Play);
             }
             g.settings.debug = false;
+            g.controls.bindings.clear();
+            controls::registerActions(g.controls);
             g.hudTimers = HudTimers{};
             g.radio.clear();
             g.mpSession.leave();

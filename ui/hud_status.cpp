@@ -335,12 +335,15 @@ void ZentTimewheel::drawHubHud()
     if (door >= 0 && screen != Screen::Pause)
         drawDoorPanel(*this, door);
     // Centred a little left of the middle, clear of the meters' names at x 740.
-    // Long bound key names wrap it onto a second line before it shrinks.
+    // Long bound key names wrap it onto a second line before it shrinks. It
+    // comes and goes, so it keeps clear of the pause menu or waits.
     if (screenTime < 8.0f)
     {
         const auto keys = [&](bool shortForms) { return hubKeysHint(controls, {false, shortForms}); };
         const FittedText hint = fitKeyLine(keys, 14, 2.0f, TextBox{560.0f, 2});
-        drawFitted(hint, {456.0f, 82.0f}, 18.0f, sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);
+        placeOnHud(HudBand{}, [&] {
+            drawFitted(hint, {456.0f, 82.0f}, 18.0f, sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);
+        });
     }
     drawHeadWind(*this);
     for (int i = 0; i < localPlayerCount(); ++i)
