@@ -53,7 +53,10 @@ bool ZentTimewheel::bossWayOpen() const
 // The rule of the closed boss region, asked every frame of every local
 // player and by the fight's start: the hero stands on the boss region's
 // ground (any platform the stage builder made for it, its arena floor
-// included), or flies over a sunk bridge stone, while the way is shut.
+// included), or is in flight over a sunk bridge stone, while the way is shut.
+// A golden hero still holding Flight is in flight though the meter has run
+// dry: held keys lift him off the gate pad again on the trickle the meter
+// refills there, and that flight must not end in the gap either.
 bool ZentTimewheel::onClosedBossGround(const CharacterState& p) const
 {
     // A hero a scenario or debug tool placed there stays (play/placing.cpp).
@@ -61,7 +64,8 @@ bool ZentTimewheel::onClosedBossGround(const CharacterState& p) const
         return false;
     if (p.grounded)
         return level.bossGround(p.platform);
-    return p.flying && overSunkStone(level, p.position);
+    const bool holdsFlight = input.flightHeld && heroRow(hero).ability == AbilityGoldenWings;
+    return (p.flying || holdsFlight) && overSunkStone(level, p.position);
 }
 
 // The line names the guardians as they stand.

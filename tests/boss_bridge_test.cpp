@@ -415,6 +415,52 @@ TEST_F(BossBridgeTest, HeldFlightTowardTheSunkBridgeCostsNothing)
     }
 }
 
+// Flight's own keys held as a player holds them: Jump to rise for a while or
+// all along, ahead by the camera. After each turn-back the held keys lift the
+// hero again on a meter that has barely begun to refill; that flight runs dry
+// at once, and the hero still in the air over the stones goes back to the
+// gate pad like a flying one, never into the gap.
+TEST_F(BossBridgeTest, FlightKeysHeldWithJumpTowardTheSunkBridgeCostNothing)
+{
+    struct Hold
+    {
+        const char* name;
+        int jumpFrames;  // Jump is held for this many frames from the start
+    };
+    const Hold holds[] = {{"Jump held 0.6 s", 36}, {"Jump held all along", 60 * 12}};
+    for (const int chapter : {0, 6, 12, 19})
+        for (const Hold& hold : holds)
+        {
+            SCOPED_TRACE("chapter " + std::to_string(chapter + 1) + ", " + hold.name);
+            enterAtGatePad(chapter, 3);
+            game.scenarioNoHarm = false;
+            for (Enemy& enemy : game.level.enemies)
+                enemy.alive = false;
+            standAt(pad);
+            const int hearts = body().hearts;
+            const int falls = game.chapterPlay.falls;
+            int turnBacks = 0;
+            bool stood = false;
+            for (int frame = 0; frame < 60 * 12; ++frame)
+            {
+                PlayerInput input;
+                input.moveY = 1.0f;
+                input.flightHeld = true;
+                input.jumpPressed = frame == 0;
+                input.jumpHeld = frame < hold.jumpFrames;
+                const float before = game.hudTimers.bridgeMessageTime;
+                game.input = input;
+                game.updatePlay(frameDt);
+                turnBacks += game.hudTimers.bridgeMessageTime > before ? 1 : 0;
+                stood = stood || standsOnClosedGround();
+            }
+            EXPECT_GT(turnBacks, 0);
+            EXPECT_FALSE(stood);
+            EXPECT_EQ(body().hearts, hearts);
+            EXPECT_EQ(game.chapterPlay.falls, falls);
+        }
+}
+
 // The fight's start asks the same question: a hero standing on the boss
 // arena's floor starts nothing while one guardian stands (in the last chapter
 // not even its guard waves), and the fight once the last has fallen.
