@@ -746,7 +746,7 @@ public:
     void runScenarioMasteryScreen();
     void runScenarioClimbView();
     void standOnFifthTowerStep();            // "climbview" step 0
-    void placePlayer(const Vec3& position);  // position set, velocity zero
+    void placePlayer(const Vec3& position);  // player 1 placed there, still (placeCharacter)
     void cameraBehindPlayer();               // the camera's target at player 1 + (0, 1.4, 0)
 
     // scenario/chapter_scenarios.cpp: scenarios that check one feature of chapter play
