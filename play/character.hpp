@@ -29,7 +29,8 @@ struct CharacterState
     int platform = -1;                   // platform stood on, -1 in the air
     int lastPlatform = -1;               // last platform landed on
     bool placed = false;                 // put here by a scenario or debug tool, not by a move (see settlePlacement)
-    int placedGround = -1;               // platform the placed body first came to rest on, -1 before
+    Vec3 placedAt;                       // the point it was put at
+    int placedGround = -1;               // platform below that point it came to rest on, -1 before
     float coyoteTime = 0.0f;             // jump grace, 0.12 while grounded
     float jumpBuffer = 0.0f;             // 0.13 after a jump press
     bool jumpCut = true;                 // the jump can no longer be shortened (a ground jump clears it)

@@ -616,7 +616,7 @@ void ZentTimewheel::updatePlayer(float dt)
     const float fallSpeed = p.velocity.y;
     const bool wasGrounded = p.grounded;
     collidePlatforms(dt);
-    settlePlacement(p);
+    settlePlacement(level, p);
     if (p.grounded && !wasGrounded)
         onLanding(*this, p, wish, fallSpeed);
     // Wherever play put the hero (a landing, a lift, a respawn, a rewind),

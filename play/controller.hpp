@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct Hero;
+struct Level;
 
 // Ability kinds of the hero table.
 enum AbilityKind
@@ -70,9 +71,9 @@ void startDash(CharacterState& p, const Vec3& direction, float time, float speed
 // Landing and riding reset the air moves.
 void resetAirMoves(CharacterState& p);
 
-// After the frame's collision: a placed body keeps its mark on the platform it
-// first came to rest on and loses it on any other (play/placing.cpp).
-void settlePlacement(CharacterState& p);
+// After the frame's collision: a placed body keeps its mark on the platform
+// below the point it was put at and loses it anywhere else (play/placing.cpp).
+void settlePlacement(const Level& level, CharacterState& p);
 
 // A ballistic throw toward a point under the controller's gravity; used by
 // bounce pads and launchers.

@@ -25,41 +25,57 @@ struct SettleCase
     bool placedAfter;
 };
 
-bool placedAfter(const std::vector<int>& grounds)
+// A small stage around the point (0, 3, 0) a body is put at: platform 0 just
+// below it, 1 beside it, 2 far below it and wider, 3 far away.
+Level settleStage()
+{
+    Level level;
+    level.addPlatform(Vec3{0.0f, 0.0f, 0.0f}, 2.0f, 2.0f, 0.0f, false, 0);
+    level.addPlatform(Vec3{6.0f, 0.0f, 0.0f}, 2.0f, 2.0f, 0.0f, false, 0);
+    level.addPlatform(Vec3{0.0f, -8.0f, 0.0f}, 5.0f, 5.0f, 0.0f, false, 0);
+    level.addPlatform(Vec3{40.0f, 0.0f, 0.0f}, 2.0f, 2.0f, 0.0f, false, 0);
+    return level;
+}
+
+bool placedAfter(const Level& level, const std::vector<int>& grounds)
 {
     CharacterState p;
     p.placed = true;
+    p.placedAt = Vec3{0.0f, 3.0f, 0.0f};
     for (const int ground : grounds)
     {
         p.grounded = ground >= 0;
         p.platform = ground;
-        settlePlacement(p);
+        settlePlacement(level, p);
     }
     return p.placed;
 }
 }  // namespace
 
-TEST(SettlePlacement, TheMarkLastsOnTheFirstPlatformTheBodyRestsOn)
+TEST(SettlePlacement, TheMarkLastsOnThePlatformBelowThePlacement)
 {
+    const Level level = settleStage();
     const SettleCase cases[] = {
         {"falling still", {-1, -1, -1}, true},
-        {"put in the air, lands and stands", {-1, -1, 7, 7, 7}, true},
-        {"put on the ground, stands", {4, 4, 4}, true},
-        {"jumps and lands on the same platform", {4, 4, -1, -1, 4}, true},
-        {"walks onto the next platform", {4, 4, 5}, false},
-        {"jumps onto another platform", {4, -1, -1, 9}, false},
-        {"comes back after leaving", {4, 5, 4}, false},
-        {"lands, then falls onto a lower one", {-1, 7, -1, -1, 2}, false},
+        {"lands on the platform below and stands", {-1, -1, 0, 0, 0}, true},
+        {"lands on a wider platform further below", {-1, -1, -1, 2, 2}, true},
+        {"jumps and lands on the same platform", {0, 0, -1, -1, 0}, true},
+        {"walks onto the next platform", {0, 0, 1}, false},
+        {"jumps onto another platform", {0, -1, -1, 1}, false},
+        {"comes back after leaving", {0, 1, 0}, false},
+        {"settles, then falls onto a lower one", {-1, 0, -1, -1, 2}, false},
+        {"first rests beside the point", {-1, -1, 1, 1}, false},
+        {"first rests far away (a respawn, a teleport)", {-1, -1, 3}, false},
     };
     for (const SettleCase& c : cases)
-        EXPECT_EQ(placedAfter(c.grounds), c.placedAfter) << c.what;
+        EXPECT_EQ(placedAfter(level, c.grounds), c.placedAfter) << c.what;
 
     CharacterState walker;
-    for (const int ground : {-1, 4, 5})
+    for (const int ground : {-1, 0, 1})
     {
         walker.grounded = ground >= 0;
         walker.platform = ground;
-        settlePlacement(walker);
+        settlePlacement(level, walker);
         EXPECT_FALSE(walker.placed) << "a body nobody placed never gets the mark";
     }
 }
@@ -192,4 +208,22 @@ TEST_F(PlacingTest, PlayThatCarriesAPlacedHeroToOtherGroundEndsTheMark)
     EXPECT_EQ(turnBackLines().size(), 1u);
     const Vec3 pad = routeTop(stones - 1);
     EXPECT_LT(std::hypot(body().position.x - pad.x, body().position.z - pad.z), 3.0f) << "back on the gate pad";
+}
+
+// A body put over the void never settles: the respawn that follows its fall
+// is play's move, so the checkpoint it lands on carries no mark.
+TEST_F(PlacingTest, ARespawnAfterAPlacementIntoTheVoidEndsTheMark)
+{
+    enter(0);
+    game.placeCharacter(body(), Vec3{5000.0f, 5.0f, 5000.0f});
+    game.input = PlayerInput{};
+    bool respawned = false;
+    for (int frame = 0; frame < 60 * 10 && !(respawned && body().grounded); ++frame)
+    {
+        game.updatePlay(frameDt);
+        respawned = respawned || body().respawnDelay > 0.0f;
+    }
+    ASSERT_TRUE(respawned);
+    ASSERT_TRUE(body().grounded);
+    EXPECT_FALSE(body().placed);
 }
