@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -377,63 +378,33 @@ TEST_F(BossBridgeTest, TwoFlightsByTheTowerColumnEndOnTheGatePad)
     EXPECT_EQ(game.chapterPlay.falls, falls);
 }
 
-// Holding Flight toward the sunk stones for 12 s, in chapters of several
-// eras: each time the flight reaches the stones it ends on the gate pad;
-// never a fall, never a heart lost.
-TEST_F(BossBridgeTest, HeldFlightTowardTheSunkBridgeCostsNothing)
-{
-    for (const int chapter : {0, 4, 9, 14, 19})
-    {
-        SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
-        enterAtGatePad(chapter, 3);
-        game.scenarioNoHarm = false;
-        // The hub's walkers and the flyers by the gap are not what is tried here.
-        for (Enemy& enemy : game.level.enemies)
-            enemy.alive = false;
-        standAt(pad);
-        const int hearts = body().hearts;
-        const int falls = game.chapterPlay.falls;
-        int turnBacks = 0;
-        bool stood = false;
-        for (int frame = 0; frame < 60 * 12; ++frame)
-        {
-            PlayerInput input;
-            input.flightHeld = true;
-            input.jumpHeld = frame < 20;
-            const float before = game.hudTimers.bridgeMessageTime;
-            game.input = input;
-            game.steerWorld(ahead);
-            game.updatePlay(frameDt);
-            turnBacks += game.hudTimers.bridgeMessageTime > before ? 1 : 0;
-            stood = stood || standsOnClosedGround();
-        }
-        EXPECT_GT(turnBacks, 0);
-        EXPECT_FALSE(stood);
-        EXPECT_EQ(body().hearts, hearts);
-        EXPECT_EQ(game.chapterPlay.falls, falls);
-        EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the 4 guardians first!");
-    }
-}
-
-// Flight's own keys held as a player holds them: Jump to rise for a while or
-// all along, ahead by the camera. After each turn-back the held keys lift the
+// Flight held toward the sunk stones for 12 s, as a player holds it: steered
+// straight at the stones with Jump for a moment, or ahead by the camera with
+// Jump for a while or all along. After each turn-back the held keys lift the
 // hero again on a meter that has barely begun to refill; that flight runs dry
 // at once, and the hero still in the air over the stones goes back to the
-// gate pad like a flying one, never into the gap.
-TEST_F(BossBridgeTest, FlightKeysHeldWithJumpTowardTheSunkBridgeCostNothing)
+// gate pad like a flying one. Never a fall into the gap, never a heart lost.
+TEST_F(BossBridgeTest, FlightHeldTowardTheSunkBridgeCostsNothing)
 {
     struct Hold
     {
         const char* name;
-        int jumpFrames;  // Jump is held for this many frames from the start
+        std::vector<int> chapters;
+        bool steerAtStones;  // steered at the stones, else ahead by the camera
+        int jumpFrames;      // Jump is held for this many frames from the start
     };
-    const Hold holds[] = {{"Jump held 0.6 s", 36}, {"Jump held all along", 60 * 12}};
-    for (const int chapter : {0, 6, 12, 19})
-        for (const Hold& hold : holds)
+    const Hold holds[] = {
+        {"steered, Jump 20 frames", {0, 4, 9, 14, 19}, true, 20},
+        {"ahead, Jump held 0.6 s", {0, 6, 12, 19}, false, 36},
+        {"ahead, Jump held all along", {0, 6, 12, 19}, false, 60 * 12},
+    };
+    for (const Hold& hold : holds)
+        for (const int chapter : hold.chapters)
         {
             SCOPED_TRACE("chapter " + std::to_string(chapter + 1) + ", " + hold.name);
             enterAtGatePad(chapter, 3);
             game.scenarioNoHarm = false;
+            // The hub's walkers and the flyers by the gap are not what is tried here.
             for (Enemy& enemy : game.level.enemies)
                 enemy.alive = false;
             standAt(pad);
@@ -444,12 +415,14 @@ TEST_F(BossBridgeTest, FlightKeysHeldWithJumpTowardTheSunkBridgeCostNothing)
             for (int frame = 0; frame < 60 * 12; ++frame)
             {
                 PlayerInput input;
-                input.moveY = 1.0f;
                 input.flightHeld = true;
-                input.jumpPressed = frame == 0;
+                input.moveY = hold.steerAtStones ? 0.0f : 1.0f;
+                input.jumpPressed = !hold.steerAtStones && frame == 0;
                 input.jumpHeld = frame < hold.jumpFrames;
                 const float before = game.hudTimers.bridgeMessageTime;
                 game.input = input;
+                if (hold.steerAtStones)
+                    game.steerWorld(ahead);
                 game.updatePlay(frameDt);
                 turnBacks += game.hudTimers.bridgeMessageTime > before ? 1 : 0;
                 stood = stood || standsOnClosedGround();
@@ -458,6 +431,7 @@ TEST_F(BossBridgeTest, FlightKeysHeldWithJumpTowardTheSunkBridgeCostNothing)
             EXPECT_FALSE(stood);
             EXPECT_EQ(body().hearts, hearts);
             EXPECT_EQ(game.chapterPlay.falls, falls);
+            EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the 4 guardians first!");
         }
 }
 
