@@ -1,5 +1,6 @@
 // Texts in a hero's or an era's colour keep a readable contrast with the
 // panel they are drawn on, while the content tables keep their colours.
+#include "core/sfml_compat.hpp"
 #include "draw_log_fixture.hpp"
 #include "play/controller.hpp"
 #include "render/colour.hpp"
@@ -48,15 +49,19 @@ namespace
 // panel the text is read on.
 const DrawnItem* panelUnder(const std::vector<DrawnItem>& drawn, const DrawnItem& text)
 {
+    const float left = compat::rectLeft(text.area);
+    const float top = compat::rectTop(text.area);
+    const float right = left + compat::rectWidth(text.area);
+    const float bottom = top + compat::rectHeight(text.area);
     const DrawnItem* panel = nullptr;
-    const float right = text.area.left + text.area.width;
-    const float bottom = text.area.top + text.area.height;
     for (const DrawnItem& item : drawn)
     {
         if (&item == &text)
             break;
-        if (item.kind == 'r' && item.area.left <= text.area.left && item.area.top <= text.area.top &&
-            item.area.left + item.area.width >= right && item.area.top + item.area.height >= bottom)
+        const float itemLeft = compat::rectLeft(item.area);
+        const float itemTop = compat::rectTop(item.area);
+        if (item.kind == 'r' && itemLeft <= left && itemTop <= top &&
+            itemLeft + compat::rectWidth(item.area) >= right && itemTop + compat::rectHeight(item.area) >= bottom)
             panel = &item;
     }
     return panel;
