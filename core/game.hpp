@@ -827,6 +827,9 @@ public:
     sf::Font font;                               // the one font of all text
     mutable std::unordered_map<std::string, sf::FloatRect> measuredTexts;  // bounds by size, outline and text
     controls::Controls controls;                 // key bindings and the controls menu
+    // How every text names player 1's keys: with split screen it leaves out
+    // the keys player 2 holds, which do nothing for player 1 then.
+    controls::KeyNaming keyNaming(bool shortForms = false) const { return {splitScreen, shortForms}; }
     std::vector<std::string> fontPaths = defaultFontPaths();  // tried in order by init
     Settings settings;                           // settings.txt
     std::array<SaveSlot, slotCount> saves;       // slot1..3.txt

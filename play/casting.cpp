@@ -38,7 +38,7 @@ Vec3 flatAim(const Vec3& aim, float facing)
 
 std::string ZentTimewheel::playerOneKeyText(int action) const
 {
-    return controls.keyText(action, {}, {splitScreen});
+    return controls.keyText(action, {}, keyNaming());
 }
 
 void ZentTimewheel::showNotice(const std::string& text)

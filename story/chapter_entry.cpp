@@ -139,8 +139,8 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
     }
     facts.caseTitle = caseTable()[chapter].title;
     facts.eraName = eraTable()[std::clamp(level.era, 0, eraCount - 1)].name;
-    facts.spellKeys = spellKeysSpoken(controls);
-    facts.bookKey = spellBookKeySpoken(controls);
+    facts.spellKeys = spellKeysSpoken(controls, keyNaming());
+    facts.bookKey = spellBookKeySpoken(controls, keyNaming());
     for (const RadioLine& line : chapterEntryLines(facts))
         pushRadio(line.speaker, line.text);
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -209,6 +210,63 @@ TEST_F(KeyTexts, EveryTextNamesTheKeysBoundNow)
                 << row.name << (rebound ? " rebound" : " at the defaults") << ": wanted " << wanted << " in\n"
                 << text;
         }
+    }
+}
+
+// With split screen player 2 holds its keys (the arrows, Right Ctrl, Right
+// Shift, Enter, Delete, Page Down, Num 0 to Num 6) and they do nothing for
+// player 1: a text for player 1 names player 1's other key. Every action is
+// bound to one of player 2's keys first and a key of its own second.
+TEST_F(KeyTexts, SplitScreenTextsNamePlayerOnesOwnKeys)
+{
+    namespace K = key;
+    const int playerTwoKeys[] = {K::Up,      K::Down,    K::Left,    K::Right,   K::RControl, K::RShift,
+                                 K::Enter,   K::Delete,  K::PageDown, K::Numpad0, K::Numpad1, K::Numpad2,
+                                 K::Numpad3, K::Numpad4, K::Numpad5, K::Numpad6};
+    struct Row
+    {
+        const char* name;
+        std::function<std::string()> text;
+        std::string wanted;  // found within the text
+    };
+    const auto hubFrame = [&]
+    {
+        game.enterHourkeep();
+        game.screen = Screen::Play;
+        game.screenTime = 1.0f;
+        drawn.clear();
+        game.drawScreenOverlay();
+        return drawnTexts();
+    };
+    const auto multiPage = [&]
+    {
+        playWithMagic();
+        game.switchScreen(Screen::SpellBook);
+        game.selectedButton = 11;
+        drawn.clear();
+        game.drawScreenOverlay();
+        return drawnTexts();
+    };
+    const Row rows[] = {
+        {"hub key line", hubFrame, "F1 F3 F2 F4 move F5 jump Insert Home End cast spells Right Alt Spell Book"},
+        {"Multiversal banner", [&] { return bannerFrame(); }, "are in your Spell Book (Right Alt)"},
+        {"Multi description", multiPage, "Multi charges: press Page Up."},
+        {"chapter radio", [&] { return chapterRadio(); }, "Press Right Alt to carry it in your Spell Book."},
+        {"special stage", [&] { return specialStageFrame(); }, "F3 / F4 to steer, F5 to jump."},
+    };
+    for (const Row& row : rows)
+    {
+        game.controls = controls::Controls{};
+        controls::registerActions(game.controls);
+        bindEveryActionAnew(game.controls);
+        for (int action = 0; action < controls::ActionCount; ++action)
+        {
+            std::array<int, 3>& keys = game.controls.bindings[static_cast<std::size_t>(action)].keys;
+            keys = {playerTwoKeys[action % 16], keys[0], -1};
+        }
+        game.splitScreen = true;
+        const std::string text = row.text();
+        EXPECT_NE(text.find(row.wanted), std::string::npos) << row.name << ": wanted " << row.wanted << " in\n" << text;
     }
 }
 

@@ -1374,10 +1374,10 @@ TEST_F(ScreenLayoutTest, FrozenHudKeepsClearOfItsMenu)
          [&]
          {
              for (controls::Binding& binding : g.controls.bindings)
-                 binding.keys = {key::RShift, key::RControl, key::Backspace};
+                 binding.keys = {key::LShift, key::LControl, key::PageDown};
              g.screenTime = 1.0f;
          },
-         "Right Shift"},
+         "Left Shift"},
         {"chapter title", InChapter, [&] { g.chapterPlay.playTime = 2.0f; }, "Chapter 5"},
         {"era hint", InChapter, [&] { g.chapterPlay.playTime = 5.0f; }, nullptr},
         {"time stopped", InChapter, [&] { g.spellEffects.timeStopTime = 2.0f; }, "Time stopped"},

@@ -192,7 +192,7 @@ std::string slotKey(const ZentTimewheel& game, const MagicLayout& layout, int pl
 {
     if (game.splitScreen && player == 1)
         return std::to_string(layout.firstKey + slot);
-    return spellSlotKey(game.controls, slot, {game.splitScreen, shortForms});
+    return spellSlotKey(game.controls, slot, game.keyNaming(shortForms));
 }
 
 void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, int player, const CharacterState& state)
@@ -253,7 +253,7 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
         // lines (a narrow split-screen box, a long key), the glyph above it
         // rises and shrinks to keep clear of them.
         const auto castKey = [&](bool shortForms)
-        { return game.controls.keyText(controls::Cast, {}, {game.splitScreen, shortForms}) + ": Multi"; };
+        { return game.controls.keyText(controls::Cast, {}, game.keyNaming(shortForms)) + ": Multi"; };
         const FittedText label = game.fitKeyLine(castKey, 11, 1.0f, TextBox{room, 2});
         const float labelTop = slotNameTop - slotNamePitch * static_cast<float>(label.lines.size() - 1);
         const float radius = label.lines.size() > 1 ? (labelTop - 1.0f - 475.0f) / 2.0f : 14.0f;
@@ -314,7 +314,7 @@ void ZentTimewheel::drawMultiversalBanner()
                                                              sf::Color(70, 150, 255, alpha), 4.0f,
                                                              sf::Color(0, 0, 30, alpha));
                           drawColumnText("Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (" +
-                                             spellBookKeySpoken(controls) + ")",
+                                             spellBookKeySpoken(controls, keyNaming()) + ")",
                                          202.0f + extra, 18, sf::Color(220, 235, 255, alpha), 2.0f,
                                          sf::Color(0, 0, 0, alpha));
                       });

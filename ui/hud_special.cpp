@@ -40,10 +40,11 @@ std::string bindingKeysText(const controls::Binding& binding, bool shortForms)
     return text.empty() ? "(none)" : text;
 }
 
-std::string specialStageHelp(const controls::Controls& table)
+std::string specialStageHelp(const controls::Controls& table, controls::KeyNaming naming)
 {
-    return table.keyText(controls::Left, {key::Left}) + " / " + table.keyText(controls::Right, {key::Right}) +
-           " to steer, " + table.keyText(controls::Jump) + " to jump. Gather orbs, dodge the pruning mines!";
+    return table.keyText(controls::Left, {key::Left}, naming) + " / " +
+           table.keyText(controls::Right, {key::Right}, naming) + " to steer, " +
+           table.keyText(controls::Jump, {}, naming) + " to jump. Gather orbs, dodge the pruning mines!";
 }
 
 std::string nextGateText(const SpecialStageRun& run)
@@ -83,7 +84,7 @@ void ZentTimewheel::drawSpecialStageHud()
                            3.0f, shadow);
     }
     if (screenTime < 4.0f)
-        drawText(specialStageHelp(controls), {480.0f, 476.0f}, 15,
+        drawText(specialStageHelp(controls, keyNaming()), {480.0f, 476.0f}, 15,
                  sf::Color(255, 255, 255, 220), alignCentre, 2.0f, shadow);
 }
 

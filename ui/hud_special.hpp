@@ -11,7 +11,7 @@
 std::string bindingKeysText(const controls::Binding& binding, bool shortForms = false);
 
 // The special stage's opening help line, naming the steering and jump keys.
-std::string specialStageHelp(const controls::Controls& table);
+std::string specialStageHelp(const controls::Controls& table, controls::KeyNaming naming = {});
 
 // "Gate n: k orbs" for the next gate, or empty once all three are passed.
 std::string nextGateText(const SpecialStageRun& run);

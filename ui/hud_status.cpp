@@ -192,7 +192,7 @@ void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, 
     {
         const auto prompt = [&](bool shortForms)
         {
-            return "Press " + game.controls.keyText(controls::Transform, {}, {game.splitScreen, shortForms}) +
+            return "Press " + game.controls.keyText(controls::Transform, {}, game.keyNaming(shortForms)) +
                    " for the Timeless Form";
         };
         game.drawFitted(game.fitKeyLine(prompt, 13, 2.0f, TextBox{room, 1}), {layout.ox + 28.0f, 452.0f}, 0.0f,
@@ -339,7 +339,7 @@ void ZentTimewheel::drawHubHud()
     // comes and goes, so it keeps clear of the pause menu or waits.
     if (screenTime < 8.0f)
     {
-        const auto keys = [&](bool shortForms) { return hubKeysHint(controls, {false, shortForms}); };
+        const auto keys = [&](bool shortForms) { return hubKeysHint(controls, keyNaming(shortForms)); };
         const FittedText hint = fitKeyLine(keys, 14, 2.0f, TextBox{560.0f, 2});
         placeOnHud(HudBand{}, [&] {
             drawFitted(hint, {456.0f, 82.0f}, 18.0f, sf::Color(255, 255, 255, 170), alignCentre, 2.0f, outline);

@@ -89,14 +89,25 @@ std::string spellBookKeysHint(const Controls& table)
     return spellBookKeysHint(table, {});
 }
 
+std::string spellKeysSpoken(const Controls& table, KeyNaming naming)
+{
+    return spellSlotKey(table, 0, naming) + ", " + spellSlotKey(table, 1, naming) + " and " +
+           spellSlotKey(table, 2, naming);
+}
+
+std::string spellBookKeySpoken(const Controls& table, KeyNaming naming)
+{
+    return table.keyText(SpellBook, {}, naming);
+}
+
 std::string spellKeysSpoken(const Controls& table)
 {
-    return spellSlotKey(table, 0) + ", " + spellSlotKey(table, 1) + " and " + spellSlotKey(table, 2);
+    return spellKeysSpoken(table, {});
 }
 
 std::string spellBookKeySpoken(const Controls& table)
 {
-    return table.keyText(SpellBook);
+    return spellBookKeySpoken(table, {});
 }
 
 namespace
@@ -113,13 +124,13 @@ std::string replaceFirst(std::string text, const std::string& from, const std::s
 
 } // namespace
 
-std::string withBoundSpellKeys(const Controls& table, const std::string& description)
+std::string withBoundSpellKeys(const Controls& table, const std::string& description, KeyNaming naming)
 {
-    std::string text = replaceFirst(description, "press R", "press " + table.keyText(Cast));
+    std::string text = replaceFirst(description, "press R", "press " + table.keyText(Cast, {}, naming));
     for (int slot = 0; slot < 3; ++slot)
     {
         const std::string number = std::to_string(slot + 1);
-        text = replaceFirst(text, "(key " + number + ")", "(key " + spellSlotKey(table, slot) + ")");
+        text = replaceFirst(text, "(key " + number + ")", "(key " + spellSlotKey(table, slot, naming) + ")");
     }
     return text;
 }

@@ -14,7 +14,8 @@ std::string spellSlotKey(const controls::Controls& table, int slot, controls::Ke
 // A Spell Book text that names keys, naming the keys bound now: "press R"
 // (the Cast key, which casts a charged Multi) and "(key 1)" to "(key 3)" (the
 // spell slots' keys, which cast the surge spells).
-std::string withBoundSpellKeys(const controls::Controls& table, const std::string& description);
+std::string withBoundSpellKeys(const controls::Controls& table, const std::string& description,
+                               controls::KeyNaming naming = {});
 
 // Chapter 0's key line, player 1's line of it with split screen (player 1's
 // keys leave out those player 2 holds), the hub's, the Spell Book's, and the
@@ -30,4 +31,6 @@ std::string hubKeysHint(const controls::Controls& table, controls::KeyNaming nam
 std::string spellBookKeysHint(const controls::Controls& table);
 std::string spellBookKeysHint(const controls::Controls& table, controls::KeyNaming naming);
 std::string spellKeysSpoken(const controls::Controls& table);
+std::string spellKeysSpoken(const controls::Controls& table, controls::KeyNaming naming);
 std::string spellBookKeySpoken(const controls::Controls& table);
+std::string spellBookKeySpoken(const controls::Controls& table, controls::KeyNaming naming);

@@ -184,7 +184,7 @@ std::string carriedKeys(const ZentTimewheel& game, int spell, bool shortForms)
             continue;
         if (!keys.empty())
             keys += ' ';
-        keys += spellSlotKey(game.controls, slot, {game.splitScreen, shortForms});
+        keys += spellSlotKey(game.controls, slot, game.keyNaming(shortForms));
     }
     return keys;
 }
@@ -223,7 +223,7 @@ void ZentTimewheel::drawSpellBookTitle()
     const auto keyLine = [&](bool shortForms)
     {
         return "Pick a slot below, then a spell to carry in it.     " +
-               spellBookKeysHint(controls, {splitScreen, shortForms});
+               spellBookKeysHint(controls, keyNaming(shortForms));
     };
     FittedText keys = fitToBox(keyLine(false), 13, 1.5f, TextBox{880.0f, 1});
     const bool wraps = keys.size < 13 || keys.cut;
@@ -268,7 +268,7 @@ void ZentTimewheel::drawSpellDetail(int spell)
                alignLeft, 2.0f, textShadow);
     const float descriptionTop = detailTop + 30.0f;
     const float pitch = 16.0f;
-    const FittedText lines = fitToBox(withBoundSpellKeys(controls, row.description), 14, 1.0f,
+    const FittedText lines = fitToBox(withBoundSpellKeys(controls, row.description, keyNaming()), 14, 1.0f,
                                       TextBox{std::min(640.0f, textRight - 76.0f), 3});
     drawFitted(lines, {76.0f, descriptionTop}, pitch, sf::Color::White, alignLeft, 1.0f, textShadow);
     const float footTop = detailTop + 80.0f;
