@@ -138,37 +138,82 @@ struct RawHost
 
 } // namespace
 
-TEST(HostilePeers, HostDropsAPeerThatAnnouncesAHugePacketBeforeKeepingItsBody)
+// Before its welcome a connection may announce no packet longer than the
+// longest hello: a longer one is dropped at its size, whatever it streams.
+TEST(HostilePeers, HostDropsAPeerThatAnnouncesMoreThanAHelloBeforeKeepingItsBody)
+{
+    const std::uint32_t sizes[] = {0x80000000u, static_cast<std::uint32_t>(maxTcpPacket),
+                                   static_cast<std::uint32_t>(maxHelloBytes + 1)};
+    for (const std::uint32_t announced : sizes)
+    {
+        Session host;
+        useTestPorts(host, freePort());
+        ASSERT_TRUE(host.host(false, "Hanna", 0));
+
+        sf::TcpSocket peer;
+        ASSERT_TRUE(connectBarePeer(peer, host));
+        const long before = residentKilobytes();
+
+        // The size, then as much body as the host takes in a second, all
+        // but its last byte at most.
+        Bytes header;
+        ByteWriter(header).u32(announced);
+        ASSERT_EQ(peer.send(header.data(), header.size()), sf::Socket::Status::Done);
+        peer.setBlocking(false);
+        const Bytes chunk(65536, 0x41);
+        std::size_t streamed = 0;
+        bool refused = false;
+        const auto until = Clock::now() + std::chrono::seconds(1);
+        while (Clock::now() < until && !refused)
+        {
+            std::size_t sent = 0;
+            const std::size_t left = std::min<std::size_t>(chunk.size(), announced - 1 - streamed);
+            const sf::Socket::Status status = (left == 0) ? sf::Socket::Status::NotReady : peer.send(chunk.data(), left, sent);
+            streamed += sent;
+            refused = status == sf::Socket::Status::Disconnected || status == sf::Socket::Status::Error;
+            host.update(0.0f);  // no time passes: it is not dropped for its silence
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(host.conns.empty()) << announced << " bytes announced: the peer is dropped at its size";
+        EXPECT_LT(residentKilobytes() - before, 512L) << announced << " bytes announced, " << streamed << " streamed";
+        EXPECT_EQ(host.players.size(), 1u);
+    }
+}
+
+// The longest hello a guest sends is welcomed, and once welcomed a guest's
+// packets may be as long as any.
+TEST(HostilePeers, TheLongestHelloIsWelcomedAndLongerPacketsFollowIt)
 {
     Session host;
     useTestPorts(host, freePort());
     ASSERT_TRUE(host.host(false, "Hanna", 0));
-
     sf::TcpSocket peer;
     ASSERT_TRUE(connectBarePeer(peer, host));
-    const long before = residentKilobytes();
 
-    // 2^31 bytes announced, then as much body as the host takes in a second.
-    Bytes header;
-    ByteWriter(header).u32(0x80000000u);
-    ASSERT_EQ(peer.send(header.data(), header.size()), sf::Socket::Status::Done);
+    const Bytes hello = writeHello({protocolVersion, gameId, std::string(maxNameBytes, 'N'), 3});
+    ASSERT_EQ(hello.size(), maxHelloBytes);
+    const Bytes helloWire = tcpPacket(hello);
+    ASSERT_EQ(peer.send(helloWire.data(), helloWire.size()), sf::Socket::Status::Done);
+    ASSERT_TRUE(tickUntil([&] { return host.players.size() == 2; }, {&host}));
+    EXPECT_EQ(host.players[1].name, std::string(maxNameBytes, 'N'));
+
+    // A packet at the cap, of a kind the host ignores.
+    const Bytes large = tcpPacket(Bytes(maxTcpPacket, 0));
     peer.setBlocking(false);
-    const Bytes chunk(65536, 0x41);
     std::size_t streamed = 0;
-    bool refused = false;
-    const auto until = Clock::now() + std::chrono::seconds(1);
-    while (Clock::now() < until && !refused)
+    for (int i = 0; i < 1000 && streamed < large.size(); ++i)
     {
         std::size_t sent = 0;
-        const sf::Socket::Status status = peer.send(chunk.data(), chunk.size(), sent);
+        static_cast<void>(peer.send(large.data() + streamed, large.size() - streamed, sent));
         streamed += sent;
-        refused = status == sf::Socket::Status::Disconnected || status == sf::Socket::Status::Error;
-        host.update(0.01f);
+        host.update(0.001f);
     }
-    EXPECT_TRUE(host.conns.empty()) << "the peer is dropped at its size";
-    EXPECT_LT(residentKilobytes() - before, static_cast<long>(maxTcpPacket / 1024) + 512)
-        << streamed << " bytes streamed";
-    EXPECT_EQ(host.players.size(), 1u);
+    ASSERT_EQ(streamed, large.size());
+    for (int i = 0; i < 20; ++i)
+        host.update(0.001f);
+    ASSERT_EQ(host.conns.size(), 1u);
+    EXPECT_FALSE(host.conns[0]->broken);
+    EXPECT_EQ(host.players.size(), 2u);
 }
 
 TEST(HostilePeers, GuestLeavesAHostThatAnnouncesAHugePacket)
@@ -490,6 +535,15 @@ std::vector<std::string> loopbackAddresses(int first, int count)
     return addresses;
 }
 
+// `count` loopback addresses in 127.2.0.0/16, none of the guest's or the host's.
+std::vector<std::string> manyLoopbackAddresses(int count)
+{
+    std::vector<std::string> addresses;
+    for (int i = 0; i < count; ++i)
+        addresses.push_back("127.2." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250));
+    return addresses;
+}
+
 // At 60 frames a second the host takes hundreds of new connections in one
 // frame. No flood keeps out a guest whose hello arrives, whether it comes
 // from the guest's own address or from sixteen others: connections that
@@ -559,8 +613,9 @@ namespace
 // Connections opened at a steady pace from the source addresses in turn and
 // each held until the host closes it, until the flood goes out of scope:
 // silent ones say nothing; slow ones send a hello a byte every 0.3 s and
-// never its last. Like ConnectionFlood's they go to another of the host's
-// loopback addresses than the guest's.
+// never its last; part-read ones announce a packet of the largest size
+// there is and send all of it but its last byte. Like ConnectionFlood's
+// they go to another of the host's loopback addresses than the guest's.
 class PacedFlood
 {
 public:
@@ -568,6 +623,7 @@ public:
     {
         Silent,
         SlowHello,
+        PartBody,
     };
 
     PacedFlood(Kind floodKind, std::vector<std::string> sources, unsigned short lobbyPort, double perSecond)
@@ -597,7 +653,8 @@ private:
 
     void run()
     {
-        const Bytes hello = tcpPacket(writeHello({2, "zenttimewheel", "Slow", 1}));
+        const Bytes hello = (kind == PartBody) ? tcpPacket(Bytes(maxTcpPacket, 0))
+                                               : tcpPacket(writeHello({2, "zenttimewheel", "Slow", 1}));
         std::vector<Held> held;
         std::size_t next = 0;
         auto due = Clock::now();
@@ -626,10 +683,18 @@ private:
             ::close(connection.fd);
     }
 
-    // Sends the next byte when it is due; closes a connection the host closed.
+    // Sends the next byte when it is due, or a part-read body as fast as the
+    // host takes it; closes a connection the host closed.
     void keepUp(Held& connection, const Bytes& hello)
     {
         bool closed = false;
+        if (kind == PartBody && connection.sent + 1 < hello.size())
+        {
+            const ssize_t sent = ::send(connection.fd, hello.data() + connection.sent, hello.size() - 1 - connection.sent,
+                                        MSG_NOSIGNAL | MSG_DONTWAIT);
+            closed = sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+            connection.sent += static_cast<std::size_t>(std::max<ssize_t>(sent, 0));
+        }
         if (kind == SlowHello && Clock::now() - connection.last > std::chrono::milliseconds(300) &&
             connection.sent + 1 < hello.size())
         {
@@ -695,54 +760,117 @@ bool joinWithLateHello(Session& host, double delay)
     return welcomed;
 }
 
-// A guest whose hello comes up to a second late still joins while the port
-// is flooded at the game's frame pace, by silent connections or by ones
-// that dribble out a hello, from the guest's own address or from sixteen
-// others. The own address floods at 100 connections a second, within what
-// one address may open and still leave its guest room; the others at 400,
-// more than the table holds inside their windows, so the guest's place comes
-// from an address holding more. Each flood runs until the host's table of
-// waiting connections is full before the guests come. ZENT_LATE_HELLO_JOINS
-// sets the joins tried per delay and ZENT_FLOOD_RATE every flood's pace, for
-// measuring by hand.
-void joinWithLateHellosUnderFloods()
+// Runs the host alone at the game's pace for `seconds`; its mean update
+// time in milliseconds.
+double meanUpdateMilliseconds(Session& host, double seconds)
+{
+    const auto frame = std::chrono::microseconds(16667);
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto next = Clock::now();
+    double total = 0.0;
+    int frames = 0;
+    while (Clock::now() < end)
+    {
+        const auto start = Clock::now();
+        host.update(1.0f / 60.0f);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ++frames;
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    return frames > 0 ? total / frames : 0.0;
+}
+
+struct LateHelloRow
+{
+    PacedFlood::Kind kind;
+    std::string name;
+    std::vector<std::string> sources;
+    double perSecond;
+    std::vector<double> delays;  // seconds the guest's hello is late
+    int tries;                   // joins tried per delay
+};
+
+// For measuring by hand, ZENT_FLOOD_SOURCES replaces the table by one flood
+// from that many addresses (1: the guest's own) of the kind ZENT_FLOOD_KIND
+// names (silent, slow or part), at ZENT_FLOOD_RATE a second, with hellos on
+// time and 0.5 s late; ZENT_LATE_HELLO_JOINS sets the joins tried per delay
+// in every row.
+std::vector<LateHelloRow> lateHelloRows()
 {
     const char* joinsText = std::getenv("ZENT_LATE_HELLO_JOINS");
     const char* rateText = std::getenv("ZENT_FLOOD_RATE");
-    const int tries = joinsText ? std::max(1, std::atoi(joinsText)) : 1;
-    struct Row
+    const char* sourcesText = std::getenv("ZENT_FLOOD_SOURCES");
+    std::vector<LateHelloRow> rows = {
+        {PacedFlood::Silent, "silent, the guest's own address", {"127.0.0.1"}, 100.0, {0.3, 0.5, 1.0}, 1},
+        {PacedFlood::SlowHello, "slow hellos, the guest's own address", {"127.0.0.1"}, 100.0, {0.3, 0.5, 1.0}, 1},
+        {PacedFlood::Silent, "silent, 16 other addresses", loopbackAddresses(2, 16), 400.0, {0.3, 0.5, 1.0}, 1},
+        {PacedFlood::SlowHello, "slow hellos, 16 other addresses", loopbackAddresses(2, 16), 400.0, {0.3, 0.5, 1.0}, 1},
+        {PacedFlood::Silent, "silent, the guest's own address, fast", {"127.0.0.1"}, 400.0, {0.5}, 8},
+        {PacedFlood::Silent, "silent, 300 other addresses", manyLoopbackAddresses(300), 400.0, {0.0}, 8},
+        {PacedFlood::PartBody, "part-read bodies, 16 other addresses", loopbackAddresses(2, 16), 400.0, {0.5}, 2},
+    };
+    if (sourcesText)
     {
-        PacedFlood::Kind kind;
-        const char* name;
-        std::vector<std::string> sources;
-        double perSecond;
-    };
-    const std::vector<Row> rows = {
-        {PacedFlood::Silent, "silent, the guest's own address", {"127.0.0.1"}, 100.0},
-        {PacedFlood::SlowHello, "slow hellos, the guest's own address", {"127.0.0.1"}, 100.0},
-        {PacedFlood::Silent, "silent, 16 other addresses", loopbackAddresses(2, 16), 400.0},
-        {PacedFlood::SlowHello, "slow hellos, 16 other addresses", loopbackAddresses(2, 16), 400.0},
-    };
-    for (const Row& row : rows)
+        const int sources = std::max(1, std::atoi(sourcesText));
+        const std::string kind = std::getenv("ZENT_FLOOD_KIND") ? std::getenv("ZENT_FLOOD_KIND") : "silent";
+        const PacedFlood::Kind floodKind = (kind == "part") ? PacedFlood::PartBody
+                                           : (kind == "slow") ? PacedFlood::SlowHello
+                                                              : PacedFlood::Silent;
+        rows = {{floodKind, kind + ", " + std::to_string(sources) + " address(es)",
+                 sources == 1 ? std::vector<std::string>{"127.0.0.1"} : manyLoopbackAddresses(sources), 400.0,
+                 {0.0, 0.5}, 1}};
+    }
+    for (LateHelloRow& row : rows)
+    {
+        row.perSecond = rateText ? std::atof(rateText) : row.perSecond;
+        row.tries = joinsText ? std::max(1, std::atoi(joinsText)) : row.tries;
+    }
+    return rows;
+}
+
+// A guest whose hello comes late still joins while the port is flooded at
+// the game's frame pace, by silent connections, by ones that dribble out a
+// hello or by ones that stop one byte short of the largest packet, from the
+// guest's own address or from others. Every waiting connection keeps its
+// place until the table has taken as many after it, 2.56 s at 100 a second
+// and 0.64 s at 400; a flood from addresses other than the guest's gives
+// its place to it sooner. Each flood runs until the host's table of waiting
+// connections is full, or a table's worth have come and gone, before the
+// guests come; meanwhile the host's memory grows by no more than a few
+// hellos' worth per connection.
+void joinWithLateHellosUnderFloods()
+{
+    for (const LateHelloRow& row : lateHelloRows())
     {
         Session host;
         useTestPorts(host, freePort());
         ASSERT_TRUE(host.host(false, "Hanna", 0));
-        const double perSecond = rateText ? std::atof(rateText) : row.perSecond;
-        PacedFlood flood(row.kind, row.sources, lobbyPort(host), perSecond);
-        runFrames({&host}, [&] { return host.conns.size() >= static_cast<std::size_t>(maxWaitingConns); }, 4.0);
+        const long memoryBefore = residentKilobytes();
+        PacedFlood flood(row.kind, row.sources, lobbyPort(host), row.perSecond);
+        runFrames({&host},
+                  [&] {
+                      return host.conns.size() >= static_cast<std::size_t>(maxWaitingConns) ||
+                             flood.opened() >= 2L * maxWaitingConns;
+                  },
+                  4.0);
+        const double updateMilliseconds = meanUpdateMilliseconds(host, 0.5);
+        const long grown = residentKilobytes() - memoryBefore;
+        EXPECT_LT(grown, 8192L) << row.name << ": kilobytes the host grew by";
+        std::printf("%s at %.0f a second: host grew by %ld KiB, mean update %.2f ms\n", row.name.c_str(),
+                    row.perSecond, grown, updateMilliseconds);
 
-        for (const double delay : {0.3, 0.5, 1.0})
+        for (const double delay : row.delays)
         {
             int joins = 0;
-            for (int i = 0; i < tries; ++i)
+            for (int i = 0; i < row.tries; ++i)
             {
                 joins += joinWithLateHello(host, delay) ? 1 : 0;
                 runFrames({&host}, [&] { return host.players.size() == 1; }, 2.0);
             }
-            EXPECT_EQ(joins, tries) << row.name << ", hello " << delay << " s late";
+            EXPECT_EQ(joins, row.tries) << row.name << ", hello " << delay << " s late";
             std::printf("%s at %.0f a second, hello %.1f s late: %d/%d joins (%zu connections at the host)\n",
-                        row.name, perSecond, delay, joins, tries, host.conns.size());
+                        row.name.c_str(), row.perSecond, delay, joins, row.tries, host.conns.size());
         }
     }
 }

@@ -134,7 +134,7 @@ bool Conn::takeMessage(sf::Packet& packet)
     return true;
 }
 
-// Reads the 4-byte size, checks it against the cap, then the body as it
+// Reads the 4-byte size, checks it against `bodyLimit`, then the body as it
 // arrives; the body never holds more than the peer has really sent.
 bool Conn::receivePacket(sf::Packet& packet)
 {
@@ -175,7 +175,7 @@ bool Conn::receivePacket(sf::Packet& packet)
                 if (headerRead < tcpHeaderBytes)
                     continue;
                 bodySize = ByteReader(header.data(), header.size()).u32();
-                if (bodySize > maxTcpPacket)
+                if (bodySize > bodyLimit)
                 {
                     broken = true;
                     return false;

@@ -78,7 +78,6 @@ inline constexpr float poseSnapAge = 1.0f;       // an older pose jumps instead 
 inline constexpr float poseSnapDistance = 12.0f; // world units, summed over the axes
 inline constexpr int maxWaitingConns = 256;      // TCP connections waiting to say hello, all addresses
 inline constexpr int maxAcceptsPerFrame = 256;   // new TCP connections taken in one frame
-inline constexpr float helloWindow = 1.5f;       // seconds from its accept a new connection keeps its place
 inline constexpr float helloTimeout = 5.0f;      // seconds a new connection has for its hello
 inline constexpr float refusalLinger = 1.0f;     // seconds a refusal may take to go out
 inline constexpr float goodbyeSendLimit = 0.2f;  // seconds a leaving guest waits for its Bye to go out

@@ -52,38 +52,35 @@ void Session::updateHost(float dt)
     flushTcp();
 }
 
-// A connection waits unaccepted until its whole hello has come. Each has the
-// same window, `helloWindow` from its accept, in which it is never closed for
-// being slower than others; past it, it may wait on while there is room,
-// up to `helloTimeout`. At most `maxWaitingConns` wait, so a flood cannot use
-// up the game's open files: with the players and what was refused in this
-// frame the host holds under 600 sockets, below the usual limit of 1024, and
-// at most 32 MiB of half-read bodies (`maxTcpPacket` each).
+// A connection waits unaccepted until its whole hello has come, for at most
+// `helloTimeout` from its accept. At most `maxWaitingConns` wait, so a flood
+// cannot use up the game's open files: with the players and what was refused
+// in this frame the host holds under 600 sockets, below the usual limit of
+// 1024. Until its welcome a connection keeps no body longer than a hello
+// (`maxHelloBytes`), so a full table holds about 12 KiB of half-read hellos
+// and a peer that announces a longer one is closed unread: a flood of
+// part-read bodies grows the host by no more than a silent one does.
 //
 // Room for a new connection, when the table is full, after every waiting one
 // has been read once this frame (a whole hello is answered, a peer that has
-// closed goes on its own):
-//   1. the waiting connection longest past its window gives up its place;
-//   2. else the newest of the address holding the most, when that address
-//      holds at least two more than the newcomer's;
-//   3. else the newcomer is closed. An older connection inside its window is
-//      never closed for it.
-// A victim is read once more before it is closed: if its hello has come,
-// it is answered instead.
+// closed goes on its own): the address holding the most waiting connections,
+// the newcomer counted, gives up its oldest; when several hold as many, the
+// oldest of all of theirs goes. The victim is read once more before it is
+// closed: if its hello has come, it is answered instead. The newcomer is
+// never the one closed, and no connection is closed while an older one of
+// an address holding as many waits, silent or part-way through a hello.
 //
-// Why a guest whose hello comes within the window always gets in:
-// - Flood from other addresses. The guest's address holds its one
-//   connection, so rule 2 never takes it (another address would have to
-//   hold two fewer than none), and rule 1 not before its window ends. It
-//   finds room by rule 2 unless every waiting connection comes from a
-//   different address, which takes `maxWaitingConns` addresses.
-// - Flood from the guest's own address of fewer than `maxWaitingConns` /
-//   `helloWindow` (170) new connections a second. Fewer connections than the
-//   table holds are then inside their windows, so a full table always has one
-//   past it: rule 1 makes room for the guest, and takes others before it
-//   until the guest's window ends.
-// Rule 2 does not swing back: after it the newcomer's address still holds no
-// more than the other, which therefore cannot take the place back.
+// What this gives a guest whose hello is on its way:
+// - Alone on its address, it is closed only when no address holds more
+//   than one connection, which takes `maxWaitingConns` addresses; even then
+//   it keeps its place until the table has taken that many after it
+//   (0.64 s at 400 new connections a second).
+// - Sharing its address with a flood, its address gives up its oldest
+//   first, so the guest keeps its place at least until as many new
+//   connections as the table holds have come after it (2.56 s at 100 a
+//   second, 0.64 s at 400); floods from other addresses only lengthen that.
+// The rule does not swing: the newcomer's address ends up holding no more
+// than the victim's held before, so no later newcomer takes it back for it.
 void Session::acceptConnections()
 {
     if (portIndex < 0)
@@ -96,6 +93,7 @@ void Session::acceptConnections()
             return;
         fresh->socket.setBlocking(false);
         fresh->address = peerAddress(fresh->socket);
+        fresh->bodyLimit = maxHelloBytes;
         conns.push_back(std::move(fresh));
         Conn& conn = *conns.back();
         readGuest(conn, 1);
@@ -115,42 +113,20 @@ bool isWaiting(const Conn& conn)
     return !conn.isRelay() && conn.playerId < 0 && !conn.closing && !conn.broken;
 }
 
-// Rule 1: the waiting connection longest past its window, or none. A waiting
-// connection's `idle` counts from its accept: only a hello, which ends the
-// wait, counts as life before it.
-Conn* overdueConn(const std::vector<std::unique_ptr<Conn>>& conns)
-{
-    Conn* oldest = nullptr;
-    for (const std::unique_ptr<Conn>& conn : conns)
-        if (isWaiting(*conn) && conn->idle > helloWindow && (!oldest || conn->idle > oldest->idle))
-            oldest = conn.get();
-    return oldest;
-}
-
-// Rule 2: the newest connection of the address holding the most, when it
-// holds at least two more than the newcomer's; or none.
-Conn* surplusConn(const std::vector<std::unique_ptr<Conn>>& conns, const Conn& newcomer)
+// The oldest waiting connection, the newcomer aside, of an address holding
+// the most waiting connections (the newcomer counted); none when the
+// newcomer waits alone. The connections stand in the order they were
+// accepted, so the first that qualifies is the oldest.
+Conn* roomGiver(const std::vector<std::unique_ptr<Conn>>& conns, const Conn& newcomer)
 {
     std::unordered_map<std::uint32_t, long> held;
+    long most = 0;
     for (const std::unique_ptr<Conn>& conn : conns)
-        if (conn.get() != &newcomer && isWaiting(*conn))
-            ++held[conn->address];
-    const long mine = held[newcomer.address];
-    std::uint32_t most = newcomer.address;
-    long mostHeld = mine;
-    for (const auto& [address, count] : held)
-    {
-        if (count > mostHeld)
-        {
-            most = address;
-            mostHeld = count;
-        }
-    }
-    if (mostHeld < mine + 2)
-        return nullptr;
-    for (auto conn = conns.rbegin(); conn != conns.rend(); ++conn)
-        if (conn->get() != &newcomer && isWaiting(**conn) && (*conn)->address == most)
-            return conn->get();
+        if (isWaiting(*conn))
+            most = std::max(most, ++held[conn->address]);
+    for (const std::unique_ptr<Conn>& conn : conns)
+        if (conn.get() != &newcomer && isWaiting(*conn) && held[conn->address] == most)
+            return conn.get();
     return nullptr;
 }
 
@@ -162,9 +138,9 @@ int Session::waitingCount() const
         std::count_if(conns.begin(), conns.end(), [](const std::unique_ptr<Conn>& conn) { return isWaiting(*conn); }));
 }
 
-// The rules above acceptConnections, in their order. Every waiting
-// connection is read once a frame, the first time the table is full. What
-// is closed is marked broken and goes with the others at the frame's drop.
+// The rule above acceptConnections. Every waiting connection is read once a
+// frame, the first time the table is full. What is closed is marked broken
+// and goes with the others at the frame's drop.
 void Session::makeRoomForWaiting(Conn& newcomer, bool& readAll)
 {
     if (!readAll)
@@ -178,9 +154,7 @@ void Session::makeRoomForWaiting(Conn& newcomer, bool& readAll)
     }
     if (!isWaiting(newcomer))
         return;
-    Conn* victim = overdueConn(conns);
-    if (!victim)
-        victim = surplusConn(conns, newcomer);
+    Conn* victim = roomGiver(conns, newcomer);
     if (!victim)
     {
         newcomer.broken = true;
@@ -333,6 +307,7 @@ void Session::onHello(Conn& conn, const Bytes& message)
     player.lives = started ? 0 : matchLives;
     players.push_back(player);
     conn.playerId = player.id;
+    conn.bodyLimit = maxTcpPacket;
     conn.queue(writeWelcome({player.id}));
     broadcastNotice(player.name + " joined the lobby!");
     stateDue = true;
