@@ -201,8 +201,9 @@ TEST(SessionLan, FullLobbyRefusesTheSeventhPlayer)
 
 TEST(SessionLan, BusyPortsRefuseALocalLobby)
 {
-    // Four consecutive ports held by someone else.
-    std::vector<std::unique_ptr<sf::TcpListener>> holders;
+    // Four consecutive ports held by someone else: by other programs and by
+    // other lobbies, whose listeners bind as a lobby's do.
+    std::vector<std::unique_ptr<LobbyListener>> holders;
     unsigned short first = 0;
     for (int attempt = 0; attempt < 20 && holders.size() < 4; ++attempt)
     {
@@ -210,8 +211,9 @@ TEST(SessionLan, BusyPortsRefuseALocalLobby)
         first = freePort();
         for (int i = 0; i < 4; ++i)
         {
-            auto holder = std::make_unique<sf::TcpListener>();
-            if (holder->listen(static_cast<unsigned short>(first + i)) != sf::Socket::Status::Done)
+            auto holder = std::make_unique<LobbyListener>();
+            const auto port = static_cast<unsigned short>(first + i);
+            if ((i % 2 == 0 ? holder->listen(port) : holder->listenAgain(port)) != sf::Socket::Status::Done)
                 break;
             holders.push_back(std::move(holder));
         }
@@ -235,6 +237,32 @@ TEST(SessionLan, BusyPortsRefuseALocalLobby)
     sf::err().rdbuf(sfmlErrors);
     ASSERT_TRUE(tickUntil([&] { return host.role == roleIdle; }, {&host}));
     EXPECT_EQ(host.error, "Couldn't reach the online relay. Check your internet connection and try again.");
+}
+
+// Closing a lobby leaves its guests' connections on its port for a while;
+// hosting again at once takes the same port, so the code stays the same.
+// A second lobby opened while the first is up never shares its port.
+TEST(SessionLan, HostingAgainAtOnceKeepsThePortAndTheCode)
+{
+    LanLobby lobby(2);
+    const int index = lobby.host.portIndex;
+    const std::string code = lobby.host.code;
+    lobby.host.leave();  // the host closes first: its side waits out the close
+    for (auto& guest : lobby.guests)
+        guest->update(0.01f);
+
+    ASSERT_TRUE(lobby.host.host(false, "Hanna", 3));
+    EXPECT_EQ(lobby.host.portIndex, index);
+    EXPECT_EQ(lobby.host.code, code);
+    lobby.guests.clear();
+    lobby.join("Gus", 1);
+    EXPECT_EQ(lobby.host.players.size(), 2u);
+
+    Session other;
+    useTestPorts(other, lobby.host.firstPort);
+    ASSERT_TRUE(other.host(false, "Olga", 1));
+    EXPECT_EQ(other.portIndex, index + 1);
+    EXPECT_NE(other.code, code);
 }
 
 TEST(SessionLan, UnreachableRelayFallsBackToALocalCode)

@@ -67,7 +67,7 @@ bool Session::host(bool onlineLobby, const std::string& name, int hero)
     portIndex = -1;
     for (int i = 0; i < lobbyPortCount; ++i)
     {
-        if (listener.listen(static_cast<unsigned short>(firstPort + i)) == sf::Socket::Status::Done)
+        if (listener.listenAgain(static_cast<unsigned short>(firstPort + i)) == sf::Socket::Status::Done)
         {
             portIndex = i;
             break;

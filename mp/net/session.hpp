@@ -5,6 +5,7 @@
 
 #include "mp/net/codes.hpp"
 #include "mp/net/conn.hpp"
+#include "mp/net/listener.hpp"
 #include "mp/net/relay.hpp"
 #include "render/math.hpp"
 
@@ -283,7 +284,7 @@ public:
     float matchTime = 0.0f;                      // seconds; the game adds the frame time
     std::vector<FoundLobby> foundLobbies;        // lobbies heard on the local network
     bool practiceMode = false;                   // offline practice lobby (`practice` opens it)
-    sf::TcpListener listener;                    // host: accepts guests
+    LobbyListener listener;                      // host: accepts guests
     std::vector<std::unique_ptr<Conn>> conns;    // host: one per guest, TCP or relay
     std::unique_ptr<Conn> hostConn;              // guest: the connection to the host
     std::unique_ptr<sf::UdpSocket> beaconSocket; // host: sends the LAN beacon
