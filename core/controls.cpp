@@ -296,10 +296,10 @@ void Controls::load()
 
 void Controls::save() const
 {
-    if (!path.empty())
-    {
+    if (folder)
+        writeSaveFileIn(folder, saveFileName(path), path, writeText());
+    else if (!path.empty())
         writeSaveFile(path, writeText());
-    }
 }
 
 // ---- the menu ----

@@ -8,9 +8,12 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class FolderHandle;
 
 namespace controls
 {
@@ -67,6 +70,7 @@ class Controls
 public:
     std::vector<Binding> bindings;                  // actions in registration order
     std::string path;                               // the bindings file
+    std::shared_ptr<const FolderHandle> folder;     // when set, the file is made by its name in this open folder
     int row = 0;                                    // selected row; bindings.size() is the button row
     int column = 0;                                 // key slot 0..2; on the button row 0 Reset, 1 Back
     int scrollTop = 0;                              // first binding row shown

@@ -11,12 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,12 +100,16 @@ int openTemporary(int folder, const std::string& path, std::string& temporary)
 }
 
 // A file the player made private stays private when it is rewritten: the
-// new file takes the old one's permission bits (not its set-id bits). A new
+// new file takes the old one's permission bits (not its set-id bits). Only a
+// regular file of our own user standing under the name itself counts: a link
+// is not followed, and another user's file (planted where others may add
+// files) gives nothing, or its owner could choose who may rewrite ours. A new
 // file keeps the mode it was made with.
 bool keepPermissions(int folder, const std::string& path, int descriptor)
 {
     struct stat old{};
-    if (::fstatat(folder, path.c_str(), &old, 0) != 0 || !S_ISREG(old.st_mode))
+    if (::fstatat(folder, path.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode) ||
+        old.st_uid != ::geteuid())
         return true;
     return ::fchmod(descriptor, old.st_mode & 0777) == 0;
 }
@@ -117,34 +122,39 @@ bool isPlainDecimal(std::string_view text)
     return text == "0" || text.front() != '0';
 }
 
-// Whether `fileName` is a temporary that openTemporary made for one of
-// `ownFiles`: "<own file>.tmp-<process id>-<count>". Any other name, however
-// like it, is someone else's.
-bool isTemporaryOf(std::string_view fileName, std::span<const std::string_view> ownFiles)
+// The file `fileName` is a temporary of, when it is one that openTemporary
+// made: "<file>.tmp-<process id>-<count>"; empty for any other name, however
+// like one it looks.
+std::string_view temporaryOwner(std::string_view fileName)
 {
-    for (const std::string_view own : ownFiles)
-    {
-        if (fileName.size() <= own.size() + temporaryMark.size() || !fileName.starts_with(own) ||
-            fileName.substr(own.size(), temporaryMark.size()) != temporaryMark)
-            continue;
-        const std::string_view tail = fileName.substr(own.size() + temporaryMark.size());
-        const std::size_t dash = tail.find('-');
-        if (dash != std::string_view::npos && isPlainDecimal(tail.substr(0, dash)) &&
-            isPlainDecimal(tail.substr(dash + 1)))
-            return true;
-    }
-    return false;
+    const std::size_t mark = fileName.rfind(temporaryMark);
+    if (mark == std::string_view::npos || mark == 0)
+        return {};
+    const std::string_view tail = fileName.substr(mark + temporaryMark.size());
+    const std::size_t dash = tail.find('-');
+    if (dash == std::string_view::npos || !isPlainDecimal(tail.substr(0, dash)) ||
+        !isPlainDecimal(tail.substr(dash + 1)))
+        return {};
+    return fileName.substr(0, mark);
 }
 
-// A regular file (not a link or a folder, which someone else put there) last
-// written longer than staleTemporaryAge ago.
-bool isOldRegularFile(const std::string& path)
+// A regular file of our own user (not a link or a folder, nor another user's
+// file: someone else put those there) last written longer than
+// staleTemporaryAge ago.
+bool isOldOwnRegularFile(int folder, const std::string& name)
 {
     struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
         return false;
     const auto written = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
     return std::chrono::system_clock::now() - written > staleTemporaryAge;
+}
+
+// Whether `info` is a regular file of this process's user.
+bool isOwnRegularFile(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -255,14 +265,74 @@ bool readFileWholeIn(int folder, const std::string& name, std::string& contents)
 // container) or on another machine (a network folder).
 void removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> ownFiles)
 {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> stale;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0)
+        return;
+    removeStaleTemporariesIn(opened, [ownFiles](std::string_view file) {
+        return std::find(ownFiles.begin(), ownFiles.end(), file) != ownFiles.end();
+    });
+    ::close(opened);
+}
+
+void removeStaleTemporariesIn(int folder, const std::function<bool(std::string_view)>& isOwnFile)
+{
+    // The listing gets a descriptor of its own: reading it moves its offset.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR* const entries = ::fdopendir(listed);
+    if (entries == nullptr)
     {
-        if (isTemporaryOf(entry->path().filename().string(), ownFiles) && isOldRegularFile(entry->path().string()))
-            stale.push_back(entry->path());
+        ::close(listed);
+        return;
     }
-    for (const fs::path& path : stale)
-        ::unlink(path.c_str());
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(entries))
+    {
+        const std::string name = entry->d_name;
+        const std::string_view owner = temporaryOwner(name);
+        if (!owner.empty() && isOwnFile(owner) && isOldOwnRegularFile(folder, name))
+            stale.push_back(name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : stale)
+        ::unlinkat(folder, name.c_str(), 0);
+}
+
+std::string ownFileProblem(int folder, const std::string& name)
+{
+    struct stat info{};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::string() : "it cannot be looked at";
+    if (S_ISLNK(info.st_mode))
+        return "a link stands under its name";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a plain file";
+    if (info.st_uid != ::geteuid())
+        return "it belongs to another user";
+    return std::string();
+}
+
+bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents)
+{
+    return ownFileProblem(folder, name).empty() && writeFileWholeIn(folder, name, contents);
+}
+
+bool readOwnFileWholeIn(int folder, const std::string& name, std::string& contents)
+{
+    // As readFileWholeIn, but a link is never followed and the file must be
+    // ours both when looked at and once open.
+    struct stat info{};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnRegularFile(info))
+        return false;
+    const int descriptor = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    std::string text;
+    const bool read = ::fstat(descriptor, &info) == 0 && isOwnRegularFile(info) &&
+                      static_cast<std::size_t>(info.st_size) <= maxReadBytes && readAll(descriptor, text);
+    ::close(descriptor);
+    if (read)
+        contents = std::move(text);
+    return read;
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,19 @@ private:
 bool writeFileWholeIn(int folder, const std::string& name, std::string_view contents);
 bool readFileWholeIn(int folder, const std::string& name, std::string& contents);
 
+// The files a process keeps in a folder it was given, where others may be
+// able to add files (a sticky folder such as /tmp): a name held by a link or
+// by another user's file is left alone, so the process neither follows the
+// link nor replaces or reads what someone else put there.
+// Why the name cannot hold a file of ours: empty when it is free or holds a
+// regular file of this process's user; else what stands there.
+std::string ownFileProblem(int folder, const std::string& name);
+// writeFileWholeIn when ownFileProblem finds nothing; false otherwise.
+bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents);
+// readFileWholeIn for a regular file of this process's user only, never
+// through a link; false for a missing file too.
+bool readOwnFileWholeIn(int folder, const std::string& name, std::string& contents);
+
 // Writes all bytes to an open descriptor, going on after short writes and
 // signals; false when a write fails.
 bool writeAll(int descriptor, std::string_view contents);
@@ -91,4 +105,8 @@ constexpr std::chrono::minutes staleTemporaryAge{5};
 // files named in `ownFiles` and that are older than staleTemporaryAge. Every
 // other file stays, whatever its name looks like: the folder may hold the
 // player's own files.
+// Only regular files of this process's user are removed.
 void removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> ownFiles);
+// The same in an open folder, for the files whose names `isOwnFile` accepts
+// (a run's shots have names of every kind).
+void removeStaleTemporariesIn(int folder, const std::function<bool(std::string_view)>& isOwnFile);

@@ -115,6 +115,7 @@ bool ZentTimewheel::init()
                       << "; the run stops\n";
             return false;
         }
+        removeStaleTemporariesIn(outFolder.get(), isOutputFileName);
         renderTexture.emplace();
         if (!compat::makeRenderTexture(*renderTexture, 1280, 720, compat::contextSettings(24, 4)))
         {

@@ -643,6 +643,9 @@ public:
     void steerWorld(const Vec3& direction);
     void saveScreenshot(const std::string& name);
     void reportFailedScreenshots();
+    // A file of the run's folder whose name another user's file or a link
+    // holds: one line in the log and on stderr, and the run stops failed.
+    void refuseRunFile(const std::string& path, const std::string& problem);
     bool finishRun();  // after the main loop: false when the run failed
     void redrawForShot();
     bool runTourStop(const std::vector<TourStop>& stops);  // false when no row has the current step
@@ -690,6 +693,7 @@ public:
     void setMpPhase(int phase);
     void startMpScenario(const std::string& role, const std::string& codePath);
     bool openCodeFolder(const std::string& codePath);
+    bool ownCodeFile(const std::string& codePath);
     void openOrJoinLobby(const std::string& role);
     void waitForLobby(const std::string& codePath);
     void joinFromCodeFile(const std::string& codePath);
@@ -700,6 +704,7 @@ public:
     void logRaceLine();
     // scenario/menu_scenarios.cpp: scenarios that walk the menus
     void runScenarioControls();
+    bool startControlsFile();
     void runScenarioFlow();     // called by the pre-update hook
     void endScenarioFlow();     // the post-frame side of "flow"
     void emptyFirstSlot();

@@ -119,7 +119,7 @@ bool tryWrite(const std::string& path, const WaitingWrite& write)
     const int folder = write.folder ? write.folder->get() : AT_FDCWD;
     const std::string& file = write.folder ? write.name : path;
     if (write.merge == nullptr)
-        return writeFileWholeIn(folder, file, write.text);
+        return write.folder ? writeOwnFileWholeIn(folder, file, write.text) : writeFileWholeIn(folder, file, write.text);
     // Only files of the save folder merge, and they are named by path.
     const FileLock lock((std::filesystem::path(path).parent_path() / mergeLockName).string(), mergeLockWait);
     if (!lock.held())

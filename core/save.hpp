@@ -92,9 +92,11 @@ using SaveMerge = std::string (*)(const std::string& onDisk, const std::string& 
 // With a merge, every try merges with what is on disk at that moment. Every
 // failed try is queued for the game to report. Main thread only.
 bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge = nullptr);
-// The same for a file the game keeps outside the save folder (the invite code
-// handed to another copy of the game): made by `name` in an open folder, so
-// nothing done to the folder's path moves it, and kept waiting by `path`.
+// The same for a file the game keeps outside the save folder (a scenario
+// run's files in the folders it was given): made by `name` in an open
+// folder, so nothing done to the folder's path moves it, and kept waiting by
+// `path`. A link or another user's file under the name is left alone and the
+// write fails (writeOwnFileWholeIn).
 bool writeSaveFileIn(std::shared_ptr<const FolderHandle> folder, const std::string& name, const std::string& path,
                      const std::string& text);
 

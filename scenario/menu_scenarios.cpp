@@ -3,22 +3,29 @@
 // pre-update hook.
 #include "core/game.hpp"
 
+#include "core/files.hpp"
 #include "core/save.hpp"
 #include "world/content.hpp"
 
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+
 // "controls": the CONTROLS menu driven by key presses, its bindings file
-// written into the output folder.
+// written into the output folder opened at start-up, by name, whatever
+// becomes of the folder's path (a link put in its place). A name that a link
+// or another user's file holds stops the run failed.
 void ZentTimewheel::runScenarioControls()
 {
     namespace Key = key;
     switch (scenario.step)
     {
     case 0:
-        controls.path = outDir + "/controls.txt";
+        if (!startControlsFile())
+            break;
         setScreen(Screen::SettingsScreen);
         setStep(scenario, 1);
         break;
@@ -54,6 +61,24 @@ void ZentTimewheel::runScenarioControls()
     default:
         break;
     }
+}
+
+bool ZentTimewheel::startControlsFile()
+{
+    const std::string name(savefile::controls);
+    std::string problem = ownFileProblem(outFolder.get(), name);
+    // The bindings keep a hold of the folder of their own.
+    auto folder = std::make_shared<FolderHandle>(::fcntl(outFolder.get(), F_DUPFD_CLOEXEC, 0));
+    if (problem.empty() && !folder->isOpen())
+        problem = "the output folder cannot be held open";
+    if (!problem.empty())
+    {
+        refuseRunFile(outDir + "/" + name, problem);
+        return false;
+    }
+    controls.folder = std::move(folder);
+    controls.path = outDir + "/" + name;
+    return true;
 }
 
 namespace

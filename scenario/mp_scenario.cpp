@@ -164,7 +164,11 @@ void ZentTimewheel::startMpScenario(const std::string& role, const std::string& 
     if (!openCodeFolder(codePath))
         return;
     if (role == "host")
+    {
+        if (!ownCodeFile(codePath))
+            return;
         ::unlinkat(codeFolder->get(), splitLastName(codePath).second.c_str(), 0);
+    }
     const std::string modes = getEnv("ZENTTW_MODES");
     scenario.modes = splitModeList(modes.empty() ? "battle,attack,together" : modes);
     multiplayerScenarioSetup();
@@ -174,7 +178,8 @@ void ZentTimewheel::startMpScenario(const std::string& role, const std::string& 
 // The code file's folder is opened once and checked as the output folder is:
 // a folder others could write in would let them hand the joiner a code of
 // their own, or turn the host's write into one through their link. A folder
-// that fails the check stops the run with a failure.
+// that fails the check stops the run with a failure. Temporaries of the code
+// file that a run which died left there go, as the save folder's do.
 bool ZentTimewheel::openCodeFolder(const std::string& codePath)
 {
     auto folder = std::make_shared<FolderHandle>();
@@ -188,6 +193,8 @@ bool ZentTimewheel::openCodeFolder(const std::string& codePath)
         running = false;
         return false;
     }
+    const std::string name = splitLastName(codePath).second;
+    removeStaleTemporariesIn(folder->get(), [&name](std::string_view file) { return file == name; });
     codeFolder = std::move(folder);
     return true;
 }
@@ -213,11 +220,25 @@ void ZentTimewheel::openOrJoinLobby(const std::string& role)
     setMpPhase(MpHostWaits);
 }
 
+// The code file is one of the run's own, even in a folder others may add
+// files to (a sticky one, as /tmp is): a link or another user's file under
+// its name is neither followed, read nor replaced, and the run stops failed.
+bool ZentTimewheel::ownCodeFile(const std::string& codePath)
+{
+    const std::string problem = ownFileProblem(codeFolder->get(), splitLastName(codePath).second);
+    if (problem.empty())
+        return true;
+    refuseRunFile(codePath, problem);
+    return false;
+}
+
 // Host: hand the code over once it is known, then wait for the lobby to fill.
 void ZentTimewheel::waitForLobby(const std::string& codePath)
 {
     if (!mpSession.code.empty() && !scenario.codeWritten)
     {
+        if (!ownCodeFile(codePath))
+            return;
         writeSaveFileIn(codeFolder, splitLastName(codePath).second, codePath, mpSession.code);
         scenario.codeWritten = true;
         logLine("hosting, code " + mpSession.code + (mpSession.online ? " (global)" : " (local)"));
@@ -242,8 +263,10 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 // Joiner: the code from the hand-over file, typed into the join field.
 void ZentTimewheel::joinFromCodeFile(const std::string& codePath)
 {
+    if (!ownCodeFile(codePath))
+        return;
     std::string text;
-    readFileWholeIn(codeFolder->get(), splitLastName(codePath).second, text);
+    readOwnFileWholeIn(codeFolder->get(), splitLastName(codePath).second, text);
     const std::string code = mp::trim(text.substr(0, text.find('\n')));
     if (!code.empty() && scenario.stepTime > 0.5f)
     {

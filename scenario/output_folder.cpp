@@ -1,10 +1,16 @@
-// The scenario run's folders and its log. A folder is opened once, after the
-// rule for a link in its place, and checked on that handle; the log, the
-// shots and their temporaries are then made by name relative to it. The log
-// is the one file opened in place, so it checks what it opened itself.
+// The scenario run's folders and its log. A folder is opened once, its path
+// walked name by name under the rule for links, and checked on that handle;
+// the log, the shots and their temporaries are then made by name relative to
+// it. The log is the one file opened in place, so it checks what it opened
+// itself.
 #include "scenario/output_folder.hpp"
 
+#include "core/save.hpp"
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <deque>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -30,7 +36,8 @@ std::pair<std::string, std::string> splitLastName(std::string path)
 namespace
 {
 
-// Links followed one after the other before the folder counts as unreachable.
+// Links followed on the way to a folder, all of them counted, before the
+// folder counts as unreachable.
 constexpr int maxLinks = 8;
 
 enum class LinkRule
@@ -38,60 +45,121 @@ enum class LinkRule
     Opened,        // the folder is open
     Unreachable,   // missing, not a folder, or too many links
     StrangerLink,  // a link of another user stands on the way
+    CannotMake,    // a missing folder on the way could not be made
 };
 
-// Reads the link `name` in `parent`, when it is one the run may follow: its
-// owner is checked on the link itself, and its target read from that same
-// link, so a link swapped in between cannot slip through.
-LinkRule readTrustedLink(int parent, const std::string& name, std::string& target)
+// The names of a path in order. Empty names (of "//" or a trailing "/") go;
+// "." and ".." stay, to be walked like any other name.
+std::deque<std::string> namesOf(const std::string& path)
 {
-    const int link = ::openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (link < 0)
-        return LinkRule::Unreachable;
-    struct stat info{};
-    LinkRule rule = LinkRule::Opened;
-    char text[PATH_MAX];
-    ssize_t size = -1;
-    if (::fstat(link, &info) != 0 || !S_ISLNK(info.st_mode))
-        rule = LinkRule::Unreachable;
-    else if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        rule = LinkRule::StrangerLink;
-    else if ((size = ::readlinkat(link, "", text, sizeof text)) <= 0 || size == static_cast<ssize_t>(sizeof text))
-        rule = LinkRule::Unreachable;
-    ::close(link);
-    if (rule == LinkRule::Opened)
-        target.assign(text, static_cast<std::size_t>(size));
-    return rule;
+    std::deque<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            names.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return names;
 }
 
-// Opens the folder `path` names, following a link in its place only when it
-// is the user's or root's (and each link that one leads to by the same rule).
-// The folders on the way to it are the user's choice and are taken as they are.
-LinkRule openFollowingTrustedLinks(std::string path, FolderHandle& folder)
+// The folder a walk starts from: the root for a path that starts with "/",
+// else the working folder.
+FolderHandle walkStart(std::string_view path)
 {
-    FolderHandle at;  // the folder a link's relative target starts from; none: the working folder
-    for (int hop = 0; hop <= maxLinks; ++hop)
+    return FolderHandle(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// A walk down a path from a folder held open: each name is opened relative to
+// the folder before it without following a link, so no name is passed over
+// unchecked, whatever it is ("..", ".", a link halfway).
+struct PathWalk
+{
+    FolderHandle at;                 // the folder reached so far
+    std::deque<std::string> names;   // the names still to walk
+    bool make = false;               // missing folders are made on the way
+    int links = 0;                   // links followed so far
+
+    LinkRule step(const std::string& name);
+    LinkRule followLink(int link, const struct stat& info);
+};
+
+// One name: a folder becomes the one held; a link is followed by its rule; a
+// missing name is made a folder, in the folder held, when the walk makes them.
+LinkRule PathWalk::step(const std::string& name)
+{
+    FolderHandle next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.isOpen() && errno == ENOENT && make)
     {
-        const auto [above, name] = splitLastName(path);
-        FolderHandle parent(::openat(at.isOpen() ? at.get() : AT_FDCWD, above.c_str(),
-                                     O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!parent.isOpen())
-            return LinkRule::Unreachable;
-        FolderHandle opened(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (opened.isOpen())
-        {
-            folder = std::move(opened);
-            return LinkRule::Opened;
-        }
-        const LinkRule rule = readTrustedLink(parent.get(), name, path);
+        if (::mkdirat(at.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+            return LinkRule::CannotMake;
+        next = FolderHandle(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
+    struct stat info{};
+    if (!next.isOpen() || ::fstat(next.get(), &info) != 0)
+        return LinkRule::Unreachable;
+    if (S_ISDIR(info.st_mode))
+    {
+        at = std::move(next);
+        return LinkRule::Opened;
+    }
+    if (!S_ISLNK(info.st_mode))
+        return LinkRule::Unreachable;
+    return followLink(next.get(), info);
+}
+
+// A link is followed only when it belongs to the run's user or to root
+// (another user's link could point the run anywhere). Its owner is checked
+// on the link itself and its target read from that same link, so a link
+// swapped in between cannot slip through. The target's names are walked
+// next, from the root for an absolute target.
+LinkRule PathWalk::followLink(int link, const struct stat& info)
+{
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return LinkRule::StrangerLink;
+    char text[PATH_MAX];
+    const ssize_t size = ::readlinkat(link, "", text, sizeof text);
+    if (++links > maxLinks || size <= 0 || size == static_cast<ssize_t>(sizeof text))
+        return LinkRule::Unreachable;
+    const std::string target(text, static_cast<std::size_t>(size));
+    if (target.starts_with('/'))
+        at = walkStart(target);
+    std::deque<std::string> targetNames = namesOf(target);
+    names.insert(names.begin(), targetNames.begin(), targetNames.end());
+    return at.isOpen() ? LinkRule::Opened : LinkRule::Unreachable;
+}
+
+// Opens the folder `path` names, walking it one name at a time and making
+// the missing folders on the way when `make` is set.
+LinkRule openWalkingPath(const std::string& path, bool make, FolderHandle& folder)
+{
+    if (path.empty())
+        return LinkRule::Unreachable;
+    PathWalk walk{walkStart(path), namesOf(path), make, 0};
+    if (!walk.at.isOpen())
+        return LinkRule::Unreachable;
+    while (!walk.names.empty())
+    {
+        const std::string name = std::move(walk.names.front());
+        walk.names.pop_front();
+        const LinkRule rule = walk.step(name);
         if (rule != LinkRule::Opened)
             return rule;
-        at = std::move(parent);
     }
-    return LinkRule::Unreachable;
+    folder = FolderHandle(::openat(walk.at.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.isOpen() ? LinkRule::Opened : LinkRule::Unreachable;
 }
 
+// openRunFolder, making the missing folders on the way when `make` is set.
+std::string openCheckedFolder(const std::string& path, const FolderWords& words, bool make, FolderHandle& folder);
+
 } // namespace
+
+bool isOutputFileName(std::string_view name)
+{
+    return (name.size() > 4 && name.ends_with(".png")) || name == savefile::controls;
+}
 
 FolderRisk outputFolderRisk(const FolderFacts& facts)
 {
@@ -106,16 +174,31 @@ FolderRisk outputFolderRisk(const FolderFacts& facts)
 
 std::string openRunFolder(const std::string& path, const FolderWords& words, FolderHandle& folder)
 {
+    return openCheckedFolder(path, words, false, folder);
+}
+
+std::string prepareOutputFolder(const std::string& path, FolderHandle& folder)
+{
+    return openCheckedFolder(path, {"the output folder", "give ZENTTW_OUT a folder of your own"}, true, folder);
+}
+
+namespace
+{
+
+std::string openCheckedFolder(const std::string& path, const FolderWords& words, bool make, FolderHandle& folder)
+{
     std::error_code error;
     const std::string shown = std::filesystem::absolute(path, error).string();
     const std::string what = std::string(words.what) + " " + shown;
     FolderHandle opened;
-    switch (openFollowingTrustedLinks(path, opened))
+    switch (openWalkingPath(path, make, opened))
     {
     case LinkRule::Unreachable:
         return "cannot open " + what;
+    case LinkRule::CannotMake:
+        return "cannot create " + what;
     case LinkRule::StrangerLink:
-        return what + " is a link of another user; " + words.advice;
+        return "the way to " + what + " passes a link of another user; " + words.advice;
     case LinkRule::Opened:
         break;
     }
@@ -137,14 +220,7 @@ std::string openRunFolder(const std::string& path, const FolderWords& words, Fol
     return std::string();
 }
 
-std::string prepareOutputFolder(const std::string& path, FolderHandle& folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error)
-        return "cannot create the output folder " + std::filesystem::absolute(path, error).string();
-    return openRunFolder(path, {"the output folder", "give ZENTTW_OUT a folder of your own"}, folder);
-}
+} // namespace
 
 RunLog::~RunLog()
 {

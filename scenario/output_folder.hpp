@@ -35,6 +35,12 @@ enum class FolderRisk
 // as others; the run's own group (a group of its own on most systems) does not.
 FolderRisk outputFolderRisk(const FolderFacts& facts);
 
+// Whether a run writes a file of this name in its output folder through a
+// temporary: a shot ("*.png") or the controls scenario's controls.txt. The
+// temporaries of such files that a run which died left behind are removed at
+// the next run's start, as the save folder's are.
+bool isOutputFileName(std::string_view name);
+
 // The folder a path is in and its last name: "a/b/c" gives "a/b" and "c",
 // "c" gives "." and "c".
 std::pair<std::string, std::string> splitLastName(std::string path);
@@ -46,15 +52,16 @@ struct FolderWords
     const char* advice = "";  // "give ZENTTW_OUT a folder of your own"
 };
 
-// Opens the folder `path` names for a run to write in. A link in its place
-// is followed only when it belongs to the run's user or to root (another
-// user's link could point the run anywhere); the folder itself is opened
-// without following a link and checked on the open handle. Returns an empty
+// Opens the folder `path` names for a run to write in. The path is walked
+// one name at a time from a folder held open ("." and ".." too), and a link
+// anywhere on it is followed only when it belongs to the run's user or to
+// root (another user's link could point the run anywhere); at most 8 links
+// in all. The folder reached is checked on the open handle. Returns an empty
 // text and sets `folder`, else the sentence that says why not.
 std::string openRunFolder(const std::string& path, const FolderWords& words, FolderHandle& folder);
 
-// Makes the output folder with its parents when it is missing, then opens
-// and checks it as openRunFolder does.
+// The same for the output folder, making the folders missing on the way,
+// each in the folder walked to before it.
 std::string prepareOutputFolder(const std::string& path, FolderHandle& folder);
 
 // The run log: a plain text file, emptied when it is opened, that takes one

@@ -229,11 +229,21 @@ void ZentTimewheel::reportFailedScreenshots()
     for (const std::string& file : screenshots.takeFailures())
     {
         const std::string path = outDir + "/" + file;
-        logLine("screenshot not written: " + path);
-        std::cerr << "ZentTimewheel: cannot write the screenshot " << path << "; the run fails\n";
+        const std::string why = ownFileProblem(outFolder.get(), file);
+        const std::string because = why.empty() ? std::string() : " (" + why + ")";
+        logLine("screenshot not written: " + path + because);
+        std::cerr << "ZentTimewheel: cannot write the screenshot " << path << because << "; the run fails\n";
         runFailed = true;
         running = false;
     }
+}
+
+void ZentTimewheel::refuseRunFile(const std::string& path, const std::string& problem)
+{
+    logLine("cannot use " + path + ": " + problem);
+    std::cerr << "ZentTimewheel: cannot use " << path << ": " << problem << "; the run stops\n";
+    runFailed = true;
+    running = false;
 }
 
 // Called once the main loop has stopped: waits for the shots still being

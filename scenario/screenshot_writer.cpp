@@ -75,7 +75,7 @@ void ScreenshotWriter::work()
 void ScreenshotWriter::write(const Job& job)
 {
     const std::string_view png = encoder.encode(job.pixels->data(), job.width, job.height, job.order);
-    if (!png.empty() && writeFileWholeIn(job.folder, job.file, png))
+    if (!png.empty() && writeOwnFileWholeIn(job.folder, job.file, png))
         return;
     const std::lock_guard<std::mutex> lock(mutex);
     failures.push_back(job.file);

@@ -37,7 +37,8 @@ public:
     // as a PNG file, whole, by the name `file` in the open folder `folder`
     // (AT_FDCWD: the working folder), which must stay open until the shot is
     // written. A file that cannot be written leaves no file and its name in
-    // the list takeFailures() hands out.
+    // the list takeFailures() hands out; so does a name that a link or
+    // another user's file holds (see writeOwnFileWholeIn).
     void save(sf::RenderTexture& texture, int folder, const std::string& file);
     void save(sf::RenderTexture& texture, const std::string& path) { save(texture, AT_FDCWD, path); }
     // Returns once every shot taken so far is written (or has failed).

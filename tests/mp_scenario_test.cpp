@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(MpScenario, OnlyExactlyJoinJoins)
 {
@@ -132,4 +134,109 @@ TEST_F(MpCodeFileTest, CodeGoesIntoTheFolderOpenedAtTheStart)
     EXPECT_EQ(textOf(moved / "mpcode.txt"), "ZENT-ABC-DEFG");
     EXPECT_EQ(textOf(victim / "mpcode.txt"), "keep me");
     EXPECT_FALSE(saveIsWaiting(codePath));
+}
+
+namespace
+{
+
+constexpr uid_t strangerId = 65534;  // "nobody": a user the run is not
+constexpr const char* strangerNeedsRoot = "only root can give a file to another user (the CI runs as root)";
+
+} // namespace
+
+// ZENTTW_CODEFILE goes through a link on its way ("<link>/./mpcode.txt"):
+// the link is followed only when it is ours or root's. Past another user's
+// link neither the host writes its code nor the joiner reads one.
+TEST_F(MpCodeFileTest, ALinkOfAnotherUserOnTheWayStopsTheRun)
+{
+    const std::filesystem::path target = base / "target";
+    std::filesystem::create_directories(target);
+    ASSERT_EQ(::chmod(target.c_str(), 0700), 0);
+    std::filesystem::create_directory_symlink(target, base / "ours");
+    const std::string throughOurs = (base / "ours").string() + "/./mpcode.txt";
+    hostHandsOver(throughOurs);
+    EXPECT_TRUE(game.running);
+    EXPECT_EQ(textOf(target / "mpcode.txt"), "ZENT-ABC-DEFG");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link: " << strangerNeedsRoot;
+
+    std::filesystem::create_directory_symlink(target, base / "theirs");
+    ASSERT_EQ(::lchown((base / "theirs").c_str(), strangerId, strangerId), 0);
+    for (const char* role : {"host", "join"})
+    {
+        for (const char* after : {"/./mpcode.txt", "/mpcode.txt/../mpcode.txt", "/sub/../mpcode.txt"})
+        {
+            const std::string codePath = (base / "theirs").string() + after;
+            ZentTimewheel other("unit");
+            testing::internal::CaptureStderr();
+            other.startMpScenario(role, codePath);
+            const std::string message = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(other.running) << role << after;
+            EXPECT_TRUE(other.runFailed) << role << after;
+            EXPECT_NE(message.find("another user"), std::string::npos) << role << after << ": " << message;
+            EXPECT_EQ(textOf(target / "mpcode.txt"), "ZENT-ABC-DEFG") << role << after;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(target / "sub"));
+}
+
+// In a sticky folder others may add files to (as /tmp), the code file's name
+// is held by a link or by a file another user planted: the joiner does not
+// join with that code and the host neither removes nor replaces it; either
+// stops failed with one line naming the file.
+TEST_F(MpCodeFileTest, ACodeFileThatIsNotOursIsNeitherReadNorReplaced)
+{
+    const std::filesystem::path elsewhere = base / "elsewhere.txt";
+    std::ofstream(elsewhere) << "ZENT-EVIL-CODE\n";
+    bool skipped = false;
+    int number = 0;
+    for (const bool strangers : {false, true})
+    {
+        if (strangers && ::geteuid() != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        for (const char* role : {"join", "host"})
+        {
+            const std::filesystem::path sticky = base / ("sticky" + std::to_string(number++));
+            std::filesystem::create_directories(sticky);
+            ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+            const std::filesystem::path code = sticky / "mpcode.txt";
+            if (strangers)
+            {
+                std::ofstream(code) << "ZENT-EVIL-CODE\n";
+                ASSERT_EQ(::lchown(code.c_str(), strangerId, strangerId), 0);
+            }
+            else
+            {
+                std::filesystem::create_symlink(elsewhere, code);
+            }
+
+            // The host clears the name at its start; the joiner reads it later.
+            ZentTimewheel run("unit");
+            testing::internal::CaptureStderr();
+            run.startMpScenario(role, code.string());
+            if (run.running)
+            {
+                run.mpSession.code = "ZENT-ABC-DEFG";
+                run.scenario.stepTime = 1.0f;
+                if (std::string(role) == "join")
+                    run.joinFromCodeFile(code.string());
+                else
+                    run.waitForLobby(code.string());
+            }
+            const std::string message = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(run.codeEntry.empty()) << role << " " << strangers;
+            EXPECT_FALSE(run.running) << role << " " << strangers;
+            EXPECT_TRUE(run.runFailed) << role << " " << strangers;
+            EXPECT_NE(message.find(code.string()), std::string::npos) << message;
+            EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+            EXPECT_EQ(textOf(code), "ZENT-EVIL-CODE\n") << role << " " << strangers;
+            EXPECT_EQ(std::filesystem::is_symlink(code), !strangers) << role;
+        }
+    }
+    EXPECT_EQ(textOf(elsewhere), "ZENT-EVIL-CODE\n");
+    if (skipped)
+        GTEST_SKIP() << "the rows with another user's file: " << strangerNeedsRoot;
 }

@@ -294,6 +294,39 @@ TEST(Files, ARewriteKeepsTheModeOfTheFileItReplaces)
     }
 }
 
+// The mode a rewrite keeps is only ever that of our own file under the name
+// itself: a link there is not followed to a file whose mode it would take,
+// and another user's file (planted where others may add files) gives none,
+// or its owner could choose who may rewrite what we wrote.
+TEST(Files, ARewriteTakesNoModeThroughALinkNorFromAnotherUsersFile)
+{
+    TempAppData folder;
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    struct stat info{};
+    const std::string elsewhere = folder.path + "/elsewhere.txt";
+    ASSERT_TRUE(writeFileWhole(elsewhere, "theirs"));
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0666), 0);
+    const std::string linked = folder.path + "/linked.txt";
+    ASSERT_EQ(::symlink(elsewhere.c_str(), linked.c_str()), 0);
+    ASSERT_TRUE(writeFileWhole(linked, "ours"));
+    ASSERT_EQ(::lstat(linked.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0644u & ~umask);
+    EXPECT_EQ(fileText(elsewhere), "theirs");
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user (the CI runs as root)";
+    const std::string planted = folder.path + "/planted.txt";
+    ASSERT_TRUE(writeFileWhole(planted, "theirs"));
+    ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(writeFileWhole(planted, "ours"));
+    ASSERT_EQ(::lstat(planted.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 07777, 0644u & ~umask);
+}
+
 TEST(Files, ReadsOnlyRegularFilesUpToTheCap)
 {
     TempAppData folder;
