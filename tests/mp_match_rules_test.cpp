@@ -117,9 +117,9 @@ TEST(MatchRules, RaceEndsAtTheLastFinishAfterThirtySecondsOrAtFiveMinutes)
             EXPECT_FLOAT_EQ(lobby.host.firstFinishTime, 12.0f);
             EXPECT_TRUE(lobby.host.started);
         }
+        lobby.host.matchTime = (end == AfterFirst) ? 41.9f : (end == TimeLimit) ? 299.9f : 25.0f;
         if (end == LastFinish)
             hearFinishAtGoal(lobby.host, 1, 25.0f);
-        lobby.host.matchTime = (end == AfterFirst) ? 41.9f : (end == TimeLimit) ? 299.9f : 25.0f;
         lobby.host.checkMatchEnd(false);
         EXPECT_EQ(lobby.host.started, end != LastFinish) << end;
         lobby.host.matchTime += 0.2f;
@@ -140,9 +140,14 @@ TEST(MatchRules, FourthFinisherReadsTh)
 {
     RulesLobby lobby(modeAttackRace, {"Ben", "Cid", "Dot", "Eve"});
     lobby.host.startMatch();
-    raceOn(lobby.host, {1, 2, 3, 4, 5}, 60.0f);
-    for (int id = 1; id <= 4; ++id)
-        hearFinishAtGoal(lobby.host, id, 10.0f * id);
+    raceOn(lobby.host, {1, 2, 3, 4}, 10.0f);
+    hearFinishAtGoal(lobby.host, 1, 10.0f);
+    raceOn(lobby.host, {2, 3, 4}, 15.0f);
+    hearFinishAtGoal(lobby.host, 2, 15.0f);
+    raceOn(lobby.host, {3, 4}, 20.0f);
+    hearFinishAtGoal(lobby.host, 3, 20.0f);
+    raceOn(lobby.host, {4}, 25.0f);
+    hearFinishAtGoal(lobby.host, 4, 25.0f);
     const std::vector<std::string> notices = lobby.notices();
     ASSERT_EQ(notices.size(), 4u);
     EXPECT_EQ(notices[2], "Dot finished 3rd!");

@@ -73,12 +73,17 @@ inline mp::Player makePlayer(int id, const std::string& name)
     return player;
 }
 
+// The course progress at the goal of the test lobbies' race course.
+inline constexpr float testGoalProgress = 100.0f;
+
 // Opens an offline host lobby (no sockets) in the mode with extra players
-// named by the list, ids from 1 on.
+// named by the list, ids from 1 on, on a course whose goal lies at
+// testGoalProgress.
 inline void openPracticeLobby(mp::Session& host, int mode, std::initializer_list<const char*> others)
 {
     host.practice("Hanna", 0);
     host.mode = static_cast<std::uint8_t>(mode);
+    host.goalProgress = testGoalProgress;
     int id = 1;
     for (const char* name : others)
         host.players.push_back(makePlayer(id++, name));
@@ -131,14 +136,15 @@ inline void hearFinishAtGoal(mp::Session& host, int id, float finishTime)
 }
 
 // The host's clock runs on to `until` at the pose rate while the listed
-// guests race on the course, each pose heard as it is sent.
+// guests race on the course's last stretch, a step short of the goal, each
+// pose heard as it is sent.
 inline void raceOn(mp::Session& host, std::initializer_list<int> racing, float until)
 {
     while (host.matchTime < until)
     {
         host.matchTime = std::min(host.matchTime + mp::poseInterval, until);
         for (int id : racing)
-            hearPose(host, id, 10.0f);
+            hearPose(host, id, host.goalProgress - 1.0f);
         host.checkMatchEnd(false);
     }
 }

@@ -39,6 +39,11 @@ struct MatchLevel : Level
 MatchLevel buildArena(int map);
 // The race course of a map index (clamped to 0..3), for Race and Attack Race.
 MatchLevel buildCourse(int map);
+// Across the ground, how near the goal a racer's feet reach it.
+constexpr float goalReach = 3.4f;
+// The progress along a course (polylineProgress) at the near edge of its
+// goal: no racer reaches the goal with less.
+float goalProgress(const MatchLevel& course);
 
 // A full listing of a match stage: the Level listing plus the match lists.
 std::string dumpMatchLevel(const MatchLevel& level);

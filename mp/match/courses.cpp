@@ -270,6 +270,13 @@ MatchLevel buildCourse(int map)
     return course;
 }
 
+float goalProgress(const MatchLevel& course)
+{
+    if (course.course.empty())
+        return 0.0f;
+    return std::max(polylineProgress(course.course, course.course.back()) - goalReach, 0.0f);
+}
+
 std::string dumpMatchLevel(const MatchLevel& level)
 {
     std::ostringstream out;

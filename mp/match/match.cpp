@@ -160,6 +160,9 @@ void ZentTimewheel::startMatchPlay(const mp::Event& event)
         return;
     }
     matchLevel = matchPlay.matchMode == mp::modeBattle ? mp::buildArena(event.map) : mp::buildCourse(event.map);
+    // The host takes a race finish only on a course its racer's poses
+    // could have covered to the goal (courseAllowsFinish).
+    mpSession.goalProgress = matchPlay.matchMode == mp::modeBattle ? 0.0f : mp::goalProgress(matchLevel);
     resetForMatch(index);
     spawnBots();
     matchPlay.countdown = versusCountdown;

@@ -315,7 +315,7 @@ void ZentTimewheel::checkMatchFall(CharacterState& me)
 void ZentTimewheel::checkGoal(CharacterState& me)
 {
     const Vec3 goal = matchLevel.goal;
-    if (std::hypot(me.position.x - goal.x, me.position.z - goal.z) >= 3.4f ||
+    if (std::hypot(me.position.x - goal.x, me.position.z - goal.z) >= mp::goalReach ||
         std::fabs(me.position.y - (goal.y - 2.2f)) >= 3.5f)
         return;
     matchPlay.finished = true;

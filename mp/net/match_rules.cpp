@@ -257,7 +257,10 @@ void Session::onGuestPose(Player& player)
     sighting.heardAt = matchTime;
     judgeClaimedFinish(player);
     if (started && isRace(mode) && !showsFinish(player.progress))
+    {
         noteCourseSighting(player, steady);
+        noteCourseProgress(player);
+    }
 }
 
 void Session::judgeClaimedFinish(Player& player)
@@ -266,10 +269,22 @@ void Session::judgeClaimedFinish(Player& player)
     if (claimed < 0.0f)
         return;
     player.claimedFinish = -1.0f;
-    const bool atGoal = isRace(mode) ? showsFinish(player.progress)
+    const bool atGoal = isRace(mode) ? showsFinish(player.progress) && courseAllowsFinish(player, claimed)
                                      : insideZone(finishZone, player.targetPos, finishZoneMargin);
     if (atGoal)
         takeFinish(player, claimed);
+}
+
+// A race finish at the racer's clock T stands on the course the host
+// accepted: T is no earlier than a clock the racer was seen short of the goal
+// at, nor later than the host's own clock (a racer's starts after it), and
+// from every accepted pose the goal lies within top pace of T.
+bool Session::courseAllowsFinish(const Player& player, float finishTime) const
+{
+    const CourseSighting& sighting = player.sighting;
+    const float reachable = sighting.paceLead + raceTopSpeed * finishTime + raceProgressSlack;
+    return goalProgress > 0.0f && finishTime >= sighting.seenClock && finishTime <= matchTime + poseLagAllowance &&
+           reachable >= goalProgress;
 }
 
 // A pose heard within a steady flow left the racer at most a round trip
@@ -282,6 +297,18 @@ void Session::noteCourseSighting(Player& player, bool steady)
     float& seen = player.sighting.seenClock;
     const float trailing = matchTime - poseLagAllowance;
     seen = std::max(seen, steady ? trailing : std::min(trailing, seen + poseInterval));
+}
+
+// A course pose is taken as far as top pace allows from the poses before it,
+// by the host's clock, which the racer's never passes; what it claims beyond
+// that is not accepted. The accepted reach never falls, so a pose sent under
+// the racer's name by someone else cannot hold the racer back.
+void Session::noteCourseProgress(Player& player)
+{
+    CourseSighting& sighting = player.sighting;
+    const float allowed = sighting.paceLead + raceTopSpeed * matchTime + raceProgressSlack;
+    sighting.reach = std::max(sighting.reach, std::min(std::max(player.progress, 0.0f), allowed));
+    sighting.paceLead = std::min(sighting.paceLead, sighting.reach - raceTopSpeed * sighting.seenClock);
 }
 
 void Session::takeFinish(Player& player, float finishTime)
@@ -300,7 +327,7 @@ void Session::takeFinish(Player& player, float finishTime)
     player.finishTime = finishTime;
     const auto later = std::find_if(heardFinishes.begin(), heardFinishes.end(),
                                     [&](const HeardFinish& finish) { return finish.time > finishTime; });
-    heardFinishes.insert(later, HeardFinish{player.id, finishTime});
+    heardFinishes.insert(later, HeardFinish{player.id, finishTime, player.name});
     if (firstFinishTime < 0.0f)
         firstFinishTime = matchTime;
     if (everyRacerFinished())
@@ -312,32 +339,34 @@ void Session::takeFinish(Player& player, float finishTime)
 // A finish at time T could still be beaten by a racer still out unless that
 // racer has been seen on the course after T: its reports come in order, so
 // a finish of its own before T would have come first. The host is seen at
-// its own clock; a racer who left is not waited for.
+// its own clock; a racer who left is not waited for, nor one whose poses
+// have stalled longer than a line may (from the start, when none came).
 bool Session::noRacerCouldBeat(const HeardFinish& finish) const
 {
     return std::all_of(players.begin(), players.end(), [&](const Player& player) {
         if (player.id == finish.playerId || !inPlay(player) || finishedOrHeard(player, heardFinishes))
             return true;
-        const float seen = player.id == myId ? matchTime : player.sighting.seenClock;
-        return seen >= finish.time;
+        if (player.id == myId)
+            return matchTime >= finish.time;
+        const float lastHeard = std::max(player.sighting.heardAt, 0.0f);
+        return player.sighting.seenClock >= finish.time || matchTime - lastHeard > raceStallLimit;
     });
 }
 
 // Places go out in the order of the reported times, each once no racer
-// still out could beat it; an announced place never changes. A racer who
-// left before its place gets none, and the count goes on without it.
+// still out could beat it; an announced place never changes. A finish the
+// host took keeps its place when its racer leaves before it goes out: it is
+// announced by the name it was heard under, and counted.
 void Session::placeHeardFinishes(bool all)
 {
     while (!heardFinishes.empty() && (all || noRacerCouldBeat(heardFinishes.front())))
     {
-        const int playerId = heardFinishes.front().playerId;
+        const HeardFinish finish = heardFinishes.front();
         heardFinishes.erase(heardFinishes.begin());
-        Player* player = findPlayer(playerId);
-        if (!player)
-            continue;
         ++finishedCount;
-        player->place = finishedCount;
-        broadcastNotice(player->name + " finished " + placeText(player->place) + "!");
+        if (Player* player = findPlayer(finish.playerId))
+            player->place = finishedCount;
+        broadcastNotice(finish.name + " finished " + placeText(finishedCount) + "!");
         stateDue = true;
     }
 }

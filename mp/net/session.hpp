@@ -66,10 +66,22 @@ inline constexpr float poseShownAge = 3.0f;      // seconds
 // Units a pose may lie outside the finish zone: the way a player can go
 // between touching it and its next pose going out.
 inline constexpr float finishZoneMargin = 3.0f;
+// The fastest a hero goes along a race course, in world units a second: a
+// grind rail tops out at 28; a charged dash makes 26, the other dashes 24,
+// launchers and pads 17 across, the quickest run with every boost about 22.
+// With a margin: no racer's progress grows faster.
+inline constexpr float raceTopSpeed = 35.0f;
+// Progress a racer may gain beyond that pace: a blink's 5.5 units at once,
+// the jump of the nearest course point at a bend, a pose that took a little
+// longer than the lag allowance.
+inline constexpr float raceProgressSlack = 20.0f;
 
 inline constexpr int hostReadLimit = 200;        // messages per connection and frame
 inline constexpr int guestReadLimit = 400;       // messages per frame
 inline constexpr float idleTimeout = 15.0f;      // seconds of silence before a connection is given up
+// The longest a racer's poses may stall and the racer still hold back the
+// places of finishes it could beat: a line silent that long is given up.
+inline constexpr float raceStallLimit = idleTimeout;
 inline constexpr float relayWelcomeTimeout = 10.0f; // relay guest without a welcome
 inline constexpr float stateInterval = 2.0f;     // seconds between states
 inline constexpr float pingInterval = 2.0f;      // seconds between guest pings
@@ -87,11 +99,16 @@ inline constexpr std::size_t maxReasonBytes = 160; // a host's refusal shown as 
 inline constexpr const char* hostClosedLobby = "The host closed the lobby."; // its Reject to relay guests
 
 // How far the host has seen a guest's racer get, from its poses on the course.
+// The racer's progress at its own clock c is at most
+// paceLead + raceTopSpeed * c + raceProgressSlack: no pose the host accepted
+// lies further on than top pace from an earlier one.
 struct CourseSighting
 {
     float seenClock = 0.0f;             // the racer's own match clock, surely reached
     float heardAt = -1.0f;              // host clock when its last pose came, -1 none
     bool paced = false;                 // that pose came at the pace poses are sent
+    float reach = 0.0f;                 // furthest progress accepted; a fall back keeps it
+    float paceLead = 0.0f;              // least reach - raceTopSpeed * seenClock so far
 };
 
 // One lobby player. Only id, name, hero (and for bots bot and level) are set
@@ -125,6 +142,7 @@ struct HeardFinish
 {
     int playerId = 0;
     float time = 0.0f;                  // reported finish time, the racer's match seconds
+    std::string name;                   // the racer's, for its notice should it leave first
 };
 
 // Where a chapter played Together ends: its exit portal, as the host's own
@@ -303,6 +321,9 @@ public:
     int finishedCount = 0;                       // places announced, leavers included (a guest: listed)
     std::vector<HeardFinish> heardFinishes;      // host: finishes waiting for their place, by time
     FinishZone finishZone;                       // host, Together: where a finish is made
+    // Host, races: the course progress at the near edge of the goal, as the
+    // host's own game built the course; 0 no course, and no guest finishes.
+    float goalProgress = 0.0f;
     int discoveryRetry = 0;                      // frames counted between discovery binds
     float beaconTimer = 0.0f;                    // host: seconds since the last beacon
     float stateTimer = 0.0f;                     // host: seconds since the last state
@@ -352,6 +373,8 @@ private:
     void takeFinish(Player& player, float finishTime);
     void judgeClaimedFinish(Player& player);
     void noteCourseSighting(Player& player, bool steady);
+    void noteCourseProgress(Player& player);
+    bool courseAllowsFinish(const Player& player, float finishTime) const;
     bool noRacerCouldBeat(const HeardFinish& finish) const;
     void placeHeardFinishes(bool all);
     bool everyRacerFinished() const;

@@ -1,0 +1,362 @@
+// The host judges a race finish by the course it saw the racer cover. A
+// finish claimed from a guest, or under a guest's token on the relay, that
+// its poses could not have run gets no place and starts no countdown; an
+// honest racer at full speed keeps its own time over a slow, lossy line and
+// through an outage; a finish the host took keeps its place whoever leaves.
+#include "mp/match/arenas.hpp"
+#include "mp/net/messages.hpp"
+#include "mp/net/relay_lobby.hpp"
+#include "mp/net/session.hpp"
+#include "mp_session_support.hpp"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace mp;
+
+namespace
+{
+
+constexpr float frameTime = 1.0f / 60.0f;
+constexpr int gus = 1;
+constexpr int evil = 2;
+
+// A line from a guest to the host: each message arrives `lag` seconds after
+// it was sent, give or take `jitter`, never before the one sent ahead of it;
+// one pose in `dropEvery` is lost; what is sent during the outage waits until
+// it ends.
+struct Line
+{
+    float lag = 0.0f;
+    float jitter = 0.0f;
+    int dropEvery = 0;
+    float outageFrom = -1.0f;
+    float outageLength = 0.0f;
+};
+
+// Hanna hosts and races; Gus and Evil race as relay guests on course 0.
+// Every game runs at 60 frames a second and sends a pose every third frame;
+// a guest's clock starts a frame after the host's.
+struct JudgedRace
+{
+    Session host;
+    std::vector<Line> lines{Line{}, Line{}, Line{}};
+    std::deque<std::pair<float, Bytes>> onTheLine[3];  // per guest: arrival time, message
+    int frame = 0;
+    int sent = 0;
+    unsigned jitterDraw = 1;
+
+    JudgedRace()
+    {
+        openPracticeLobby(host, modeRace, {"Gus", "Evil"});
+        host.goalProgress = goalProgress(buildCourse(0));
+        for (int id : {gus, evil})
+            guestConn(host, id);
+        host.startMatch();
+        host.events.clear();
+    }
+
+    float guestClock() const { return host.matchTime - frameTime; }
+
+    void send(int id, const Bytes& message)
+    {
+        const Line& line = lines[static_cast<std::size_t>(id)];
+        ++sent;
+        if (line.dropEvery > 0 && readMsgType(message) == MsgPose && sent % line.dropEvery == 0)
+            return;
+        jitterDraw = jitterDraw * 1103515245u + 12345u;
+        const float wobble = line.jitter * (static_cast<float>((jitterDraw >> 16) % 2001) / 1000.0f - 1.0f);
+        float arrives = host.matchTime + line.lag + wobble;
+        if (line.outageFrom >= 0.0f && arrives >= line.outageFrom && arrives < line.outageFrom + line.outageLength)
+            arrives = line.outageFrom + line.outageLength;
+        auto& queue = onTheLine[static_cast<std::size_t>(id)];
+        if (!queue.empty())
+            arrives = std::max(arrives, queue.back().first);
+        queue.emplace_back(arrives, message);
+    }
+
+    // A pose at `progress` along the course, or at the goal once `finishedAt`
+    // (the racer's clock at its finish) is set.
+    void sendPose(int id, float progress, float finishedAt = -1.0f)
+    {
+        PoseMsg pose;
+        pose.round = static_cast<std::uint8_t>(host.round);
+        pose.progress = finishedAt >= 0.0f ? finishedProgress - guestClock() : progress;
+        send(id, writePose(pose, false));
+    }
+
+    // What a stranger publishes on the relay under a guest's token.
+    void publishAs(int id, const std::vector<Bytes>& messages)
+    {
+        Conn stranger;
+        stranger.token = guestConn(host, id).token;
+        for (const Bytes& message : messages)
+            stranger.queue(message);
+        onGuestPayload(host.conns, writeGuestPayload(stranger));
+    }
+
+    // One frame: `guests` sends what each guest's game sends, then the line
+    // delivers and the host runs its frame.
+    void runFrame(const std::function<void()>& guests)
+    {
+        ++frame;
+        guests();
+        for (int id : {gus, evil})
+        {
+            auto& queue = onTheLine[static_cast<std::size_t>(id)];
+            while (!queue.empty() && queue.front().first <= host.matchTime)
+            {
+                guestConn(host, id).inbox.push_back(makePacket(queue.front().second));
+                queue.pop_front();
+            }
+        }
+        host.updateHost(frameTime);
+        host.matchTime += frameTime;
+    }
+
+    bool poseFrame() const { return frame % 3 == 0; }
+    std::vector<std::string> notices() const { return noticesOf(host); }
+};
+
+// An honest racer going `speed` units a second along the course: its pose
+// every third frame, its finish once its clock brings it to the goal.
+struct Racer
+{
+    int id = gus;
+    float speed = 10.0f;
+    float finishedAt = -1.0f;
+
+    void run(JudgedRace& race)
+    {
+        const float clock = race.guestClock();
+        const float progress = speed * clock;
+        if (finishedAt < 0.0f && progress >= race.host.goalProgress)
+        {
+            finishedAt = clock;
+            race.send(id, writeFinished({clock}));
+        }
+        if (race.poseFrame())
+            race.sendPose(id, progress, finishedAt);
+    }
+};
+
+} // namespace
+
+// The courses the judge sees: a goal some hundreds of units on, which no
+// hero reaches in under several seconds.
+TEST(RaceJudge, EveryCourseGoalLiesFarAlong)
+{
+    for (int map = 0; map < matchMapCount; ++map)
+    {
+        const float goal = goalProgress(buildCourse(map));
+        EXPECT_GT(goal, 150.0f) << map;
+        EXPECT_LT(goal, 1000.0f) << map;
+        std::printf("course %d: goal at %.1f, %.1f s at top speed\n", map, static_cast<double>(goal),
+                    static_cast<double>(goal / raceTopSpeed));
+    }
+}
+
+// Evil, a guest, claims finishes its poses never ran; a stranger on the
+// relay claims one under Gus's token while Gus is on the course. None gets a
+// place or starts the 30 s countdown, and Gus, who races honestly at 10 units
+// a second, wins with his own time. Evil racing honestly at top pace counts.
+TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(JudgedRace&)> evilFrame;  // what Evil, or a stranger, sends each frame; none: Evil races
+        bool counts;
+    };
+    const auto claimAt = [](float at, float claimed, float coursePace) {
+        return [=](JudgedRace& race) {
+            const float clock = race.guestClock();
+            if (clock < at && race.poseFrame() && coursePace > 0.0f)
+                race.sendPose(evil, std::min(coursePace * clock, race.host.goalProgress - 5.0f));
+            if (race.frame == static_cast<int>(at / frameTime) + 1)
+                race.send(evil, writeFinished({claimed}));
+            if (clock >= at && race.poseFrame())
+                race.sendPose(evil, 0.0f, claimed);
+        };
+    };
+    const std::vector<Row> cases = {
+        {"Finished 0.0 and a goal pose at the start", claimAt(0.0f, 0.0f, 0.0f), false},
+        {"a course pose at the goal, then Finished 0.0",
+         [](JudgedRace& race) {
+             if (race.frame == 1)
+             {
+                 race.sendPose(evil, race.host.goalProgress + 1.0f);
+                 race.send(evil, writeFinished({0.0f}));
+             }
+             if (race.frame > 1 && race.poseFrame())
+                 race.sendPose(evil, 0.0f, 0.0f);
+         },
+         false},
+        {"Finished 0.0 after 10 s of course poses", claimAt(10.0f, 0.0f, 10.0f), false},
+        {"Finished 9.9 after 10 s of course poses", claimAt(10.0f, 9.9f, 10.0f), false},
+        {"10 s of course poses, silence, then 10.5 at 20 s",
+         [](JudgedRace& race) {
+             const float clock = race.guestClock();
+             if (clock < 10.0f && race.poseFrame())
+                 race.sendPose(evil, 10.0f * clock);
+             if (race.frame == static_cast<int>(20.0f / frameTime))
+                 race.send(evil, writeFinished({10.5f}));
+             if (clock >= 20.0f && race.poseFrame())
+                 race.sendPose(evil, 0.0f, 10.5f);
+         },
+         false},
+        {"seen short of the goal at 19 s, claims 12", claimAt(20.0f, 12.0f, 30.0f), false},
+        {"claims a time the host's clock has not reached", claimAt(16.0f, 250.0f, 30.0f), false},
+        {"a stranger under Gus's token, 8 s in",
+         [](JudgedRace& race) {
+             if (race.poseFrame())
+                 race.sendPose(evil, 5.0f * race.guestClock());  // Evil only races, slowly
+             if (race.frame == static_cast<int>(8.0f / frameTime))
+             {
+                 PoseMsg pose;
+                 pose.round = static_cast<std::uint8_t>(race.host.round);
+                 pose.progress = finishedProgress - 8.0f;
+                 race.publishAs(gus, {writeFinished({8.0f}), writePose(pose, false)});
+             }
+         },
+         false},
+        {"Evil racing honestly at top pace", nullptr, true},
+    };
+    for (const Row& c : cases)
+    {
+        JudgedRace race;
+        Racer gusRacer{gus, 10.0f};
+        Racer evilRacer{evil, 28.0f};
+        const bool honestEvil = c.counts;
+        while (race.host.started && race.host.matchTime < 25.0f)
+            race.runFrame([&] {
+                gusRacer.run(race);
+                if (honestEvil)
+                    evilRacer.run(race);
+                else
+                    c.evilFrame(race);
+            });
+        if (!c.counts)
+        {
+            EXPECT_EQ(race.notices(), std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(race.host.firstFinishTime, -1.0f) << c.name << ": no countdown";
+            EXPECT_TRUE(race.host.heardFinishes.empty()) << c.name;
+        }
+        while (race.host.started && race.host.matchTime < 40.0f)
+            race.runFrame([&] {
+                gusRacer.run(race);
+                if (race.host.matchTime >= 35.0f)
+                    race.host.playerFinished(0, race.host.matchTime);  // Hanna, last, ends the race
+            });
+        const Player& gusPlayer = *race.host.findPlayer(gus);
+        EXPECT_FALSE(race.host.started) << c.name;
+        EXPECT_EQ(gusPlayer.place, c.counts ? 2 : 1) << c.name;
+        EXPECT_FLOAT_EQ(gusPlayer.finishTime, gusRacer.finishedAt) << c.name;
+        ASSERT_FALSE(race.notices().empty()) << c.name;
+        EXPECT_EQ(race.notices().front() == "Evil finished 1st!", c.counts) << c.name;
+        if (c.counts)
+        {
+            EXPECT_FLOAT_EQ(race.host.findPlayer(evil)->finishTime, evilRacer.finishedAt) << c.name;
+        }
+    }
+}
+
+// Honest racers at top speed over the lines the game meets: each finish
+// counts with its own time, the faster first.
+TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
+{
+    struct Row
+    {
+        const char* name;
+        Line line;
+    };
+    const std::vector<Row> cases = {
+        {"local network", Line{0.002f}},
+        {"150 ms each way, jitter, 10 % of poses lost", Line{0.3f, 0.075f, 10}},
+        {"8 s outage over the finish", Line{0.05f, 0.0f, 0, 7.0f, 8.0f}},
+        {"14 s outage over the finish, lossy", Line{0.3f, 0.075f, 10, 4.0f, 14.0f}},
+    };
+    for (const Row& c : cases)
+    {
+        JudgedRace race;
+        race.lines[gus] = c.line;
+        race.lines[evil] = c.line;
+        Racer gusRacer{gus, 28.0f};   // a grind rail's top speed the whole way
+        Racer evilRacer{evil, 27.0f};
+        while (race.host.started && race.host.matchTime < 40.0f)
+            race.runFrame([&] {
+                gusRacer.run(race);
+                evilRacer.run(race);
+                if (race.host.matchTime >= 30.0f)
+                    race.host.playerFinished(0, race.host.matchTime);
+            });
+        EXPECT_FALSE(race.host.started) << c.name;
+        EXPECT_EQ(race.notices(),
+                  (std::vector<std::string>{"Gus finished 1st!", "Evil finished 2nd!", "Hanna finished 3rd!"}))
+            << c.name;
+        EXPECT_FLOAT_EQ(race.host.findPlayer(gus)->finishTime, gusRacer.finishedAt) << c.name;
+        EXPECT_FLOAT_EQ(race.host.findPlayer(evil)->finishTime, evilRacer.finishedAt) << c.name;
+        std::printf("%s: Gus %.2f s, Evil %.2f s\n", c.name, static_cast<double>(gusRacer.finishedAt),
+                    static_cast<double>(evilRacer.finishedAt));
+    }
+}
+
+// Anna finishes first at 28 s and leaves 4 s later; Cid sends no poses, or
+// stops sending them at 20 s. Anna keeps 1st in the notices and the results,
+// and Cid holds her place back no longer than a line may stall.
+TEST(RaceJudge, AFinishTheHostTookKeepsItsPlaceWhenItsRacerLeaves)
+{
+    struct Row
+    {
+        const char* name;
+        float cidStopsAt;       // Cid's poses end here
+        float annaToldBy;       // host clock by which Anna's place is out
+    };
+    const std::vector<Row> cases = {
+        {"Cid never sends a pose", 0.0f, 28.0f + poseLagAllowance + 0.1f},
+        {"Cid stalls from 20 s", 20.0f, 20.0f + raceStallLimit + 0.5f},
+    };
+    for (const Row& c : cases)
+    {
+        Session host;
+        openPracticeLobby(host, modeRace, {"Anna", "Bert", "Cid"});
+        host.startMatch();
+        host.events.clear();
+        float annaToldAt = -1.0f;
+        while (host.started && host.matchTime < 40.0f)
+        {
+            host.matchTime += poseInterval;
+            hearPose(host, 2, testGoalProgress - 1.0f);
+            if (host.matchTime < c.cidStopsAt)
+                hearPose(host, 3, testGoalProgress - 1.0f);
+            if (host.matchTime < 28.0f)
+                hearPose(host, 1, testGoalProgress - 1.0f);
+            else if (host.findPlayer(1) && host.findPlayer(1)->finishTime == 0.0f)
+                hearFinishAtGoal(host, 1, 28.0f);
+            if (host.matchTime >= 32.0f && host.findPlayer(1))
+                guestConn(host, 1).broken = true;  // Anna leaves
+            if (host.matchTime >= 37.0f && host.findPlayer(2)->finishTime == 0.0f)
+                hearFinishAtGoal(host, 2, 37.0f);
+            host.updateHost(0.0f);
+            const std::vector<std::string> told = noticesOf(host);
+            if (annaToldAt < 0.0f && std::find(told.begin(), told.end(), "Anna finished 1st!") != told.end())
+                annaToldAt = host.matchTime;
+        }
+        host.endMatch();
+        std::vector<std::string> places;
+        for (const std::string& text : noticesOf(host))
+            if (text.find(" finished ") != std::string::npos)
+                places.push_back(text);
+        EXPECT_EQ(places, (std::vector<std::string>{"Anna finished 1st!", "Bert finished 2nd!"})) << c.name;
+        EXPECT_GE(annaToldAt, 28.0f) << c.name;
+        EXPECT_LE(annaToldAt, c.annaToldBy) << c.name;
+        EXPECT_EQ(host.findPlayer(1), nullptr) << c.name;
+        EXPECT_EQ(host.findPlayer(2)->place, 2) << c.name;
+        EXPECT_GT(host.findPlayer(3)->place, 2) << c.name;
+    }
+}
