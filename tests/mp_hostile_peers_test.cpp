@@ -795,7 +795,8 @@ struct LateHelloRow
 // from that many addresses (1: the guest's own) of the kind ZENT_FLOOD_KIND
 // names (silent, slow or part), at ZENT_FLOOD_RATE a second, with hellos on
 // time and 0.5 s late; ZENT_LATE_HELLO_JOINS sets the joins tried per delay
-// in every row.
+// in every row and ZENT_FLOOD_HOLD the seconds the host's update time is
+// measured under each flood before the guests come.
 std::vector<LateHelloRow> lateHelloRows()
 {
     const char* joinsText = std::getenv("ZENT_LATE_HELLO_JOINS");
@@ -854,11 +855,15 @@ void joinWithLateHellosUnderFloods()
                              flood.opened() >= 2L * maxWaitingConns;
                   },
                   4.0);
-        const double updateMilliseconds = meanUpdateMilliseconds(host, 0.5);
+        const char* holdText = std::getenv("ZENT_FLOOD_HOLD");
+        const double hold = holdText ? std::atof(holdText) : 0.5;
+        const long openedBefore = flood.opened();
+        const double updateMilliseconds = meanUpdateMilliseconds(host, hold);
         const long grown = residentKilobytes() - memoryBefore;
         EXPECT_LT(grown, 8192L) << row.name << ": kilobytes the host grew by";
-        std::printf("%s at %.0f a second: host grew by %ld KiB, mean update %.2f ms\n", row.name.c_str(),
-                    row.perSecond, grown, updateMilliseconds);
+        std::printf("%s at %.0f a second (%.0f came): host grew by %ld KiB, mean update %.2f ms\n", row.name.c_str(),
+                    row.perSecond, static_cast<double>(flood.opened() - openedBefore) / hold, grown,
+                    updateMilliseconds);
 
         for (const double delay : row.delays)
         {
