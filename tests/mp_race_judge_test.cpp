@@ -266,6 +266,25 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
     }
 }
 
+// A race cut short before anyone finished ranks its racers by the progress
+// the host accepted: Evil, who poses from the goal with no finish the course
+// allows, comes after Gus, who has run 200 units.
+TEST(RaceJudge, UnfinishedRacersRankByTheProgressTheHostAccepted)
+{
+    JudgedRace race;
+    Racer gusRacer{gus, 10.0f};
+    while (race.host.matchTime < 20.0f)
+        race.runFrame([&] {
+            gusRacer.run(race);
+            if (race.poseFrame())
+                race.sendPose(evil, finishedProgress - 1.0f);
+        });
+    race.host.endMatch();
+    EXPECT_EQ(race.host.findPlayer(gus)->place, 1);
+    EXPECT_GT(race.host.findPlayer(evil)->place, 1);
+    EXPECT_EQ(race.notices(), std::vector<std::string>{});
+}
+
 // Honest racers at top speed over the lines the game meets: each finish
 // counts with its own time, the faster first.
 TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)

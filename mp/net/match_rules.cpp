@@ -256,11 +256,16 @@ void Session::onGuestPose(Player& player)
     sighting.paced = paced;
     sighting.heardAt = matchTime;
     judgeClaimedFinish(player);
-    if (started && isRace(mode) && !showsFinish(player.progress))
+    if (!started || !isRace(mode))
+        return;
+    if (!showsFinish(player.progress))
     {
         noteCourseSighting(player, steady);
         noteCourseProgress(player);
     }
+    // The results rank a racer still out by the progress the host accepted.
+    if (!finishedOrHeard(player, heardFinishes))
+        player.progress = std::min(player.progress, player.sighting.reach);
 }
 
 void Session::judgeClaimedFinish(Player& player)
