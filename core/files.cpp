@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -201,29 +202,89 @@ bool writeFileWholeIn(int folder, const std::string& name, std::string_view cont
     return true;
 }
 
+namespace
+{
+
+std::atomic<unsigned long> lockPauses{0};
+
+// Why the thing at `info` cannot be our lock file; empty when it can.
+std::string lockFileProblem(const struct stat& info)
+{
+    if (S_ISLNK(info.st_mode))
+        return "is a link";
+    if (S_ISDIR(info.st_mode))
+        return "is a folder";
+    if (!S_ISREG(info.st_mode))
+        return "is not a regular file";
+    if (info.st_uid != ::geteuid())
+        return "belongs to another user";
+    return std::string();
+}
+
+} // namespace
+
+unsigned long fileLockPauses()
+{
+    return lockPauses.load();
+}
+
 FileLock::FileLock(const std::string& lockPath, std::chrono::milliseconds wait)
 {
-    descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    openLockFile(lockPath);
+    if (descriptor >= 0)
+        waitForLock(wait);
+}
+
+// Looking before opening keeps us from opening a pipe or a device at all;
+// looking again at what was opened closes the gap in which the name could
+// change. Another user's file is no lock of ours: its owner could hold it
+// for good.
+void FileLock::openLockFile(const std::string& lockPath)
+{
+    outcome = LockResult::Unusable;
     struct stat info{};
-    if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::lstat(lockPath.c_str(), &info) == 0 && !(why = lockFileProblem(info)).empty())
         return;
+    descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+    {
+        why = errno == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(errno);
+        return;
+    }
+    if (::fstat(descriptor, &info) != 0 || !(why = lockFileProblem(info)).empty())
+    {
+        if (why.empty())
+            why = "cannot be looked at";
+        ::close(descriptor);
+        descriptor = -1;
+        return;
+    }
+    outcome = LockResult::Busy;
+}
+
+void FileLock::waitForLock(std::chrono::milliseconds wait)
+{
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (true)
     {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
         {
-            taken = true;
+            outcome = LockResult::Taken;
             return;
         }
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
         {
-            taken = errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+            const bool noLocksHere = errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+            if (!noLocksHere)
+                why = std::string("cannot be locked: ") + std::strerror(errno);
+            outcome = noLocksHere ? LockResult::Taken : LockResult::Unusable;
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return;
+        ++lockPauses;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -74,14 +74,23 @@ bool writeAll(int descriptor, std::string_view contents);
 // for a writer.
 bool readFileWhole(const std::string& path, std::string& contents);
 
+// What a try to take a FileLock came to.
+enum class LockResult
+{
+    Taken,     // held until the FileLock goes; also on a file system with no locks
+    Busy,      // another holder kept it for the whole wait
+    Unusable,  // the lock file is not a plain file of ours (see FileLock::problem)
+};
+
 // An exclusive lock that every process taking it on the same lock file shares
 // (one per open of the file, so two threads each taking it exclude each other
-// too); released when the object goes. The lock file is made if missing; a
-// link, a folder or anything but a regular file in its place gives no lock.
-// Taking it waits at most `wait`, so a copy that holds it for long costs the
-// caller a bounded pause and a failed try, never a hung game. A folder whose
-// file system offers no locks at all gives the lock at once: its writers are
-// no worse off than without one.
+// too); released when the object goes. The lock file is made if missing.
+// Taking it waits at most `wait` (zero: one try, no wait), so a copy that
+// holds it for long costs the caller a bounded pause and a busy result, never
+// a hung game. A folder whose file system offers no locks at all gives the
+// lock at once: its writers are no worse off than without one. A link, a
+// folder, a pipe or another user's file in the lock file's place gives no
+// lock and says why: the caller decides whether to go on without one.
 class FileLock
 {
 public:
@@ -90,12 +99,23 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool held() const { return taken; }
+    LockResult result() const { return outcome; }
+    bool held() const { return outcome == LockResult::Taken; }
+    // Why an unusable lock file cannot be used ("is a link", ...); empty otherwise.
+    const std::string& problem() const { return why; }
 
 private:
+    void openLockFile(const std::string& lockPath);
+    void waitForLock(std::chrono::milliseconds wait);
+
     int descriptor = -1;
-    bool taken = false;
+    LockResult outcome = LockResult::Busy;
+    std::string why;
 };
+
+// How many times, since the program started, a FileLock paused to wait for
+// another holder: a try that must not wait leaves it as it was.
+unsigned long fileLockPauses();
 
 // How long a temporary file of writeFileWhole stays untouched before it counts
 // as left by a writer that died in the middle of a write.

@@ -47,6 +47,7 @@
 #include "world/level.hpp"
 #include "ui/button.hpp"
 #include "ui/drawn_item.hpp"
+#include "ui/quit_dialog.hpp"
 #include "ui/hud.hpp"
 #include "ui/text_fit.hpp"
 
@@ -131,6 +132,7 @@ public:
 
     // core/update.cpp: per-frame update, screen switch and the current character
     void update(float dt);
+    void updateScreen(float dt);  // the dispatch of update by screen
     void setScreen(Screen next);
     void switchScreen(Screen next, ScreenFresh fresh = ScreenFresh::Everything);  // the plain switch: no set-up, no music
     int chapterCursorFor(int chapterIndex) const;
@@ -354,6 +356,8 @@ public:
     void drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
     void drawButtons();
     void drawButtons(const std::vector<FittedText>& labels);  // with the labels of fitButtonLabels
+    void drawButtonList(const std::vector<Button>& list, int selected);  // buttons other than the screen's
+    void drawButtonsWith(const std::vector<Button>& list, const std::vector<FittedText>& labels, int selected);
     FittedText buttonLabel(const Button& button) const;  // the label fitted to its button
     std::vector<FittedText> fitButtonLabels() const;    // every button's, a group's at one size
     void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
@@ -479,6 +483,10 @@ public:
     void reportSaveFailures();  // the save folder's new failures to the notice and the run log
     bool reportSavesAtExit();   // the last try of the waiting saves, and what it could not save; false: some lost
     void drawSaveNotice();
+    // ui/quit_dialog.cpp: quitting with saves that have not landed
+    void requestQuit();         // the Title menu's Quit and a close request: quits, or asks first
+    void updateQuitDialog(float dt);
+    void drawQuitDialog();
 
     // ui/title_screen.cpp, ui/save_screen.cpp, ui/settings_screen.cpp
     void drawTitleScreen();
@@ -856,6 +864,8 @@ public:
     float saveNoticeTime = 0.0f;                 // seconds left of the failed-save notice
     float saveNoticeSince = 1.0e6f;              // seconds since the failed-save notice last came up
     std::optional<bool> savesClosed;             // set by closeSaves: whether every save reached its file
+    std::string saveNoticeFile;                  // the file the failed-save notice names; empty: none
+    QuitDialog quitDialog;                       // the question at Quit when saves have not landed
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate
     sf::Vector2i mouseAnchor;                    // window pixel mouse look pins the pointer to

@@ -132,7 +132,7 @@ void ZentTimewheel::onInputEvent(const InputEvent& event)
 {
     if (event.type == InputEventType::Closed)
     {
-        running = false;
+        requestQuit();
         return;
     }
     if (screen == Screen::ControlsMenu && onControlsMenuEvent(event))

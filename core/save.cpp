@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -88,12 +90,15 @@ struct WaitingWrite
     SaveMerge merge = nullptr;  // merged with the file on disk at each try
     std::shared_ptr<const FolderHandle> folder;  // the folder `name` is in; none: the path is used
     std::string name;                            // the file's name in `folder`
+    // Since when every try found the folder's lock held by another copy.
+    std::optional<std::chrono::steady_clock::time_point> busySince;
 };
 
 struct WaitingWrites
 {
     std::map<std::string, WaitingWrite> files;   // path -> its waiting write
     std::vector<SaveFailure> failures;           // to report, one per file, at most saveFailureCap
+    std::set<std::string> unusableLocksTold;     // lock files already named on the error output
 };
 
 WaitingWrites& waitingWrites()
@@ -105,28 +110,70 @@ WaitingWrites& waitingWrites()
 // Every copy of the game merging a file of a folder takes this lock file of
 // that folder first.
 const char* const mergeLockName = "save.lock";
-// A merge of a few hundred bytes holds the lock for a write and two flushes;
-// a copy that holds it longer than this is stuck, and our try fails and is
-// made again at the next save point rather than stopping the frame.
-constexpr std::chrono::milliseconds mergeLockWait{2000};
+// The longest one copy holds the lock for one merge: a read, a write of a few
+// hundred bytes and two flushes, on a slow disk a few seconds each. The last
+// try at exit waits this long for it; in play nothing waits for the lock, and
+// a lock held longer than this counts as a failed save (the copy holding it
+// is stuck).
+constexpr std::chrono::milliseconds lockHoldBound{10000};
+
+enum class TryResult
+{
+    Written,
+    Failed,
+    LockBusy,   // another copy holds the folder's lock: nothing was tried
+};
+
+// A lock file that cannot be used is named once on the error output; the
+// merges go on without it, as on a file system that has no locks.
+void tellUnusableLock(const std::string& lockPath, const std::string& problem)
+{
+    if (!waitingWrites().unusableLocksTold.insert(lockPath).second)
+        return;
+    std::cerr << "ZentTimewheel: the save lock " << lockPath << " " << problem
+              << "; saves that merge go on without it\n";
+}
 
 // One try: a merged file takes in what is on disk right now, so a copy of
 // the game that saved meanwhile keeps what it wrote. The read, the merge and
 // the rename are one step under the folder's lock: without it two copies
 // saving at once would each rename a merge that lacks the other's gains.
-bool tryWrite(const std::string& path, const WaitingWrite& write)
+// The lock is waited for at most `lockWait`.
+TryResult tryWrite(const std::string& path, const WaitingWrite& write, std::chrono::milliseconds lockWait)
 {
     const int folder = write.folder ? write.folder->get() : AT_FDCWD;
     const std::string& file = write.folder ? write.name : path;
     if (write.merge == nullptr)
-        return write.folder ? writeOwnFileWholeIn(folder, file, write.text) : writeFileWholeIn(folder, file, write.text);
+    {
+        const bool written =
+            write.folder ? writeOwnFileWholeIn(folder, file, write.text) : writeFileWholeIn(folder, file, write.text);
+        return written ? TryResult::Written : TryResult::Failed;
+    }
     // Only files of the save folder merge, and they are named by path.
-    const FileLock lock((std::filesystem::path(path).parent_path() / mergeLockName).string(), mergeLockWait);
-    if (!lock.held())
-        return false;
+    const std::string lockPath = (std::filesystem::path(path).parent_path() / mergeLockName).string();
+    const FileLock lock(lockPath, lockWait);
+    if (lock.result() == LockResult::Busy)
+        return TryResult::LockBusy;
+    if (lock.result() == LockResult::Unusable)
+        tellUnusableLock(lockPath, lock.problem());
     std::string onDisk;
     readFileWholeIn(folder, file, onDisk);
-    return writeFileWholeIn(folder, file, write.merge(onDisk, write.text));
+    return writeFileWholeIn(folder, file, write.merge(onDisk, write.text)) ? TryResult::Written : TryResult::Failed;
+}
+
+// Whether a try that did not write is a failure to tell: a failed write is;
+// a busy lock only once it has been busy for longer than a write takes.
+bool isToldFailure(TryResult result, WaitingWrite& write)
+{
+    if (result != TryResult::LockBusy)
+    {
+        write.busySince.reset();
+        return result == TryResult::Failed;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!write.busySince)
+        write.busySince = now;
+    return now - *write.busySince > lockHoldBound;
 }
 
 // A file is queued once until the game takes the queue or the file saves; it
@@ -157,24 +204,59 @@ void forgetFailure(const std::string& path)
 
 } // namespace
 
-// Tries every waiting write once more; the ones that work stop waiting.
-// Returns the paths that failed again.
-std::vector<std::string> writeWaitingSaves()
+namespace
+{
+
+// Tries the waiting writes once more (all, or only those that found the lock
+// busy), waiting for a busy lock until `deadline` at most; the ones that work
+// stop waiting. Returns the paths whose failure is to be told.
+std::vector<std::string> retryWaiting(std::chrono::steady_clock::time_point deadline, bool onlyBusy)
 {
     std::vector<std::string> failed;
     std::map<std::string, WaitingWrite>& files = waitingWrites().files;
     for (auto entry = files.begin(); entry != files.end();)
     {
-        if (tryWrite(entry->first, entry->second))
+        if (onlyBusy && !entry->second.busySince)
+        {
+            ++entry;
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+        const TryResult result = tryWrite(entry->first, entry->second, left);
+        if (result == TryResult::Written)
         {
             forgetFailure(entry->first);
             entry = files.erase(entry);
             continue;
         }
-        failed.push_back(entry->first);
+        if (isToldFailure(result, entry->second))
+            failed.push_back(entry->first);
         ++entry;
     }
     return failed;
+}
+
+} // namespace
+
+std::vector<std::string> writeWaitingSaves()
+{
+    retryWaiting(std::chrono::steady_clock::now() + lockHoldBound, false);
+    return waitingSaves();
+}
+
+void retryBusySaves()
+{
+    for (const std::string& failed : retryWaiting(std::chrono::steady_clock::now(), true))
+        queueFailure(failed, true);
+}
+
+std::vector<std::string> waitingSaves()
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : waitingWrites().files)
+        paths.push_back(entry.first);
+    return paths;
 }
 
 std::string saveDir()
@@ -192,19 +274,31 @@ std::string saveDir()
 namespace
 {
 
-bool writeOrKeepWaiting(const std::string& path, const WaitingWrite& write)
+// In play nothing waits for the lock: a write that finds it busy waits in
+// the queue instead, tried again every frame.
+bool writeOrKeepWaiting(const std::string& path, WaitingWrite write)
 {
     WaitingWrites& writes = waitingWrites();
-    const bool wasWaiting = writes.files.erase(path) > 0;
-    for (const std::string& failed : writeWaitingSaves())
+    const auto old = writes.files.find(path);
+    const bool wasWaiting = old != writes.files.end();
+    if (wasWaiting)
+    {
+        write.busySince = old->second.busySince;
+        writes.files.erase(old);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    for (const std::string& failed : retryWaiting(now, false))
         queueFailure(failed, true);
-    if (tryWrite(path, write))
+    const TryResult result = tryWrite(path, write, std::chrono::milliseconds(0));
+    if (result == TryResult::Written)
     {
         forgetFailure(path);
         return true;
     }
-    writes.files[path] = write;
-    queueFailure(path, wasWaiting);
+    const bool told = isToldFailure(result, write);
+    writes.files[path] = std::move(write);
+    if (told)
+        queueFailure(path, wasWaiting);
     return false;
 }
 
@@ -212,13 +306,13 @@ bool writeOrKeepWaiting(const std::string& path, const WaitingWrite& write)
 
 bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge)
 {
-    return writeOrKeepWaiting(path, WaitingWrite{text, merge, nullptr, std::string()});
+    return writeOrKeepWaiting(path, WaitingWrite{text, merge, nullptr, std::string(), std::nullopt});
 }
 
 bool writeSaveFileIn(std::shared_ptr<const FolderHandle> folder, const std::string& name, const std::string& path,
                      const std::string& text)
 {
-    return writeOrKeepWaiting(path, WaitingWrite{text, nullptr, std::move(folder), name});
+    return writeOrKeepWaiting(path, WaitingWrite{text, nullptr, std::move(folder), name, std::nullopt});
 }
 
 const std::vector<SaveFailure>& saveFailures()

@@ -89,7 +89,10 @@ using SaveMerge = std::string (*)(const std::string& onDisk, const std::string& 
 // mastery, the player's name). A write that fails leaves the old file as it
 // was; its text is kept and written again at the next save of any file, the
 // next save point, and at exit (a newer text for the same file replaces it).
-// With a merge, every try merges with what is on disk at that moment. Every
+// With a merge, every try merges with what is on disk at that moment, under
+// the folder's save lock; nothing waits for the lock here: a write that finds
+// it held by another copy waits in the queue. A save lock that cannot be used
+// is named on the error output and the merge goes on without it. Every
 // failed try is queued for the game to report. Main thread only.
 bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge = nullptr);
 // The same for a file the game keeps outside the save folder (a scenario
@@ -116,9 +119,16 @@ constexpr std::size_t saveFailureCap = 16;
 bool saveIsWaiting(const std::string& path);
 // Forgets a file's waiting write, for a file deleted on purpose.
 void dropWaitingSave(const std::string& path);
-// Tries every waiting write once more (the game does at exit) and returns the
-// paths that still fail; they go on waiting.
+// The last try at exit (and at Quit): every waiting write once more, a merge
+// waiting for another copy's hold of the save lock as long as one write can
+// take (ten seconds at most in all). Returns the paths that still wait.
 std::vector<std::string> writeWaitingSaves();
+// Tries again, without waiting, the writes that found the save lock held by
+// another copy of the game; the game calls it every frame. A lock held for
+// longer than a write can take counts as a failure.
+void retryBusySaves();
+// The paths of the writes that wait, in path order.
+std::vector<std::string> waitingSaves();
 // The file name of a save path, for notices and the run log.
 std::string saveFileName(const std::string& path);
 

@@ -72,6 +72,20 @@ void ZentTimewheel::update(float dt)
     screenTime += dt;
     updateMultiplayer(dt);
 
+    // The question at Quit stops the screen behind it.
+    if (quitDialog.open)
+        updateQuitDialog(dt);
+    else
+        updateScreen(dt);
+    updateCameraZooms();
+    updateBossMotes();
+    updateMasteryFile(dt);
+    // Last, so a save that failed in this frame is told in this frame.
+    updateSaveNotice(dt);
+}
+
+void ZentTimewheel::updateScreen(float dt)
+{
     switch (screen)
     {
     case Screen::StoryScene:
@@ -90,11 +104,6 @@ void ZentTimewheel::update(float dt)
         updateMenus();
         break;
     }
-    updateCameraZooms();
-    updateBossMotes();
-    updateMasteryFile(dt);
-    // Last, so a save that failed in this frame is told in this frame.
-    updateSaveNotice(dt);
 }
 
 // The one place the screen value changes; setScreen adds the set-up and the

@@ -182,20 +182,18 @@ std::string slowMerge(const std::string& onDisk, const std::string& mine)
 } // namespace
 
 // Two copies of the game merge their mastery gains into one file at the same
-// moment, one of them on a slow disk: the other waits for it and merges with
-// what it wrote, so neither gain is lost. A copy that holds the file for
-// longer than a frame may wait costs this copy one failed try, kept for the
-// next save point, where both gains are merged.
+// moment, one of them on a slow disk: the other's save does not wait for it
+// but waits in the queue, and the next try merges with what the slow copy
+// wrote, so neither gain is lost.
 TEST(SaveFolder, TwoCopiesMergingAtOnceBothKeepTheirGains)
 {
     const struct
     {
         const char* what;
         int holdMilliseconds;
-        bool savedAtOnce;
     } rows[] = {
-        {"a write that takes half a second", 500, true},
-        {"a write that hangs", -1, false},
+        {"a write that takes half a second", 500},
+        {"a write that hangs", -1},
     };
     for (const auto& row : rows)
     {
@@ -221,8 +219,8 @@ TEST(SaveFolder, TwoCopiesMergingAtOnceBothKeepTheirGains)
 
         MasteryTable ours{};
         ours[0] = 100;
-        EXPECT_EQ(writeSaveFile(path, writeMasteryText(ours), mergeMasteryText), row.savedAtOnce) << row.what;
-        EXPECT_EQ(saveIsWaiting(path), !row.savedAtOnce) << row.what;
+        EXPECT_FALSE(writeSaveFile(path, writeMasteryText(ours), mergeMasteryText)) << row.what;
+        EXPECT_TRUE(saveIsWaiting(path)) << row.what;
         EXPECT_EQ(::write(go[1], "g", 1), 1);
         int status = -1;
         ::waitpid(other, &status, 0);
@@ -510,7 +508,8 @@ protected:
     {
         drawn.clear();
         game.drawSaveNotice();
-        return textEqualTo("Could not save - will try again") != nullptr;
+        const DrawnItem* notice = textStartingWith("Could not save");
+        return notice != nullptr && notice->text.ends_with(" - will try again");
     }
 
     template <typename Save>
@@ -642,6 +641,27 @@ TEST_F(SaveFailureTest, ASaveThatFailsAgainIsToldAgain)
     EXPECT_GE(comings, 4);
     EXPECT_LE(comings, 12);
     EXPECT_LT(framesShown, 50 * 60) << "the notice stays up";
+}
+
+// The first failure of a file says only that the game will try again; when
+// the same file keeps failing, the notice names it.
+TEST_F(SaveFailureTest, AFileThatKeepsFailingIsNamed)
+{
+    limitWrites = true;
+    const float frame = 1.0f / 60.0f;
+    EXPECT_FALSE(saveSettings());
+    game.update(frame);
+    drawn.clear();
+    game.drawSaveNotice();
+    EXPECT_NE(textEqualTo("Could not save - will try again"), nullptr);
+    for (float waited = 0.0f; waited < 10.0f; waited += frame)
+        game.update(frame);
+
+    EXPECT_FALSE(saveSettings());
+    game.update(frame);
+    drawn.clear();
+    game.drawSaveNotice();
+    EXPECT_NE(textEqualTo("Could not save settings.txt - will try again"), nullptr);
 }
 
 // Quitting tries the saves that still wait once more; one that fails even

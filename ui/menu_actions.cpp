@@ -44,7 +44,7 @@ void onTitleAction(ZentTimewheel& game, int id)
         game.setScreen(Screen::SettingsScreen);
         break;
     case 2:
-        game.running = false;
+        game.requestQuit();
         break;
     default:
         break;

@@ -25,11 +25,12 @@ void ZentTimewheel::updateSaveNotice(float dt)
 {
     saveNoticeTime = std::max(saveNoticeTime - dt, 0.0f);
     saveNoticeSince += dt;
+    retryBusySaves();
     reportSaveFailures();
 }
 
 // A file's first failure since it last saved is told at once. A file that
-// fails again is told again too, once per failed try, but only when the
+// fails again is told again too, by name, once per failed try, but only when the
 // notice is down and came up a few seconds ago or more, so saves that fail
 // frame after frame never keep it up; a failure while the notice is up is
 // covered by it. Either takes the place of "Progress saved", which would no
@@ -48,21 +49,24 @@ void ZentTimewheel::reportSaveFailures()
     }
     if (!firstFailure && saveNoticeSince < saveNoticeRepeatGap)
         return;
-    for (const SaveFailure& failure : takeSaveFailures())
+    const std::vector<SaveFailure> taken = takeSaveFailures();
+    for (const SaveFailure& failure : taken)
         logEvent("save failed: " + saveFileName(failure.path));
+    saveNoticeFile = firstFailure ? std::string() : saveFileName(taken.front().path);
     saveNoticeTime = saveNoticeSeconds;
     saveNoticeSince = 0.0f;
     hudTimers.savedNoteTime = 0.0f;
 }
 
-// Quitting tries every waiting save once more. A failure of the run's last
-// frames still reaches the run log; a file that cannot be saved even now
+// Quitting tries every waiting save once more, unless the player has just
+// seen that last try fail and chose to quit anyway. A failure of the run's
+// last frames still reaches the run log; a file that cannot be saved even now
 // loses its last changes, and the error output and the run log say which.
 bool ZentTimewheel::reportSavesAtExit()
 {
     for (const SaveFailure& failure : takeSaveFailures())
         logEvent("save failed: " + saveFileName(failure.path));
-    const std::vector<std::string> lost = writeWaitingSaves();
+    const std::vector<std::string> lost = quitDialog.triedAtQuit ? waitingSaves() : writeWaitingSaves();
     for (const std::string& path : lost)
     {
         std::cerr << "ZentTimewheel: could not save " << path << "; its last changes are lost\n";
@@ -93,7 +97,9 @@ void ZentTimewheel::drawSaveNotice()
             y -= 20.0f;
         }
         if (failed)
-            drawText("Could not save - will try again", {940.0f, y}, 15,
+            drawText(saveNoticeFile.empty() ? "Could not save - will try again"
+                                            : "Could not save " + saveNoticeFile + " - will try again",
+                     {940.0f, y}, 15,
                      scaleAlpha(std::min(saveNoticeTime, 1.0f), sf::Color(255, 150, 130)), alignRight, 2.0f, shadow);
     });
 }

@@ -82,4 +82,6 @@ void ZentTimewheel::drawScreenOverlay()
     // A save's notice is told over whatever screen is up.
     drawSaveNotice();
     stopHudFlow();
+    if (quitDialog.open)
+        drawQuitDialog();
 }

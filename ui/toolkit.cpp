@@ -421,12 +421,26 @@ void ZentTimewheel::drawButtons()
     drawButtons(fitButtonLabels());
 }
 
+void ZentTimewheel::drawButtonList(const std::vector<Button>& list, int selected)
+{
+    std::vector<FittedText> labels;
+    for (const Button& button : list)
+        labels.push_back(buttonLabel(button));
+    drawButtonsWith(list, labels, selected);
+}
+
 void ZentTimewheel::drawButtons(const std::vector<FittedText>& labels)
 {
-    for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
+    drawButtonsWith(buttons, labels, selectedButton);
+}
+
+void ZentTimewheel::drawButtonsWith(const std::vector<Button>& list, const std::vector<FittedText>& labels,
+                                    int selected)
+{
+    for (int i = 0; i < static_cast<int>(list.size()); ++i)
     {
-        const Button& button = buttons[i];
-        const ButtonStyle style = buttonStyle(button.enabled, i == selectedButton);
+        const Button& button = list[static_cast<std::size_t>(i)];
+        const ButtonStyle style = buttonStyle(button.enabled, i == selected);
         drawRect({button.x, button.y}, {button.width, button.height}, style.fill, style.outline,
                  style.outlineThickness);
         const FittedText& label = labels[static_cast<std::size_t>(i)];

@@ -1,0 +1,258 @@
+// The save folder's lock under another copy of the game: a frame never waits
+// for it, the last try at exit waits as long as a write can take, and a lock
+// file that cannot be used never stops a mastery save.
+#include "core/files.hpp"
+#include "core/game.hpp"
+#include "core/save.hpp"
+#include "play/mastery.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+MasteryTable masteryOnDisk(const std::string& path)
+{
+    MasteryTable xp{};
+    readMasteryText(fileText(path), xp);
+    return xp;
+}
+
+// Another copy of the game in a process of its own, taking its steps one at
+// a time: after each it says so and waits to be told to go on. Closing the
+// pipe (the object's end) lets it run to its end.
+class OtherCopy
+{
+public:
+    explicit OtherCopy(std::vector<std::function<void()>> steps)
+    {
+        if (::pipe(ready) != 0 || ::pipe(go) != 0)
+            return;
+        process = ::fork();
+        // Each side keeps only its own ends, so closing one is seen at the other.
+        if (process != 0)
+        {
+            ::close(go[0]);
+            ::close(ready[1]);
+            go[0] = ready[1] = -1;
+            return;
+        }
+        ::close(go[1]);
+        ::close(ready[0]);
+        for (const std::function<void()>& step : steps)
+        {
+            step();
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+            char byte = 0;
+            [[maybe_unused]] const ssize_t got = ::read(go[0], &byte, 1);
+        }
+        ::_exit(0);
+    }
+    ~OtherCopy()
+    {
+        ::close(go[1]);
+        if (process > 0)
+            ::waitpid(process, nullptr, 0);
+        ::close(ready[0]);
+    }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    // Waits until the other copy has taken its step; false when it never will.
+    bool stepTaken() const
+    {
+        char byte = 0;
+        return process > 0 && ::read(ready[0], &byte, 1) == 1;
+    }
+    void goOn() const { [[maybe_unused]] const ssize_t told = ::write(go[1], "g", 1); }
+
+private:
+    int ready[2] = {-1, -1};
+    int go[2] = {-1, -1};
+    pid_t process = -1;
+};
+
+MasteryTable gainOf(int hero, int xp)
+{
+    MasteryTable table{};
+    table[static_cast<std::size_t>(hero)] = xp;
+    return table;
+}
+
+} // namespace
+
+// Another copy holds the lock while a frame writes a mastery gain: the frame
+// does not pause for it, nothing is told, and the gain waits in the queue.
+// The other copy then merges a gain of its own and lets go; the next frame
+// lands ours, merged with it.
+TEST(SaveLock, AFrameNeverWaitsForAnotherCopysLock)
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    takeSaveFailures();
+    const std::string path = masteryPath(true);
+    const std::string lockPath = saveDir() + "save.lock";
+    int lock = -1;
+    OtherCopy other({[&] {
+                         lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+                         ::flock(lock, LOCK_EX);
+                     },
+                     [&] {
+                         writeFileWhole(path, mergeMasteryText(fileText(path), writeMasteryText(gainOf(4, 77))));
+                         ::close(lock);
+                     }});
+    ASSERT_TRUE(other.stepTaken());
+
+    game.loadMastery();
+    game.hero = 2;
+    game.addMastery(40);
+    const unsigned long pausesBefore = fileLockPauses();
+    game.update(1.0f / 60.0f);
+    EXPECT_EQ(fileLockPauses(), pausesBefore) << "the frame waited for the lock";
+    EXPECT_TRUE(saveIsWaiting(path));
+    EXPECT_TRUE(saveFailures().empty());
+    EXPECT_EQ(game.saveNoticeTime, 0.0f);
+
+    other.goOn();
+    ASSERT_TRUE(other.stepTaken());
+    game.update(1.0f / 60.0f);
+    EXPECT_EQ(fileLockPauses(), pausesBefore);
+    EXPECT_FALSE(saveIsWaiting(path));
+    const MasteryTable onDisk = masteryOnDisk(path);
+    EXPECT_EQ(onDisk[2], 40);
+    EXPECT_EQ(onDisk[4], 77);
+}
+
+// At exit another copy is in the middle of a slow merge (a disk that takes
+// seconds over each of a write's two flushes): the last try waits for it and
+// merges with what it wrote, so both gains land.
+TEST(SaveLock, TheLastTryAtExitWaitsForASlowWrite)
+{
+    TempAppData appData;
+    const std::string path = masteryPath(true);
+    const std::string lockPath = saveDir() + "save.lock";
+    int lock = -1;
+    OtherCopy other({[&] {
+                         lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+                         ::flock(lock, LOCK_EX);
+                     },
+                     [&] {
+                         const std::string merged = mergeMasteryText(fileText(path), writeMasteryText(gainOf(3, 90)));
+                         std::this_thread::sleep_for(std::chrono::seconds(5));
+                         writeFileWhole(path, merged);
+                         ::close(lock);
+                     }});
+    ASSERT_TRUE(other.stepTaken());
+
+    testing::internal::CaptureStderr();
+    bool closed = false;
+    {
+        ZentTimewheel game{"unit"};
+        game.loadMastery();
+        game.hero = 1;
+        game.addMastery(25);
+        other.goOn();
+        closed = game.closeSaves();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(closed) << told;
+    const MasteryTable onDisk = masteryOnDisk(path);
+    EXPECT_EQ(onDisk[1], 25);
+    EXPECT_EQ(onDisk[3], 90);
+    writeWaitingSaves();
+}
+
+// Whatever stands at save.lock that is not a plain file of ours is named once
+// on the error output, left as it is, and mastery is written without the
+// lock. Another user's file needs root to be made; without root that row is
+// skipped.
+TEST(SaveLock, AnUnusableLockFileIsNamedAndMasteryStillSaves)
+{
+    const struct Row
+    {
+        const char* what;
+        std::function<void(const std::string& lock, const std::string& aside)> make;
+        bool needsRoot;
+    } rows[] = {
+        {"a link to a file of ours",
+         [](const std::string& lock, const std::string& aside) {
+             std::ofstream(aside) << "mine";
+             std::filesystem::create_symlink(aside, lock);
+         },
+         false},
+        {"a link to nowhere",
+         [](const std::string& lock, const std::string& aside) { std::filesystem::create_symlink(aside, lock); },
+         false},
+        {"a pipe", [](const std::string& lock, const std::string&) { ::mkfifo(lock.c_str(), 0644); }, false},
+        {"a folder",
+         [](const std::string& lock, const std::string&) {
+             std::filesystem::create_directory(lock);
+             std::ofstream(lock + "/inside") << "x";
+         },
+         false},
+        {"another user's file",
+         [](const std::string& lock, const std::string&) {
+             std::ofstream(lock) << "theirs";
+             [[maybe_unused]] const int changed = ::chown(lock.c_str(), 65534, 65534);
+         },
+         true},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.needsRoot && ::geteuid() != 0)
+        {
+            std::cout << "[  SKIPPED ] " << row.what << ": needs root\n";
+            continue;
+        }
+        TempAppData appData;
+        takeSaveFailures();
+        const std::string lock = saveDir() + "save.lock";
+        const std::string aside = appData.path + "/aside.txt";
+        row.make(lock, aside);
+        struct stat before{};
+        ASSERT_EQ(::lstat(lock.c_str(), &before), 0) << row.what;
+        const std::string path = masteryPath(true);
+
+        testing::internal::CaptureStderr();
+        const bool first = writeSaveFile(path, writeMasteryText(gainOf(0, 10)), mergeMasteryText);
+        const bool second = writeSaveFile(path, writeMasteryText(gainOf(5, 20)), mergeMasteryText);
+        const std::string told = testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(first && second) << row.what;
+        EXPECT_FALSE(saveIsWaiting(path)) << row.what;
+        const MasteryTable onDisk = masteryOnDisk(path);
+        EXPECT_EQ(onDisk[0], 10) << row.what;
+        EXPECT_EQ(onDisk[5], 20) << row.what;
+        const std::size_t named = told.find(lock);
+        EXPECT_NE(named, std::string::npos) << row.what << ": " << told;
+        EXPECT_EQ(told.find(lock, named + 1), std::string::npos) << row.what << ": told twice: " << told;
+        EXPECT_EQ(told.find("mastery"), std::string::npos) << row.what << ": " << told;
+        struct stat after{};
+        ASSERT_EQ(::lstat(lock.c_str(), &after), 0) << row.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << row.what;
+        EXPECT_EQ(after.st_uid, before.st_uid) << row.what;
+        EXPECT_EQ(after.st_size, before.st_size) << row.what;
+    }
+}
