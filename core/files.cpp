@@ -360,7 +360,7 @@ void removeStaleTemporariesIn(int folder, const std::function<bool(std::string_v
         ::unlinkat(folder, name.c_str(), 0);
 }
 
-std::string ownFileProblem(int folder, const std::string& name)
+std::string ownFileProblem(int folder, const std::string& name, OwnFileUse use)
 {
     struct stat info{};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -371,12 +371,14 @@ std::string ownFileProblem(int folder, const std::string& name)
         return "it is not a plain file";
     if (info.st_uid != ::geteuid())
         return "it belongs to another user";
+    if (use == OwnFileUse::Read && info.st_nlink != 1)
+        return "it has other names (hard links)";
     return std::string();
 }
 
 bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents)
 {
-    return ownFileProblem(folder, name).empty() && writeFileWholeIn(folder, name, contents);
+    return ownFileProblem(folder, name, OwnFileUse::Write).empty() && writeFileWholeIn(folder, name, contents);
 }
 
 bool readOwnFileWholeIn(int folder, const std::string& name, std::string& contents)
@@ -384,13 +386,14 @@ bool readOwnFileWholeIn(int folder, const std::string& name, std::string& conten
     // As readFileWholeIn, but a link is never followed and the file must be
     // ours both when looked at and once open.
     struct stat info{};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnRegularFile(info))
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnRegularFile(info) ||
+        info.st_nlink != 1)
         return false;
     const int descriptor = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     std::string text;
-    const bool read = ::fstat(descriptor, &info) == 0 && isOwnRegularFile(info) &&
+    const bool read = ::fstat(descriptor, &info) == 0 && isOwnRegularFile(info) && info.st_nlink == 1 &&
                       static_cast<std::size_t>(info.st_size) <= maxReadBytes && readAll(descriptor, text);
     ::close(descriptor);
     if (read)

@@ -701,7 +701,7 @@ public:
     void setMpPhase(int phase);
     void startMpScenario(const std::string& role, const std::string& codePath);
     bool openCodeFolder(const std::string& codePath);
-    bool ownCodeFile(const std::string& codePath);
+    bool ownCodeFile(const std::string& codePath, OwnFileUse use);
     void openOrJoinLobby(const std::string& role);
     void waitForLobby(const std::string& codePath);
     void joinFromCodeFile(const std::string& codePath);

@@ -165,7 +165,7 @@ void ZentTimewheel::startMpScenario(const std::string& role, const std::string& 
         return;
     if (role == "host")
     {
-        if (!ownCodeFile(codePath))
+        if (!ownCodeFile(codePath, OwnFileUse::Write))
             return;
         ::unlinkat(codeFolder->get(), splitLastName(codePath).second.c_str(), 0);
     }
@@ -223,9 +223,9 @@ void ZentTimewheel::openOrJoinLobby(const std::string& role)
 // The code file is one of the run's own, even in a folder others may add
 // files to (a sticky one, as /tmp is): a link or another user's file under
 // its name is neither followed, read nor replaced, and the run stops failed.
-bool ZentTimewheel::ownCodeFile(const std::string& codePath)
+bool ZentTimewheel::ownCodeFile(const std::string& codePath, OwnFileUse use)
 {
-    const std::string problem = ownFileProblem(codeFolder->get(), splitLastName(codePath).second);
+    const std::string problem = ownFileProblem(codeFolder->get(), splitLastName(codePath).second, use);
     if (problem.empty())
         return true;
     refuseRunFile(codePath, problem);
@@ -237,7 +237,7 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 {
     if (!mpSession.code.empty() && !scenario.codeWritten)
     {
-        if (!ownCodeFile(codePath))
+        if (!ownCodeFile(codePath, OwnFileUse::Write))
             return;
         writeSaveFileIn(codeFolder, splitLastName(codePath).second, codePath, mpSession.code);
         scenario.codeWritten = true;
@@ -263,7 +263,7 @@ void ZentTimewheel::waitForLobby(const std::string& codePath)
 // Joiner: the code from the hand-over file, typed into the join field.
 void ZentTimewheel::joinFromCodeFile(const std::string& codePath)
 {
-    if (!ownCodeFile(codePath))
+    if (!ownCodeFile(codePath, OwnFileUse::Read))
         return;
     std::string text;
     readOwnFileWholeIn(codeFolder->get(), splitLastName(codePath).second, text);

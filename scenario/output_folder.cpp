@@ -45,6 +45,7 @@ enum class LinkRule
     Opened,        // the folder is open
     Unreachable,   // missing, not a folder, or too many links
     StrangerLink,  // a link of another user stands on the way
+    StrangerUp,    // ".." would leave a folder of another user
     CannotMake,    // a missing folder on the way could not be made
 };
 
@@ -85,10 +86,22 @@ struct PathWalk
     LinkRule followLink(int link, const struct stat& info);
 };
 
+// Whether a file or folder belongs to the run's user or to root: the only
+// owners whose links are followed and whose folders are left by "..".
+bool isTrustedOwner(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0;
+}
+
 // One name: a folder becomes the one held; a link is followed by its rule; a
 // missing name is made a folder, in the folder held, when the walk makes them.
+// ".." leaves only a folder of the user or root: another user may move a
+// folder of theirs elsewhere at any moment, and its ".." with it.
 LinkRule PathWalk::step(const std::string& name)
 {
+    struct stat held{};
+    if (name == ".." && (::fstat(at.get(), &held) != 0 || !isTrustedOwner(held.st_uid)))
+        return LinkRule::StrangerUp;
     FolderHandle next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!next.isOpen() && errno == ENOENT && make)
     {
@@ -116,7 +129,7 @@ LinkRule PathWalk::step(const std::string& name)
 // next, from the root for an absolute target.
 LinkRule PathWalk::followLink(int link, const struct stat& info)
 {
-    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+    if (!isTrustedOwner(info.st_uid))
         return LinkRule::StrangerLink;
     char text[PATH_MAX];
     const ssize_t size = ::readlinkat(link, "", text, sizeof text);
@@ -199,6 +212,8 @@ std::string openCheckedFolder(const std::string& path, const FolderWords& words,
         return "cannot create " + what;
     case LinkRule::StrangerLink:
         return "the way to " + what + " passes a link of another user; " + words.advice;
+    case LinkRule::StrangerUp:
+        return "the way to " + what + " goes up (..) out of a folder of another user; " + words.advice;
     case LinkRule::Opened:
         break;
     }

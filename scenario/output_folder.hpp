@@ -56,7 +56,8 @@ struct FolderWords
 // one name at a time from a folder held open ("." and ".." too), and a link
 // anywhere on it is followed only when it belongs to the run's user or to
 // root (another user's link could point the run anywhere); at most 8 links
-// in all. The folder reached is checked on the open handle. Returns an empty
+// in all. ".." leaves only a folder of the user or root, for another user
+// could move theirs, and where its ".." leads, at any moment. The folder reached is checked on the open handle. Returns an empty
 // text and sets `folder`, else the sentence that says why not.
 std::string openRunFolder(const std::string& path, const FolderWords& words, FolderHandle& folder);
 

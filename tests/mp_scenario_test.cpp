@@ -183,60 +183,79 @@ TEST_F(MpCodeFileTest, ALinkOfAnotherUserOnTheWayStopsTheRun)
 // In a sticky folder others may add files to (as /tmp), the code file's name
 // is held by a link or by a file another user planted: the joiner does not
 // join with that code and the host neither removes nor replaces it; either
-// stops failed with one line naming the file.
+// stops failed with one line naming the file. The joiner does not read a
+// file of ours with a second name either: on a system that lets users link
+// to others' files, another user could have given it that name.
 TEST_F(MpCodeFileTest, ACodeFileThatIsNotOursIsNeitherReadNorReplaced)
 {
-    const std::filesystem::path elsewhere = base / "elsewhere.txt";
-    std::ofstream(elsewhere) << "ZENT-EVIL-CODE\n";
+    enum class Plant
+    {
+        Link,
+        SecondName,
+        StrangersFile,
+    };
+    struct Row
+    {
+        Plant plant;
+        const char* role;
+    };
+    const Row rows[] = {
+        {Plant::Link, "join"},          {Plant::Link, "host"},          {Plant::SecondName, "join"},
+        {Plant::StrangersFile, "join"}, {Plant::StrangersFile, "host"},
+    };
     bool skipped = false;
     int number = 0;
-    for (const bool strangers : {false, true})
+    for (const Row& row : rows)
     {
-        if (strangers && ::geteuid() != 0)
+        if (row.plant == Plant::StrangersFile && ::geteuid() != 0)
         {
             skipped = true;
             continue;
         }
-        for (const char* role : {"join", "host"})
+        const std::string what = std::string(row.role) + " " + std::to_string(static_cast<int>(row.plant));
+        const std::filesystem::path elsewhere = base / ("elsewhere" + std::to_string(number) + ".txt");
+        std::ofstream(elsewhere) << "ZENT-EVIL-CODE\n";
+        const std::filesystem::path sticky = base / ("sticky" + std::to_string(number++));
+        std::filesystem::create_directories(sticky);
+        ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+        const std::filesystem::path code = sticky / "mpcode.txt";
+        switch (row.plant)
         {
-            const std::filesystem::path sticky = base / ("sticky" + std::to_string(number++));
-            std::filesystem::create_directories(sticky);
-            ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
-            const std::filesystem::path code = sticky / "mpcode.txt";
-            if (strangers)
-            {
-                std::ofstream(code) << "ZENT-EVIL-CODE\n";
-                ASSERT_EQ(::lchown(code.c_str(), strangerId, strangerId), 0);
-            }
-            else
-            {
-                std::filesystem::create_symlink(elsewhere, code);
-            }
-
-            // The host clears the name at its start; the joiner reads it later.
-            ZentTimewheel run("unit");
-            testing::internal::CaptureStderr();
-            run.startMpScenario(role, code.string());
-            if (run.running)
-            {
-                run.mpSession.code = "ZENT-ABC-DEFG";
-                run.scenario.stepTime = 1.0f;
-                if (std::string(role) == "join")
-                    run.joinFromCodeFile(code.string());
-                else
-                    run.waitForLobby(code.string());
-            }
-            const std::string message = testing::internal::GetCapturedStderr();
-            EXPECT_TRUE(run.codeEntry.empty()) << role << " " << strangers;
-            EXPECT_FALSE(run.running) << role << " " << strangers;
-            EXPECT_TRUE(run.runFailed) << role << " " << strangers;
-            EXPECT_NE(message.find(code.string()), std::string::npos) << message;
-            EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-            EXPECT_EQ(textOf(code), "ZENT-EVIL-CODE\n") << role << " " << strangers;
-            EXPECT_EQ(std::filesystem::is_symlink(code), !strangers) << role;
+        case Plant::Link:
+            std::filesystem::create_symlink(elsewhere, code);
+            break;
+        case Plant::SecondName:
+            std::filesystem::create_hard_link(elsewhere, code);
+            break;
+        case Plant::StrangersFile:
+            std::ofstream(code) << "ZENT-EVIL-CODE\n";
+            ASSERT_EQ(::lchown(code.c_str(), strangerId, strangerId), 0);
+            break;
         }
+
+        // The host clears the name at its start; the joiner reads it later.
+        ZentTimewheel run("unit");
+        testing::internal::CaptureStderr();
+        run.startMpScenario(row.role, code.string());
+        if (run.running)
+        {
+            run.mpSession.code = "ZENT-ABC-DEFG";
+            run.scenario.stepTime = 1.0f;
+            if (std::string(row.role) == "join")
+                run.joinFromCodeFile(code.string());
+            else
+                run.waitForLobby(code.string());
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(run.codeEntry.empty()) << what;
+        EXPECT_FALSE(run.running) << what;
+        EXPECT_TRUE(run.runFailed) << what;
+        EXPECT_NE(message.find(code.string()), std::string::npos) << what << ": " << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << what << ": " << message;
+        EXPECT_EQ(textOf(code), "ZENT-EVIL-CODE\n") << what;
+        EXPECT_EQ(std::filesystem::is_symlink(code), row.plant == Plant::Link) << what;
+        EXPECT_EQ(textOf(elsewhere), "ZENT-EVIL-CODE\n") << what;
     }
-    EXPECT_EQ(textOf(elsewhere), "ZENT-EVIL-CODE\n");
     if (skipped)
         GTEST_SKIP() << "the rows with another user's file: " << strangerNeedsRoot;
 }

@@ -135,6 +135,34 @@ TEST(RunPaths, ALinkOfAnotherUserAnywhereOnTheWayStopsTheRun)
         GTEST_SKIP() << "the rows with another user's link: " << strangerNeedsRoot;
 }
 
+// ZENTTW_OUT goes up ("..") out of a folder: only out of one of ours or
+// root's. Another user may move their folder elsewhere at any moment, so
+// its ".." may lead anywhere they choose; the run does not start and makes
+// nothing where it would have led.
+TEST(RunPaths, GoingUpOutOfAnotherUsersFolderStopsTheRun)
+{
+    TempAppData appData;
+    const fs::path base(appData.path);
+    makeFolder(base / "ours", 0755);
+    ZentTimewheel ours("masteryscreen");
+    std::string message;
+    ASSERT_TRUE(startInto(ours, (base / "ours" / ".." / "out1").string(), message)) << message;
+    EXPECT_TRUE(fs::is_regular_file(base / "out1" / "log.txt"));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder: " << strangerNeedsRoot;
+
+    makeFolder(base / "theirs" / "inner", 0755);
+    giveTo(base / "theirs", strangerId);
+    for (const fs::path& out : {base / "theirs" / ".." / "out2", base / "theirs" / "inner" / ".." / ".." / "out2"})
+    {
+        ZentTimewheel refused("masteryscreen");
+        EXPECT_FALSE(startInto(refused, out.string(), message)) << out;
+        EXPECT_NE(message.find(out.string()), std::string::npos) << message;
+        EXPECT_EQ(lineCount(message), 1u) << message;
+        EXPECT_FALSE(fs::exists(base / "out2")) << out;
+    }
+}
+
 // A name a shot is written under holds a link, or a file another user put in
 // our sticky folder: the shot is not written there, the run fails with one
 // line naming it, and what stood there is as it was (not replaced, its mode
