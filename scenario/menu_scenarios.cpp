@@ -17,7 +17,8 @@
 // "controls": the CONTROLS menu driven by key presses, its bindings file
 // written into the output folder opened at start-up, by name, whatever
 // becomes of the folder's path (a link put in its place). A name that a link
-// or another user's file holds stops the run failed.
+// or another user's file holds is not written (writeSaveFileIn), and the run
+// fails at its end with that save.
 void ZentTimewheel::runScenarioControls()
 {
     namespace Key = key;
@@ -65,15 +66,12 @@ void ZentTimewheel::runScenarioControls()
 
 bool ZentTimewheel::startControlsFile()
 {
-    const std::string name(savefile::controls);
-    std::string problem = ownFileProblem(outFolder.get(), name);
     // The bindings keep a hold of the folder of their own.
     auto folder = std::make_shared<FolderHandle>(::fcntl(outFolder.get(), F_DUPFD_CLOEXEC, 0));
-    if (problem.empty() && !folder->isOpen())
-        problem = "the output folder cannot be held open";
-    if (!problem.empty())
+    const std::string name(savefile::controls);
+    if (!folder->isOpen())
     {
-        refuseRunFile(outDir + "/" + name, problem);
+        refuseRunFile(outDir + "/" + name, "the output folder cannot be held open");
         return false;
     }
     controls.folder = std::move(folder);

@@ -207,7 +207,7 @@ std::string openCheckedFolder(const std::string& path, const FolderWords& words,
     switch (openWalkingPath(path, make, opened))
     {
     case LinkRule::Unreachable:
-        return "cannot open " + what;
+        return (make ? "cannot create " : "cannot open ") + what;
     case LinkRule::CannotMake:
         return "cannot create " + what;
     case LinkRule::StrangerLink:

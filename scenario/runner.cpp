@@ -231,7 +231,7 @@ void ZentTimewheel::reportFailedScreenshots()
         const std::string path = outDir + "/" + file;
         const std::string why = ownFileProblem(outFolder.get(), file);
         const std::string because = why.empty() ? std::string() : " (" + why + ")";
-        logLine("screenshot not written: " + path + because);
+        logLine("screenshot not written: " + path);
         std::cerr << "ZentTimewheel: cannot write the screenshot " << path << because << "; the run fails\n";
         runFailed = true;
         running = false;

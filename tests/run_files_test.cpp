@@ -290,7 +290,8 @@ TEST(RunPaths, ControlsScenarioWritesInTheFolderOpenedAtTheStart)
 }
 
 // controls.txt is held by a link or by another user's file when the controls
-// scenario starts: the run stops failed in one line, and the file stays.
+// scenario starts: the bindings are not written there, the file stays as it
+// was, and the run fails at its end with the save it could not make.
 TEST(RunPaths, ControlsScenarioRefusesAFileThatIsNotItsOwn)
 {
     TempAppData appData;
@@ -320,17 +321,16 @@ TEST(RunPaths, ControlsScenarioRefusesAFileThatIsNotItsOwn)
         ZentTimewheel game("controls");
         std::string message;
         ASSERT_TRUE(startInto(game, out.string(), message)) << message;
-        testing::internal::CaptureStderr();
         game.runScenarioControls();
+        game.scenario.stepTime = 2.0f;
+        game.runScenarioControls();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(game.finishRun());
         message = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(game.running);
-        EXPECT_TRUE(game.runFailed);
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-        EXPECT_EQ(lineCount(message), 1u) << message;
-        game.controls.onKey(key::Enter);
-        game.controls.onKey(key::G);
         EXPECT_EQ(textOf(file), "keep me\n");
         EXPECT_EQ(textOf(elsewhere), "keep me\n");
+        EXPECT_EQ(fs::is_symlink(file), !strangers);
     }
     if (skipped)
         GTEST_SKIP() << "the row with another user's file: " << strangerNeedsRoot;

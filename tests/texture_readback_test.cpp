@@ -177,9 +177,10 @@ TEST_F(SavedShotTest, AShotThatCannotBeWrittenIsReportedAndTheNextIsWritten)
     EXPECT_TRUE(writer.takeFailures().empty());
 }
 
-// A link standing where a shot goes is replaced by the shot, never followed:
-// the file it points at keeps what it held.
-TEST_F(SavedShotTest, ALinkInTheShotsPlaceIsReplacedNotFollowed)
+// A link standing where a shot goes is never followed nor replaced: the shot
+// is refused (the run reports it), the link stays and the file it points at
+// keeps what it held.
+TEST_F(SavedShotTest, ALinkInTheShotsPlaceIsNeitherFollowedNorReplaced)
 {
     const std::filesystem::path target = folder / "not-ours.txt";
     {
@@ -187,11 +188,11 @@ TEST_F(SavedShotTest, ALinkInTheShotsPlaceIsReplacedNotFollowed)
     }
     std::filesystem::create_symlink(target, shotPath("shot"));
     ScreenshotWriter writer;
-    const sf::Image image = markShot(0);
+    markShot(0);
     writer.save(texture, shotPath("shot"));
     writer.finish();
-    EXPECT_FALSE(std::filesystem::is_symlink(shotPath("shot")));
-    expectSavedImage(shotPath("shot"), image);
+    EXPECT_TRUE(std::filesystem::is_symlink(shotPath("shot")));
+    EXPECT_EQ(writer.takeFailures(), std::vector<std::string>{shotPath("shot")});
     std::ifstream kept(target);
     std::string line;
     std::getline(kept, line);
