@@ -360,6 +360,9 @@ void ZentTimewheel::reportMatchProgress(const std::string& role)
             line += "  " + player.name + " place " + std::to_string(player.place) + " kos " +
                     std::to_string(player.knockouts) + " falls " + std::to_string(player.falls) + " time " +
                     formatFixed(player.finishTime);
+        if (mpSession.role == mp::roleHost)
+            line += "  hits judged " + std::to_string(mpSession.hitsJudged) + " refused " +
+                    std::to_string(mpSession.hitsRefused);
         logLine(line);
         scenario.resultsLogged = true;
         scenario.matchCount = 0;

@@ -38,6 +38,20 @@ sf::Packet packetOf(const Bytes& message)
     return makePacket(message);
 }
 
+// Every player of the lobby standing in the running round, a step apart
+// along x, as their last poses put them.
+void standTogether(Session& host)
+{
+    for (std::size_t i = 0; i < host.players.size(); ++i)
+    {
+        Player& player = host.players[i];
+        player.targetPos = Vec3{static_cast<float>(i), 0.0f, 0.0f};
+        player.flags = PosePresent;
+        player.poseRound = host.round;
+        player.poseAge = 0.0f;
+    }
+}
+
 } // namespace
 
 TEST(MatchRanking, OrdersByTheModesRules)
@@ -251,6 +265,7 @@ TEST(MatchRules, KnockOutsAndHitsFromPlayersWithoutLivesAreDropped)
     host.startMatch();
     host.findPlayer(2)->lives = 0;  // Cid is out
     host.findPlayer(3)->lives = 0;  // Dee joined during the match
+    standTogether(host);
     host.events.clear();
     for (int reporter : {2, 3})
     {
@@ -299,6 +314,7 @@ TEST(MatchRules, HitsGoToTheHostTheBotsOrNowhere)
     EXPECT_TRUE(lobby.host.events.empty()) << "no hits outside a match";
 
     lobby.host.startMatch();
+    standTogether(lobby.host);
     lobby.host.events.clear();
     lobby.host.routeHit(bot, 0, HitSpin, 1, 0.5f, -0.5f);
     lobby.host.routeHit(0, bot, HitStomp, 1, 1.0f, 0.0f);

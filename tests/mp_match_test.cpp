@@ -2,6 +2,7 @@
 // countdown freeze, the ticker, local hits, knock-outs, falls and the goal,
 // pickups, the pose cadence and the match overlay in capture mode.
 #include "core/game.hpp"
+#include "mp/match/bots.hpp"
 #include "mp/match/match_hits.hpp"
 #include "mp/match_hud.hpp"
 #include "mp/net/messages.hpp"
@@ -457,5 +458,55 @@ TEST_F(MatchTest, APoseStandsForItsRivalAsLongAsItsUseAllows)
         game.drawMatchWorld(Viewport{0, 0, 1280, 720});
         EXPECT_EQ(game.nameTags.size(), row.drawn ? 1u : 0u);
         EXPECT_EQ(game.rivalTargets().size(), row.aimedAt ? 1u : 0u);
+    }
+}
+
+// The victim's own game takes no hit from an attacker whose pose here puts
+// it down, out of the battle, or beyond the attack's reach with the way a
+// slow line lets either move; an attacker it has no pose of this round from
+// is taken on the host's word. The local character and a bot alike.
+TEST_F(MatchTest, TheVictimRefusesHitsItsAttackersPoseCannotBearOut)
+{
+    struct Row
+    {
+        const char* what;
+        Vec3 offset;                    // the attacker's pose from the victim
+        std::uint16_t flags;
+        bool thisRound;
+        bool counts;
+    };
+    const Vec3 beside{2.0f, 0.0f, 0.0f};
+    const Vec3 far{1270.0f, 200.0f, 0.0f};
+    const std::vector<Row> cases = {
+        {"beside", beside, mp::PosePresent, true, true},
+        {"1,270 away and 200 up", far, mp::PosePresent, true, false},
+        {"100 away", Vec3{100.0f, 0.0f, 0.0f}, mp::PosePresent, true, false},
+        {"knocked out beside", beside, mp::PosePresent | mp::PoseDown, true, false},
+        {"out of the battle beside", beside, mp::PosePresent | mp::PoseDown | mp::PoseEliminated, true, false},
+        {"far, by a pose of the last match", far, mp::PosePresent, false, true},
+    };
+    for (const Row& c : cases)
+    {
+        game.mpSession.removeBots();
+        game.mpSession.players.resize(1);
+        ASSERT_TRUE(game.mpSession.addBot(1, 1));
+        startBattleAtCentre();
+        ASSERT_EQ(game.bots.size(), 1u);
+        Bot& bot = game.bots[0];
+        bot.character.state.shield = false;
+        const int round = c.thisRound ? game.matchPlay.matchRound : game.matchPlay.matchRound + 1;
+        game.mpSession.players.push_back(rival(9, me().position + c.offset, round));
+        game.mpSession.players.back().flags = c.flags;
+        mp::Event hit;
+        hit.type = mp::EventHitMe;
+        hit.fromId = 9;
+        hit.kind = mp::HitSpin;
+        game.takeRemoteHit(hit);
+        EXPECT_EQ(game.matchPlay.hitsTaken, c.counts ? 1 : 0) << c.what;
+
+        game.mpSession.players.back().targetPos = bot.character.state.position + c.offset;
+        const int hearts = bot.character.state.hearts;
+        game.botTakeHit(mp::BotHit{9, bot.id, mp::HitSpin, 1, 1.0f, 0.0f});
+        EXPECT_EQ(bot.character.state.hearts, c.counts ? hearts - 1 : hearts) << c.what << ": the bot";
     }
 }

@@ -267,6 +267,12 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
     CharacterState& p = bot.character.state;
     if (bot.fighter.eliminated || !matchPlay.inMatch || matchPlay.countdown > 0.0f || p.respawnDelay > 0.0f || p.hurtTime > 0.0f)
         return;
+    if (!mpSession.hitCouldReach(hit.fromId, hit.kind, p.position, matchPlay.matchRound))
+    {
+        if (scenarioMode)
+            logEvent("bot " + std::to_string(bot.id) + " hit refused from " + std::to_string(hit.fromId));
+        return;
+    }
 
     Vec3 push{hit.pushX, 0.0f, hit.pushZ};
     push = length(push) < 0.1f ? -dirFromYaw(p.facing) : normalize(push);

@@ -177,9 +177,11 @@ void ZentTimewheel::startTogether(const mp::Event& event, int index)
     shieldRespawn.clear();
     const int chapterIndex = std::clamp(event.map, 0, caseCount - 1);
     enterChapter(chapterIndex, std::clamp(event.part, 0, 5));
-    // The host takes a Together finish only from a player its poses put at
-    // the exit portal, which opens on the boss's arena (touchExitPortal).
+    // The host takes a Together finish only from a player whose poses walked
+    // from the chapter's start to the exit portal, which opens on the boss's
+    // arena (touchExitPortal).
     mpSession.finishZone = mp::FinishZone{};
+    mpSession.chapterStart = localPlayers[0].state.position;
     if (!level.arenas.empty())
         mpSession.finishZone = mp::FinishZone{level.arenas.back().centre, exitPortalReach, exitPortalHeight};
     if (event.part == 0)

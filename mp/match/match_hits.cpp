@@ -194,6 +194,11 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
         (screen != Screen::Play && screen != Screen::Pause) || matchPlay.countdown > 0.0f || me.respawnDelay > 0.0f ||
         me.hurtTime > 0.0f || matchPlay.fighter.eliminated || matchPlay.finished)
         return;
+    if (!mpSession.hitCouldReach(event.fromId, event.kind, me.position, matchPlay.matchRound))
+    {
+        logEvent("hit refused from " + std::to_string(event.fromId) + " (how " + std::to_string(event.kind) + ")");
+        return;
+    }
     Vec3 push = flatUnit(event.pushX, event.pushZ);
     if (length(push) < 0.1f)
         push = {-std::sin(me.facing), 0.0f, -std::cos(me.facing)};

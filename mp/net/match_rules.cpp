@@ -178,6 +178,8 @@ void Session::startMatch()
         player.progress = 0.0f;
         player.sighting = CourseSighting{};
         player.claimedFinish = -1.0f;
+        player.walk = PoseWalk{};
+        player.claimHeardAt = -1.0f;
     }
 
     // The state carrying the new round goes first, then the start itself.
@@ -237,8 +239,18 @@ void Session::playerFinished(int playerId, float finishTime)
     const float reported = boundedTime(finishTime, matchLength(mode));
     if (playerId == myId)
         takeFinish(*player, reported);
-    else
+    else if (mode != modeTogether || takesTogetherClaim(*player))
         player->claimedFinish = reported;
+}
+
+// A peer's Together claims are judged one per `claimInterval`; a flood of
+// them costs the host no more than that.
+bool Session::takesTogetherClaim(Player& player)
+{
+    if (player.claimHeardAt >= 0.0f && matchTime - player.claimHeardAt < claimInterval)
+        return false;
+    player.claimHeardAt = matchTime;
+    return true;
 }
 
 // Host, for a guest's pose of the running round: the pose judges a finish
@@ -255,6 +267,9 @@ void Session::onGuestPose(Player& player)
     const bool steady = paced && sighting.paced;
     sighting.paced = paced;
     sighting.heardAt = matchTime;
+    if (!player.walk.begun && mode == modeTogether)
+        player.walk = PoseWalk{chapterStart, 0.0f, true};
+    stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance);
     judgeClaimedFinish(player);
     if (!started || !isRace(mode))
         return;
@@ -275,7 +290,7 @@ void Session::judgeClaimedFinish(Player& player)
         return;
     player.claimedFinish = -1.0f;
     const bool atGoal = isRace(mode) ? showsFinish(player.progress) && courseAllowsFinish(player, claimed)
-                                     : insideZone(finishZone, player.targetPos, finishZoneMargin);
+                                     : atTogetherExit(player, claimed);
     if (atGoal)
         takeFinish(player, claimed);
 }
@@ -290,6 +305,16 @@ bool Session::courseAllowsFinish(const Player& player, float finishTime) const
     const float reachable = sighting.paceLead + raceTopSpeed * finishTime + raceProgressSlack;
     return goalProgress > 0.0f && finishTime >= sighting.seenClock && finishTime <= matchTime + poseLagAllowance &&
            reachable >= goalProgress;
+}
+
+// Together, a claim counts from a player whose walk, step by step from the
+// chapter's start, has reached the exit, and no sooner than that walk could
+// have: a pose put down at the exit, or anywhere the walk could not have got
+// to by then, counts for nothing.
+bool Session::atTogetherExit(const Player& player, float claimed) const
+{
+    return insideZone(finishZone, player.walk.at, finishZoneMargin) &&
+           claimed >= walkEarliest(player.walk, poseLagAllowance);
 }
 
 // A pose heard within a steady flow left the racer at most a round trip
@@ -417,8 +442,15 @@ void Session::playerKnockedOut(int victimId, int knockerId)
 void Session::routeHit(int attackerId, int targetId, int kind, int amount, float pushX, float pushZ)
 {
     const Player* attacker = findPlayer(attackerId);
-    if (role != roleHost || !started || !attacker || !inPlay(*attacker))
+    const Player* target = findPlayer(targetId);
+    if (role != roleHost || !started || !attacker || !target)
         return;
+    ++hitsJudged;
+    if (!attacking(*attacker) || !hitReaches(*attacker, *target, kind))
+    {
+        ++hitsRefused;
+        return;
+    }
     Event event;
     event.type = EventHitMe;
     event.fromId = attackerId;
@@ -431,9 +463,6 @@ void Session::routeHit(int attackerId, int targetId, int kind, int amount, float
         events.push_back(event);
         return;
     }
-    const Player* target = findPlayer(targetId);
-    if (!target)
-        return;
     if (target->bot)
     {
         event.type = EventHitBot;
@@ -449,6 +478,46 @@ void Session::routeHit(int attackerId, int targetId, int kind, int amount, float
             return;
         }
     }
+}
+
+// An attacker still in the match, on the stage by a pose of this round heard
+// lately, neither down, out nor finished.
+bool Session::attacking(const Player& attacker) const
+{
+    constexpr std::uint16_t notFighting = PoseDown | PoseEliminated;
+    if (!inPlay(attacker) || !hasRecentPose(attacker, round, poseReachAge) || (attacker.flags & notFighting) != 0)
+        return false;
+    return !isRace(mode) || !finishedOrHeard(attacker, heardFinishes);
+}
+
+// The attack reaches from where the attacker is to where the target was
+// seen, both by the poses the host has heard, with the way either may have
+// moved while the poses and the hit crossed the line. A guest attacker is
+// where its walk has got to; the host's own player and its bots are where
+// their games put them.
+bool Session::hitReaches(const Player& attacker, const Player& target, int kind) const
+{
+    if (target.poseRound != round || (target.flags & PosePresent) == 0)
+        return false;
+    const bool walked = attacker.id != myId && !attacker.bot && attacker.walk.begun;
+    const Vec3 from = walked ? attacker.walk.at : attacker.targetPos;
+    return withinHitReach(kind, from, target.targetPos, poseLagAllowance);
+}
+
+// A hit this game's own character or one of its bots takes, standing at
+// `at`, as its attacker's pose here shows it: not from an attacker down or
+// out, nor from beyond the attack's reach. The hit has come the long way
+// round (the victim's pose to the attacker, the hit back through the host),
+// so either may have moved for two crossings. An attacker with no pose of
+// the match round here is taken on the host's word.
+bool Session::hitCouldReach(int attackerId, int kind, Vec3 at, int matchRound) const
+{
+    const Player* attacker = findPlayer(attackerId);
+    if (!attacker || attacker->poseRound != matchRound || (attacker->flags & PosePresent) == 0)
+        return true;
+    if ((attacker->flags & (PoseDown | PoseEliminated)) != 0)
+        return false;
+    return withinHitReach(kind, attacker->targetPos, at, 2.0f * poseLagAllowance);
 }
 
 void Session::finishMatch(bool ranked)

@@ -3,6 +3,7 @@
 // once a frame and drains its events; it never throws and never blocks.
 #pragma once
 
+#include "mp/net/claim_rules.hpp"
 #include "mp/net/codes.hpp"
 #include "mp/net/conn.hpp"
 #include "mp/net/listener.hpp"
@@ -133,6 +134,8 @@ struct Player
     float poseAge = 99.0f;              // seconds since the last pose; the game grows it
     CourseSighting sighting;            // host: what its poses tell of a guest's race
     float claimedFinish = -1.0f;        // host: a finish time reported, not yet borne out by a pose
+    PoseWalk walk;                      // host: the way a guest's poses walked this match
+    float claimHeardAt = -1.0f;         // host: match time of the last Together claim judged, -1 none
     bool bot = false;                   // a bot run by the host
     int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
 };
@@ -277,6 +280,7 @@ public:
     void playerFinished(int playerId, float finishTime);
     void playerKnockedOut(int victimId, int knockerId);
     void routeHit(int attackerId, int targetId, int kind, int amount, float pushX, float pushZ);
+    bool hitCouldReach(int attackerId, int kind, Vec3 at, int matchRound) const;
     void finishMatch(bool ranked);
     Event startEvent() const;
     void checkMatchEnd(bool playerRemoved);
@@ -324,6 +328,9 @@ public:
     // Host, races: the course progress at the near edge of the goal, as the
     // host's own game built the course; 0 no course, and no guest finishes.
     float goalProgress = 0.0f;
+    Vec3 chapterStart;                           // host, Together: where the chapter's players begin
+    int hitsJudged = 0;                          // host: hits on lobby players judged, for the logs
+    int hitsRefused = 0;                         // host: of those, the ones that did not count
     int discoveryRetry = 0;                      // frames counted between discovery binds
     float beaconTimer = 0.0f;                    // host: seconds since the last beacon
     float stateTimer = 0.0f;                     // host: seconds since the last state
@@ -372,6 +379,10 @@ private:
     void onGuestPose(Player& player);
     void takeFinish(Player& player, float finishTime);
     void judgeClaimedFinish(Player& player);
+    bool takesTogetherClaim(Player& player);
+    bool atTogetherExit(const Player& player, float claimed) const;
+    bool attacking(const Player& attacker) const;
+    bool hitReaches(const Player& attacker, const Player& target, int kind) const;
     void noteCourseSighting(Player& player, bool steady);
     void noteCourseProgress(Player& player);
     bool courseAllowsFinish(const Player& player, float finishTime) const;

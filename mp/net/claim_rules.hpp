@@ -1,0 +1,46 @@
+// What the host can check of a peer's claims by the poses it has heard: how
+// far each attack reaches, and the way a player's poses walked.
+#pragma once
+
+#include "render/math.hpp"
+
+namespace mp
+{
+
+// The fastest any character moves: a fall at full speed. The charged dash
+// (26), rails (up to 28) and the ground pound (28) stay under it.
+inline constexpr float fastestMove = 30.0f;       // units per second
+// Seconds between the Together exit claims of one peer that are judged; the
+// others are dropped unread.
+inline constexpr float claimInterval = 0.5f;
+
+// The farthest an attack of the kind reaches from its attacker's body to its
+// target's, in units: the move's or spell's own reach, and for a spell that
+// lingers where it was cast (a bolt in flight, a ring, a beam) the way its
+// caster may move meanwhile. 0 for no attack.
+float hitReach(int kind);
+// Units a hit may lie beyond its reach: the way the fastest move carries a
+// player while poses and the hit cross a slow line (`lagSeconds`).
+float hitLagReach(float lagSeconds);
+// The attacker, by its pose, is near enough the target to land the attack.
+bool withinHitReach(int kind, Vec3 attacker, Vec3 target, float lagSeconds);
+
+// The way a player's poses walked in the running match, as the host took
+// them: each step must fit in the way the fastest move covers from the
+// match's start to now, counted together with every step before it. A pose
+// further off is not taken; the walk waits where it was.
+struct PoseWalk
+{
+    Vec3 at;                            // the last position taken
+    float walked = 0.0f;                // units walked this match
+    bool begun = false;                 // `at` is set
+};
+
+// Takes the pose's position into the walk when the way there fits; true
+// when it did. `clock` is the match's seconds, `lagSeconds` how far a pose
+// may trail them. A walk not yet begun begins at the position.
+bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds);
+// The earliest match second the walk could have got as far as it has.
+float walkEarliest(const PoseWalk& walk, float lagSeconds);
+
+} // namespace mp

@@ -1,0 +1,207 @@
+// What a guest's hits and Together exit claims can do, judged by the poses
+// the host heard: hits from beyond their reach, from a player down, out or
+// finished, or after a pose put down beside the victim; exit claims from a
+// pose put down at the exit, from poses sprayed over a grid, with a forged
+// time, or under a walker's token before it got there.
+#include "mp/net/messages.hpp"
+#include "mp/net/session.hpp"
+#include "mp_session_support.hpp"
+#include "world/level.hpp"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace mp;
+
+namespace
+{
+
+// A guest's pose heard by the host, with its flags.
+void hearPoseAt(Session& host, int id, Vec3 at, std::uint16_t flags = PosePresent, float progress = 0.0f)
+{
+    PoseMsg pose;
+    pose.round = static_cast<std::uint8_t>(host.round);
+    pose.x = at.x;
+    pose.y = at.y;
+    pose.z = at.z;
+    pose.flags = flags;
+    pose.progress = progress;
+    host.onGuestPacket(guestConn(host, id), makePacket(writePose(pose, false)));
+}
+
+// A player the host's own game moves (itself or a bot), standing at `at`.
+void placeLocal(Session& host, int id, Vec3 at)
+{
+    Player& player = *host.findPlayer(id);
+    player.targetPos = at;
+    player.shownPos = at;
+    player.flags = PosePresent;
+    player.poseRound = host.round;
+    player.poseAge = 0.0f;
+}
+
+int queuedHits(Session& host, int id)
+{
+    const std::deque<sf::Packet>& outbox = guestConn(host, id).outbox;
+    return static_cast<int>(std::count_if(outbox.begin(), outbox.end(),
+                                          [](const sf::Packet& p) { return readMsgType(packetBytes(p)) == MsgHit; }));
+}
+
+int eventCount(const Session& host, int type)
+{
+    return static_cast<int>(std::count_if(host.events.begin(), host.events.end(),
+                                          [&](const Event& event) { return event.type == type; }));
+}
+
+} // namespace
+
+// Ben (guest 1) hits the host, Cid (guest 2) and, in Battle, a bot, all
+// standing within 3 of the arena's middle. His hits count only from where
+// his walk of poses has got to, within the attack's reach and the way a
+// slow line lets either move (30), and only while he is up and still racing.
+TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
+{
+    struct Row
+    {
+        const char* what;
+        int mode;
+        Vec3 before;                    // Ben's pose a second before the hits
+        Vec3 at;                        // his pose just before them
+        std::uint16_t flags;
+        float progress;
+        int kind;
+        bool counts;
+    };
+    const Vec3 beside{1.5f, 0.0f, 0.0f};
+    const Vec3 far{1270.0f, 200.0f, 0.0f};
+    const Vec3 sixty{60.0f, 0.0f, 0.0f};
+    const std::uint16_t up = PosePresent;
+    const std::vector<Row> cases = {
+        {"a spin beside them", modeBattle, beside, beside, up, 0.0f, HitSpin, true},
+        {"a spin from 1,270 away and 200 up", modeBattle, far, far, up, 0.0f, HitSpin, false},
+        {"the widest spell from there", modeBattle, far, far, up, 0.0f, HitSpellAreaTargetC, false},
+        {"a spin from 60 away", modeBattle, sixty, sixty, up, 0.0f, HitSpin, false},
+        {"the widest spell from 60 away", modeBattle, sixty, sixty, up, 0.0f, HitSpellAreaTargetC, true},
+        {"a spin while knocked out", modeBattle, beside, beside, up | PoseDown, 0.0f, HitSpin, false},
+        {"a spin while out of the battle", modeBattle, beside, beside, up | PoseDown | PoseEliminated, 0.0f, HitSpin, false},
+        {"a spin after a pose put down beside them", modeBattle, far, beside, up, 0.0f, HitSpin, false},
+        {"a spin beside them in a race", modeAttackRace, beside, beside, up, 10.0f, HitSpin, true},
+        {"a spin from far away in a race", modeAttackRace, far, far, up, 10.0f, HitSpin, false},
+        {"a spin after a finish the host took", modeAttackRace, beside, beside, up, finishedProgress - 9.0f, HitSpin, false},
+    };
+    for (const Row& c : cases)
+    {
+        Session host;
+        openPracticeLobby(host, c.mode, {"Ben", "Cid"});
+        int bot = -1;
+        if (c.mode == modeBattle)
+        {
+            ASSERT_TRUE(host.addBot(1, 1));
+            bot = host.players.back().id;
+        }
+        host.startMatch();
+        host.matchTime = 9.0f;
+        hearPoseAt(host, 1, c.before, up, 10.0f);
+        hearPoseAt(host, 2, Vec3{0.0f, 0.0f, -3.0f}, up, 10.0f);
+        host.matchTime = 10.0f;
+        hearPoseAt(host, 1, c.at, c.flags, c.progress);
+        if (showsFinish(c.progress))
+            host.findPlayer(1)->place = 1;  // his finish counted
+        placeLocal(host, 0, Vec3{});
+        if (bot >= 0)
+            placeLocal(host, bot, Vec3{0.0f, 0.0f, 3.0f});
+        host.events.clear();
+        guestConn(host, 2).outbox.clear();
+
+        for (int target : {0, 2, bot})
+            guestConn(host, 1).inbox.push_back(makePacket(writeHit({target, c.kind, 1, 1.0f, 0.0f})));
+        host.updateHost(1.0f / 60.0f);
+
+        const int expected = c.counts ? 1 : 0;
+        EXPECT_EQ(eventCount(host, EventHitMe), expected) << c.what << ": on the host";
+        EXPECT_EQ(queuedHits(host, 2), expected) << c.what << ": on Cid";
+        if (bot >= 0)
+        {
+            EXPECT_EQ(eventCount(host, EventHitBot), expected) << c.what << ": on the bot";
+        }
+    }
+}
+
+// A Together chapter starts at the origin and ends at an exit portal 200
+// along. Ben's claim ends it only once his poses have walked there from the
+// start, and only with a time that walk allows: a pose put down at the exit
+// 3.6 s in, claims sprayed with poses over a 6-unit grid around it, a forged
+// time of 1.00, or a stranger's pose and claim under his token while he is
+// still on his way all count for nothing.
+TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
+{
+    enum Path { Walked, PutDown, Grid, StrangerFirst };
+    struct Row
+    {
+        const char* what;
+        Path path;
+        float claimed;                  // negative: the walker's own arrival time
+        bool counts;
+    };
+    const std::vector<Row> cases = {
+        {"walked there at a run", Walked, -1.0f, true},
+        {"put down at the exit", PutDown, 3.6f, false},
+        {"sprayed over a grid", Grid, 3.6f, false},
+        {"walked there, claimed at 1.00", Walked, 1.0f, false},
+        {"a stranger's claim before the walker's own", StrangerFirst, -1.0f, true},
+    };
+    const Vec3 exit{200.0f, 0.0f, 0.0f};
+    const float run = 8.5f;
+    for (const Row& c : cases)
+    {
+        Session host;
+        openPracticeLobby(host, modeTogether, {"Ben", "Cid"});
+        host.startMatch();
+        host.chapterStart = Vec3{};
+        host.finishZone = FinishZone{exit, exitPortalReach, exitPortalHeight};
+        host.matchTime = 3.6f;
+        if (c.path == PutDown)
+        {
+            host.playerFinished(1, c.claimed);
+            hearPoseAt(host, 1, exit);
+        }
+        for (float x = -30.0f; c.path == Grid && x <= 30.0f; x += 6.0f)
+        {
+            for (float z = -30.0f; z <= 30.0f; z += 6.0f)
+            {
+                host.playerFinished(1, c.claimed);
+                hearPoseAt(host, 1, exit + Vec3{x, 0.0f, z});
+            }
+        }
+        float arrival = -1.0f;
+        for (float t = 0.05f; (c.path == Walked || c.path == StrangerFirst) && arrival < 0.0f; t += poseInterval)
+        {
+            host.matchTime = t + 0.3f;  // each pose heard 0.3 s after it was sent
+            const float x = std::min(run * t, exit.x);
+            if (c.path == StrangerFirst && std::fabs(t - 5.0f) < 0.01f)
+            {
+                host.playerFinished(1, 5.0f);
+                hearPoseAt(host, 1, exit);
+            }
+            hearPoseAt(host, 1, Vec3{x, 0.0f, 0.0f});
+            if (x >= exit.x)
+                arrival = t;
+        }
+        if (arrival >= 0.0f)
+        {
+            host.playerFinished(1, c.claimed < 0.0f ? arrival : c.claimed);
+            hearPoseAt(host, 1, exit + Vec3{0.5f, 0.0f, 0.0f});
+        }
+        const Player& ben = *host.findPlayer(1);
+        EXPECT_EQ(host.started, !c.counts) << c.what;
+        EXPECT_EQ(ben.place, c.counts ? 1 : 0) << c.what;
+        if (c.counts)
+        {
+            EXPECT_FLOAT_EQ(ben.finishTime, arrival) << c.what;
+        }
+    }
+}
