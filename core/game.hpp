@@ -778,6 +778,7 @@ public:
     bool watchBotChapter();     // true once the chapter is cleared or stuck
     void logBotCleared(int number);
     void logBotStuck(int number);
+    std::string botShotName(const std::string& what) const;
     void runScenarioDuo();
     void placeDuoAtPuzzle();
     void placeDuoAtBoss();

@@ -66,6 +66,7 @@ void ZentTimewheel::runScenarioBot()
         const std::string to = getEnv("ZENTTW_TO");
         scenario.chapterQueue = botChapterQueue(getEnv("ZENTTW_LIST"), from.empty() ? 0 : readLeadingInt(from),
                                                 to.empty() ? caseCount : readLeadingInt(to));
+        scenario.chapterPasses.clear();
         setStepKeepTime(scenario, 1);
         break;
     }
@@ -91,6 +92,7 @@ void ZentTimewheel::startBotChapter()
     }
     scenario.chapterCursor = scenario.chapterQueue.front();
     scenario.chapterQueue.erase(scenario.chapterQueue.begin());
+    ++scenario.chapterPasses[scenario.chapterCursor];
     hero = envInt("ZENTTW_HERO");
     enterChapter(scenario.chapterCursor, 0);
     scenarioNoHarm = true;
@@ -118,7 +120,7 @@ bool ZentTimewheel::watchBotChapter()
                 formatFixed(localPlayers[0].state.respawnDelay) + " boss " + bit(arenaFights.arenaFight) + " slow " +
                 formatFixed(spellEffects.slowTime));
     if (frames % 600 == 0)
-        saveScreenshot("bot_ch" + std::to_string(number) + "_" + std::to_string(static_cast<int>(t)));
+        saveScreenshot(botShotName(std::to_string(static_cast<int>(t))));
     if (arenaFights.arenaFight)
         scenario.lastProgressTime = t;
     if ((t - scenario.lastProgressTime > botStallLimit && !arenaFights.arenaFight) || t > botChapterLimit)
@@ -138,7 +140,20 @@ void ZentTimewheel::logBotCleared(int number)
     logLine("chapter " + std::to_string(number) + " CLEARED in " + std::to_string(static_cast<int>(chapterPlay.playTime)) +
             "s, falls " + std::to_string(chapterPlay.falls) + ", sparks " + std::to_string(chapterPlay.sparks) + "/" +
             std::to_string(chapterPlay.sparksPlaced));
-    saveScreenshot("bot_ch" + std::to_string(number) + "_clear");
+    saveScreenshot(botShotName("clear"));
+}
+
+// The name of a shot of the chapter being played: "bot_ch5_clear" on the
+// chapter's first pass, "bot_ch5_pass2_clear" when the list plays it again,
+// so a repeated chapter never writes over the shots of its earlier passes.
+std::string ZentTimewheel::botShotName(const std::string& what) const
+{
+    const auto passes = scenario.chapterPasses.find(scenario.chapterCursor);
+    const int pass = passes == scenario.chapterPasses.end() ? 1 : passes->second;
+    std::string name = "bot_ch" + std::to_string(scenario.chapterCursor + 1);
+    if (pass > 1)
+        name += "_pass" + std::to_string(pass);
+    return name + "_" + what;
 }
 
 // What the stuck chapter looked like: puzzles, the target platform, player 1,
@@ -171,7 +186,7 @@ void ZentTimewheel::logBotStuck(int number)
     if (arenaFights.arenaFight)
         verdict += " (in boss fight, boss hp " + std::to_string(arenaFights.boss ? arenaFights.boss->hp : -1) + ")";
     logLine(verdict);
-    saveScreenshot("bot_ch" + std::to_string(number) + "_stuck");
+    saveScreenshot(botShotName("stuck"));
 }
 
 // "duo": two local players in one chapter, the second following the first;

@@ -5,6 +5,7 @@
 #include "world/level.hpp"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct ScenarioState
     int branchPos = 0;                  // position along that branch route
     std::vector<std::string> tickLog;   // the autopilot's last tick lines, at most 30
     std::vector<int> chapterQueue;      // chapters "bot" still has to play
+    std::map<int, int> chapterPasses;   // "bot": times each chapter has been started in this run
     bool flowDone = false;              // "flow" has finished; the post-frame hook ends the run
     int flowStep = 0;                   // sub-step of "flow"
     float flowTimer = 0.0f;             // seconds in that sub-step

@@ -4,12 +4,14 @@
 #include "core/game.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/bot_battle.hpp"
+#include "draw_log_fixture.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -140,6 +142,41 @@ TEST_F(BotScenarioTest, AChapterPastFifteenMinutesIsStuckEvenInAFight)
     const std::string suffix = " falls 0 (in boss fight, boss hp -1)";
     ASSERT_GE(last.size(), suffix.size());
     EXPECT_EQ(last.substr(last.size() - suffix.size()), suffix);
+}
+
+// A list that plays a chapter again keeps each pass's shots: the first pass
+// has the plain names, later ones carry their pass number.
+TEST(BotShots, ARepeatedChapterKeepsEachPassApart)
+{
+    TempAppData appData;
+    ZentTimewheel game{"bot"};
+    ASSERT_TRUE(startWithRealFont(game, appData));
+    ScopedEnv list("ZENTTW_LIST", "0,1,0");
+    const auto frame = [&game] {
+        game.scenarioBeforeUpdate(1.0f / 60.0f);
+        game.runScenarioBot();
+    };
+    frame();  // the queue
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        frame();  // the next chapter is entered
+        ASSERT_EQ(game.scenario.step, 2);
+        game.scenario.stepTime = 10.0f;  // the 10 s shot
+        game.runScenarioBot();
+        if (pass == 2)
+            game.scenario.stepTime = 900.5f;  // the last pass is stuck
+        else
+            game.screen = Screen::ChapterClear;
+        game.runScenarioBot();
+        ASSERT_EQ(game.scenario.step, 1);
+    }
+    game.screenshots.finish();
+    const std::string out = appData.path + "/out/";
+    for (const char* name : {"bot_ch1_10", "bot_ch1_clear", "bot_ch2_10", "bot_ch2_clear", "bot_ch1_pass2_10",
+                             "bot_ch1_pass2_stuck"})
+        EXPECT_TRUE(std::filesystem::exists(out + name + ".png")) << name;
+    EXPECT_FALSE(std::filesystem::exists(out + "bot_ch1_stuck.png"));
+    EXPECT_FALSE(std::filesystem::exists(out + "bot_ch2_pass2_clear.png"));
 }
 
 namespace
