@@ -75,6 +75,7 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
         float progress;
         int kind;
         bool counts;
+        bool stood = false;             // Ben's poses held `before` steadily from the start
     };
     const Vec3 beside{1.5f, 0.0f, 0.0f};
     const Vec3 far{1270.0f, 200.0f, 0.0f};
@@ -92,6 +93,10 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
         {"a spin beside them in a race", modeAttackRace, beside, beside, up, 10.0f, HitSpin, true},
         {"a spin from far away in a race", modeAttackRace, far, far, up, 10.0f, HitSpin, false},
         {"a spin after a finish the host took", modeAttackRace, beside, beside, up, finishedProgress - 9.0f, HitSpin, false},
+        {"a spin after standing 200 away, then one jump", modeBattle, Vec3{200.0f, 0.0f, 0.0f}, beside, up, 0.0f,
+         HitSpin, false, true},
+        {"a spin after creeping near, then one jump", modeAttackRace, Vec3{200.0f, 0.0f, 0.0f}, beside, up, 10.0f,
+         HitSpin, false, true},
     };
     for (const Row& c : cases)
     {
@@ -104,8 +109,15 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
             bot = host.players.back().id;
         }
         host.startMatch();
+        for (float t = poseInterval; c.stood && t < 10.0f - poseInterval * 0.5f; t += poseInterval)
+        {
+            host.matchTime = t;
+            const float creep = c.mode == modeAttackRace ? t : 0.0f;  // one unit a second
+            hearPoseAt(host, 1, c.before - Vec3{creep, 0.0f, 0.0f}, up, 10.0f);
+        }
         host.matchTime = 9.0f;
-        hearPoseAt(host, 1, c.before, up, 10.0f);
+        if (!c.stood)
+            hearPoseAt(host, 1, c.before, up, 10.0f);
         hearPoseAt(host, 2, Vec3{0.0f, 0.0f, -3.0f}, up, 10.0f);
         host.matchTime = 10.0f;
         hearPoseAt(host, 1, c.at, c.flags, c.progress);
@@ -139,7 +151,7 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
 // still on his way all count for nothing.
 TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
 {
-    enum Path { Walked, PutDown, Grid, StrangerFirst };
+    enum Path { Walked, PutDown, Grid, StrangerFirst, StoodThenJumped };
     struct Row
     {
         const char* what;
@@ -153,6 +165,7 @@ TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
         {"sprayed over a grid", Grid, 3.6f, false},
         {"walked there, claimed at 1.00", Walked, 1.0f, false},
         {"a stranger's claim before the walker's own", StrangerFirst, -1.0f, true},
+        {"stood at the start 6.5 s, then one jump there", StoodThenJumped, 6.6f, false},
     };
     const Vec3 exit{200.0f, 0.0f, 0.0f};
     const float run = 8.5f;
@@ -176,6 +189,17 @@ TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
                 host.playerFinished(1, c.claimed);
                 hearPoseAt(host, 1, exit + Vec3{x, 0.0f, z});
             }
+        }
+        for (float t = poseInterval; c.path == StoodThenJumped && t < 6.5f; t += poseInterval)
+        {
+            host.matchTime = t;
+            hearPoseAt(host, 1, Vec3{});
+        }
+        if (c.path == StoodThenJumped)
+        {
+            host.matchTime = 6.6f;
+            host.playerFinished(1, c.claimed);
+            hearPoseAt(host, 1, exit);
         }
         float arrival = -1.0f;
         for (float t = 0.05f; (c.path == Walked || c.path == StrangerFirst) && arrival < 0.0f; t += poseInterval)

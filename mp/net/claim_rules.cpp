@@ -70,19 +70,42 @@ bool withinHitReach(int kind, Vec3 attacker, Vec3 target, float lagSeconds)
     return length(target - attacker) <= hitReach(kind) + hitLagReach(lagSeconds);
 }
 
-bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds)
+namespace
+{
+
+// The earliest the pose heard now can have been sent. In a steady flow it
+// trailed the clock by at most the lag; heard after a silence or in a burst
+// it may have waited on the line, so it vouches only for one pose step past
+// the last.
+float sentNoSooner(PoseWalk& walk, float clock, float lagSeconds, float poseGap)
+{
+    const float gap = clock - walk.heardAt;
+    const bool paced = walk.heardAt >= 0.0f && gap >= poseGap * 0.5f && gap <= lagSeconds;
+    const bool steady = paced && walk.paced;
+    walk.paced = paced;
+    walk.heardAt = clock;
+    const float trailing = clock - lagSeconds;
+    return std::max(walk.sentBy, steady ? trailing : std::min(trailing, walk.sentBy + poseGap));
+}
+
+} // namespace
+
+bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap)
 {
     if (!walk.begun)
     {
         walk = PoseWalk{position, 0.0f, true};
+        walk.heardAt = clock;
         return true;
     }
+    const float sent = sentNoSooner(walk, clock, lagSeconds, poseGap);
     const float step = length(position - walk.at);
-    const float allowed = fastestMove * (std::max(clock, 0.0f) + lagSeconds);
-    if (!std::isfinite(step) || walk.walked + step > allowed)
+    if (!std::isfinite(step) || walk.walked + step - walk.lead > fastestMove * (std::max(clock, 0.0f) + lagSeconds))
         return false;
     walk.at = position;
     walk.walked += step;
+    walk.sentBy = sent;
+    walk.lead = std::min(walk.lead, walk.walked - fastestMove * sent);
     return true;
 }
 

@@ -26,20 +26,27 @@ float hitLagReach(float lagSeconds);
 bool withinHitReach(int kind, Vec3 attacker, Vec3 target, float lagSeconds);
 
 // The way a player's poses walked in the running match, as the host took
-// them: each step must fit in the way the fastest move covers from the
-// match's start to now, counted together with every step before it. A pose
-// further off is not taken; the walk waits where it was.
+// them. Every stretch of the walk must fit in the way the fastest move covers
+// between the poses at its ends: from the earliest its first pose can have
+// been sent to the host's clock at its last. So idling or creeping saves
+// nothing for a jump later. A pose further off is not taken; the walk waits
+// where it was.
 struct PoseWalk
 {
     Vec3 at;                            // the last position taken
     float walked = 0.0f;                // units walked this match
     bool begun = false;                 // `at` is set
+    float sentBy = 0.0f;                // the last taken pose was sent no sooner
+    float lead = 0.0f;                  // least of walked - fastestMove * sentBy over the walk
+    float heardAt = -1.0f;              // clock of the last pose heard, taken or not
+    bool paced = false;                 // that pose came at the pace poses are sent
 };
 
 // Takes the pose's position into the walk when the way there fits; true
 // when it did. `clock` is the match's seconds, `lagSeconds` how far a pose
-// may trail them. A walk not yet begun begins at the position.
-bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds);
+// heard in a steady flow may trail them, `poseGap` the seconds between a
+// player's poses. A walk not yet begun begins at the position.
+bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap);
 // The earliest match second the walk could have got as far as it has.
 float walkEarliest(const PoseWalk& walk, float lagSeconds);
 

@@ -269,7 +269,7 @@ void Session::onGuestPose(Player& player)
     sighting.heardAt = matchTime;
     if (!player.walk.begun && mode == modeTogether)
         player.walk = PoseWalk{chapterStart, 0.0f, true};
-    stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance);
+    stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval);
     judgeClaimedFinish(player);
     if (!started || !isRace(mode))
         return;
