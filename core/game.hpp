@@ -986,7 +986,7 @@ public:
 
     // ---- scenario runner ----
     RunLog log;                                  // the run log of a scenario run
-    bool runFailed = false;                      // a screenshot or a save was lost: main exits with 1
+    bool runFailed = false;                      // a shot or save lost, a bot chapter stuck: exit 1
     ScenarioState scenario;                      // the runner's step machine and scenario state
     int scenarioSpell = -1;                      // spell key asked for the next frame; -1 none
     bool scenarioWalk = false;                   // player 1 walks to the hub's Multi-Stone while set

@@ -9,6 +9,7 @@
 #include "ui/hud.hpp"
 
 #include <cmath>
+#include <iostream>
 #include <sstream>
 
 namespace
@@ -187,6 +188,10 @@ void ZentTimewheel::logBotStuck(int number)
         verdict += " (in boss fight, boss hp " + std::to_string(arenaFights.boss ? arenaFights.boss->hp : -1) + ")";
     logLine(verdict);
     saveScreenshot(botShotName("stuck"));
+    // The run goes on with the next chapter but fails in the end, so that a
+    // stuck chapter never passes for a played one. The log keeps its lines.
+    std::cerr << "ZentTimewheel: chapter " << number << " is stuck; the run fails\n";
+    runFailed = true;
 }
 
 // "duo": two local players in one chapter, the second following the first;

@@ -99,6 +99,7 @@ TEST_F(BotScenarioTest, PlaysTheListedChaptersAndReportsEachClearedOne)
     EXPECT_EQ(logLines().back().rfind("chapter 1 CLEARED in ", 0), 0u);
     frame();  // the queue is empty
     EXPECT_FALSE(game.running);
+    EXPECT_FALSE(game.runFailed);
 }
 
 TEST_F(BotScenarioTest, NoProgressForSeventySecondsIsStuckButAFightNeverIs)
@@ -116,10 +117,20 @@ TEST_F(BotScenarioTest, NoProgressForSeventySecondsIsStuckButAFightNeverIs)
     EXPECT_EQ(game.scenario.step, 2);
     EXPECT_GT(game.scenario.lastProgressTime, 79.9f);
 
+    EXPECT_FALSE(game.runFailed);
+
     game.arenaFights.arenaFight = false;
     game.scenario.stepTime = game.scenario.lastProgressTime + 70.0f;
+    testing::internal::CaptureStderr();
     frame();
+    const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.scenario.step, 1);
+    // The run goes on to the next chapter, fails in the end, and says why on
+    // stderr, not in its log.
+    EXPECT_TRUE(game.running);
+    EXPECT_TRUE(game.runFailed);
+    EXPECT_FALSE(game.finishRun());
+    EXPECT_NE(message.find("chapter 1 is stuck"), std::string::npos) << message;
     const std::vector<std::string> lines = logLines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.back(), "chapter 1 STUCK at path " + std::to_string(game.scenario.routeTarget) + "/" +
@@ -136,8 +147,11 @@ TEST_F(BotScenarioTest, AChapterPastFifteenMinutesIsStuckEvenInAFight)
     game.screen = Screen::Pause;
     game.arenaFights.arenaFight = true;
     game.scenario.stepTime = 900.0f;
+    testing::internal::CaptureStderr();
     frame();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.scenario.step, 1);
+    EXPECT_TRUE(game.runFailed);
     const std::string last = logLines().back();
     const std::string suffix = " falls 0 (in boss fight, boss hp -1)";
     ASSERT_GE(last.size(), suffix.size());
