@@ -668,6 +668,7 @@ public:
     void autopilotInput();
     void reportFall();
     void recoverFromFall();
+    void restartZoneOfTarget();
     void recordTickLine();
     bool steerAmbush();
     int nearestEnemy(const std::function<bool(const Enemy&)>& accept) const;
@@ -679,6 +680,10 @@ public:
     bool steerBeatenArena();
     void steerToPlatform(int targetIndex);
     int airborneGoal(int platformIndex) const;
+    bool sunkInWater() const;
+    // scenario/air_steering.cpp: the autopilot's flights
+    bool steerAirborne(int platformIndex);
+    bool hopAlongSpring(const Platform& goal);
     void waitNearest(const Platform& ground, const Platform& goal);
     bool walkTo(const Vec3& destination, float tolerance);
     // scenario/battle_autopilot.cpp: player 1 in a multiplayer match

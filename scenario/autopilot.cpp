@@ -98,7 +98,7 @@ void ZentTimewheel::autopilotInput()
         steerArenaFight();
         return;
     }
-    if (p.inWater && !p.grounded)
+    if (sunkInWater())
     {
         input.jumpHeld = true;
         input.jumpPressed = true;
@@ -139,6 +139,8 @@ void ZentTimewheel::recoverFromFall()
     CharacterState& p = activeCharacter->state;
     scenario.fallLogged = false;
     const int count = static_cast<int>(level.route.size());
+    bool placed = false;
+    bool atHub = false;
     for (int i = 0; i < count; ++i)
     {
         const int id = level.route[static_cast<std::size_t>(i)];
@@ -146,10 +148,39 @@ void ZentTimewheel::recoverFromFall()
             continue;
         const Platform& platform = level.platforms[static_cast<std::size_t>(id)];
         const bool under = platform.overlapsXZ(chapterPlay.checkpoint, 0.5f) && std::fabs(platform.pos.y - chapterPlay.checkpoint.y) <= 1.0f;
+        atHub = atHub || (under && i == 0);
         if (under && (i > 0 || scenario.routeTarget <= 1))
+        {
             scenario.routeTarget = std::min(count - 1, i + 1);
+            placed = true;
+        }
     }
+    if (atHub && !placed)
+        restartZoneOfTarget();
     p.lastPlatform = -1;
+}
+
+// Back at the hub with the target far along a zone's route: the zone's first
+// platform beyond the hub is the target again, since the target was left
+// behind with the zone.
+void ZentTimewheel::restartZoneOfTarget()
+{
+    const int count = static_cast<int>(level.route.size());
+    if (!validIndex(scenario.routeTarget, level.route.size()))
+        return;
+    const int goal = level.route[static_cast<std::size_t>(scenario.routeTarget)];
+    if (!validIndex(goal, level.platforms.size()))
+        return;
+    const int region = level.platforms[static_cast<std::size_t>(goal)].region;
+    for (int i = 1; i < count && region >= 0; ++i)
+    {
+        const int id = level.route[static_cast<std::size_t>(i)];
+        if (validIndex(id, level.platforms.size()) && level.platforms[static_cast<std::size_t>(id)].region == region)
+        {
+            scenario.routeTarget = std::min(scenario.routeTarget, i);
+            return;
+        }
+    }
 }
 
 // With ZENTTW_VERBOSE, every 4th frame of the step: where the character is and
@@ -396,6 +427,19 @@ bool ZentTimewheel::steerBeatenArena()
     return false;
 }
 
+// In the water and below the top of the platform last stood on: it swims
+// up. Higher up, a press would wait in the jump buffer and throw the hero off
+// wherever it lands next, short of a gap it was not lined up for.
+bool ZentTimewheel::sunkInWater() const
+{
+    const CharacterState& p = activeCharacter->state;
+    if (!p.inWater || p.grounded)
+        return false;
+    if (!validIndex(p.lastPlatform, level.platforms.size()))
+        return true;
+    return p.position.y < level.platforms[static_cast<std::size_t>(p.lastPlatform)].pos.y - 0.3f;
+}
+
 // Off the ground, the platform last stood on is the one to head for while
 // the target is not there to land on yet, and in the water right beneath the
 // target, where no jump gets onto it. Otherwise the target is.
@@ -419,6 +463,8 @@ void ZentTimewheel::steerToPlatform(int targetIndex)
     if (!validIndex(targetIndex, level.platforms.size()))
         return;
     const int platformIndex = airborneGoal(targetIndex);
+    if (steerAirborne(platformIndex))
+        return;
     const CharacterState& p = activeCharacter->state;
     const Platform& goal = level.platforms[static_cast<std::size_t>(platformIndex)];
     const Vec3 d{goal.pos.x - p.position.x, 0.0f, goal.pos.z - p.position.z};

@@ -32,6 +32,17 @@ Vec3 flatDirection(Vec3 from, Vec3 to);
 // The horizontal distance between two points.
 float flatDistance(Vec3 a, Vec3 b);
 
+// Where a flight comes down: the distance it can still cover along a
+// horizontal unit direction (running toward runSpeed at the air's pull) by
+// the time it sinks to the height top on its way down, and that time; the
+// time is the look-ahead limit (5 s) when it never comes down that far.
+struct FlightForecast
+{
+    float reach = 0.0f;
+    float time = 0.0f;
+};
+FlightForecast forecastFlight(Vec3 position, Vec3 velocity, Vec3 toward, float top, float runSpeed, bool glides);
+
 // Appends a tick line and drops the oldest while more than the cap are kept.
 void pushTickLine(std::vector<std::string>& lines, std::string line);
 

@@ -271,6 +271,44 @@ TEST_F(AutopilotTest, LandingMovesTheTargetOnAndAFallPutsItAfterTheCheckpoint)
     EXPECT_EQ(body().lastPlatform, -1);
 }
 
+// A fall that puts the hero back at the hub far along a zone: the target goes
+// back to the zone's first platform; a fall that puts it back further along
+// the zone keeps its target after the checkpoint.
+TEST_F(AutopilotTest, AFallBackToTheHubRestartsTheZoneOfTheTarget)
+{
+    Level& level = game.level;
+    level.route.push_back(ground);  // the hub
+    const int zones[] = {4, 4, 7, 7, 7};
+    for (std::size_t i = 0; i < std::size(zones); ++i)
+    {
+        const int id = level.addPlatform({0.0f, 0.0f, 10.0f * static_cast<float>(i + 1)}, 2.0f, 2.0f, 0.0f, false,
+                                         KindStatic);
+        level.platforms[static_cast<std::size_t>(id)].region = zones[i];
+        level.route.push_back(id);
+    }
+    const struct
+    {
+        Vec3 checkpoint;
+        int targetBefore;
+        int targetAfter;
+    } cases[] = {
+        {{0.5f, 0.0f, 0.5f}, 5, 3},   // at the hub, far along zone 7: its first platform
+        {{0.5f, 0.0f, 0.5f}, 2, 1},   // at the hub in zone 4
+        {{0.5f, 0.0f, 0.5f}, 1, 1},   // at the hub before the first platform
+        {{0.5f, 0.0f, 40.0f}, 5, 5},  // on the zone's own fourth platform
+    };
+    for (const auto& c : cases)
+    {
+        game.chapterPlay.checkpoint = c.checkpoint;
+        game.scenario.routeTarget = c.targetBefore;
+        game.scenario.fallLogged = true;
+        standAt(c.checkpoint, -1);
+        body().grounded = false;
+        game.recoverFromFall();
+        EXPECT_EQ(game.scenario.routeTarget, c.targetAfter) << c.targetBefore << " at z " << c.checkpoint.z;
+    }
+}
+
 TEST_F(AutopilotTest, AmbushShieldsAreJumpedOnAndOtherKindsSpunAt)
 {
     Ambush ambush;

@@ -416,6 +416,15 @@ foreach(chapter RANGE 1 20)
 endforeach()
 zent_scenario(scenario.bot_all_chapters bot --limit 900
     --count "CLEARED" 20 --no-match "STUCK" --no-match "NOT solved" ${bot_all_chapters})
+# The slowest heroes (run speeds 8.0 to 8.3) over the chapters with a spring
+# pad before a gap (5 and 13) and over chapter 17: each clears all three, and
+# a stuck chapter would also fail the run's exit status.
+foreach(slow_hero 2 7 9 17 20)
+    zent_scenario(scenario.bot_slow_hero_${slow_hero} bot --limit 300
+        --env ZENTTW_HERO=${slow_hero} --env ZENTTW_LIST=4,12,16
+        --then "^chapter 5 CLEARED in " --then "^chapter 13 CLEARED in " --then "^chapter 17 CLEARED in "
+        --no-match "STUCK" --no-match "NOT solved")
+endforeach()
 zent_scenario(scenario.shots_all_chapters shots --limit 600 ${ZENT_NO_TURN_BACK}
     --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
     --count " tired at " 20 --no-match "NO BOSS" ${shots_all_chapters})

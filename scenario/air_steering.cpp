@@ -1,0 +1,101 @@
+// The chapter autopilot in the air: where a jump comes down, hopping along a
+// spring pad to its far end before the bounce that crosses the gap, and the
+// hero's own air jumps when a jump would fall short.
+#include "core/game.hpp"
+#include "play/controller.hpp"
+#include "scenario/autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float flightStep = 1.0f / 60.0f;
+constexpr float flightHorizon = 5.0f;    // seconds a prediction looks ahead at most
+constexpr float airPull = 24.0f;         // the controller's air acceleration toward the wish
+constexpr float glideFall = 2.2f;        // the glide's slowest fall, before mastery
+// How far inside a platform's edge a landing counts as safe, and how far
+// inside a spring pad's far edge the autopilot lands to bounce again.
+constexpr float landingMargin = 1.0f;
+constexpr float hopMargin = 1.2f;
+
+bool validIndex(int index, std::size_t size)
+{
+    return index >= 0 && index < static_cast<int>(size);
+}
+}  // namespace
+
+FlightForecast forecastFlight(Vec3 position, Vec3 velocity, Vec3 toward, float top, float runSpeed, bool glides)
+{
+    FlightForecast forecast;
+    float along = velocity.x * toward.x + velocity.z * toward.z;
+    float vy = velocity.y;
+    float y = position.y;
+    for (float t = 0.0f; t < flightHorizon; t += flightStep)
+    {
+        along += std::clamp(runSpeed - along, -airPull * flightStep, airPull * flightStep);
+        vy = std::max(vy - gravityPull * flightStep, -maxFallSpeed);
+        if (glides && vy < -glideFall)
+            vy = -glideFall;
+        y += vy * flightStep;
+        forecast.reach += along * flightStep;
+        if (vy < 0.0f && y <= top)
+        {
+            forecast.time = t + flightStep;
+            return forecast;
+        }
+    }
+    forecast.time = flightHorizon;
+    return forecast;
+}
+
+// Off the ground on the way to a platform: hops along the spring pad left
+// last while its bounce would fall short of the platform, and uses an air
+// jump when a jump is about to fall short. True when it set the steering.
+bool ZentTimewheel::steerAirborne(int platformIndex)
+{
+    CharacterState& p = activeCharacter->state;
+    if (p.grounded || !validIndex(platformIndex, level.platforms.size()))
+        return false;
+    const Hero& row = heroRow(hero);
+    const Platform& goal = level.platforms[static_cast<std::size_t>(platformIndex)];
+    const Vec3 edge = goal.nearestPointXZ(p.position, -landingMargin);
+    const float need = flatDistance(p.position, edge);
+    const FlightForecast flight = forecastFlight(p.position, p.velocity, flatDirection(p.position, edge), goal.pos.y,
+                                                 row.runSpeed, row.ability == AbilityGlide);
+    if (flight.reach >= need)
+        return false;
+    if (hopAlongSpring(goal))
+        return true;
+    // Falling short with air jumps left: one more jump, while still high
+    // enough for it to carry.
+    const bool airJumper = row.ability == AbilityWings || row.ability == AbilityGoldenWings ||
+                           row.ability == AbilityGustJump;
+    if (airJumper && p.velocity.y < 0.0f && p.position.y > goal.pos.y - 1.5f && p.lastPlatform != platformIndex)
+    {
+        input.jumpPressed = true;
+        input.jumpHeld = true;
+    }
+    return false;
+}
+
+// Over the spring pad left last while its bounce falls short of the goal:
+// steers to come down on the pad's point nearest the goal, whose bounce then
+// carries over the gap. False when there is no such pad beneath the flight.
+bool ZentTimewheel::hopAlongSpring(const Platform& goal)
+{
+    const CharacterState& p = activeCharacter->state;
+    if (!validIndex(p.lastPlatform, level.platforms.size()))
+        return false;
+    const Platform& spring = level.platforms[static_cast<std::size_t>(p.lastPlatform)];
+    if (spring.kind != KindSpring || &spring == &goal || !platformThere(spring) || p.position.y < spring.pos.y)
+        return false;
+    const Vec3 spot = spring.nearestPointXZ(goal.pos, -hopMargin);
+    const float runSpeed = heroRow(hero).runSpeed;
+    const FlightForecast down = forecastFlight(p.position, p.velocity, Vec3{}, spring.pos.y, 0.0f, false);
+    const Vec3 wanted = Vec3{spot.x - p.position.x, 0.0f, spot.z - p.position.z} / std::max(down.time, 0.1f);
+    const float speed = lengthXZ(wanted);
+    steerWorld(speed > runSpeed ? wanted / speed : wanted / runSpeed);
+    input.jumpHeld = true;
+    return true;
+}
