@@ -1,6 +1,5 @@
-// The chapter autopilot in the air: where a jump comes down, hopping along a
-// spring pad to its far end before the bounce that crosses the gap, and the
-// hero's own air jumps when a jump would fall short.
+// The chapter autopilot in the air: where a jump comes down, and hopping
+// along a spring pad to its far end before the bounce that crosses the gap.
 #include "core/game.hpp"
 #include "play/controller.hpp"
 #include "scenario/autopilot.hpp"
@@ -50,8 +49,8 @@ FlightForecast forecastFlight(Vec3 position, Vec3 velocity, Vec3 toward, float t
 }
 
 // Off the ground on the way to a platform: hops along the spring pad left
-// last while its bounce would fall short of the platform, and uses an air
-// jump when a jump is about to fall short. True when it set the steering.
+// last while its bounce would fall short of the platform. True when it set
+// the steering.
 bool ZentTimewheel::steerAirborne(int platformIndex)
 {
     CharacterState& p = activeCharacter->state;
@@ -65,18 +64,7 @@ bool ZentTimewheel::steerAirborne(int platformIndex)
                                                  row.runSpeed, row.ability == AbilityGlide);
     if (flight.reach >= need)
         return false;
-    if (hopAlongSpring(goal))
-        return true;
-    // Falling short with air jumps left: one more jump, while still high
-    // enough for it to carry.
-    const bool airJumper = row.ability == AbilityWings || row.ability == AbilityGoldenWings ||
-                           row.ability == AbilityGustJump;
-    if (airJumper && p.velocity.y < 0.0f && p.position.y > goal.pos.y - 1.5f && p.lastPlatform != platformIndex)
-    {
-        input.jumpPressed = true;
-        input.jumpHeld = true;
-    }
-    return false;
+    return hopAlongSpring(goal);
 }
 
 // Over the spring pad left last while its bounce falls short of the goal:
