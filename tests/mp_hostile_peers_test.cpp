@@ -624,6 +624,7 @@ public:
         Silent,
         SlowHello,
         PartBody,
+        EmptyPackets,
     };
 
     PacedFlood(Kind floodKind, std::vector<std::string> sources, unsigned short lobbyPort, double perSecond)
@@ -653,8 +654,9 @@ private:
 
     void run()
     {
-        const Bytes hello = (kind == PartBody) ? tcpPacket(Bytes(maxTcpPacket, 0))
-                                               : tcpPacket(writeHello({2, "zenttimewheel", "Slow", 1}));
+        const Bytes hello = (kind == PartBody)       ? tcpPacket(Bytes(maxTcpPacket, 0))
+                            : (kind == EmptyPackets) ? Bytes(65536, 0)
+                                                     : tcpPacket(writeHello({2, "zenttimewheel", "Slow", 1}));
         std::vector<Held> held;
         std::size_t next = 0;
         auto due = Clock::now();
@@ -688,6 +690,11 @@ private:
     void keepUp(Held& connection, const Bytes& hello)
     {
         bool closed = false;
+        if (kind == EmptyPackets)
+        {
+            const ssize_t sent = ::send(connection.fd, hello.data(), hello.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            closed = sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+        }
         if (kind == PartBody && connection.sent + 1 < hello.size())
         {
             const ssize_t sent = ::send(connection.fd, hello.data() + connection.sent, hello.size() - 1 - connection.sent,
@@ -815,9 +822,10 @@ std::vector<LateHelloRow> lateHelloRows()
     {
         const int sources = std::max(1, std::atoi(sourcesText));
         const std::string kind = std::getenv("ZENT_FLOOD_KIND") ? std::getenv("ZENT_FLOOD_KIND") : "silent";
-        const PacedFlood::Kind floodKind = (kind == "part") ? PacedFlood::PartBody
-                                           : (kind == "slow") ? PacedFlood::SlowHello
-                                                              : PacedFlood::Silent;
+        const PacedFlood::Kind floodKind = (kind == "part")    ? PacedFlood::PartBody
+                                           : (kind == "slow")  ? PacedFlood::SlowHello
+                                           : (kind == "empty") ? PacedFlood::EmptyPackets
+                                                               : PacedFlood::Silent;
         rows = {{floodKind, kind + ", " + std::to_string(sources) + " address(es)",
                  sources == 1 ? std::vector<std::string>{"127.0.0.1"} : manyLoopbackAddresses(sources), 400.0,
                  {0.0, 0.5}, 1}};
@@ -909,6 +917,76 @@ TEST(HostilePeers, EmptyPacketsAreNoSignOfLifeBeforeAHello)
     host.update(0.1f);
     host.update(0.0f);
     EXPECT_TRUE(host.conns.empty());
+}
+
+// Bytes the host has not yet read from the connection a peer opened from
+// `peerPort`: the host's socket is the one whose far end is that port.
+std::size_t unreadBytesFrom(unsigned short peerPort)
+{
+    for (int fd = 0; fd < 4096; ++fd)
+    {
+        sockaddr_in far{};
+        socklen_t size = sizeof far;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&far), &size) != 0 || far.sin_family != AF_INET ||
+            ntohs(far.sin_port) != peerPort)
+            continue;
+        int waiting = 0;
+        return ::ioctl(fd, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+    }
+    return 0;
+}
+
+// A peer that streams empty packets before its hello costs the host a
+// receive or so a frame, however it times them: waiting at the accept, or
+// sent to a connection already waiting. Once welcomed, a guest's messages
+// are read as many as ever.
+TEST(HostilePeers, EmptyPacketsBeforeAHelloAreReadAFewAFrame)
+{
+    struct Row
+    {
+        const char* name;
+        bool beforeAccept;  // the packets wait in the backlog
+        bool helloFirst;
+    };
+    const Row rows[] = {
+        {"empty packets waiting at the accept", true, false},
+        {"empty packets to a waiting connection", false, false},
+        {"a hello, then empty packets", false, true},
+    };
+    const int empties = 300;
+    for (const Row& row : rows)
+    {
+        Session host;
+        useTestPorts(host, freePort());
+        ASSERT_TRUE(host.host(false, "Hanna", 0));
+        sf::TcpSocket peer;
+        if (row.beforeAccept)
+            ASSERT_EQ(peer.connect(sf::IpAddress::LocalHost, lobbyPort(host), sf::seconds(2)), sf::Socket::Status::Done);
+        else
+            ASSERT_TRUE(connectBarePeer(peer, host)) << row.name;
+        Bytes stream = row.helloFirst ? tcpPacket(writeHello({2, "zenttimewheel", "Gus", 4})) : Bytes();
+        for (int i = 0; i < empties; ++i)
+        {
+            const Bytes empty = tcpPacket(Bytes());
+            stream.insert(stream.end(), empty.begin(), empty.end());
+        }
+        ASSERT_EQ(peer.send(stream.data(), stream.size()), sf::Socket::Status::Done);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+        host.update(1.0f / 60.0f);
+        ASSERT_EQ(host.conns.size(), 1u) << row.name;
+        const std::size_t taken = empties - unreadBytesFrom(peer.getLocalPort()) / tcpHeaderBytes;
+        if (row.helloFirst)
+        {
+            EXPECT_EQ(host.players.size(), 2u) << row.name;
+            EXPECT_EQ(taken, static_cast<std::size_t>(hostReadLimit - 1)) << row.name;
+        }
+        else
+        {
+            EXPECT_EQ(host.conns[0]->playerId, -1) << row.name;
+            EXPECT_LE(taken, 3u) << row.name << ": empty packets read in one frame";
+        }
+    }
 }
 
 TEST(HostilePeers, LeavingReturnsQuicklyWhenTheHostNeverReads)

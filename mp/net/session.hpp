@@ -78,6 +78,10 @@ inline constexpr float raceTopSpeed = 35.0f;
 inline constexpr float raceProgressSlack = 20.0f;
 
 inline constexpr int hostReadLimit = 200;        // messages per connection and frame
+// Messages one read takes from a connection not yet welcomed. Its hello
+// ends the wait, so a guest never needs more; a peer that streams empty
+// packets before it costs the host a receive or two a frame, not 200.
+inline constexpr int waitingReadLimit = 1;
 inline constexpr int guestReadLimit = 400;       // messages per frame
 inline constexpr float idleTimeout = 15.0f;      // seconds of silence before a connection is given up
 // The longest a racer's poses may stall and the racer still hold back the

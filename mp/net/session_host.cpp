@@ -188,11 +188,13 @@ void Session::readGuests(float dt)
 }
 
 // Only a message of a known kind counts as life. A refused connection's
-// bytes are read and thrown away while its refusal goes out.
+// bytes are read and thrown away while its refusal goes out. Until its
+// welcome a connection gives no more than `waitingReadLimit` messages a
+// read, whoever asks; once welcomed, `limit`.
 void Session::readGuest(Conn& conn, int limit)
 {
     sf::Packet packet;
-    for (int read = 0; read < limit && !conn.broken; ++read)
+    for (int read = 0; read < (conn.playerId < 0 ? std::min(limit, waitingReadLimit) : limit) && !conn.broken; ++read)
     {
         if (!conn.takeMessage(packet))
             break;
