@@ -3,6 +3,7 @@
 #include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
 #include "mp_session_support.hpp"
+#include "own_network.hpp"
 
 #include <SFML/System/Err.hpp>
 
@@ -241,28 +242,31 @@ TEST(SessionLan, BusyPortsRefuseALocalLobby)
 
 // Closing a lobby leaves its guests' connections on its port for a while;
 // hosting again at once takes the same port, so the code stays the same.
-// A second lobby opened while the first is up never shares its port.
+// A second lobby opened while the first is up never shares its port. The
+// ports it expects free are its own: it runs in a network of its own.
 TEST(SessionLan, HostingAgainAtOnceKeepsThePortAndTheCode)
 {
-    LanLobby lobby(2);
-    const int index = lobby.host.portIndex;
-    const std::string code = lobby.host.code;
-    lobby.host.leave();  // the host closes first: its side waits out the close
-    for (auto& guest : lobby.guests)
-        guest->update(0.01f);
+    runInOwnNetwork([] {
+        LanLobby lobby(2);
+        const int index = lobby.host.portIndex;
+        const std::string code = lobby.host.code;
+        lobby.host.leave();  // the host closes first: its side waits out the close
+        for (auto& guest : lobby.guests)
+            guest->update(0.01f);
 
-    ASSERT_TRUE(lobby.host.host(false, "Hanna", 3));
-    EXPECT_EQ(lobby.host.portIndex, index);
-    EXPECT_EQ(lobby.host.code, code);
-    lobby.guests.clear();
-    lobby.join("Gus", 1);
-    EXPECT_EQ(lobby.host.players.size(), 2u);
+        ASSERT_TRUE(lobby.host.host(false, "Hanna", 3));
+        EXPECT_EQ(lobby.host.portIndex, index);
+        EXPECT_EQ(lobby.host.code, code);
+        lobby.guests.clear();
+        lobby.join("Gus", 1);
+        EXPECT_EQ(lobby.host.players.size(), 2u);
 
-    Session other;
-    useTestPorts(other, lobby.host.firstPort);
-    ASSERT_TRUE(other.host(false, "Olga", 1));
-    EXPECT_EQ(other.portIndex, index + 1);
-    EXPECT_NE(other.code, code);
+        Session other;
+        useTestPorts(other, lobby.host.firstPort);
+        ASSERT_TRUE(other.host(false, "Olga", 1));
+        EXPECT_EQ(other.portIndex, index + 1);
+        EXPECT_NE(other.code, code);
+    });
 }
 
 TEST(SessionLan, UnreachableRelayFallsBackToALocalCode)
