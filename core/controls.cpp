@@ -288,10 +288,10 @@ void Controls::readText(const std::string& text)
 void Controls::load()
 {
     std::string text;
-    if (readFileWhole(path, text))
-    {
+    const bool read = folder ? readOwnSaveFile(folder->get(), saveFileName(path), path, text)
+                             : readOwnSaveFile(AT_FDCWD, path, path, text);
+    if (read)
         readText(text);
-    }
 }
 
 void Controls::save() const

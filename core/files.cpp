@@ -86,14 +86,14 @@ constexpr std::string_view temporaryMark = ".tmp-";
 // the name carries the process id and a count, and O_EXCL refuses a name
 // that is taken (say, left by a crashed copy whose id came round again), in
 // which case the next count is tried. Sets `temporary` to the name.
-int openTemporary(int folder, const std::string& path, std::string& temporary)
+int openTemporary(int folder, const std::string& path, std::string& temporary, mode_t mode = 0644)
 {
     static std::atomic<unsigned> count{0};
     const std::string stem = path + std::string(temporaryMark) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         temporary = stem + std::to_string(count++);
-        const int descriptor = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int descriptor = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -228,24 +228,38 @@ unsigned long fileLockPauses()
     return lockPauses.load();
 }
 
-FileLock::FileLock(const std::string& lockPath, std::chrono::milliseconds wait)
+FileLock::FileLock(int folder, const std::string& name, std::chrono::milliseconds wait)
 {
-    openLockFile(lockPath);
-    if (descriptor >= 0)
-        waitForLock(wait);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (int opening = 0; opening < maxLockOpenings; ++opening)
+    {
+        openLockFile(folder, name);
+        if (descriptor < 0)
+            return;
+        waitForLock(deadline);
+        if (outcome != LockResult::Taken || stillUnderName(folder, name))
+            return;
+        // Another copy put a new lock file under the name meanwhile: ours
+        // locks nothing any more, and the new one is the lock.
+        ::close(descriptor);
+        descriptor = -1;
+        outcome = LockResult::Busy;
+    }
 }
 
 // Looking before opening keeps us from opening a pipe or a device at all;
 // looking again at what was opened closes the gap in which the name could
 // change. Another user's file is no lock of ours: its owner could hold it
-// for good.
-void FileLock::openLockFile(const std::string& lockPath)
+// for good. The lock file is made private: flock needs no more than a
+// descriptor opened for reading, so anyone who may open it may hold it.
+void FileLock::openLockFile(int folder, const std::string& name)
 {
     outcome = LockResult::Unusable;
     struct stat info{};
-    if (::lstat(lockPath.c_str(), &info) == 0 && !(why = lockFileProblem(info)).empty())
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !(why = lockFileProblem(info)).empty())
         return;
-    descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    descriptor =
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (descriptor < 0)
     {
         why = errno == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(errno);
@@ -255,16 +269,56 @@ void FileLock::openLockFile(const std::string& lockPath)
     {
         if (why.empty())
             why = "cannot be looked at";
-        ::close(descriptor);
-        descriptor = -1;
+        closeUnusable();
+        return;
+    }
+    if ((info.st_mode & 077) != 0 && !replaceOpenLockFile(folder, name))
+    {
+        why = "may be opened by other users and cannot be replaced";
+        closeUnusable();
         return;
     }
     outcome = LockResult::Busy;
 }
 
-void FileLock::waitForLock(std::chrono::milliseconds wait)
+// A lock file that others may open may be held by them for good: one who
+// opened it once keeps the descriptor whatever its mode becomes now. A new
+// private file is put under its name instead (an older copy of the game made
+// it readable by all), so a descriptor of the old one locks nothing.
+bool FileLock::replaceOpenLockFile(int folder, const std::string& name)
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::string temporary;
+    const int fresh = openTemporary(folder, name, temporary, 0600);
+    if (fresh < 0)
+        return false;
+    if (::fchmod(fresh, 0600) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
+    {
+        ::close(fresh);
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return false;
+    }
+    ::close(descriptor);
+    descriptor = fresh;
+    return true;
+}
+
+// Whether the file we locked is still the one under the name.
+bool FileLock::stillUnderName(int folder, const std::string& name) const
+{
+    struct stat named{};
+    struct stat locked{};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(descriptor, &locked) == 0 &&
+           named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
+}
+
+void FileLock::closeUnusable()
+{
+    ::close(descriptor);
+    descriptor = -1;
+}
+
+void FileLock::waitForLock(std::chrono::steady_clock::time_point deadline)
+{
     while (true)
     {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)

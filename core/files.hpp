@@ -92,8 +92,10 @@ enum class LockResult
 
 // An exclusive lock that every process taking it on the same lock file shares
 // (one per open of the file, so two threads each taking it exclude each other
-// too); released when the object goes. The lock file is made if missing.
-// Taking it waits at most `wait` (zero: one try, no wait), so a copy that
+// too); released when the object goes. The lock file is made if missing,
+// readable by its owner alone: anyone who may open it could hold it for good.
+// One that others may open (made by an older copy) is replaced by a private
+// one. Taking it waits at most `wait` (zero: one try, no wait), so a copy that
 // holds it for long costs the caller a bounded pause and a busy result, never
 // a hung game. A folder whose file system offers no locks at all gives the
 // lock at once: its writers are no worse off than without one. A link, a
@@ -102,7 +104,9 @@ enum class LockResult
 class FileLock
 {
 public:
-    FileLock(const std::string& lockPath, std::chrono::milliseconds wait);
+    FileLock(const std::string& lockPath, std::chrono::milliseconds wait) : FileLock(AT_FDCWD, lockPath, wait) {}
+    // The lock file `name` in an open folder (or AT_FDCWD).
+    FileLock(int folder, const std::string& name, std::chrono::milliseconds wait);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -113,8 +117,14 @@ public:
     const std::string& problem() const { return why; }
 
 private:
-    void openLockFile(const std::string& lockPath);
-    void waitForLock(std::chrono::milliseconds wait);
+    // How often a lock is opened again after another copy replaced the file.
+    static constexpr int maxLockOpenings = 4;
+
+    void openLockFile(int folder, const std::string& name);
+    bool replaceOpenLockFile(int folder, const std::string& name);
+    bool stillUnderName(int folder, const std::string& name) const;
+    void closeUnusable();
+    void waitForLock(std::chrono::steady_clock::time_point deadline);
 
     int descriptor = -1;
     LockResult outcome = LockResult::Busy;

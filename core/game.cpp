@@ -45,12 +45,17 @@ ZentTimewheel::ZentTimewheel(const std::string& name)
 {
     // A copy of the game that died in the middle of a save left its
     // temporary file behind; nobody else will ever clear it.
-    removeStaleTemporaries(saveDir(), savefile::all);
+    const std::shared_ptr<const FolderHandle> folder = saveFolder();
+    if (folder->isOpen())
+        removeStaleTemporariesIn(folder->get(), [](std::string_view file) {
+            return std::find(savefile::all.begin(), savefile::all.end(), file) != savefile::all.end();
+        });
     settings = loadSettings();
     setupControls();
     for (int slot = 0; slot < slotCount; ++slot)
         saves[slot] = loadSlot(slot);
-    mpSession.relays = mp::readRelayFile(saveDir() + "relays.txt");
+    std::string relays;
+    mpSession.relays = readSaveFile(savefile::relays, relays) ? mp::readRelayTable(relays) : mp::defaultRelayTable();
     // The generator's only seeding: play randomness repeats from run to run.
     rng.seed(12345);
 }

@@ -84,7 +84,9 @@ void ZentTimewheel::setupControls()
 {
     controls.path = savePath(savefile::controls);
     controls::registerActions(controls);
-    controls.load();
+    std::string text;
+    if (readSaveFile(savefile::controls, text))
+        controls.readText(text);
 }
 
 void ZentTimewheel::pollInput()

@@ -1,15 +1,13 @@
-// Save folder, settings.txt, slot files and relic files. Every value read is
-// clamped to its range; anything unreadable keeps its default.
+// The save folder's writes, settings.txt, slot files and relic files. Every
+// value read is clamped to its range; anything unreadable keeps its default.
 #include "core/save.hpp"
 
-#include "core/env.hpp"
 #include "core/files.hpp"
 
 #include <algorithm>
 #include <bitset>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -17,6 +15,9 @@
 #include <set>
 #include <sstream>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -29,58 +30,6 @@ constexpr int eraMask = (1 << 10) - 1;                 // one Era Shard bit per 
 // Far beyond what twenty chapters can bank, far below what a sum overflows.
 constexpr std::int64_t maxBankedSparks = 1000000000000LL;
 
-std::string baseFolder()
-{
-    const std::string appData = getEnv("APPDATA");
-    if (!appData.empty())
-        return appData;
-    const std::string xdg = getEnv("XDG_DATA_HOME");
-    if (!xdg.empty())
-        return xdg;
-    const std::string home = getEnv("HOME");
-    if (!home.empty())
-        return home + "/.local/share";
-    return std::string();
-}
-
-// A folder the program made for itself, removed with all it holds when the
-// program ends.
-struct PrivateFolder
-{
-    std::string path;
-    ~PrivateFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
-// A scenario run with no base folder would otherwise share the working
-// folder with normal play. It gets a folder of its own under the system's
-// temporary folder instead, made on first use, kept for the whole run and
-// removed when the program ends (after the game object's last saves). A run
-// that cannot make one does not start: there is nowhere safe for it to write.
-std::string privateTestFolder()
-{
-    static const PrivateFolder folder{[] {
-        std::error_code error;
-        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-        if (error)
-            temporary = "/tmp";
-        std::string pattern = (temporary / "ZentTimewheelTest-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-        {
-            std::cerr << "ZentTimewheel: no save folder is known and no private one could be made under "
-                      << temporary.string() << "; the test run stops\n";
-            std::exit(1);
-        }
-        std::cerr << "ZentTimewheel: APPDATA, XDG_DATA_HOME and HOME are unset; this test run keeps its files in "
-                  << pattern << " until it ends\n";
-        return pattern;
-    }()};
-    return folder.path;
-}
-
 // Writes of the save folder that failed: what each file should get, to be
 // written at the next save point, and the failures not yet reported. The
 // folder is shared by every writer of the program, so this lives beside it.
@@ -92,6 +41,9 @@ struct WaitingWrite
     std::string name;                            // the file's name in `folder`
     // Since when every try found the folder's lock held by another copy.
     std::optional<std::chrono::steady_clock::time_point> busySince;
+    // A file of the save folder, `name` in the folder held at each try: one
+    // that is deleted and made again, or refused, takes the write with it.
+    bool inSaveFolder = false;
 };
 
 struct WaitingWrites
@@ -109,7 +61,7 @@ WaitingWrites& waitingWrites()
 
 // Every copy of the game merging a file of a folder takes this lock file of
 // that folder first.
-const char* const mergeLockName = "save.lock";
+const std::string mergeLockName(savefile::lock);
 // The longest one copy holds the lock for one merge: a read, a write of a few
 // hundred bytes and two flushes, on a slow disk a few seconds each. The last
 // try at exit waits this long for it; in play nothing waits for the lock, and
@@ -134,31 +86,63 @@ void tellUnusableLock(const std::string& lockPath, const std::string& problem)
               << "; saves that merge go on without it\n";
 }
 
+// A write replaces only a plain file of the player's own (or a missing one):
+// a link or another user's file under the name is left as it is, and said.
+bool writeOwnFile(int folder, const std::string& file, const std::string& path, const std::string& text)
+{
+    const std::string problem = ownFileProblem(folder, file, OwnFileUse::Write);
+    if (!problem.empty())
+    {
+        tellFileLeftAlone(path, problem);
+        return false;
+    }
+    return writeFileWholeIn(folder, file, text);
+}
+
+// What a merge starts from: nothing for a missing file, else the whole text
+// of a plain file of the player's own with no other name. Anything else is
+// neither merged nor replaced: the write fails and waits, as on a full disk,
+// and the player's file stays as it was.
+bool readForMerge(int folder, const std::string& file, const std::string& path, std::string& onDisk)
+{
+    const std::string problem = ownFileProblem(folder, file, OwnFileUse::Read);
+    if (!problem.empty())
+    {
+        tellFileLeftAlone(path, problem);
+        return false;
+    }
+    struct stat info{};
+    if (::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        return true;
+    return readOwnFileWholeIn(folder, file, onDisk);
+}
+
 // One try: a merged file takes in what is on disk right now, so a copy of
 // the game that saved meanwhile keeps what it wrote. The read, the merge and
 // the rename are one step under the folder's lock: without it two copies
 // saving at once would each rename a merge that lacks the other's gains.
-// The lock is waited for at most `lockWait`.
+// The lock is waited for at most `lockWait`. A file of the save folder goes
+// through the folder held open; a save folder that cannot be used fails it.
 TryResult tryWrite(const std::string& path, const WaitingWrite& write, std::chrono::milliseconds lockWait)
 {
-    const int folder = write.folder ? write.folder->get() : AT_FDCWD;
-    const std::string& file = write.folder ? write.name : path;
+    const std::shared_ptr<const FolderHandle> held = write.inSaveFolder ? saveFolder() : write.folder;
+    if (held && !held->isOpen())
+        return TryResult::Failed;
+    const int folder = held ? held->get() : AT_FDCWD;
+    const std::string& file = held ? write.name : path;
     if (write.merge == nullptr)
-    {
-        const bool written =
-            write.folder ? writeOwnFileWholeIn(folder, file, write.text) : writeFileWholeIn(folder, file, write.text);
-        return written ? TryResult::Written : TryResult::Failed;
-    }
-    // Only files of the save folder merge, and they are named by path.
+        return writeOwnFile(folder, file, path, write.text) ? TryResult::Written : TryResult::Failed;
     const std::string lockPath = (std::filesystem::path(path).parent_path() / mergeLockName).string();
-    const FileLock lock(lockPath, lockWait);
+    const FileLock lock(folder, held ? mergeLockName : lockPath, lockWait);
     if (lock.result() == LockResult::Busy)
         return TryResult::LockBusy;
     if (lock.result() == LockResult::Unusable)
         tellUnusableLock(lockPath, lock.problem());
     std::string onDisk;
-    readFileWholeIn(folder, file, onDisk);
-    return writeFileWholeIn(folder, file, write.merge(onDisk, write.text)) ? TryResult::Written : TryResult::Failed;
+    if (!readForMerge(folder, file, path, onDisk))
+        return TryResult::Failed;
+    return writeOwnFile(folder, file, path, write.merge(onDisk, write.text)) ? TryResult::Written
+                                                                               : TryResult::Failed;
 }
 
 // Whether a try that did not write is a failure to tell: a failed write is;
@@ -259,18 +243,6 @@ std::vector<std::string> waitingSaves()
     return paths;
 }
 
-std::string saveDir()
-{
-    const bool scenario = !getEnv("ZENTTW_TEST").empty();
-    const std::string base = baseFolder();
-    if (base.empty())
-        return scenario ? privateTestFolder() + "/" : "./";
-    const std::string folder = base + (scenario ? "/ZentTimewheelTest" : "/ZentTimewheel");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return folder + "/";
-}
-
 namespace
 {
 
@@ -306,13 +278,17 @@ bool writeOrKeepWaiting(const std::string& path, WaitingWrite write)
 
 bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge)
 {
-    return writeOrKeepWaiting(path, WaitingWrite{text, merge, nullptr, std::string(), std::nullopt});
+    const std::string folder = saveDir();
+    const bool inSaveFolder = path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path.find('/', folder.size()) == std::string::npos;
+    const std::string name = inSaveFolder ? path.substr(folder.size()) : std::string();
+    return writeOrKeepWaiting(path, WaitingWrite{text, merge, nullptr, name, std::nullopt, inSaveFolder});
 }
 
 bool writeSaveFileIn(std::shared_ptr<const FolderHandle> folder, const std::string& name, const std::string& path,
                      const std::string& text)
 {
-    return writeOrKeepWaiting(path, WaitingWrite{text, nullptr, std::move(folder), name, std::nullopt});
+    return writeOrKeepWaiting(path, WaitingWrite{text, nullptr, std::move(folder), name, std::nullopt, false});
 }
 
 const std::vector<SaveFailure>& saveFailures()
@@ -342,11 +318,6 @@ std::string saveFileName(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string savePath(std::string_view fileName)
-{
-    return saveDir() + std::string(fileName);
 }
 
 std::string slotPath(int slot)
@@ -393,7 +364,7 @@ std::string writeSettings(const Settings& settings)
 Settings loadSettings()
 {
     std::string text;
-    readFileWhole(savePath(savefile::settings), text);
+    readSaveFile(savefile::settings, text);
     return readSettings(text);
 }
 
@@ -486,7 +457,7 @@ std::string writeSlotText(const SaveSlot& save)
 SaveSlot loadSlot(int slot)
 {
     std::string text;
-    if (!readFileWhole(slotPath(slot), text))
+    if (slot < 0 || slot >= slotCount || !readSaveFile(savefile::slots[static_cast<std::size_t>(slot)], text))
         return SaveSlot{};
     return readSlot(text);
 }
@@ -510,7 +481,7 @@ std::int64_t readRelicMask(const std::string& text)
 std::int64_t loadRelicMask(int slot)
 {
     std::string text;
-    if (!readFileWhole(relicsPath(slot), text))
+    if (slot < 0 || slot >= slotCount || !readSaveFile(savefile::relics[static_cast<std::size_t>(slot)], text))
         return 0;
     return readRelicMask(text);
 }
@@ -528,10 +499,11 @@ void eraseSlotFiles(int slot)
 {
     if (slot < 0 || slot >= slotCount)
         return;
-    for (const std::string& path : {slotPath(slot), relicsPath(slot)})
+    const auto index = static_cast<std::size_t>(slot);
+    for (const std::string_view name : {savefile::slots[index], savefile::relics[index]})
     {
-        dropWaitingSave(path);
-        std::remove(path.c_str());
+        dropWaitingSave(savePath(name));
+        removeSaveFile(name);
     }
 }
 

@@ -64,8 +64,10 @@ constexpr std::array<std::string_view, slotCount> relics{"relics1.txt", "relics2
 constexpr std::string_view mastery = "mastery.txt";
 constexpr std::string_view testMastery = "test_mastery.txt";   // a scenario run's
 constexpr std::string_view playerName = "player_name.txt";
-constexpr std::array<std::string_view, 11> all{settings, controls, slots[0],  slots[1],    slots[2],  relics[0],
-                                               relics[1], relics[2], mastery, testMastery, playerName};
+constexpr std::string_view lock = "save.lock";       // taken by every copy merging a file
+constexpr std::string_view relays = "relays.txt";    // the player's own; the game only reads it
+constexpr std::array<std::string_view, 12> all{settings, controls,  slots[0], slots[1],    slots[2],   relics[0],
+                                               relics[1], relics[2], mastery,  testMastery, playerName, lock};
 } // namespace savefile
 
 // The path of a file of the save folder (see saveDir).
@@ -73,12 +75,32 @@ std::string savePath(std::string_view fileName);
 
 // The save folder: "<base>/ZentTimewheel/" ("ZentTimewheelTest" in a scenario
 // run), where base is APPDATA, else $XDG_DATA_HOME, else ~/.local/share.
-// Created with its parents on every call. With no base a normal run uses the
-// working folder itself ("./"), while a scenario run makes a private folder
-// under the system's temporary folder once, says where on stderr, keeps to it
-// and removes it when the program ends: a test run never shares a folder with
-// a player's files.
+// With no base a normal run uses the working folder itself ("./"), while a
+// scenario run makes a private folder under the system's temporary folder
+// once, says where on stderr, keeps to it and removes it when the program
+// ends: a test run never shares a folder with a player's files.
+// Every call makes sure the folder is held open (see saveFolder), made with
+// its parents when missing, and returns its path.
 std::string saveDir();
+
+// The save folder held open. Its path is walked name by name under the rule
+// of a scenario run's output folder (openOwnFolder): another user's link on
+// the way, a folder of another user or one that others may write in is
+// refused, said once on the error output, and a closed handle returned; the
+// game then reads nothing there and its saves fail. Held until its path
+// names another folder (deleted, moved, or another base), then walked again.
+std::shared_ptr<const FolderHandle> saveFolder();
+
+// Reads a file of the save folder: only a plain file of the player's own with
+// no other name, never through a link. Anything else under the name reads as
+// missing and is said once on the error output.
+bool readSaveFile(std::string_view name, std::string& text);
+// The same for `name` in an open folder; `path` names it when it is refused.
+bool readOwnSaveFile(int folder, const std::string& name, const std::string& path, std::string& text);
+// Removes a file of the save folder when it is a plain file of the player's own.
+void removeSaveFile(std::string_view name);
+// Says once (per path) on the error output that a file is left alone, and why.
+void tellFileLeftAlone(const std::string& path, const std::string& problem);
 
 // Makes the text a save file is written with from the text on disk (empty
 // when there is none) and the game's own; for files two copies of the game
@@ -92,8 +114,12 @@ using SaveMerge = std::string (*)(const std::string& onDisk, const std::string& 
 // With a merge, every try merges with what is on disk at that moment, under
 // the folder's save lock; nothing waits for the lock here: a write that finds
 // it held by another copy waits in the queue. A save lock that cannot be used
-// is named on the error output and the merge goes on without it. Every
-// failed try is queued for the game to report. Main thread only.
+// is named on the error output and the merge goes on without it. Only a
+// plain file of the player's own is merged with or replaced: anything else
+// under the name (a link, another user's file, a second name of a file) is
+// left as it is and said once, and the write fails. A file of the save
+// folder is written in the folder held open (saveFolder). Every failed try
+// is queued for the game to report. Main thread only.
 bool writeSaveFile(const std::string& path, const std::string& text, SaveMerge merge = nullptr);
 // The same for a file the game keeps outside the save folder (a scenario
 // run's files in the folders it was given): made by `name` in an open

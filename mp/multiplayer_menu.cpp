@@ -144,7 +144,7 @@ void ZentTimewheel::loadPlayerName()
     }
     std::string contents;
     std::string found;
-    if (readFileWhole(playerNamePath(), contents))
+    if (readSaveFile(savefile::playerName, contents))
         found = mp::readPlayerNameText(contents);
     if (!found.empty())
     {

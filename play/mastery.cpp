@@ -128,7 +128,7 @@ float domainRadius(float left)
 void ZentTimewheel::loadMastery()
 {
     std::string text;
-    if (readFileWhole(masteryPath(scenarioMode), text))
+    if (readSaveFile(scenarioMode ? savefile::testMastery : savefile::mastery, text))
         readMasteryText(text, masteryXp);
     masteryLoaded = true;
 }

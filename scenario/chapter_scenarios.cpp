@@ -6,7 +6,6 @@
 #include "scenario/run_log.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -124,8 +123,7 @@ void ZentTimewheel::runScenarioActSave()
     {
     case 0:
     {
-        std::error_code ignored;
-        std::filesystem::remove(slotPath(0), ignored);
+        removeSaveFile(savefile::slots[0]);
         saves[0] = SaveSlot{};
         currentSave = 0;
         chapter = 0;

@@ -8,9 +8,7 @@
 #include "world/content.hpp"
 
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include <fcntl.h>
 
@@ -91,8 +89,7 @@ constexpr float flowPause = 0.4f;
 // "flow" sub-step 0: save slot 1 starts empty, on disk and in memory.
 void ZentTimewheel::emptyFirstSlot()
 {
-    std::error_code ignored;
-    std::filesystem::remove(slotPath(0), ignored);
+    removeSaveFile(savefile::slots[0]);
     saves[0] = SaveSlot{};
 }
 

@@ -5,35 +5,11 @@
 #pragma once
 
 #include "core/files.hpp"
+#include "core/folder_walk.hpp"
 
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <sys/types.h>
-
-// Who owns a folder and who may write in it, beside who the run is.
-struct FolderFacts
-{
-    uid_t owner = 0;      // the folder's owner
-    gid_t group = 0;      // the folder's group
-    mode_t mode = 0;      // the folder's permission bits, as stat gives them
-    uid_t user = 0;       // the run's effective user
-    gid_t userGroup = 0;  // the run's effective group
-};
-
-enum class FolderRisk
-{
-    None,          // only the run's own user can put files in it
-    OtherOwner,    // another user owns it
-    OthersWrite,   // others may add, rename or replace its files
-};
-
-// Whether another user could plant a file or a link in the folder. A folder
-// that others may write in is safe when it is sticky and ours: nobody else may
-// then rename or remove what we put there. A group that others share counts
-// as others; the run's own group (a group of its own on most systems) does not.
-FolderRisk outputFolderRisk(const FolderFacts& facts);
 
 // Whether a run writes a file of this name in its output folder through a
 // temporary: a shot ("*.png") or the controls scenario's controls.txt. The
@@ -45,20 +21,9 @@ bool isOutputFileName(std::string_view name);
 // "c" gives "." and "c".
 std::pair<std::string, std::string> splitLastName(std::string path);
 
-// How a refusal names the folder and what it tells the user to do.
-struct FolderWords
-{
-    const char* what = "";    // "the output folder"
-    const char* advice = "";  // "give ZENTTW_OUT a folder of your own"
-};
-
-// Opens the folder `path` names for a run to write in. The path is walked
-// one name at a time from a folder held open ("." and ".." too), and a link
-// anywhere on it is followed only when it belongs to the run's user or to
-// root (another user's link could point the run anywhere); at most 8 links
-// in all. ".." leaves only a folder of the user or root, for another user
-// could move theirs, and where its ".." leads, at any moment. The folder reached is checked on the open handle. Returns an empty
-// text and sets `folder`, else the sentence that says why not.
+// Opens the folder `path` names for a run to write in, under the rule of
+// openOwnFolder. Returns an empty text and sets `folder`, else the sentence
+// that says why not.
 std::string openRunFolder(const std::string& path, const FolderWords& words, FolderHandle& folder);
 
 // The same for the output folder, making the folders missing on the way,

@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -94,6 +96,68 @@ private:
     pid_t process = -1;
 };
 
+// Takes the save lock as another copy of the game does, making the lock
+// file private when it is missing.
+int takeLockAsACopyDoes(const std::string& lockPath)
+{
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+    ::flock(lock, LOCK_EX);
+    return lock;
+}
+
+// Another user of the machine ("nobody") in a process of its own: it opens
+// the lock file for reading, all flock needs, and takes the lock when it can,
+// holding it until the object goes. Changing user needs root.
+class Stranger
+{
+public:
+    explicit Stranger(const std::string& lockPath)
+    {
+        if (::pipe(told) != 0 || ::pipe(hold) != 0)
+            return;
+        process = ::fork();
+        if (process == 0)
+        {
+            ::close(told[0]);
+            ::close(hold[1]);
+            char result = 'u';   // could not become the other user
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+                ::setresuid(65534, 65534, 65534) == 0)
+            {
+                const int lock = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK);
+                result = lock < 0 ? 'o' : (::flock(lock, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'b');
+            }
+            [[maybe_unused]] const ssize_t sent = ::write(told[1], &result, 1);
+            char byte = 0;
+            [[maybe_unused]] const ssize_t got = ::read(hold[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        ::close(hold[0]);
+        if (process < 0 || ::read(told[0], &outcome, 1) != 1)
+            outcome = 'u';
+    }
+    ~Stranger()
+    {
+        ::close(hold[1]);
+        if (process > 0)
+            ::waitpid(process, nullptr, 0);
+        ::close(told[0]);
+    }
+    Stranger(const Stranger&) = delete;
+    Stranger& operator=(const Stranger&) = delete;
+
+    bool becameStranger() const { return outcome != 'u'; }
+    bool opened() const { return outcome == 'h' || outcome == 'b'; }
+    bool holds() const { return outcome == 'h'; }
+
+private:
+    int told[2] = {-1, -1};
+    int hold[2] = {-1, -1};
+    pid_t process = -1;
+    char outcome = 'u';
+};
+
 MasteryTable gainOf(int hero, int xp)
 {
     MasteryTable table{};
@@ -116,8 +180,7 @@ TEST(SaveLock, AFrameNeverWaitsForAnotherCopysLock)
     const std::string lockPath = saveDir() + "save.lock";
     int lock = -1;
     OtherCopy other({[&] {
-                         lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
-                         ::flock(lock, LOCK_EX);
+                         lock = takeLockAsACopyDoes(lockPath);
                      },
                      [&] {
                          writeFileWhole(path, mergeMasteryText(fileText(path), writeMasteryText(gainOf(4, 77))));
@@ -155,8 +218,7 @@ TEST(SaveLock, TheLastTryAtExitWaitsForASlowWrite)
     const std::string lockPath = saveDir() + "save.lock";
     int lock = -1;
     OtherCopy other({[&] {
-                         lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
-                         ::flock(lock, LOCK_EX);
+                         lock = takeLockAsACopyDoes(lockPath);
                      },
                      [&] {
                          const std::string merged = mergeMasteryText(fileText(path), writeMasteryText(gainOf(3, 90)));
@@ -254,5 +316,79 @@ TEST(SaveLock, AnUnusableLockFileIsNamedAndMasteryStillSaves)
         EXPECT_EQ(after.st_mode, before.st_mode) << row.what;
         EXPECT_EQ(after.st_uid, before.st_uid) << row.what;
         EXPECT_EQ(after.st_size, before.st_size) << row.what;
+    }
+}
+
+// Another user who may open save.lock may hold it for good: flock needs no
+// more than a descriptor opened for reading, and a change of mode takes back
+// no descriptor already open. The game makes the lock file private, and one
+// that an older copy left open to all is replaced by a private one, so a
+// stranger who opened it earlier holds nothing that stops a save, neither in
+// a frame nor at exit, and cannot open the new one.
+TEST(SaveLock, AnotherUserCannotHoldTheSaveLock)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root (the CI runs as root)";
+    const struct Row
+    {
+        const char* what;
+        bool olderLock;       // an older copy left save.lock readable by all
+        bool strangerHolds;   // a stranger opened it then and holds it
+        bool atExit;          // the save is the last try at exit, not a frame's
+    } rows[] = {
+        {"the lock the game makes, a frame", false, false, false},
+        {"an older copy's lock, open to all, a frame", true, false, false},
+        {"an older copy's lock that a stranger holds, a frame", true, true, false},
+        {"an older copy's lock that a stranger holds, at exit", true, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        TempAppData appData;
+        takeSaveFailures();
+        const std::string folder = saveDir();
+        // Folders others may look into, as ~/.local/share usually is.
+        ASSERT_EQ(::chmod(appData.path.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        const std::string lockPath = folder + "save.lock";
+        if (row.olderLock)
+        {
+            ::close(::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644));
+            ASSERT_EQ(::chmod(lockPath.c_str(), 0644), 0);
+        }
+        std::optional<Stranger> earlier;
+        if (row.strangerHolds)
+        {
+            earlier.emplace(lockPath);
+            ASSERT_TRUE(earlier->holds()) << row.what;
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        bool landed = false;
+        {
+            ZentTimewheel game{"unit"};
+            game.loadMastery();
+            game.hero = 2;
+            game.addMastery(40);
+            if (row.atExit)
+            {
+                landed = game.closeSaves();
+            }
+            else
+            {
+                game.update(1.0f / 60.0f);
+                landed = !saveIsWaiting(masteryPath(true));
+            }
+        }
+        EXPECT_TRUE(landed) << row.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << row.what;
+        EXPECT_EQ(masteryOnDisk(masteryPath(true))[2], 40) << row.what;
+        struct stat info{};
+        ASSERT_EQ(::lstat(lockPath.c_str(), &info), 0) << row.what;
+        EXPECT_TRUE(S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) << row.what;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << row.what;
+        const Stranger later(lockPath);
+        ASSERT_TRUE(later.becameStranger());
+        EXPECT_FALSE(later.opened()) << row.what << ": another user may open the lock file";
+        writeWaitingSaves();
     }
 }

@@ -100,7 +100,7 @@ TEST(OutputFolder, RefusesFoldersOthersCouldPutLinksIn)
         {"root's /tmp for root", {0, 0, 01777, 0, 0}, FolderRisk::None},
     };
     for (const FolderCase& row : cases)
-        EXPECT_EQ(outputFolderRisk(row.facts), row.risk) << row.what;
+        EXPECT_EQ(folderRisk(row.facts), row.risk) << row.what;
 }
 
 // log.txt links to another file: the run does not start, and the file

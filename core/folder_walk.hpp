@@ -1,0 +1,53 @@
+// Folders the game writes in, reached safely. A path is walked one name at a
+// time from a folder held open; a link on the way is followed only when it
+// is the user's or root's, and the folder reached must be the user's and
+// closed to other users. The scenario run's output folder and the save
+// folder both go through here, so both keep the same rule.
+#pragma once
+
+#include "core/files.hpp"
+
+#include <string>
+
+#include <sys/types.h>
+
+// Who owns a folder and who may write in it, beside who the program runs as.
+struct FolderFacts
+{
+    uid_t owner = 0;      // the folder's owner
+    gid_t group = 0;      // the folder's group
+    mode_t mode = 0;      // the folder's permission bits, as stat gives them
+    uid_t user = 0;       // the program's effective user
+    gid_t userGroup = 0;  // the program's effective group
+};
+
+enum class FolderRisk
+{
+    None,          // only the program's own user can put files in it
+    OtherOwner,    // another user owns it
+    OthersWrite,   // others may add, rename or replace its files
+};
+
+// Whether another user could plant a file or a link in the folder. A folder
+// that others may write in is safe when it is sticky and ours: nobody else may
+// then rename or remove what we put there. A group that others share counts
+// as others; the user's own group (a group of its own on most systems) does not.
+FolderRisk folderRisk(const FolderFacts& facts);
+
+// How a refusal names the folder and what it tells the user to do.
+struct FolderWords
+{
+    const char* what = "";    // "the output folder"
+    const char* advice = "";  // "give ZENTTW_OUT a folder of your own"
+};
+
+// Opens the folder `path` names to write in. The path is walked one name at
+// a time from a folder held open ("." and ".." too), and a link anywhere on it
+// is followed only when it belongs to the program's user or to root (another
+// user's link could point anywhere); at most 8 links in all. ".." leaves only
+// a folder of the user or root, for another user could move theirs, and where
+// its ".." leads, at any moment. With `make`, the folders missing on the way
+// are made, each in the folder walked to before it. The folder reached is
+// checked on the open handle (folderRisk). Returns an empty text and sets
+// `folder`, else the sentence that says why not.
+std::string openOwnFolder(const std::string& path, const FolderWords& words, bool make, FolderHandle& folder);

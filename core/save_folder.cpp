@@ -1,0 +1,189 @@
+// The save folder itself: where it is, holding it open, and reading and
+// removing its files. The folder is walked to under the same rule as a
+// scenario run's output folder (core/folder_walk.cpp) and held open; every
+// file of it is then read, written and removed by name in that open folder,
+// and only when it is a plain file of the player's own. A folder that cannot
+// be used safely is said once: the game runs on, reads nothing there and its
+// saves fail as on a read-only folder (the notice, the Quit dialog).
+#include "core/save.hpp"
+
+#include "core/env.hpp"
+#include "core/files.hpp"
+#include "core/folder_walk.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string baseFolder()
+{
+    const std::string appData = getEnv("APPDATA");
+    if (!appData.empty())
+        return appData;
+    const std::string xdg = getEnv("XDG_DATA_HOME");
+    if (!xdg.empty())
+        return xdg;
+    const std::string home = getEnv("HOME");
+    if (!home.empty())
+        return home + "/.local/share";
+    return std::string();
+}
+
+// A folder the program made for itself, removed with all it holds when the
+// program ends.
+struct PrivateFolder
+{
+    std::string path;
+    ~PrivateFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+// A scenario run with no base folder would otherwise share the working
+// folder with normal play. It gets a folder of its own under the system's
+// temporary folder instead, made on first use, kept for the whole run and
+// removed when the program ends (after the game object's last saves). A run
+// that cannot make one does not start: there is nowhere safe for it to write.
+std::string privateTestFolder()
+{
+    static const PrivateFolder folder{[] {
+        std::error_code error;
+        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error)
+            temporary = "/tmp";
+        std::string pattern = (temporary / "ZentTimewheelTest-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+        {
+            std::cerr << "ZentTimewheel: no save folder is known and no private one could be made under "
+                      << temporary.string() << "; the test run stops\n";
+            std::exit(1);
+        }
+        std::cerr << "ZentTimewheel: APPDATA, XDG_DATA_HOME and HOME are unset; this test run keeps its files in "
+                  << pattern << " until it ends\n";
+        return pattern;
+    }()};
+    return folder.path;
+}
+
+// The save folder's path, without a trailing slash.
+std::string saveFolderPath()
+{
+    const bool scenario = !getEnv("ZENTTW_TEST").empty();
+    const std::string base = baseFolder();
+    if (base.empty())
+        return scenario ? privateTestFolder() : ".";
+    return base + (scenario ? "/ZentTimewheelTest" : "/ZentTimewheel");
+}
+
+// The folder held open and the path it was walked to by.
+struct HeldFolder
+{
+    std::string path;
+    std::shared_ptr<const FolderHandle> folder;   // closed when the folder cannot be used
+    std::set<std::string> told;                   // paths of folders already said to be unusable
+    std::set<std::string> filesTold;              // files already said to be left alone
+    std::mutex guard;
+};
+
+HeldFolder& heldFolder()
+{
+    static HeldFolder held;
+    return held;
+}
+
+// Whether the held folder is still the one its path names. A folder that was
+// deleted, or moved away with something else put under its name, is walked
+// to again, under the rule, as if the game had just started.
+bool isStillNamed(const HeldFolder& held)
+{
+    struct stat named{};
+    struct stat opened{};
+    return held.folder && held.folder->isOpen() && ::fstat(held.folder->get(), &opened) == 0 &&
+           opened.st_nlink > 0 && ::stat(held.path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+std::shared_ptr<const FolderHandle> holdSaveFolder(const std::string& path)
+{
+    HeldFolder& held = heldFolder();
+    const std::lock_guard<std::mutex> lock(held.guard);
+    if (held.path == path && isStillNamed(held))
+        return held.folder;
+    FolderHandle opened;
+    const std::string problem = openOwnFolder(
+        path, {"the save folder", "set XDG_DATA_HOME (or APPDATA) to a folder of your own"}, true, opened);
+    held.path = path;
+    held.folder = std::make_shared<const FolderHandle>(std::move(opened));
+    if (!problem.empty() && held.told.insert(path).second)
+        std::cerr << "ZentTimewheel: " << problem << "; nothing is read from it or saved in this run\n";
+    return held.folder;
+}
+
+} // namespace
+
+std::string saveDir()
+{
+    const std::string path = saveFolderPath();
+    holdSaveFolder(path);
+    return path + "/";
+}
+
+std::shared_ptr<const FolderHandle> saveFolder()
+{
+    return holdSaveFolder(saveFolderPath());
+}
+
+std::string savePath(std::string_view fileName)
+{
+    return saveDir() + std::string(fileName);
+}
+
+void tellFileLeftAlone(const std::string& path, const std::string& problem)
+{
+    HeldFolder& held = heldFolder();
+    {
+        const std::lock_guard<std::mutex> lock(held.guard);
+        if (!held.filesTold.insert(path).second)
+            return;
+    }
+    std::cerr << "ZentTimewheel: " << path << " is neither read nor replaced: " << problem << "\n";
+}
+
+bool readOwnSaveFile(int folder, const std::string& name, const std::string& path, std::string& text)
+{
+    if (folder < 0 && folder != AT_FDCWD)
+        return false;
+    if (readOwnFileWholeIn(folder, name, text))
+        return true;
+    const std::string problem = ownFileProblem(folder, name, OwnFileUse::Read);
+    if (!problem.empty())
+        tellFileLeftAlone(path, problem);
+    return false;
+}
+
+bool readSaveFile(std::string_view name, std::string& text)
+{
+    const std::shared_ptr<const FolderHandle> folder = saveFolder();
+    return readOwnSaveFile(folder->get(), std::string(name), savePath(name), text);
+}
+
+void removeSaveFile(std::string_view name)
+{
+    const std::shared_ptr<const FolderHandle> folder = saveFolder();
+    const std::string file(name);
+    if (folder->isOpen() && ownFileProblem(folder->get(), file).empty())
+        ::unlinkat(folder->get(), file.c_str(), 0);
+}

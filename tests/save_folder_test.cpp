@@ -1,0 +1,423 @@
+// The save folder under other users of the machine: it is walked to name by
+// name and used only when it is the player's own and closed to others, and
+// in it only plain files of the player's own are read, merged with or
+// replaced. Whatever else stands there stays as it was, and the saves that
+// cannot land are told like any failed save. "Another user" needs root to
+// make (chown); those rows are skipped elsewhere, and the CI runs as root.
+#include "core/game.hpp"
+#include "core/save.hpp"
+#include "mp/net/relay.hpp"
+#include "mp/text_entry.hpp"
+#include "play/mastery.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr uid_t strangerId = 65534;  // "nobody": a user the game is not
+constexpr const char* strangerNeedsRoot = "only root can give a file to another user (the CI runs as root)";
+
+std::string textOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::size_t timesIn(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+// Gives a file, a folder or a link (not what it points at) to another user.
+void giveToStranger(const fs::path& path)
+{
+    ASSERT_EQ(::lchown(path.c_str(), strangerId, strangerId), 0) << path;
+}
+
+// A file the game reads from its save folder, what is planted under its
+// name, and how the game shows that it read nothing.
+struct ReadFile
+{
+    const char* name;
+    const char* planted;
+    std::function<bool(ZentTimewheel&)> keptDefault;
+};
+
+const std::vector<ReadFile>& readFiles()
+{
+    static const std::vector<ReadFile> files{
+        {"settings.txt", "11 22 1 1", [](ZentTimewheel& game) { return game.settings.musicVolume == 70; }},
+        {"slot1.txt", "5 0 100 2 0", [](ZentTimewheel& game) { return !game.saves[0].exists; }},
+        {"relics1.txt", "7", [](ZentTimewheel&) { return loadRelicMask(0) == 0; }},
+        {"controls.txt", "Jump=K||\n",
+         [](ZentTimewheel& game) { return game.controls.bindings[controls::Jump].keys[0] != key::K; }},
+        {"mastery.txt", "500 ",
+         [](ZentTimewheel& game) {
+             game.loadMastery();
+             return game.masteryOf(0) == 0;
+         }},
+        {"player_name.txt", "Zed",
+         [](ZentTimewheel& game) {
+             game.loadPlayerName();
+             return game.playerName != "Zed";
+         }},
+        {"relays.txt", "planted.example 1883\n",
+         [](ZentTimewheel& game) { return game.mpSession.relays[0].host == mp::defaultRelayTable()[0].host; }},
+    };
+    return files;
+}
+
+// Every way the game writes a file of its save folder; each leaves the
+// write waiting when it cannot land.
+const std::vector<std::pair<const char*, std::function<void(ZentTimewheel&)>>>& saveWays()
+{
+    static const std::vector<std::pair<const char*, std::function<void(ZentTimewheel&)>>> ways{
+        {"settings.txt", [](ZentTimewheel& game) { game.settings.save(); }},
+        {"slot1.txt", [](ZentTimewheel&) { writeSlot(0, SaveSlot{}); }},
+        {"relics1.txt", [](ZentTimewheel&) { writeRelicMask(0, 3); }},
+        {"controls.txt", [](ZentTimewheel& game) { game.controls.save(); }},
+        {"mastery.txt",
+         [](ZentTimewheel& game) {
+             game.hero = 1;
+             game.addMastery(30);
+             game.flushMastery();
+         }},
+        {"player_name.txt",
+         [](ZentTimewheel& game) {
+             game.editField = mp::fieldName;
+             game.playerName = "Ann";
+             game.savePlayerName();
+         }},
+    };
+    return ways;
+}
+
+// What a name held something other than a plain file of ours looked like.
+struct Planted
+{
+    fs::file_type type;
+    uid_t owner;
+    std::string text;   // through the name
+};
+
+Planted lookAt(const fs::path& path)
+{
+    struct stat info{};
+    ::lstat(path.c_str(), &info);
+    return {fs::symlink_status(path).type(), info.st_uid, textOf(path)};
+}
+
+// Whether a kind of name is replaced by a save that does not merge: a second
+// name of a file is, the name alone going (the file keeps its other name).
+bool landsOver(bool secondName, const std::string& file)
+{
+    return secondName && file != "mastery.txt";
+}
+
+} // namespace
+
+// Under each name the game reads and writes in its save folder stands a link,
+// a second name of a file elsewhere or another user's file, holding a text the
+// game would take. Nothing is read: every value keeps its default. A save of
+// those files (in play, a merge, and the last try at exit) leaves a link or
+// another user's file as it was and waits, told like any failed save; a
+// second name is replaced by a plain save, never merged with. Each name is
+// said once on the error output.
+TEST(SaveFolder, FilesNotThePlayersOwnAreNeitherReadNorReplaced)
+{
+    const struct Kind
+    {
+        const char* what;
+        bool needsRoot;
+        bool secondName;
+        std::function<void(const fs::path& name, const fs::path& elsewhere)> plant;
+    } kinds[] = {
+        {"a link to a file of ours", false, false,
+         [](const fs::path& name, const fs::path& elsewhere) { fs::create_symlink(elsewhere, name); }},
+        {"a second name of a file of ours", false, true,
+         [](const fs::path& name, const fs::path& elsewhere) { fs::create_hard_link(elsewhere, name); }},
+        {"another user's link", true, false,
+         [](const fs::path& name, const fs::path& elsewhere) {
+             fs::create_symlink(elsewhere, name);
+             giveToStranger(name);
+         }},
+        {"another user's file", true, false,
+         [](const fs::path& name, const fs::path& elsewhere) {
+             fs::copy_file(elsewhere, name);
+             giveToStranger(name);
+         }},
+    };
+    bool skipped = false;
+    for (const Kind& kind : kinds)
+    {
+        if (kind.needsRoot && ::geteuid() != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        TempAppData appData;
+        takeSaveFailures();
+        const fs::path folder = saveDir();
+        const fs::path aside = fs::path(appData.path) / "aside";
+        fs::create_directory(aside);
+        for (const ReadFile& file : readFiles())
+        {
+            std::ofstream(aside / file.name) << file.planted;
+            kind.plant(folder / file.name, aside / file.name);
+        }
+        std::vector<Planted> before;
+        for (const ReadFile& file : readFiles())
+            before.push_back(lookAt(folder / file.name));
+
+        testing::internal::CaptureStderr();
+        {
+            ZentTimewheel game{""};
+            for (const ReadFile& file : readFiles())
+                EXPECT_TRUE(file.keptDefault(game)) << kind.what << ": " << file.name << " was read";
+            std::size_t waiting = 0;
+            for (const auto& [name, save] : saveWays())
+            {
+                save(game);
+                const bool lands = landsOver(kind.secondName, name);
+                EXPECT_NE(saveIsWaiting(savePath(name)), lands) << kind.what << ": " << name;
+                waiting += lands ? 0 : 1;
+            }
+            game.update(1.0f / 60.0f);
+            EXPECT_GT(game.saveNoticeTime, 0.0f) << kind.what;
+            EXPECT_EQ(writeWaitingSaves().size(), waiting) << kind.what;
+            for (const auto& [name, save] : saveWays())
+                dropWaitingSave(savePath(name));
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+
+        for (std::size_t i = 0; i < readFiles().size(); ++i)
+        {
+            const fs::path name = folder / readFiles()[i].name;
+            const Planted after = lookAt(name);
+            EXPECT_EQ(textOf(aside / readFiles()[i].name), readFiles()[i].planted) << kind.what << ": " << name;
+            EXPECT_EQ(timesIn(told, name.string() + " "), 1u) << kind.what << ": " << told;
+            if (landsOver(kind.secondName, readFiles()[i].name) && readFiles()[i].name != std::string("relays.txt"))
+            {
+                EXPECT_EQ(after.type, fs::file_type::regular) << kind.what << ": " << name;
+                EXPECT_NE(after.text, readFiles()[i].planted) << kind.what << ": " << name;
+                continue;
+            }
+            EXPECT_EQ(after.type, before[i].type) << kind.what << ": " << name;
+            EXPECT_EQ(after.owner, before[i].owner) << kind.what << ": " << name;
+            EXPECT_EQ(after.text, readFiles()[i].planted) << kind.what << ": " << name;
+        }
+    }
+    if (skipped)
+        GTEST_SKIP() << "the rows of another user: " << strangerNeedsRoot;
+}
+
+namespace
+{
+
+// A base folder (APPDATA) made for one row: `target` is a folder of ours
+// with the player's files in it, which the game must neither read nor write
+// unless the row's way to it is safe.
+struct BaseRow
+{
+    const char* what;
+    bool needsRoot;
+    bool used;   // the way is safe: the game keeps its files in `target`
+    std::function<std::string(const fs::path& root, const fs::path& target)> make;   // gives APPDATA
+};
+
+} // namespace
+
+// The save folder is reached only along a safe way: another user's link in
+// its place or anywhere on the way, another user's folder, or a folder that
+// others may write in, is never used. The game still runs: it says so once,
+// reads nothing, makes nothing past the link, and every save fails and waits
+// as on a read-only disk (the notice; the Quit dialog names them). A link of
+// our own is followed.
+TEST(SaveFolder, AFolderThatIsNotSafelyOursIsNeverUsed)
+{
+    const BaseRow rows[] = {
+        {"our own link in its place", false, true,
+         [](const fs::path& root, const fs::path& target) {
+             fs::create_directory_symlink(target, root / "ZentTimewheel");
+             return root.string();
+         }},
+        {"another user's link in its place", true, false,
+         [](const fs::path& root, const fs::path& target) {
+             fs::create_directory_symlink(target, root / "ZentTimewheel");
+             giveToStranger(root / "ZentTimewheel");
+             return root.string();
+         }},
+        {"another user's link on the way, then /.", true, false,
+         [](const fs::path& root, const fs::path& target) {
+             fs::create_directory_symlink(target.parent_path(), root / "link");
+             giveToStranger(root / "link");
+             return (root / "link").string() + "/.";
+         }},
+        {"another user's link on the way, then a folder to make", true, false,
+         [](const fs::path& root, const fs::path& target) {
+             fs::create_directory_symlink(target, root / "link");
+             giveToStranger(root / "link");
+             return (root / "link").string() + "/sub";
+         }},
+        {"another user's folder in its place", true, false,
+         [](const fs::path& root, const fs::path& target) {
+             fs::rename(target, root / "ZentTimewheel");
+             fs::create_directory_symlink(root / "ZentTimewheel", target);
+             giveToStranger(root / "ZentTimewheel");
+             return root.string();
+         }},
+        {"a folder of ours that others may write in", false, false,
+         [](const fs::path& root, const fs::path& target) {
+             fs::rename(target, root / "ZentTimewheel");
+             fs::create_directory_symlink(root / "ZentTimewheel", target);
+             fs::permissions(root / "ZentTimewheel", fs::perms::all);
+             return root.string();
+         }},
+    };
+    bool skipped = false;
+    for (const BaseRow& row : rows)
+    {
+        if (row.needsRoot && ::geteuid() != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        TempAppData appData;
+        takeSaveFailures();
+        const fs::path root = fs::path(appData.path) / "root";
+        const fs::path target = fs::path(appData.path) / "theirs" / "ZentTimewheel";
+        fs::create_directories(root);
+        fs::create_directories(target);
+        std::ofstream(target / "settings.txt") << "11 22 1 1";
+        const std::string base = row.make(root, target);
+        const std::set<std::string> namesBefore = namesIn(target);
+        const ScopedEnv appDataHere("APPDATA", base);
+
+        testing::internal::CaptureStderr();
+        {
+            ZentTimewheel game{""};
+            EXPECT_EQ(game.settings.musicVolume, row.used ? 11 : 70) << row.what;
+            game.settings.musicVolume = 33;
+            EXPECT_EQ(game.settings.save(), row.used) << row.what;
+            game.hero = 1;
+            game.addMastery(30);
+            game.flushMastery();
+            game.update(1.0f / 60.0f);
+            EXPECT_EQ(game.saveNoticeTime > 0.0f, !row.used) << row.what;
+            EXPECT_EQ(writeWaitingSaves().size(), row.used ? 0u : 2u) << row.what;
+            for (const std::string& path : waitingSaves())
+                dropWaitingSave(path);
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+
+        if (row.used)
+        {
+            EXPECT_EQ(textOf(target / "settings.txt"), "33 22 1 1") << row.what;
+            EXPECT_TRUE(fs::exists(target / "mastery.txt")) << row.what;
+            EXPECT_EQ(told, "") << row.what;
+            continue;
+        }
+        EXPECT_EQ(textOf(target / "settings.txt"), "11 22 1 1") << row.what;
+        EXPECT_EQ(namesIn(target), namesBefore) << row.what;
+        EXPECT_FALSE(fs::exists(target / "sub")) << row.what;
+        EXPECT_EQ(timesIn(told, "\n"), 1u) << row.what << ": " << told;
+        EXPECT_NE(told.find("save folder"), std::string::npos) << row.what << ": " << told;
+    }
+    if (skipped)
+        GTEST_SKIP() << "the rows of another user: " << strangerNeedsRoot;
+}
+
+// The save folder is held open from the first save on. When its path names
+// something else later (it was deleted, or moved away and a link put in its
+// place), the way is walked again under the same rule: a deleted folder is
+// made again and saved in, our own link is followed, another user's link is
+// refused, said once, and nothing lands where it points.
+TEST(SaveFolder, AFolderChangedDuringTheRunIsWalkedToAgain)
+{
+    const struct Row
+    {
+        const char* what;
+        bool needsRoot;
+        bool strangersLink;   // the link put in its place is another user's
+        bool link;            // a link is put in its place; else it is deleted
+    } rows[] = {
+        {"deleted", false, false, false},
+        {"moved away, our own link in its place", false, false, true},
+        {"moved away, another user's link in its place", true, true, true},
+    };
+    bool skipped = false;
+    for (const Row& row : rows)
+    {
+        if (row.needsRoot && ::geteuid() != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        TempAppData appData;
+        takeSaveFailures();
+        const fs::path victim = fs::path(appData.path) / "victim";
+        fs::create_directories(victim);
+        std::ofstream(victim / "settings.txt") << "11 22 1 1";
+
+        testing::internal::CaptureStderr();
+        {
+            ZentTimewheel game{""};
+            const fs::path folder = fs::path(saveDir()).parent_path();
+            ASSERT_TRUE(game.settings.save()) << row.what;
+            if (row.link)
+            {
+                fs::rename(folder, fs::path(appData.path) / "moved");
+                fs::create_directory_symlink(victim, folder);
+                if (row.strangersLink)
+                    giveToStranger(folder);
+            }
+            else
+            {
+                fs::remove_all(folder);
+            }
+            game.settings.musicVolume = 44;
+            const bool landed = game.settings.save();
+            EXPECT_EQ(landed, !row.strangersLink) << row.what;
+            EXPECT_EQ(textOf(folder / "settings.txt") == "44 70 0 0", !row.strangersLink) << row.what;
+            if (row.link)
+            {
+                EXPECT_EQ(textOf(fs::path(appData.path) / "moved" / "settings.txt"), "70 70 0 0") << row.what;
+            }
+            game.settings.save();
+            for (const std::string& path : waitingSaves())
+                dropWaitingSave(path);
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        const bool ourLink = row.link && !row.strangersLink;
+        EXPECT_EQ(textOf(victim / "settings.txt"), ourLink ? "44 70 0 0" : "11 22 1 1") << row.what;
+        EXPECT_EQ(timesIn(told, "\n"), row.strangersLink ? 1u : 0u) << row.what << ": " << told;
+    }
+    if (skipped)
+        GTEST_SKIP() << "the row of another user: " << strangerNeedsRoot;
+}
