@@ -29,6 +29,7 @@ enum class LinkRule
     Unreachable,   // missing, not a folder, or too many links
     StrangerLink,  // a link of another user stands on the way
     StrangerUp,    // ".." would leave a folder of another user
+    ChangeableWay, // a folder on the way lets another user rename what it holds
     CannotMake,    // a missing folder on the way could not be made
 };
 
@@ -63,6 +64,7 @@ struct PathWalk
     FolderHandle at;                 // the folder reached so far
     std::deque<std::string> names;   // the names still to walk
     bool make = false;               // missing folders are made on the way
+    bool steady = false;             // every folder on the way keeps its names (WayRule::Steady)
     int links = 0;                   // links followed so far
 
     LinkRule step(const std::string& name);
@@ -76,15 +78,29 @@ bool isTrustedOwner(uid_t owner)
     return owner == ::geteuid() || owner == 0;
 }
 
+// Whether only our own user and root may rename or remove what a folder
+// holds: it is theirs, and others may not write in it unless it is sticky.
+bool keepsItsNames(const struct stat& info)
+{
+    const bool othersWrite =
+        (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid());
+    return isTrustedOwner(info.st_uid) && (!othersWrite || (info.st_mode & S_ISVTX) != 0);
+}
+
 // One name: a folder becomes the one held; a link is followed by its rule; a
 // missing name is made a folder, in the folder held, when the walk makes them.
 // ".." leaves only a folder of the user or root: another user may move a
-// folder of theirs elsewhere at any moment, and its ".." with it.
+// folder of theirs elsewhere at any moment, and its ".." with it. A steady
+// walk goes on only from a folder that keeps its names.
 LinkRule PathWalk::step(const std::string& name)
 {
     struct stat held{};
-    if (name == ".." && (::fstat(at.get(), &held) != 0 || !isTrustedOwner(held.st_uid)))
+    if (::fstat(at.get(), &held) != 0)
+        return LinkRule::Unreachable;
+    if (name == ".." && !isTrustedOwner(held.st_uid))
         return LinkRule::StrangerUp;
+    if (steady && !keepsItsNames(held))
+        return LinkRule::ChangeableWay;
     FolderHandle next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!next.isOpen() && errno == ENOENT && make)
     {
@@ -128,11 +144,11 @@ LinkRule PathWalk::followLink(int link, const struct stat& info)
 
 // Opens the folder `path` names, walking it one name at a time and making
 // the missing folders on the way when `make` is set.
-LinkRule openWalkingPath(const std::string& path, bool make, FolderHandle& folder)
+LinkRule openWalkingPath(const std::string& path, bool make, WayRule way, FolderHandle& folder)
 {
     if (path.empty())
         return LinkRule::Unreachable;
-    PathWalk walk{walkStart(path), namesOf(path), make, 0};
+    PathWalk walk{walkStart(path), namesOf(path), make, way == WayRule::Steady, 0};
     if (!walk.at.isOpen())
         return LinkRule::Unreachable;
     while (!walk.names.empty())
@@ -160,13 +176,14 @@ FolderRisk folderRisk(const FolderFacts& facts)
     return FolderRisk::None;
 }
 
-std::string openOwnFolder(const std::string& path, const FolderWords& words, bool make, FolderHandle& folder)
+std::string openOwnFolder(const std::string& path, const FolderWords& words, bool make, FolderHandle& folder,
+                          WayRule way)
 {
     std::error_code error;
     const std::string shown = std::filesystem::absolute(path, error).string();
     const std::string what = std::string(words.what) + " " + shown;
     FolderHandle opened;
-    switch (openWalkingPath(path, make, opened))
+    switch (openWalkingPath(path, make, way, opened))
     {
     case LinkRule::Unreachable:
         return (make ? "cannot create " : "cannot open ") + what;
@@ -176,6 +193,9 @@ std::string openOwnFolder(const std::string& path, const FolderWords& words, boo
         return "the way to " + what + " passes a link of another user; " + words.advice;
     case LinkRule::StrangerUp:
         return "the way to " + what + " goes up (..) out of a folder of another user; " + words.advice;
+    case LinkRule::ChangeableWay:
+        return "the way to " + what + " passes a folder in which another user may rename or replace it; " +
+               words.advice;
     case LinkRule::Opened:
         break;
     }

@@ -41,6 +41,16 @@ struct FolderWords
     const char* advice = "";  // "give ZENTTW_OUT a folder of your own"
 };
 
+// How much of the way to a folder must be safe from other users.
+enum class WayRule
+{
+    Links,    // every link on it, and every ".." (openOwnFolder)
+    Steady,   // also every folder on it: none lets another user rename or
+              // replace what it holds (it is the user's or root's, and
+              // others may not write in it unless it is sticky), so the
+              // path names the same folder for as long as the game runs
+};
+
 // Opens the folder `path` names to write in. The path is walked one name at
 // a time from a folder held open ("." and ".." too), and a link anywhere on it
 // is followed only when it belongs to the program's user or to root (another
@@ -50,4 +60,5 @@ struct FolderWords
 // are made, each in the folder walked to before it. The folder reached is
 // checked on the open handle (folderRisk). Returns an empty text and sets
 // `folder`, else the sentence that says why not.
-std::string openOwnFolder(const std::string& path, const FolderWords& words, bool make, FolderHandle& folder);
+std::string openOwnFolder(const std::string& path, const FolderWords& words, bool make, FolderHandle& folder,
+                          WayRule way = WayRule::Links);

@@ -84,8 +84,11 @@ std::string savePath(std::string_view fileName);
 std::string saveDir();
 
 // The save folder held open. Its path is walked name by name under the rule
-// of a scenario run's output folder (openOwnFolder): another user's link on
-// the way, a folder of another user or one that others may write in is
+// of a scenario run's output folder (openOwnFolder), and more: every folder
+// on the way must keep its names from other users (WayRule::Steady), so no
+// one else can move the save folder away and have the game make a new one.
+// Another user's link on the way, a folder on the way that another user may
+// change, or a save folder of another user or that others may write in is
 // refused, said once on the error output, and a closed handle returned; the
 // game then reads nothing there and its saves fail. Held until its path
 // names another folder (deleted, moved, or another base), then walked again.

@@ -123,8 +123,9 @@ std::shared_ptr<const FolderHandle> holdSaveFolder(const std::string& path)
     if (held.path == path && isStillNamed(held))
         return held.folder;
     FolderHandle opened;
-    const std::string problem = openOwnFolder(
-        path, {"the save folder", "set XDG_DATA_HOME (or APPDATA) to a folder of your own"}, true, opened);
+    const std::string problem =
+        openOwnFolder(path, {"the save folder", "set XDG_DATA_HOME (or APPDATA) to a folder of your own"}, true,
+                      opened, WayRule::Steady);
     held.path = path;
     held.folder = std::make_shared<const FolderHandle>(std::move(opened));
     if (!problem.empty() && held.told.insert(path).second)

@@ -46,6 +46,15 @@ std::set<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
+// Every name under a folder, links not followed.
+std::set<std::string> treeOf(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
 std::size_t timesIn(const std::string& text, const std::string& part)
 {
     std::size_t found = 0;
@@ -254,7 +263,8 @@ struct BaseRow
 } // namespace
 
 // The save folder is reached only along a safe way: another user's link in
-// its place or anywhere on the way, another user's folder, or a folder that
+// its place or anywhere on the way, a folder on the way in which another
+// user may rename or replace it, another user's folder, or a folder that
 // others may write in, is never used. The game still runs: it says so once,
 // reads nothing, makes nothing past the link, and every save fails and waits
 // as on a read-only disk (the notice; the Quit dialog names them). A link of
@@ -299,6 +309,28 @@ TEST(SaveFolder, AFolderThatIsNotSafelyOursIsNeverUsed)
              fs::permissions(root / "ZentTimewheel", fs::perms::all);
              return root.string();
          }},
+        {"a sticky folder others may write in on the way", false, true,
+         [](const fs::path& root, const fs::path& target) {
+             fs::create_directory(root / "shared");
+             fs::permissions(root / "shared", fs::perms::all | fs::perms::sticky_bit);
+             fs::rename(target, root / "shared" / "ZentTimewheel");
+             fs::create_directory_symlink(root / "shared" / "ZentTimewheel", target);
+             return (root / "shared").string();
+         }},
+        {"a folder others may write in on the way", false, false,
+         [](const fs::path& root, const fs::path& target) {
+             fs::create_directory(root / "open");
+             fs::permissions(root / "open", fs::perms::all);
+             fs::rename(target, root / "open" / "ZentTimewheel");
+             fs::create_directory_symlink(root / "open" / "ZentTimewheel", target);
+             return (root / "open").string();
+         }},
+        {"another user's folder on the way, the folder to make", true, false,
+         [](const fs::path& root, const fs::path&) {
+             fs::create_directory(root / "theirs");
+             giveToStranger(root / "theirs");
+             return (root / "theirs").string();
+         }},
     };
     bool skipped = false;
     for (const BaseRow& row : rows)
@@ -317,6 +349,7 @@ TEST(SaveFolder, AFolderThatIsNotSafelyOursIsNeverUsed)
         std::ofstream(target / "settings.txt") << "11 22 1 1";
         const std::string base = row.make(root, target);
         const std::set<std::string> namesBefore = namesIn(target);
+        const std::set<std::string> treeBefore = treeOf(root);
         const ScopedEnv appDataHere("APPDATA", base);
 
         testing::internal::CaptureStderr();
@@ -346,6 +379,7 @@ TEST(SaveFolder, AFolderThatIsNotSafelyOursIsNeverUsed)
         EXPECT_EQ(textOf(target / "settings.txt"), "11 22 1 1") << row.what;
         EXPECT_EQ(namesIn(target), namesBefore) << row.what;
         EXPECT_FALSE(fs::exists(target / "sub")) << row.what;
+        EXPECT_EQ(treeOf(root), treeBefore) << row.what;
         EXPECT_EQ(timesIn(told, "\n"), 1u) << row.what << ": " << told;
         EXPECT_NE(told.find("save folder"), std::string::npos) << row.what << ": " << told;
     }
