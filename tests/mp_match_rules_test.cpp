@@ -39,14 +39,15 @@ sf::Packet packetOf(const Bytes& message)
 }
 
 // Every player of the lobby standing in the running round, a step apart
-// along x, as their last poses put them.
+// along x and spinning, as their last poses put them.
 void standTogether(Session& host)
 {
     for (std::size_t i = 0; i < host.players.size(); ++i)
     {
         Player& player = host.players[i];
         player.targetPos = Vec3{static_cast<float>(i), 0.0f, 0.0f};
-        player.flags = PosePresent;
+        player.flags = PosePresent | PoseSpinning;
+        noteAttackFlags(player.attacks, player.flags, host.matchTime);
         player.poseRound = host.round;
         player.poseAge = 0.0f;
     }
@@ -293,6 +294,7 @@ TEST(MatchRules, TogetherFinishClearsTheChapterForEveryone)
     RulesLobby lobby(modeTogether, {"Ben", "Cid"});
     lobby.host.startMatch();
     lobby.host.finishZone = FinishZone{Vec3{5.0f, 2.0f, 5.0f}, exitPortalReach, exitPortalHeight};
+    lobby.host.matchTime = 88.0f;
     lobby.host.playerFinished(1, 88.0f);
     hearPose(lobby.host, 1, 1.0f, Vec3{5.5f, 2.0f, 5.0f});
     EXPECT_EQ(lobby.notices().back(), "Ben beat the chapter boss - chapter cleared together!");

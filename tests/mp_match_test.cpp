@@ -463,8 +463,9 @@ TEST_F(MatchTest, APoseStandsForItsRivalAsLongAsItsUseAllows)
 
 // The victim's own game takes no hit from an attacker whose pose here puts
 // it down, out of the battle, or beyond the attack's reach with the way a
-// slow line lets either move; an attacker it has no pose of this round from
-// is taken on the host's word. The local character and a bot alike.
+// slow line lets either move, nor an attack the attacker's hero does not
+// have; an attacker it has no pose of this round from is taken on the host's
+// word. The local character and a bot alike.
 TEST_F(MatchTest, TheVictimRefusesHitsItsAttackersPoseCannotBearOut)
 {
     struct Row
@@ -474,6 +475,8 @@ TEST_F(MatchTest, TheVictimRefusesHitsItsAttackersPoseCannotBearOut)
         std::uint16_t flags;
         bool thisRound;
         bool counts;
+        int kind = mp::HitSpin;
+        int hero = 2;                   // the attacker's hero; 3 has the golden kit
     };
     const Vec3 beside{2.0f, 0.0f, 0.0f};
     const Vec3 far{1270.0f, 200.0f, 0.0f};
@@ -484,6 +487,8 @@ TEST_F(MatchTest, TheVictimRefusesHitsItsAttackersPoseCannotBearOut)
         {"knocked out beside", beside, mp::PosePresent | mp::PoseDown, true, false},
         {"out of the battle beside", beside, mp::PosePresent | mp::PoseDown | mp::PoseEliminated, true, false},
         {"far, by a pose of the last match", far, mp::PosePresent, false, true},
+        {"a breath beside, from a hero without one", beside, mp::PosePresent, true, false, mp::HitBreath},
+        {"a breath beside, from the golden-winged hero", beside, mp::PosePresent, true, true, mp::HitBreath, 3},
     };
     for (const Row& c : cases)
     {
@@ -497,16 +502,60 @@ TEST_F(MatchTest, TheVictimRefusesHitsItsAttackersPoseCannotBearOut)
         const int round = c.thisRound ? game.matchPlay.matchRound : game.matchPlay.matchRound + 1;
         game.mpSession.players.push_back(rival(9, me().position + c.offset, round));
         game.mpSession.players.back().flags = c.flags;
+        game.mpSession.players.back().hero = c.hero;
         mp::Event hit;
         hit.type = mp::EventHitMe;
         hit.fromId = 9;
-        hit.kind = mp::HitSpin;
+        hit.kind = c.kind;
         game.takeRemoteHit(hit);
         EXPECT_EQ(game.matchPlay.hitsTaken, c.counts ? 1 : 0) << c.what;
 
         game.mpSession.players.back().targetPos = bot.character.state.position + c.offset;
         const int hearts = bot.character.state.hearts;
-        game.botTakeHit(mp::BotHit{9, bot.id, mp::HitSpin, 1, 1.0f, 0.0f});
+        game.botTakeHit(mp::BotHit{9, bot.id, c.kind, 1, 1.0f, 0.0f});
         EXPECT_EQ(bot.character.state.hearts, c.counts ? hearts - 1 : hearts) << c.what << ": the bot";
+    }
+}
+
+// A guest's hit goes to the host behind a pose that shows its attack, so the
+// host, which counts only attacks the poses showed, never hears the hit
+// first: a spin begun since the last pose sends one at once; a spin that pose
+// showed, or a stomp, which no pose shows, sends the hit alone.
+TEST_F(MatchTest, AGuestsHitFollowsAPoseShowingItsAttack)
+{
+    struct Row
+    {
+        const char* what;
+        Vec3 offset;
+        bool spin;                      // spinning, else falling onto the rival
+        bool shownBefore;               // the last pose sent showed the spin
+        std::vector<int> sent;          // message types to the host, in order
+    };
+    const std::vector<Row> cases = {
+        {"a spin begun since the last pose", {1.5f, 0.0f, 0.0f}, true, false, {mp::MsgPose, mp::MsgHit}},
+        {"a spin the last pose showed", {1.5f, 0.0f, 0.0f}, true, true, {mp::MsgHit}},
+        {"a stomp", {0.0f, -1.0f, 0.5f}, false, false, {mp::MsgHit}},
+    };
+    for (const Row& c : cases)
+    {
+        startBattleAtCentre();
+        game.mpSession.role = mp::roleGuest;
+        game.mpSession.joined = true;
+        game.mpSession.hostConn = std::make_unique<mp::Conn>();
+        game.matchPlay.statePacketTimer = 1.0f;  // no pose due this frame
+        game.mpSession.ownPlayer()->flags = c.shownBefore ? mp::PosePresent | mp::PoseSpinning : mp::PosePresent;
+        if (c.spin)
+            me().spinTime = 0.3f;
+        else
+            me().velocity.y = -3.0f;
+        game.mpSession.players.push_back(rival(9, me().position + c.offset, game.matchPlay.matchRound));
+        game.localAttacks();
+        std::vector<int> sent;
+        for (const sf::Packet& packet : game.mpSession.hostConn->outbox)
+            sent.push_back(mp::readMsgType(mp::packetBytes(packet)));
+        EXPECT_EQ(sent, c.sent) << c.what;
+        game.mpSession.players.pop_back();
+        game.mpSession.hostConn.reset();
+        game.mpSession.role = mp::roleHost;
     }
 }

@@ -115,7 +115,7 @@ TEST(PeerBounds, FinishAndMatchTimesStayWithinTheMatchLength)
         HostLobby lobby(c.mode, {"Ben", "Cid"});
         lobby.host.startMatch();
         lobby.host.finishZone = FinishZone{Vec3{}, exitPortalReach, exitPortalHeight};
-        lobby.host.matchTime = isRace(c.mode) ? raceTimeLimit : 0.0f;  // any race time is a time gone by
+        lobby.host.matchTime = matchLength(c.mode);  // any time within the match is a time gone by
         lobby.host.playerFinished(1, c.reported);
         hearPose(lobby.host, 1, finishedProgress - 10.0f);  // at the goal, or the exit
         EXPECT_EQ(lobby.host.findPlayer(1)->finishTime, c.kept) << c.mode << " " << c.reported;

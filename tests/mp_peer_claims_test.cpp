@@ -62,7 +62,9 @@ int eventCount(const Session& host, int type)
 // Ben (guest 1) hits the host, Cid (guest 2) and, in Battle, a bot, all
 // standing within 3 of the arena's middle. His hits count only from where
 // his walk of poses has got to, within the attack's reach and the way a
-// slow line lets either move (30), and only while he is up and still racing.
+// slow line lets either move (30), and only while he is up and still racing;
+// only with an attack his hero has and his poses showed him make; and from
+// the end of a jump only a silence can explain, once his poses flowed on.
 TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
 {
     struct Row
@@ -76,6 +78,10 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
         int kind;
         bool counts;
         bool stood = false;             // Ben's poses held `before` steadily from the start
+        bool shown = true;              // his poses at `at` show the attack (its flag, a spell's cast)
+        int hero = 0;                   // Ben's hero: 0 spin-dashes; 3 has the golden kit
+        float flowedOn = 0.0f;          // seconds his poses went on at `at` before the hits
+        int heroLater = -1;             // the hero Ben tells the lobby he has, 5 s in
     };
     const Vec3 beside{1.5f, 0.0f, 0.0f};
     const Vec3 far{1270.0f, 200.0f, 0.0f};
@@ -97,6 +103,19 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
          HitSpin, false, true},
         {"a spin after creeping near, then one jump", modeAttackRace, Vec3{200.0f, 0.0f, 0.0f}, beside, up, 10.0f,
          HitSpin, false, true},
+        {"a spin his poses never showed", modeBattle, beside, beside, up, 0.0f, HitSpin, false, false, false},
+        {"the widest spell from 60 away, no cast shown", modeBattle, sixty, sixty, up, 0.0f, HitSpellAreaTargetC, false,
+         false, false},
+        {"a breath from a hero without one", modeBattle, beside, beside, up, 0.0f, HitBreath, false},
+        {"a breath from the golden-winged hero", modeBattle, beside, beside, up, 0.0f, HitBreath, true, false, true, 3},
+        {"a magnet from a hero without one", modeAttackRace, beside, beside, up, 10.0f, HitMagnet, false},
+        {"a dash from the spin-dashing hero", modeAttackRace, beside, beside, up, 10.0f, HitDash, true},
+        {"a spin right after a silence and a 40-unit jump", modeBattle, Vec3{41.5f, 0.0f, 0.0f}, beside, up, 0.0f,
+         HitSpin, false},
+        {"a spin a second after coming back 40 away", modeBattle, Vec3{41.5f, 0.0f, 0.0f}, beside, up, 0.0f, HitSpin,
+         true, false, true, 0, 1.1f},
+        {"a breath after telling the lobby of the golden-winged hero", modeBattle, beside, beside, up, 0.0f,
+         HitBreath, false, false, true, 0, 0.0f, 3},
     };
     for (const Row& c : cases)
     {
@@ -108,6 +127,7 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
             ASSERT_TRUE(host.addBot(1, 1));
             bot = host.players.back().id;
         }
+        host.findPlayer(1)->hero = c.hero;
         host.startMatch();
         for (float t = poseInterval; c.stood && t < 10.0f - poseInterval * 0.5f; t += poseInterval)
         {
@@ -119,8 +139,12 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
         if (!c.stood)
             hearPoseAt(host, 1, c.before, up, 10.0f);
         hearPoseAt(host, 2, Vec3{0.0f, 0.0f, -3.0f}, up, 10.0f);
-        host.matchTime = 10.0f;
-        hearPoseAt(host, 1, c.at, c.flags, c.progress);
+        if (c.heroLater >= 0)
+            host.onGuestPacket(guestConn(host, 1), makePacket(writeSetHero({c.heroLater})));
+        const std::uint16_t flags = c.shown ? static_cast<std::uint16_t>(c.flags | attackPoseFlag(c.kind)) : c.flags;
+        for (host.matchTime = 10.0f; host.matchTime < 10.0f + c.flowedOn + poseInterval * 0.5f;
+             host.matchTime += poseInterval)
+            hearPoseAt(host, 1, c.at, flags, c.progress);
         if (showsFinish(c.progress))
             host.findPlayer(1)->place = 1;  // his finish counted
         placeLocal(host, 0, Vec3{});
@@ -145,19 +169,22 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
 
 // A Together chapter starts at the origin and ends at an exit portal 200
 // along. Ben's claim ends it only once his poses have walked there from the
-// start, and only with a time that walk allows: a pose put down at the exit
-// 3.6 s in, claims sprayed with poses over a 6-unit grid around it, a forged
-// time of 1.00, or a stranger's pose and claim under his token while he is
-// still on his way all count for nothing.
+// start, the chapter's boss beaten, and only with a time that walk allows: a
+// pose put down at the exit 3.6 s in, claims sprayed with poses over a 6-unit
+// grid around it, a forged time of 1.00, or a stranger's pose and claim under
+// his token while he is still on his way all count for nothing. Claims a
+// stranger sends under his token around his own neither hold it back nor
+// change his time.
 TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
 {
-    enum Path { Walked, PutDown, Grid, StrangerFirst, StoodThenJumped };
+    enum Path { Walked, PutDown, Grid, StrangerFirst, StoodThenJumped, StrangerFlood, StrangerLate };
     struct Row
     {
         const char* what;
         Path path;
         float claimed;                  // negative: the walker's own arrival time
         bool counts;
+        float bosses = 1.0f;            // bosses beaten, by his poses
     };
     const std::vector<Row> cases = {
         {"walked there at a run", Walked, -1.0f, true},
@@ -166,6 +193,9 @@ TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
         {"walked there, claimed at 1.00", Walked, 1.0f, false},
         {"a stranger's claim before the walker's own", StrangerFirst, -1.0f, true},
         {"stood at the start 6.5 s, then one jump there", StoodThenJumped, 6.6f, false},
+        {"walked there, the boss not beaten", Walked, -1.0f, false, 0.0f},
+        {"a stranger's claims with each of his poses", StrangerFlood, -1.0f, true},
+        {"a stranger's claim of 99:59 as he arrives", StrangerLate, -1.0f, true},
     };
     const Vec3 exit{200.0f, 0.0f, 0.0f};
     const float run = 8.5f;
@@ -202,7 +232,8 @@ TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
             hearPoseAt(host, 1, exit);
         }
         float arrival = -1.0f;
-        for (float t = 0.05f; (c.path == Walked || c.path == StrangerFirst) && arrival < 0.0f; t += poseInterval)
+        const bool walks = c.path == Walked || c.path >= StrangerFirst;
+        for (float t = 0.05f; walks && c.path != StoodThenJumped && arrival < 0.0f; t += poseInterval)
         {
             host.matchTime = t + 0.3f;  // each pose heard 0.3 s after it was sent
             const float x = std::min(run * t, exit.x);
@@ -211,14 +242,20 @@ TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
                 host.playerFinished(1, 5.0f);
                 hearPoseAt(host, 1, exit);
             }
-            hearPoseAt(host, 1, Vec3{x, 0.0f, 0.0f});
+            if (c.path == StrangerFlood)
+                host.playerFinished(1, 1.0f);
+            hearPoseAt(host, 1, Vec3{x, 0.0f, 0.0f}, PosePresent, c.bosses);
             if (x >= exit.x)
                 arrival = t;
         }
         if (arrival >= 0.0f)
         {
+            if (c.path == StrangerFlood)
+                host.playerFinished(1, 1.0f);
+            if (c.path == StrangerLate)
+                host.playerFinished(1, 5999.0f);
             host.playerFinished(1, c.claimed < 0.0f ? arrival : c.claimed);
-            hearPoseAt(host, 1, exit + Vec3{0.5f, 0.0f, 0.0f});
+            hearPoseAt(host, 1, exit + Vec3{0.5f, 0.0f, 0.0f}, PosePresent, c.bosses);
         }
         const Player& ben = *host.findPlayer(1);
         EXPECT_EQ(host.started, !c.counts) << c.what;

@@ -286,19 +286,23 @@ TEST(RaceJudge, UnfinishedRacersRankByTheProgressTheHostAccepted)
 }
 
 // Honest racers at top speed over the lines the game meets: each finish
-// counts with its own time, the faster first.
+// counts with its own time, the faster first, also while a stranger floods
+// finishes and poses under their tokens.
 TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
 {
     struct Row
     {
         const char* name;
         Line line;
+        bool strangerFloods = false;    // Finished 0.0 and a start pose under each racer's token every frame
     };
     const std::vector<Row> cases = {
         {"local network", Line{0.002f}},
         {"150 ms each way, jitter, 10 % of poses lost", Line{0.3f, 0.075f, 10}},
         {"8 s outage over the finish", Line{0.05f, 0.0f, 0, 7.0f, 8.0f}},
         {"14 s outage over the finish, lossy", Line{0.3f, 0.075f, 10, 4.0f, 14.0f}},
+        {"local network, a stranger's flood", Line{0.002f}, true},
+        {"150 ms each way, lossy, a stranger's flood", Line{0.3f, 0.075f, 10}, true},
     };
     for (const Row& c : cases)
     {
@@ -311,6 +315,11 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
             race.runFrame([&] {
                 gusRacer.run(race);
                 evilRacer.run(race);
+                PoseMsg start;
+                start.round = static_cast<std::uint8_t>(race.host.round);
+                for (int id : {gus, evil})
+                    if (c.strangerFloods)
+                        race.publishAs(id, {writeFinished({0.0f}), writePose(start, false)});
                 if (race.host.matchTime >= 30.0f)
                     race.host.playerFinished(0, race.host.matchTime);
             });

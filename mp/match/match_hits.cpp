@@ -5,6 +5,7 @@
 #include "mp/match/bots.hpp"
 #include "mp/match/match_hits.hpp"
 #include "play/controller.hpp"
+#include "mp/net/claim_rules.hpp"
 #include "mp/net/messages.hpp"
 
 #include <algorithm>
@@ -163,6 +164,15 @@ void ZentTimewheel::landHit(const mp::Player& victim, int kind)
     }
     else if (mpSession.hostConn && mpSession.joined)
     {
+        // The host counts an attack the poses showed: one begun since the
+        // last pose goes out in a pose ahead of the hit.
+        const mp::Player* own = mpSession.ownPlayer();
+        const std::uint16_t shown = mp::attackPoseFlag(kind);
+        if ((poseFlags() & shown) != 0 && (!own || (own->flags & shown) == 0))
+        {
+            matchPlay.statePacketTimer = 0.0f;
+            sendPose(0.0f);
+        }
         mp::HitMsg msg;
         msg.playerId = victim.id;
         msg.kind = kind;

@@ -1,9 +1,13 @@
-// How far each attack reaches and how far a walk may go, from the moves and
-// spells of mp/match/match_hits.cpp and the controller's speeds.
+// How far each attack reaches, which hero has it and how far a walk may go,
+// from the moves and spells of mp/match/match_hits.cpp, the heroes' abilities
+// and the controller's speeds.
 #include "mp/net/claim_rules.hpp"
 #include "mp/net/messages.hpp"
+#include "play/controller.hpp"
+#include "world/content.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace mp
@@ -70,6 +74,70 @@ bool withinHitReach(int kind, Vec3 attacker, Vec3 target, float lagSeconds)
     return length(target - attacker) <= hitReach(kind) + hitLagReach(lagSeconds);
 }
 
+bool heroHasAttack(int hero, int kind)
+{
+    const std::vector<Hero>& heroes = heroTable();
+    if (heroes.empty() || !isHitKind(kind))
+        return false;
+    const int ability = heroes[static_cast<std::size_t>(std::clamp(hero, 0, heroCount() - 1))].ability;
+    switch (kind)
+    {
+    case HitDash:
+        return ability == AbilitySpinDash || ability == AbilityHoming || ability == AbilityFlameDash ||
+               ability == AbilityThunderDash;
+    case HitMagnet:
+        return ability == AbilityWhirlpool;
+    case HitShockwave:
+        return ability == AbilityLightning;
+    case HitBreath:
+    case HitDomain:
+        return ability == AbilityGoldenWings;
+    default:
+        return true;
+    }
+}
+
+std::uint16_t attackPoseFlag(int kind)
+{
+    switch (kind)
+    {
+    case HitSpin:
+        return PoseSpinning;
+    case HitDash:
+        return PoseDashing;
+    case HitMagnet:
+        return PoseMagnet;
+    case HitShockwave:
+        return PoseShockwave;
+    case HitBreath:
+        return PoseBreath;
+    case HitDomain:
+        return PoseDomain;
+    default:
+        return kind >= HitSpellBolt && isHitKind(kind) ? PoseCastFlash : 0;
+    }
+}
+
+void noteAttackFlags(AttackSightings& sightings, std::uint16_t flags, float clock)
+{
+    for (std::size_t bit = 0; bit < sightings.shownAt.size(); ++bit)
+    {
+        if ((flags & (1u << bit)) != 0)
+            sightings.shownAt[bit] = clock;
+    }
+}
+
+bool attackShown(const AttackSightings& sightings, int kind, float clock, float lagSeconds)
+{
+    if (!isHitKind(kind))
+        return false;
+    const std::uint16_t flag = attackPoseFlag(kind);
+    if (flag == 0)
+        return true;
+    const std::size_t bit = static_cast<std::size_t>(std::countr_zero(flag));
+    return clock - sightings.shownAt[bit] <= attackReaches[kind].linger + lagSeconds;
+}
+
 namespace
 {
 
@@ -102,11 +170,18 @@ bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, floa
     const float step = length(position - walk.at);
     if (!std::isfinite(step) || walk.walked + step - walk.lead > fastestMove * (std::max(clock, 0.0f) + lagSeconds))
         return false;
+    if (step > fastestMove * lagSeconds)
+        walk.settlesAt = clock + lagSeconds;
     walk.at = position;
     walk.walked += step;
     walk.sentBy = sent;
     walk.lead = std::min(walk.lead, walk.walked - fastestMove * sent);
     return true;
+}
+
+bool walkSettled(const PoseWalk& walk, float clock)
+{
+    return clock >= walk.settlesAt;
 }
 
 float walkEarliest(const PoseWalk& walk, float lagSeconds)

@@ -179,7 +179,8 @@ void Session::startMatch()
         player.sighting = CourseSighting{};
         player.claimedFinish = -1.0f;
         player.walk = PoseWalk{};
-        player.claimHeardAt = -1.0f;
+        player.attacks = AttackSightings{};
+        player.matchHero = player.hero;
     }
 
     // The state carrying the new round goes first, then the start itself.
@@ -224,9 +225,12 @@ void Session::reportKnockout(int knockerId)
 
 // A finish counts with the time its racer reported, once the racer's own
 // poses bear it out. The host's own game judged its own character; a guest's
-// report waits for the next pose of that racer, which shows the goal or
-// drops the report: a finish claimed away from the goal gets no place,
-// starts no countdown and ends nothing.
+// report waits for that racer's poses, which show the goal or drop the
+// report: a finish claimed away from the goal gets no place, starts no
+// countdown and ends nothing. A report later than the host's clock allows
+// counts for nothing at once; of those waiting, the latest is kept, so
+// reports sent under the racer's token can neither hide its own finish nor
+// make its time later than the lag lets a report trail the clock.
 void Session::playerFinished(int playerId, float finishTime)
 {
     Player* player = findPlayer(playerId);
@@ -239,18 +243,8 @@ void Session::playerFinished(int playerId, float finishTime)
     const float reported = boundedTime(finishTime, matchLength(mode));
     if (playerId == myId)
         takeFinish(*player, reported);
-    else if (mode != modeTogether || takesTogetherClaim(*player))
-        player->claimedFinish = reported;
-}
-
-// A peer's Together claims are judged one per `claimInterval`; a flood of
-// them costs the host no more than that.
-bool Session::takesTogetherClaim(Player& player)
-{
-    if (player.claimHeardAt >= 0.0f && matchTime - player.claimHeardAt < claimInterval)
-        return false;
-    player.claimHeardAt = matchTime;
-    return true;
+    else if (reported <= matchTime + poseLagAllowance)
+        player->claimedFinish = std::max(player->claimedFinish, reported);
 }
 
 // Host, for a guest's pose of the running round: the pose judges a finish
@@ -270,6 +264,7 @@ void Session::onGuestPose(Player& player)
     if (!player.walk.begun && mode == modeTogether)
         player.walk = PoseWalk{chapterStart, 0.0f, true};
     stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval);
+    noteAttackFlags(player.attacks, player.flags, matchTime);
     judgeClaimedFinish(player);
     if (!started || !isRace(mode))
         return;
@@ -283,16 +278,23 @@ void Session::onGuestPose(Player& player)
         player.progress = std::min(player.progress, player.sighting.reach);
 }
 
+// A waiting report is taken once the poses show it, and dropped once they
+// never can: the rules below only grow stricter as poses come in.
 void Session::judgeClaimedFinish(Player& player)
 {
     const float claimed = player.claimedFinish;
     if (claimed < 0.0f)
         return;
+    if (isRace(mode) ? !courseAllowsFinish(player, claimed) : claimed < walkEarliest(player.walk, poseLagAllowance))
+    {
+        player.claimedFinish = -1.0f;
+        return;
+    }
+    const bool atGoal = isRace(mode) ? showsFinish(player.progress) : atTogetherExit(player, claimed);
+    if (!atGoal)
+        return;
     player.claimedFinish = -1.0f;
-    const bool atGoal = isRace(mode) ? showsFinish(player.progress) && courseAllowsFinish(player, claimed)
-                                     : atTogetherExit(player, claimed);
-    if (atGoal)
-        takeFinish(player, claimed);
+    takeFinish(player, claimed);
 }
 
 // A race finish at the racer's clock T stands on the course the host
@@ -310,10 +312,13 @@ bool Session::courseAllowsFinish(const Player& player, float finishTime) const
 // Together, a claim counts from a player whose walk, step by step from the
 // chapter's start, has reached the exit, and no sooner than that walk could
 // have: a pose put down at the exit, or anywhere the walk could not have got
-// to by then, counts for nothing.
+// to by then, counts for nothing. The exit opens only once the chapter's
+// boss is beaten, which the player's poses count (their progress); and a
+// walk that jumped there after a silence counts once its poses flowed on.
 bool Session::atTogetherExit(const Player& player, float claimed) const
 {
-    return insideZone(finishZone, player.walk.at, finishZoneMargin) &&
+    return player.progress >= 1.0f && walkSettled(player.walk, matchTime) &&
+           insideZone(finishZone, player.walk.at, finishZoneMargin) &&
            claimed >= walkEarliest(player.walk, poseLagAllowance);
 }
 
@@ -446,7 +451,7 @@ void Session::routeHit(int attackerId, int targetId, int kind, int amount, float
     if (role != roleHost || !started || !attacker || !target)
         return;
     ++hitsJudged;
-    if (!attacking(*attacker) || !hitReaches(*attacker, *target, kind))
+    if (!attacking(*attacker) || !attackMade(*attacker, kind) || !hitReaches(*attacker, *target, kind))
     {
         ++hitsRefused;
         return;
@@ -490,6 +495,19 @@ bool Session::attacking(const Player& attacker) const
     return !isRace(mode) || !finishedOrHeard(attacker, heardFinishes);
 }
 
+// The attack is one the attacker's hero has (the hero it started the match
+// with: the character plays on with it whatever the lobby is told later); a
+// guest's poses also showed it being made lately (its flag, a spell's cast),
+// unless no flag shows it. The host's own player and its bots make what
+// their games let them.
+bool Session::attackMade(const Player& attacker, int kind) const
+{
+    if (!heroHasAttack(attacker.matchHero, kind))
+        return false;
+    const bool guest = attacker.id != myId && !attacker.bot;
+    return !guest || attackShown(attacker.attacks, kind, matchTime, poseLagAllowance);
+}
+
 // The attack reaches from where the attacker is to where the target was
 // seen, both by the poses the host has heard, with the way either may have
 // moved while the poses and the hit crossed the line. A guest attacker is
@@ -500,6 +518,8 @@ bool Session::hitReaches(const Player& attacker, const Player& target, int kind)
     if (target.poseRound != round || (target.flags & PosePresent) == 0)
         return false;
     const bool walked = attacker.id != myId && !attacker.bot && attacker.walk.begun;
+    if (walked && !walkSettled(attacker.walk, matchTime))
+        return false;
     const Vec3 from = walked ? attacker.walk.at : attacker.targetPos;
     return withinHitReach(kind, from, target.targetPos, poseLagAllowance);
 }
@@ -515,7 +535,7 @@ bool Session::hitCouldReach(int attackerId, int kind, Vec3 at, int matchRound) c
     const Player* attacker = findPlayer(attackerId);
     if (!attacker || attacker->poseRound != matchRound || (attacker->flags & PosePresent) == 0)
         return true;
-    if ((attacker->flags & (PoseDown | PoseEliminated)) != 0)
+    if ((attacker->flags & (PoseDown | PoseEliminated)) != 0 || !heroHasAttack(attacker->hero, kind))
         return false;
     return withinHitReach(kind, attacker->targetPos, at, 2.0f * poseLagAllowance);
 }

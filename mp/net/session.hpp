@@ -123,6 +123,7 @@ struct Player
     int id = 0;                         // 0 the host, others 1..250
     std::string name;                   // cleaned; bots "Bot " and a number
     int hero = 0;                       // hero row
+    int matchHero = 0;                  // host: hero row at the start of the running match
     int place = 0;                      // place in the finished match, 0 none
     float finishTime = 0.0f;            // match seconds at the finish
     int knockouts = 0;                  // Battle: knock-outs scored
@@ -139,7 +140,7 @@ struct Player
     CourseSighting sighting;            // host: what its poses tell of a guest's race
     float claimedFinish = -1.0f;        // host: a finish time reported, not yet borne out by a pose
     PoseWalk walk;                      // host: the way a guest's poses walked this match
-    float claimHeardAt = -1.0f;         // host: match time of the last Together claim judged, -1 none
+    AttackSightings attacks;            // host: when a guest's poses last showed each attack
     bool bot = false;                   // a bot run by the host
     int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
 };
@@ -383,7 +384,7 @@ private:
     void onGuestPose(Player& player);
     void takeFinish(Player& player, float finishTime);
     void judgeClaimedFinish(Player& player);
-    bool takesTogetherClaim(Player& player);
+    bool attackMade(const Player& attacker, int kind) const;
     bool atTogetherExit(const Player& player, float claimed) const;
     bool attacking(const Player& attacker) const;
     bool hitReaches(const Player& attacker, const Player& target, int kind) const;
