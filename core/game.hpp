@@ -854,7 +854,7 @@ public:
     std::array<SaveSlot, slotCount> saves;       // slot1..3.txt
     int currentSave = -1;                        // slot in use; -1 the No Save game
     PlayerInput input;                           // input of the current character
-    float time = 0.0f;                           // total animation time, seconds
+    double time = 0.0;                           // total animation time, seconds
     Screen screen = Screen::Title;               // the top-level screen
     Screen returnScreen = Screen::Title;         // where the settings screen returns to
     float screenTime = 0.0f;                     // seconds on the current screen

@@ -36,7 +36,7 @@ void ZentTimewheel::drawMatchWorld(Viewport viewport)
     if (!matchPlay.inMatch)
         return;
     nameTags.clear();
-    const float t = time;
+    const double t = time;
     if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
     {
         const Vec3 goal = matchLevel.goal;
@@ -53,7 +53,7 @@ void ZentTimewheel::drawMatchWorld(Viewport viewport)
     {
         if (shieldTaken[i])
             continue;
-        const Vec3 at = spots[i] + Vec3{0.0f, std::sin(2.0f * t + static_cast<float>(i)) * 0.15f, 0.0f};
+        const Vec3 at = spots[i] + Vec3{0.0f, static_cast<float>(std::sin(2.0f * t + static_cast<float>(i))) * 0.15f, 0.0f};
         renderer.drawMesh(meshes.sphere, modelMatrix(at, {0.42f, 0.42f, 0.42f}, 0.0f, 0.0f, 0.0f),
                           rgba(120, 200, 255, 170), false);
         renderer.drawMesh(meshes.thinRing, modelMatrix(at, {0.7f, 1.0f, 0.7f}, 2.0f * t, 0.6f, 0.0f),
@@ -83,7 +83,7 @@ bool ZentTimewheel::groundUnder(Vec3 point, float& top) const
 
 void ZentTimewheel::drawOtherPlayer(const mp::Player& player, Viewport viewport)
 {
-    const float t = time;
+    const double t = time;
     const Vec3 p = player.shownPos;
     const int h = std::clamp(player.hero, 0, heroCount() - 1);
     const std::uint16_t flags = player.flags;
@@ -112,7 +112,7 @@ void ZentTimewheel::drawOtherPlayer(const mp::Player& player, Viewport viewport)
 
 void ZentTimewheel::drawPoseEffects(const mp::Player& player)
 {
-    const float t = time;
+    const double t = time;
     const Vec3 p = player.shownPos;
     const float y = p.y;
     const float yaw = player.yaw;

@@ -255,10 +255,10 @@ void updateSuperForm(ZentTimewheel& game, CharacterState& p, float dt)
         p.superForm = false;
         return;
     }
-    const float t = game.time;
+    const double t = game.time;
     if (std::fmod(t, 0.08f) < dt)
     {
-        const auto channel = [](float phase) { return static_cast<int>(80.0f + 175.0f * (0.5f + 0.5f * std::sin(phase))); };
+        const auto channel = [](double phase) { return static_cast<int>(80.0f + 175.0f * (0.5f + 0.5f * std::sin(phase))); };
         game.spawnParticles(bodyPoint(p), rgb(channel(6.0f * t), channel(6.0f * t + 2.1f), channel(6.0f * t + 4.2f)),
                             1, 2.0f, 0.12f, false);
     }

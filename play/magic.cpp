@@ -138,7 +138,7 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
         {
             const float angle = static_cast<float>(i) * pi / 2.0f + 1.8f * time;
             const Vec3 goal{P.x + 3.0f * std::cos(angle),
-                            P.y + 0.4f + 0.3f * std::sin(3.0f * time + static_cast<float>(i)),
+                            P.y + 0.4f + 0.3f * static_cast<float>(std::sin(3.0f * time + static_cast<float>(i))),
                             P.z + 3.0f * std::sin(angle)};
             Vec3& copy = p.selvesPos[static_cast<std::size_t>(i)];
             copy += (goal - copy) * follow;
@@ -158,7 +158,7 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
         {
             const float angle = 2.2f * time + static_cast<float>(i) * pi;
             const Vec3 goal{P.x + 2.4f * std::cos(angle),
-                            P.y + 0.25f + 0.25f * std::sin(3.0f * time + static_cast<float>(i)),
+                            P.y + 0.25f + 0.25f * static_cast<float>(std::sin(3.0f * time + static_cast<float>(i))),
                             P.z + 2.4f * std::sin(angle)};
             Vec3& copy = p.mirrorPos[static_cast<std::size_t>(i)];
             copy += (goal - copy) * follow;

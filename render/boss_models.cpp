@@ -18,7 +18,7 @@ namespace
 {
 
 // How far the boss has grown in: it appears over 1.6 s and shrinks away once down.
-float growthOf(const Boss& boss, float time)
+float growthOf(const Boss& boss, double time)
 {
     if (boss.state == BossAppear)
         return std::clamp(1.0f - (boss.stateTime - 0.6f) / 1.6f, 0.0f, 1.0f);
@@ -92,7 +92,7 @@ void ModelDrawer::drawGenericBoss(const Boss& boss, const Mat4& frame, sf::Color
 {
     const BossInfo& row = boss.info();
     const float d = row.size;
-    const float t = time;
+    const double t = time;
     const Vec3 c{0.0f, 1.1f * d, 0.0f};
     switch (row.bodyKind)
     {
@@ -152,7 +152,7 @@ void ModelDrawer::drawBossAccessory(int kind, const Mat4& frame, Vec3 c, float d
                                     sf::Color accent, sf::Color dark, sf::Color eye) const
 {
     (void)eye;
-    const float t = time;
+    const double t = time;
     switch (kind)
     {
     case 0:  // horns
@@ -207,7 +207,7 @@ void ModelDrawer::drawBossAccessory(int kind, const Mat4& frame, Vec3 c, float d
             const float k = static_cast<float>(i);
             const float size = (0.45f - 0.07f * k) * d;
             partOn(frame, meshes->smallSphere,
-                   {c.x + 0.3f * k * std::sin(4.0f * t - k), c.y - 0.3f * d, c.z - (0.6f + 0.45f * k) * d},
+                   {c.x + 0.3f * k * static_cast<float>(std::sin(4.0f * t - k)), c.y - 0.3f * d, c.z - (0.6f + 0.45f * k) * d},
                    {size, size, size}, i % 2 == 1 ? dark : body, true);
         }
         break;
@@ -267,7 +267,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
     {
         if (orb.warning > 0.0f)
         {
-            const float blink = std::clamp(0.5f + 0.15f * std::sin(20.0f * time), 0.0f, 1.0f);
+            const float blink = std::clamp(0.5f + 0.15f * static_cast<float>(std::sin(20.0f * time)), 0.0f, 1.0f);
             part(meshes->disc, {orb.centre.x, orb.centre.y + 0.06f, orb.centre.z}, {orb.radius, 1.0f, orb.radius},
                  withAlpha(accent, static_cast<float>(a) * blink), false);
         }
@@ -279,7 +279,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
     }
 }
 
-void drawBossMagicEffects(Renderer& renderer, const Boss& boss, const std::vector<Shot>& shots, float time)
+void drawBossMagicEffects(Renderer& renderer, const Boss& boss, const std::vector<Shot>& shots, double time)
 {
     if (boss.state == BossGone)
         return;

@@ -83,7 +83,7 @@ void drawLauncher(const ModelDrawer& d, const Launcher& launcher)
 
 void drawRelic(const ModelDrawer& d, const Relic& relic)
 {
-    const float t = d.time;
+    const double t = d.time;
     const Vec3 p = relic.pos + up(0.15f * std::sin(2.0f * t));
     d.part(d.meshes->bipyramid, p, {0.5f, 0.8f, 0.5f}, sf::Color(255, 205, 70), false, 1.6f * t);
     d.part(d.meshes->thinRing, p, {0.9f, 1.0f, 0.9f}, sf::Color(255, 240, 170, 170), false, -2.0f * t, 0.4f);
@@ -113,7 +113,7 @@ void drawTrialStone(const ModelDrawer& d, const Level& level)
 
 void drawTrialOrbs(const ModelDrawer& d, const Level& level)
 {
-    const float t = d.time;
+    const double t = d.time;
     for (std::size_t i = 0; i < level.trialOrbs.size(); ++i)
     {
         const bool taken = i < level.trialOrbTaken.size() && level.trialOrbTaken[i];
@@ -176,7 +176,7 @@ void drawAmbushRing(const ModelDrawer& d, const Level& level)
 
 void drawShieldAndBarrel(const ModelDrawer& d, const Enemy& e, Vec3 forward)
 {
-    const float t = d.time;
+    const double t = d.time;
     if (e.kind == 6)
     {
         d.part(d.meshes->disc, e.pos + up(0.55f) + forward * 0.75f, {0.75f, 1.0f, 0.75f}, sf::Color(170, 175, 190),
@@ -198,7 +198,7 @@ void drawShieldAndBarrel(const ModelDrawer& d, const Enemy& e, Vec3 forward)
 
 void drawHornsRingOrWings(const ModelDrawer& d, const Enemy& e, Vec3 forward, Vec3 right)
 {
-    const float t = d.time;
+    const double t = d.time;
     if (e.kind == 8)
     {
         for (float s : {-1.0f, 1.0f})
@@ -233,7 +233,7 @@ void drawHornsRingOrWings(const ModelDrawer& d, const Enemy& e, Vec3 forward, Ve
 // Elite aura, hit flash and the parts of kinds 6 to 10, enemy by enemy.
 void drawEnemyExtras(const ModelDrawer& d, const Enemy& e)
 {
-    const float t = d.time;
+    const double t = d.time;
     if (e.elite)
     {
         d.part(d.meshes->sphere, e.pos + up(0.55f), uniform(2.1f * e.size + 0.05f * std::sin(6.0f * t)),

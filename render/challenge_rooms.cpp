@@ -95,7 +95,7 @@ void drawCrystals(const ModelDrawer& d, const Platform& room, const Puzzle& puzz
 
 void drawPlate(const ModelDrawer& d, const Platform& room, const Puzzle& puzzle)
 {
-    const float pulse = std::clamp(0.6f + 0.3f * std::sin(4.0f * d.time), 0.0f, 1.0f);
+    const float pulse = std::clamp(0.6f + 0.3f * static_cast<float>(std::sin(4.0f * d.time)), 0.0f, 1.0f);
     const sf::Color colour = puzzle.solved ? pressedGreen
                                            : sf::Color(255, 200, 60, static_cast<std::uint8_t>(255.0f * pulse));
     d.part(d.meshes->cube, roomPoint(room, puzzle.plate) + up(0.03f), {1.9f, 0.05f, 1.9f}, colour, false, room.yaw);
@@ -115,7 +115,7 @@ void drawTiles(const ModelDrawer& d, const Platform& room, const Puzzle& puzzle)
 
 void drawWaveArena(const ModelDrawer& d, const Platform& room, const Puzzle& puzzle, sf::Color era)
 {
-    const float t = d.time;
+    const double t = d.time;
     const bool fighting = puzzle.waveRunning && !puzzle.solved;
     const sf::Color ring = fighting ? sf::Color(255, 70, 70, static_cast<std::uint8_t>(150.0f + 80.0f * std::sin(6.0f * t)))
                                     : alphaTimes(era, 0.5f);
@@ -131,7 +131,7 @@ void drawWaveArena(const ModelDrawer& d, const Platform& room, const Puzzle& puz
 
 void drawShards(const ModelDrawer& d, const Platform& room, const Puzzle& puzzle)
 {
-    const float t = d.time;
+    const double t = d.time;
     for (std::size_t i = 0; i < puzzle.shards.size(); ++i)
     {
         const float fi = static_cast<float>(i);
@@ -187,7 +187,7 @@ void drawTrail(const ModelDrawer& d, const Complexity& complexity, const Knot& k
 
 void drawCore(const ModelDrawer& d, Vec3 centre, float c)
 {
-    const float t = d.time;
+    const double t = d.time;
     d.part(d.meshes->sphere, centre, uniform(0.35f * c * (1.0f + 0.15f * std::sin(9.0f * t))), white, false);
     for (int j = 0; j < 40; ++j)
     {
@@ -238,7 +238,7 @@ void drawComplexityTangle(const ModelDrawer& drawer, const Complexity& complexit
     drawCore(drawer, complexity.centre, c);
     if (complexity.destroyed)
         return;
-    const float t = drawer.time;
+    const double t = drawer.time;
     for (int i = 0; i < n; ++i)
     {
         const Knot& knot = complexity.knots[static_cast<std::size_t>(i)];

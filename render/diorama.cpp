@@ -153,7 +153,7 @@ void drawCreditsCast(ZentTimewheel& game)
     {
         const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2.0f) * 1.25f;
         HeroPose pose = menuPose(i, game.time, 1.0f);
-        pose.position = {x, 0.4f * std::fabs(std::sin(3.0f * game.time + static_cast<float>(i))), -0.25f * std::fabs(x)};
+        pose.position = {x, 0.4f * static_cast<float>(std::fabs(std::sin(3.0f * game.time + static_cast<float>(i)))), -0.25f * std::fabs(x)};
         game.modelDrawer.drawHero(pose);
     }
 }
@@ -260,7 +260,7 @@ void ZentTimewheel::drawMenuBackdrop(sf::Vector2u size, int era)
 
 void ZentTimewheel::drawStoryCharacter(const std::string& name, Vec3 p)
 {
-    const float t = time;
+    const double t = time;
     if (name == "Warden Ozz")
     {
         renderer.drawRingFigure(meshes, p + Vec3{0.0f, 2.3f, 0.0f}, 1.9f, t, 0.0f, 1.0f);
@@ -270,7 +270,7 @@ void ZentTimewheel::drawStoryCharacter(const std::string& name, Vec3 p)
         for (int i : {-1, 1})
         {
             const float side = static_cast<float>(i);
-            const Vec3 q{p.x + 3.4f * side, p.y + 1.5f + 0.15f * std::sin(1.3f * t + side), p.z - 2.6f};
+            const Vec3 q{p.x + 3.4f * side, p.y + 1.5f + 0.15f * static_cast<float>(std::sin(1.3f * t + side)), p.z - 2.6f};
             renderer.drawHypercube(meshes, q, 0.55f, 2.0f * side + 0.9f * t, warm, 0.6f * side, 1.0f, 200 + i, 1.0f);
             modelDrawer.drawShadow({q.x, p.y, q.z}, 0.45f, 0.2f);
         }
@@ -278,7 +278,7 @@ void ZentTimewheel::drawStoryCharacter(const std::string& name, Vec3 p)
     }
     if (name == "Hunter Vex")
     {
-        renderer.drawHypercube(meshes, p + Vec3{0.0f, 2.0f + 0.12f * std::sin(1.7f * t), 0.0f}, 1.25f, 1.15f * t,
+        renderer.drawHypercube(meshes, p + Vec3{0.0f, 2.0f + 0.12f * static_cast<float>(std::sin(1.7f * t)), 0.0f}, 1.25f, 1.15f * t,
                                defaultFigureColours(), 0.0f, 1.0f, 66, 0.6f);
         modelDrawer.drawShadow(p, 0.9f, 0.25f);
         return;

@@ -32,7 +32,7 @@ struct CubeVertex
     float w;        // fourth coordinate after the 4D turns
 };
 
-void projectHypercube(Vec3 centre, float size, float time, float phase, CubeVertex out[16])
+void projectHypercube(Vec3 centre, float size, double time, float phase, CubeVertex out[16])
 {
     const float tilt = 0.35f + 0.15f * std::sin(0.23f * time);
     const float spin = 0.18f * time + phase;
@@ -69,7 +69,7 @@ struct SimplexVertex
     float scale;    // perspective factor L
 };
 
-void projectSimplex(Vec3 centre, float size, float time, float yaw, SimplexVertex out[5])
+void projectSimplex(Vec3 centre, float size, double time, float yaw, SimplexVertex out[5])
 {
     const float r5 = 1.0f / std::sqrt(5.0f);
     const float unit = 1.0f / std::sqrt(3.2f);
@@ -207,7 +207,7 @@ void Renderer::drawEyes(const MeshLibrary& meshes, Vec3 centre, float forward, f
     }
 }
 
-void Renderer::drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size, float time,
+void Renderer::drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size, double time,
                              const FigureColours& colours, float phase, float alpha, int seed, float open)
 {
     if (alpha <= 0.01f)
@@ -269,7 +269,7 @@ void Renderer::drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size,
         drawEyes(meshes, centre, 0.6f * size, 0.24f * size, 0.17f * size, open, pupilColour);
 }
 
-void Renderer::drawSimplex(const MeshLibrary& meshes, Vec3 centre, float size, float time, sf::Color main,
+void Renderer::drawSimplex(const MeshLibrary& meshes, Vec3 centre, float size, double time, sf::Color main,
                            sf::Color edge, float yaw, float alpha, int seed)
 {
     if (alpha <= 0.01f)
@@ -305,12 +305,13 @@ void Renderer::drawSimplex(const MeshLibrary& meshes, Vec3 centre, float size, f
         drawEyes(meshes, centre, 0.35f * size, 0.22f * size, 0.16f * size, 0.75f, pupilColour);
 }
 
-void Renderer::drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size, float time, float phase,
+void Renderer::drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size, double time, float phase,
                               float alpha)
 {
     if (alpha <= 0.01f)
         return;
-    const RingTurns turns{0.1f * time + phase, 0.41f * time, 0.29f * time, 0.13f * time,
+    const RingTurns turns{clockAngle(0.1f * time + phase), clockAngle(0.41f * time), clockAngle(0.29f * time),
+                          clockAngle(0.13f * time),
                           size * std::sqrt(1.56f) / 1.6f, centre};
     const float lineScale = 0.022f * size;
     const sf::Color wide(ringDeep.r, ringDeep.g, ringDeep.b, alphaByte(alpha));

@@ -37,7 +37,7 @@ void drawDomain(const ZentTimewheel& game, const CharacterState& p)
 {
     const ModelDrawer& drawer = game.modelDrawer;
     const MeshLibrary& meshes = game.meshes;
-    const float T = game.time;
+    const double T = game.time;
     const Vec3 x = p.position;
     const float R = domainRadius(p.domainTime);
     const float k = std::min(p.domainTime / 0.6f, 1.0f);
@@ -56,7 +56,7 @@ void drawDomain(const ZentTimewheel& game, const CharacterState& p)
     {
         const float fi = static_cast<float>(i);
         const float rho = R * std::sqrt(std::fmod(0.618034f * fi, 1.0f));
-        const Vec3 at{x.x + std::cos(2.39996f * fi) * rho, x.y + 15.0f - std::fmod(22.0f * T + 1.37f * fi, 16.0f),
+        const Vec3 at{x.x + std::cos(2.39996f * fi) * rho, x.y + 15.0f - static_cast<float>(std::fmod(22.0f * T + 1.37f * fi, 16.0f)),
                       x.z + std::sin(2.39996f * fi) * rho};
         drawer.part(meshes.cube, at, {0.05f, 0.9f, 0.05f}, rain, false);
     }

@@ -46,7 +46,7 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
     const Hero& hero = heroes[static_cast<std::size_t>(std::clamp(pose.hero, 0, heroRowCount - 1))];
     const float alpha = std::clamp(pose.alpha, 0.0f, 1.0f);
     const float s = std::clamp(pose.squash, -0.3f, 0.4f);
-    const float t = pose.time;
+    const double t = pose.time;
     const Vec3 p = pose.position;
     const Mat4 body = modelMatrix(p, {pose.scale, pose.scale, pose.scale}, pose.yaw + pose.spin, 0.0f, 0.0f);
 
@@ -150,7 +150,7 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
     const float swing = pose.squash == 0.0f ? 1.0f : 0.0f;
     for (int side = -1; side <= 1; side += 2)
         partOn(body, meshes->smallSphere,
-               {0.22f * static_cast<float>(side), 0.09f, 0.12f * std::sin(14.0f * t) * swing * static_cast<float>(side)},
+               {0.22f * static_cast<float>(side), 0.09f, 0.12f * static_cast<float>(std::sin(14.0f * t)) * swing * static_cast<float>(side)},
                {0.14f, 0.09f, 0.2f}, dark, true);
 
     if (pose.shield)

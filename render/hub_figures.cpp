@@ -39,13 +39,13 @@ Vec3 ZentTimewheel::hubFigurePosition(int i) const
 {
     const float r = 13.0f + 3.0f * static_cast<float>(i % 3);
     const float a = orbitAngle(i, time);
-    return {r * std::sin(a), 2.6f + 0.35f * static_cast<float>(i % 2) + 0.18f * std::sin(1.4f * time + static_cast<float>(i)),
+    return {r * std::sin(a), 2.6f + 0.35f * static_cast<float>(i % 2) + 0.18f * static_cast<float>(std::sin(1.4f * time + static_cast<float>(i))),
             r * std::cos(a)};
 }
 
 void ZentTimewheel::drawHubFigures()
 {
-    const float t = time;
+    const double t = time;
     for (int i = 0; i < 6; ++i)
     {
         const Vec3 p = hubFigurePosition(i);
@@ -58,11 +58,12 @@ void ZentTimewheel::drawHubFigures()
     }
 
     const float q = 2.0f - 0.06f * t;
-    const Vec3 great{18.0f * std::sin(q), 3.0f + 0.2f * std::sin(2.0f * t), 18.0f * std::cos(q)};
+    const Vec3 great{18.0f * std::sin(q), 3.0f + 0.2f * static_cast<float>(std::sin(2.0f * t)), 18.0f * std::cos(q)};
     renderer.drawHypercube(meshes, great, 0.85f, 1.2f * t, defaultFigureColours(), -0.06f * t, 1.0f, 66, 0.6f);
     modelDrawer.drawShadow({great.x, 0.0f, great.z}, 0.55f, 0.2f);
 
-    const Vec3 presence{0.6f * std::sin(0.3f * t), 6.3f + 0.3f * std::sin(0.9f * t), 0.6f * std::cos(0.3f * t)};
+    const Vec3 presence{0.6f * static_cast<float>(std::sin(0.3f * t)), 6.3f + 0.3f * static_cast<float>(std::sin(0.9f * t)),
+                        0.6f * static_cast<float>(std::cos(0.3f * t))};
     renderer.drawRingFigure(meshes, presence, 1.7f, t, 0.0f, 1.0f);
     modelDrawer.drawShadow({presence.x, 0.0f, presence.z}, 1.1f, 0.15f);
 }
@@ -164,11 +165,11 @@ void ZentTimewheel::drawHubLandmark()
 {
     if (level.loomChamberPlatform < 0 || level.loomChamberPlatform >= static_cast<int>(level.platforms.size()))
         return;
-    const float t = time;
+    const double t = time;
     const Vec3 d = level.balconyDir;
     if (!hubState.loomGatePassed)
     {
-        const float k = std::pow(std::max(std::sin(0.7f * t), 0.0f), 6.0f);
+        const float k = std::pow(std::max(static_cast<float>(std::sin(0.7f * t)), 0.0f), 6.0f);
         if (k > 0.05f)
             renderer.drawMagicCircle(d * 64.0f + Vec3{0.0f, 6.0f, 0.0f}, d, k + 0.5f, loomBlue, t, 0.8f * k);
         return;

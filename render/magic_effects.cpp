@@ -43,7 +43,7 @@ struct OwnSpells
 {
     ZentTimewheel& game;
     const CharacterState& p;
-    float T;       // the game's time
+    double T;      // the game's time
     Vec3 chest;    // (p.x, p.y + 0.55, p.z)
 
     void mandala() const

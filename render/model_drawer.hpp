@@ -39,7 +39,7 @@ struct HeroPose
     float spin = 0.0f;      // extra turn of the body, radians
     float squash = 0.0f;    // landing (+) or take-off (-) squash
     float flap = 0.0f;      // wing beat, 1 right after a flap
-    float time = 0.0f;      // clock of feet, wings, gear turn and shimmer, seconds
+    double time = 0.0;      // clock of feet, wings, gear turn and shimmer, seconds
     float alpha = 1.0f;     // opacity 0..1
     float scale = 1.0f;     // uniform size factor
     bool shield = false;    // blue shield shell
@@ -54,7 +54,7 @@ struct ModelDrawer
 {
     Renderer* renderer = nullptr;  // the game's renderer, never changed
     MeshLibrary* meshes = nullptr; // the game's mesh library, never changed
-    float time = 0.0f;             // animation clock, the game's total time, seconds
+    double time = 0.0;             // animation clock, the game's total time, seconds
     float groundY = -60.0f;        // height of the ground plane under the stage
 
     // A flat black blob: alpha 0..1 of full black.
@@ -94,4 +94,4 @@ struct ModelDrawer
 
 // The boss's magic around it (render/boss_models.cpp): the casting circles,
 // the snare circles, the chain glow lines and the runes of its magic shots.
-void drawBossMagicEffects(Renderer& renderer, const Boss& boss, const std::vector<Shot>& shots, float time);
+void drawBossMagicEffects(Renderer& renderer, const Boss& boss, const std::vector<Shot>& shots, double time);

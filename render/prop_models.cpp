@@ -217,7 +217,7 @@ void ModelDrawer::drawProp(const Prop& prop, int era) const
 void ModelDrawer::drawHeart(Vec3 position) const
 {
     const Mat4 q =
-        modelMatrix({position.x, position.y + 0.12f * std::sin(3.0f * time), position.z}, uniform(1), 2.0f * time, 0, 0);
+        modelMatrix({position.x, position.y + 0.12f * static_cast<float>(std::sin(3.0f * time)), position.z}, uniform(1), 2.0f * time, 0, 0);
     const sf::Color red(255, 60, 90);
     partOn(q, meshes->smallSphere, {-0.13f, 0.08f, 0}, {0.2f, 0.2f, 0.15f}, red, true);
     partOn(q, meshes->smallSphere, {0.13f, 0.08f, 0}, {0.2f, 0.2f, 0.15f}, red, true);
@@ -227,7 +227,7 @@ void ModelDrawer::drawHeart(Vec3 position) const
 void ModelDrawer::drawLostSecond(Vec3 position) const
 {
     const Mat4 q =
-        modelMatrix({position.x, position.y + 0.15f * std::sin(2.0f * time), position.z}, uniform(1), 1.5f * time, 0, 0);
+        modelMatrix({position.x, position.y + 0.15f * static_cast<float>(std::sin(2.0f * time)), position.z}, uniform(1), 1.5f * time, 0, 0);
     partOn(q, meshes->cube, {0, 0, 0}, {0.55f, 0.75f, 0.04f}, sf::Color(250, 240, 210), true, 0.0f, 0.0f, 0.15f);
     for (int i = 0; i < 4; ++i)
         partOn(q, meshes->cube, {0, 0.2f - 0.13f * static_cast<float>(i), 0.03f}, {0.38f, 0.03f, 0.01f},

@@ -136,11 +136,11 @@ struct Renderer
     void drawThickLine(Vec3 a, Vec3 b, sf::Color ca, sf::Color cb, float width, bool glow);
     void drawEyes(const MeshLibrary& meshes, Vec3 centre, float forward, float spacing, float size,
                   float open, sf::Color pupil);
-    void drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size, float time,
+    void drawHypercube(const MeshLibrary& meshes, Vec3 centre, float size, double time,
                        const FigureColours& colours, float phase, float alpha, int seed, float open);
-    void drawSimplex(const MeshLibrary& meshes, Vec3 centre, float size, float time, sf::Color main,
+    void drawSimplex(const MeshLibrary& meshes, Vec3 centre, float size, double time, sf::Color main,
                      sf::Color edge, float yaw, float alpha, int seed);
-    void drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size, float time, float phase,
+    void drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size, double time, float phase,
                         float alpha);
     void drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color colour, float spin, float alpha);
 

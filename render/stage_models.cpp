@@ -23,7 +23,7 @@ std::uint8_t alphaByte(float value)
 }
 
 // The leaper's warning flicker and dash spin come from its leap timer.
-HeroPose leaperPose(const Enemy& enemy, float time, float fade)
+HeroPose leaperPose(const Enemy& enemy, double time, float fade)
 {
     HeroPose pose;
     pose.hero = 5;

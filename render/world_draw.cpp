@@ -177,10 +177,10 @@ void drawCrumbleFronts(const ModelDrawer& d, const Level& level, const StageView
 
 void drawPickups(const ModelDrawer& d, const Level& level, const StageView& v)
 {
-    const float t = d.time;
+    const double t = d.time;
     for (const Pickup& spark : level.sparks)
         if (!spark.flag && within(v.eye, spark.pos, 70.0f))
-            d.part(d.meshes->bipyramid, {spark.pos.x, spark.pos.y + 0.1f * std::sin(3.0f * t + spark.pos.x), spark.pos.z},
+            d.part(d.meshes->bipyramid, {spark.pos.x, spark.pos.y + 0.1f * static_cast<float>(std::sin(3.0f * t + spark.pos.x)), spark.pos.z},
                    {0.2f, 0.28f, 0.2f}, sf::Color(255, 220, 60), false, 3.0f * t);
     for (const Pickup& heart : level.hearts)
         if (!heart.flag && within(v.eye, heart.pos, 120.0f))

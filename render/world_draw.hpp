@@ -14,7 +14,7 @@ struct StageView
 {
     Vec3 eye;                           // camera position, distance culls measure from it
     Vec3 character;                     // the current character's feet (lava embers)
-    float time = 0.0f;                  // the game's total time, seconds
+    double time = 0.0;                  // the game's total time, seconds
     std::array<sf::Color, 6> palette;   // era colours after the danger blend
     float darken = 0.0f;                // the renderer's darkening, 0..0.7
     int region = 0;                     // the region the player is in

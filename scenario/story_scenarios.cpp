@@ -99,7 +99,7 @@ void ZentTimewheel::showStoryLineOf(int caseIndex, const std::string& speaker, c
 // list and the cutscene's closing doors.
 void ZentTimewheel::runScenarioHourkeep()
 {
-    const float T = time;
+    const double T = time;
     const bool toured = runTourStop({
         {0, tourAtOnce, nullptr,
          [this] {
@@ -109,7 +109,8 @@ void ZentTimewheel::runScenarioHourkeep()
          1},
         {1, 2.0f, "hk_a_hall",
          [this, T] {
-             standFacing(Vec3{0.6f * std::sin(0.3f * T), 6.3f + 0.3f * std::sin(0.9f * T), 0.6f * std::cos(0.3f * T)},
+             standFacing(Vec3{0.6f * static_cast<float>(std::sin(0.3f * T)), 6.3f + 0.3f * static_cast<float>(std::sin(0.9f * T)),
+                                  0.6f * static_cast<float>(std::cos(0.3f * T))},
                          9.0f, -0.3f);
          },
          2},
@@ -121,8 +122,8 @@ void ZentTimewheel::runScenarioHourkeep()
          3},
         {3, 0.6f, "hk_c_guard_hq",
          [this, T] {
-             standFacing(Vec3{18.0f * std::sin(2.0f - 0.06f * T), 3.0f + 0.2f * std::sin(2.0f * T),
-                              18.0f * std::cos(2.0f - 0.06f * T)},
+             standFacing(Vec3{18.0f * static_cast<float>(std::sin(2.0f - 0.06f * T)), 3.0f + 0.2f * static_cast<float>(std::sin(2.0f * T)),
+                              18.0f * static_cast<float>(std::cos(2.0f - 0.06f * T))},
                          1.5f, -0.35f);
          },
          4},

@@ -505,3 +505,33 @@ TEST_F(GameTest, RouteChoiceAndShardsBelongToTheSaveInUseOrTheNoSaveGame)
     EXPECT_EQ(game.saves[1].choice, 2);
     EXPECT_EQ(game.routeChoice(), 1);
 }
+
+// The animation clock keeps its pace however long the game has run: a frame
+// after a week of play moves it exactly as far as the first frame did, on the
+// title, paused, or at any frame rate, and the model drawer follows it.
+TEST_F(GameTest, AnimationClockStepAfterAWeekEqualsTheFirst)
+{
+    constexpr double week = 7.0 * 24.0 * 3600.0;
+    struct ClockCase
+    {
+        Screen screen;
+        float dt;
+    };
+    const ClockCase cases[] = {
+        {Screen::Title, 1.0f / 60.0f},
+        {Screen::Title, 1.0f / 120.0f},
+        {Screen::Pause, 1.0f / 144.0f},
+        {Screen::Credits, 0.05f},
+    };
+    for (const ClockCase& c : cases)
+    {
+        game.screen = c.screen;
+        game.time = 0.0;
+        game.update(c.dt);
+        const double first = game.time;
+        game.time = week;
+        game.update(c.dt);
+        EXPECT_EQ(game.time - week, first) << static_cast<int>(c.screen) << " at " << c.dt;
+        EXPECT_EQ(game.modelDrawer.time, game.time);
+    }
+}

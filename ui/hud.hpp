@@ -227,7 +227,7 @@ float pruningStrength(float gap);
 sf::VertexArray buildVignette(float centreX, float halfWidth, float fullRadiusX, float strength);
 
 // The Kaleidofold rays around the view centre at fade a (1 down to 0).
-sf::VertexArray buildKaleidofold(float fade, float time);
+sf::VertexArray buildKaleidofold(float fade, double time);
 
 // The puzzle panel's kind names 0..5 ("Switches", ...); empty outside.
 const char* puzzleKindName(int kind);

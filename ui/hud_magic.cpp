@@ -37,7 +37,7 @@ std::string slotSpellName(const std::string& name)
     return name.substr(0, name.find(' '));
 }
 
-sf::VertexArray buildKaleidofold(float fade, float time)
+sf::VertexArray buildKaleidofold(float fade, double time)
 {
     sf::VertexArray rays(sf::PrimitiveType::Triangles);
     const sf::Vector2f centre(480.0f, 270.0f);
