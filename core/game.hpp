@@ -362,7 +362,7 @@ public:
     std::vector<FittedText> fitButtonLabels() const;    // every button's, a group's at one size
     void drawHeartIcon(sf::Vector2f position, float size, sf::Color colour);
     void drawHeading(const std::string& title, const std::string& subtitle, float top = 28.0f);
-    void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
+    void drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, double rotation);
     void drawVertices(const sf::Vertex* vertices, std::size_t count, sf::PrimitiveType type);
     void drawCircle(sf::Vector2f centre, float radius, sf::Color fill);  // a 30-point disc
     // ui/text_fit.cpp: every text fitted to its room by one rule (see ui/text_fit.hpp)
@@ -857,7 +857,7 @@ public:
     double time = 0.0;                           // total animation time, seconds
     Screen screen = Screen::Title;               // the top-level screen
     Screen returnScreen = Screen::Title;         // where the settings screen returns to
-    float screenTime = 0.0f;                     // seconds on the current screen
+    double screenTime = 0.0;                     // seconds on the current screen
     int chapter = 0;                             // chapter selected or played, 0..19
     int hero = 0;                                // hero of the current character
     bool splitScreen = false;                    // two local players (scenario runner only)

@@ -8,12 +8,29 @@
 
 inline constexpr float pi = std::numbers::pi_v<float>;
 
-// An angle that grows with the animation clock, brought into one turn while
-// it is still a double: the float angle then keeps its precision however long
-// the game has run.
+// The animation clock runs as a double so that it keeps its pace however long
+// the game runs; what is drawn from it is narrowed to float only once it is
+// small. A phase of the clock within one period (seconds, turns, units):
+inline float clockPhase(double value, double period)
+{
+    return static_cast<float>(std::fmod(value, period));
+}
+
+// An angle that grows with the clock, brought into one turn.
 inline float clockAngle(double radians)
 {
-    return static_cast<float>(std::fmod(radians, 2.0 * std::numbers::pi));
+    return clockPhase(radians, 2.0 * std::numbers::pi);
+}
+
+// The sine and cosine of an angle that grows with the clock, taken in double.
+inline float clockSin(double radians)
+{
+    return static_cast<float>(std::sin(radians));
+}
+
+inline float clockCos(double radians)
+{
+    return static_cast<float>(std::cos(radians));
 }
 
 // Counts a timer down by dt seconds, stopping at 0.

@@ -37,9 +37,9 @@ const Hero& heroRow(int heroIndex)
 }
 
 // "", ".", "..", "..." stepping three times a second.
-std::string dots(float seconds)
+std::string dots(double seconds)
 {
-    return std::string(static_cast<std::size_t>(static_cast<int>(seconds * 3.0f) % 4), '.');
+    return std::string(static_cast<std::size_t>(static_cast<long long>(seconds * 3.0) % 4), '.');
 }
 
 std::string resultPlace(int place)

@@ -40,12 +40,13 @@ void ZentTimewheel::drawMatchWorld(Viewport viewport)
     if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
     {
         const Vec3 goal = matchLevel.goal;
-        const sf::Color ring = rgba(rainbowChannel(1.4f * t), rainbowChannel(1.4f * t + 2.1f),
-                                    rainbowChannel(1.4f * t + 4.2f), 255);
-        renderer.drawMesh(meshes.torus, modelMatrix(goal, {3.0f, 3.0f, 3.0f}, 0.6f * t, pi / 2.0f, 0.0f), ring, false);
+        const float hue = clockAngle(1.4f * t);
+        const sf::Color ring = rgba(rainbowChannel(hue), rainbowChannel(hue + 2.1f), rainbowChannel(hue + 4.2f), 255);
+        const float turn = clockAngle(0.6f * t);
+        renderer.drawMesh(meshes.torus, modelMatrix(goal, {3.0f, 3.0f, 3.0f}, turn, pi / 2.0f, 0.0f), ring, false);
         const sf::Color face = rgba(255, 255, 220, 70);
-        renderer.drawMesh(meshes.disc, modelMatrix(goal, {2.6f, 1.0f, 2.6f}, 0.6f * t, pi / 2.0f, 0.0f), face, false);
-        renderer.drawMesh(meshes.disc, modelMatrix(goal, {2.6f, 1.0f, 2.6f}, 0.6f * t + pi, -pi / 2.0f, 0.0f), face,
+        renderer.drawMesh(meshes.disc, modelMatrix(goal, {2.6f, 1.0f, 2.6f}, turn, pi / 2.0f, 0.0f), face, false);
+        renderer.drawMesh(meshes.disc, modelMatrix(goal, {2.6f, 1.0f, 2.6f}, turn + pi, -pi / 2.0f, 0.0f), face,
                           false);
     }
     const std::vector<Vec3>& spots = matchLevel.shieldSpots;
@@ -56,7 +57,7 @@ void ZentTimewheel::drawMatchWorld(Viewport viewport)
         const Vec3 at = spots[i] + Vec3{0.0f, static_cast<float>(std::sin(2.0f * t + static_cast<float>(i))) * 0.15f, 0.0f};
         renderer.drawMesh(meshes.sphere, modelMatrix(at, {0.42f, 0.42f, 0.42f}, 0.0f, 0.0f, 0.0f),
                           rgba(120, 200, 255, 170), false);
-        renderer.drawMesh(meshes.thinRing, modelMatrix(at, {0.7f, 1.0f, 0.7f}, 2.0f * t, 0.6f, 0.0f),
+        renderer.drawMesh(meshes.thinRing, modelMatrix(at, {0.7f, 1.0f, 0.7f}, clockAngle(2.0f * t), 0.6f, 0.0f),
                           rgba(200, 235, 255, 255), false);
     }
     for (const mp::Player& player : mpSession.players)
@@ -98,7 +99,9 @@ void ZentTimewheel::drawOtherPlayer(const mp::Player& player, Viewport viewport)
         pose.hero = h;
         pose.position = p;
         pose.yaw = player.yaw;
-        pose.spin = (flags & mp::PoseSpunOut) != 0 ? 18.0f * t : (flags & mp::PoseSpinning) != 0 ? 30.0f * t : 0.0f;
+        pose.spin = (flags & mp::PoseSpunOut) != 0   ? clockAngle(18.0f * t)
+                     : (flags & mp::PoseSpinning) != 0 ? clockAngle(30.0f * t)
+                                                       : 0.0f;
         pose.time = static_cast<float>(player.id) + t;
         pose.alpha = 0.55f;
         pose.shield = (flags & mp::PoseShield) != 0;
@@ -119,7 +122,7 @@ void ZentTimewheel::drawPoseEffects(const mp::Player& player)
     const std::uint16_t flags = player.flags;
     const auto at = [&p](float height) { return Vec3{p.x, height, p.z}; };
     if (flags & mp::PoseSpinning)
-        renderer.drawMesh(meshes.thinRing, modelMatrix(at(y + 0.55f), {1.7f, 1.0f, 1.7f}, 20.0f * t, 0.0f, 0.0f),
+        renderer.drawMesh(meshes.thinRing, modelMatrix(at(y + 0.55f), {1.7f, 1.0f, 1.7f}, clockAngle(20.0f * t), 0.0f, 0.0f),
                           rgba(255, 255, 255, 90), false);
     if (flags & mp::PoseMagnet)
         for (int i = 0; i < 3; ++i)
@@ -127,7 +130,7 @@ void ZentTimewheel::drawPoseEffects(const mp::Player& player)
             const float s = 1.5f + static_cast<float>(i);
             renderer.drawMesh(meshes.thinRing,
                               modelMatrix(at(y + 0.4f * static_cast<float>(i) + 0.2f), {s, s, s},
-                                          -t * static_cast<float>(i + 6), 0.0f, 0.0f),
+                                          clockAngle(-t * (i + 6)), 0.0f, 0.0f),
                               rgba(60, 230, 210, 120), false);
         }
     if (flags & mp::PoseShockwave)
@@ -147,7 +150,7 @@ void ZentTimewheel::drawPoseEffects(const mp::Player& player)
     {
         renderer.drawMesh(meshes.sphere, modelMatrix(p, {15.0f, 8.25f, 15.0f}, 0.0f, 0.0f, 0.0f),
                           rgba(255, 205, 60, 35), false);
-        renderer.drawMesh(meshes.thinRing, modelMatrix(at(y + 0.15f), {15.0f, 1.0f, 15.0f}, 0.5f * t, 0.0f, 0.0f),
+        renderer.drawMesh(meshes.thinRing, modelMatrix(at(y + 0.15f), {15.0f, 1.0f, 15.0f}, clockAngle(0.5f * t), 0.0f, 0.0f),
                           rgba(255, 225, 110, 200), false);
     }
     if (flags & mp::PoseCastFlash)

@@ -55,7 +55,7 @@ void fireCopies(ZentTimewheel& game, const Vec3* copies, int count, float facing
 
 // Trails and sparkles are emitted on the frames that cross a period of the
 // game clock: true when dt > fmod(t, period).
-bool crossesPeriod(float t, float dt, float period)
+bool crossesPeriod(double t, float dt, float period)
 {
     return dt > std::fmod(t, period);
 }
@@ -136,7 +136,7 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
         p.selvesTime -= dt;
         for (int i = 0; i < 4; ++i)
         {
-            const float angle = static_cast<float>(i) * pi / 2.0f + 1.8f * time;
+            const float angle = clockAngle(static_cast<float>(i) * pi / 2.0f + 1.8f * time);
             const Vec3 goal{P.x + 3.0f * std::cos(angle),
                             P.y + 0.4f + 0.3f * static_cast<float>(std::sin(3.0f * time + static_cast<float>(i))),
                             P.z + 3.0f * std::sin(angle)};
@@ -156,7 +156,7 @@ void ZentTimewheel::updateSpellCopies(CharacterState& p, float dt)
         p.mirrorTime -= dt;
         for (int i = 0; i < 2; ++i)
         {
-            const float angle = 2.2f * time + static_cast<float>(i) * pi;
+            const float angle = clockAngle(2.2f * time + static_cast<float>(i) * pi);
             const Vec3 goal{P.x + 2.4f * std::cos(angle),
                             P.y + 0.25f + 0.25f * static_cast<float>(std::sin(3.0f * time + static_cast<float>(i))),
                             P.z + 2.4f * std::sin(angle)};

@@ -23,7 +23,7 @@ float growthOf(const Boss& boss, double time)
     if (boss.state == BossAppear)
         return std::clamp(1.0f - (boss.stateTime - 0.6f) / 1.6f, 0.0f, 1.0f);
     if (boss.state == BossDown)
-        return (1.0f + 0.05f * std::sin(40.0f * time)) * std::max(boss.stateTime / 2.5f, 0.0f);
+        return (1.0f + 0.05f * clockSin(40.0f * time)) * std::max(boss.stateTime / 2.5f, 0.0f);
     return 1.0f;
 }
 }
@@ -45,7 +45,7 @@ void ModelDrawer::drawBoss(const Boss& boss, float floorY) const
     const sf::Color dark =
         fadeColor(flash ? white : lerpColor(toColour(row.colour), sf::Color::Black, 0.5f), boss.visibility);
     const Vec3 at{boss.position.x, boss.position.y + boss.lift, boss.position.z};
-    const float rock = boss.state == BossWornOut ? 0.15f * std::sin(3.0f * time) : 0.0f;
+    const float rock = boss.state == BossWornOut ? 0.15f * clockSin(3.0f * time) : 0.0f;
     const Mat4 frame = modelMatrix(at, {g, g, g}, boss.yaw, 0.0f, rock);
     const bool burrower = boss.index == 5;
 
@@ -54,7 +54,7 @@ void ModelDrawer::drawBoss(const Boss& boss, float floorY) const
     if (burrower && boss.intangible)
     {
         partOn(frame, meshes->cone, {0.0f, 0.5f - boss.lift, 0.0f}, {0.6f, 1.4f, 0.15f}, accent, true);
-        const float k = 1.4f + std::fmod(time, 1.0f);
+        const float k = 1.4f + clockPhase(time, 1.0);
         part(meshes->thinRing, {boss.position.x, floorY + 0.05f, boss.position.z}, {k, 1.0f, k},
              sf::Color(255, 255, 255, 120), false);
         return;
@@ -65,8 +65,8 @@ void ModelDrawer::drawBoss(const Boss& boss, float floorY) const
         pose.hero = row.heroModel;
         pose.position = at;
         pose.yaw = boss.yaw;
-        pose.spin = boss.state == BossDown ? 12.0f * time : 0.0f;
-        pose.squash = boss.state == BossWornOut ? 0.25f + 0.1f * std::sin(6.0f * time) : 0.0f;
+        pose.spin = boss.state == BossDown ? clockAngle(12.0f * time) : 0.0f;
+        pose.squash = boss.state == BossWornOut ? 0.25f + 0.1f * clockSin(6.0f * time) : 0.0f;
         pose.time = time;
         pose.alpha = boss.visibility;
         pose.scale = 1.25f * d * g;
@@ -100,20 +100,20 @@ void ModelDrawer::drawGenericBoss(const Boss& boss, const Mat4& frame, sf::Color
         partOn(frame, meshes->sphere, c, {d, 0.9f * d, d}, body, true);
         break;
     case 1:
-        partOn(frame, meshes->cube, c, {1.6f * d, 1.5f * d, 1.4f * d}, body, true, 0.1f * std::sin(t));
+        partOn(frame, meshes->cube, c, {1.6f * d, 1.5f * d, 1.4f * d}, body, true, 0.1f * clockSin(t));
         break;
     case 2:
-        partOn(frame, meshes->bipyramid, c, {0.9f * d, 1.2f * d, 0.9f * d}, body, true, 0.8f * t);
+        partOn(frame, meshes->bipyramid, c, {0.9f * d, 1.2f * d, 0.9f * d}, body, true, clockAngle(0.8f * t));
         break;
     case 3:
         partOn(frame, meshes->cone, {0.0f, 1.3f * d, 0.0f}, {d, 1.8f * d, d}, body, true);
         partOn(frame, meshes->sphere, {0.0f, 0.5f * d, 0.0f}, {d, 0.35f * d, d}, body, true);
         break;
     case 4:
-        partOn(frame, meshes->gear, c, {d, 0.8f * d, d}, body, true, t);
+        partOn(frame, meshes->gear, c, {d, 0.8f * d, d}, body, true, clockAngle(t));
         break;
     case 5:
-        partOn(frame, meshes->shape(2, 5), c, {d, 1.1f * d, d}, body, true, 0.6f * t);
+        partOn(frame, meshes->shape(2, 5), c, {d, 1.1f * d, d}, body, true, clockAngle(0.6f * t));
         break;
     default:
         partOn(frame, meshes->shape(0, 6), c, {0.9f * d, 1.5f * d, 0.9f * d}, body, true);
@@ -168,7 +168,7 @@ void ModelDrawer::drawBossAccessory(int kind, const Mat4& frame, Vec3 c, float d
         {
             const float s = static_cast<float>(side);
             partOn(frame, meshes->smallSphere, {c.x + 1.2f * d * s, c.y + 0.3f * d, c.z - 0.2f},
-                   {d, 0.08f, 0.5f * d}, alphaTimes(accent, 0.9f), true, 0.0f, 0.0f, 0.5f * std::sin(6.0f * t) * s);
+                   {d, 0.08f, 0.5f * d}, alphaTimes(accent, 0.9f), true, 0.0f, 0.0f, 0.5f * clockSin(6.0f * t) * s);
         }
         break;
     case 2:  // legs, placed from the feet
@@ -177,7 +177,7 @@ void ModelDrawer::drawBossAccessory(int kind, const Mat4& frame, Vec3 c, float d
             const float x = (i % 2 == 1 ? 0.6f : -0.6f) * d;
             const float z = (i < 2 ? -0.5f : 0.5f) * d;
             partOn(frame, meshes->cube, {x, 0.3f * d, z}, {0.25f, 0.7f * d, 0.25f}, dark, true, 0.0f,
-                   0.35f * std::sin(10.0f * t + 1.6f * static_cast<float>(i)));
+                   0.35f * clockSin(10.0f * t + 1.6f * static_cast<float>(i)));
         }
         break;
     case 3:  // arms
@@ -185,7 +185,7 @@ void ModelDrawer::drawBossAccessory(int kind, const Mat4& frame, Vec3 c, float d
         {
             const float s = static_cast<float>(side);
             partOn(frame, meshes->cube, {c.x + 1.15f * d * s, c.y - 0.1f * d, c.z}, {0.35f * d, 1.1f * d, 0.35f * d},
-                   dark, true, 0.0f, 0.5f * std::sin(3.0f * t) * s, 0.2f * s);
+                   dark, true, 0.0f, 0.5f * clockSin(3.0f * t) * s, 0.2f * s);
         }
         break;
     case 4:  // spikes pointing outwards
@@ -197,8 +197,8 @@ void ModelDrawer::drawBossAccessory(int kind, const Mat4& frame, Vec3 c, float d
         }
         break;
     case 5:  // halo
-        partOn(frame, meshes->torus, c, {1.4f * d, 1.4f * d, 1.4f * d}, accent, false, 1.5f * t, 0.5f);
-        partOn(frame, meshes->torus, c, {1.7f * d, 1.7f * d, 1.7f * d}, alphaTimes(accent, 0.6f), false, -t, -0.4f,
+        partOn(frame, meshes->torus, c, {1.4f * d, 1.4f * d, 1.4f * d}, accent, false, clockAngle(1.5f * t), 0.5f);
+        partOn(frame, meshes->torus, c, {1.7f * d, 1.7f * d, 1.7f * d}, alphaTimes(accent, 0.6f), false, clockAngle(-t), -0.4f,
                0.3f);
         break;
     case 6:  // tail
@@ -255,7 +255,7 @@ void ModelDrawer::drawBossHazards(const Boss& boss, float floorY) const
             const bool star = boss.index == 6;
             const sf::Color ball = star ? sf::Color(255, 250, 150) : lerpColor(toColour(row.colour), accent, 0.3f);
             part(meshes->smallSphere, {slam.centre.x, slam.centre.y + 0.6f + 14.0f * u, slam.centre.z},
-                 {0.7f, 0.7f, 0.7f}, ball, !star, 3.0f * time);
+                 {0.7f, 0.7f, 0.7f}, ball, !star, clockAngle(3.0f * time));
         }
         else
         {
@@ -296,7 +296,7 @@ void drawBossMagicEffects(Renderer& renderer, const Boss& boss, const std::vecto
     }
     for (const Orb& orb : boss.orbs)
     {
-        const float alpha = orb.warning > 0.0f ? 0.5f + 0.5f * std::sin(20.0f * time) : 1.0f;
+        const float alpha = orb.warning > 0.0f ? 0.5f + 0.5f * clockSin(20.0f * time) : 1.0f;
         renderer.drawMagicCircle(orb.centre + Vec3{0.0f, 0.1f, 0.0f}, {0.0f, 1.0f, 0.0f}, orb.radius,
                                  bossMagicColour(boss, 1.0f), 4.0f * time, alpha);
     }

@@ -53,7 +53,7 @@ void drawRail(const ModelDrawer& d, const Rail& rail)
             for (float v : {-0.05f, 0.0f})
                 d.renderer->addLine(a + side * j + up(v), b + side * j + up(v), gold, gold);
     }
-    for (float distance = std::fmod(6.0f * d.time, 1.5f); distance < rail.total; distance += 1.5f)
+    for (float distance = clockPhase(6.0f * d.time, 1.5); distance < rail.total; distance += 1.5f)
         d.part(d.meshes->smallSphere, rail.sample(distance), uniform(0.09f), sf::Color(255, 240, 180), false);
 }
 
@@ -64,7 +64,7 @@ void drawBouncePad(const ModelDrawer& d, const BouncePad& pad)
     const Vec3 right{std::cos(pad.yaw), 0.0f, -std::sin(pad.yaw)};
     for (int i = 0; i < 3; ++i)
     {
-        const float k = std::fmod(1.5f * d.time + static_cast<float>(i) / 3.0f, 1.0f);
+        const float k = clockPhase(1.5f * d.time + static_cast<float>(i) / 3.0f, 1.0);
         const Vec3 apex = pad.pos + forward * (1.4f * k - 0.6f) + up(0.08f);
         const sf::Color colour(120, 255, 220, static_cast<std::uint8_t>((1.0f - k) * 255.0f));
         d.renderer->addLine(apex, apex - forward * 0.5f + right * 0.6f, colour, colour);
@@ -84,13 +84,14 @@ void drawLauncher(const ModelDrawer& d, const Launcher& launcher)
 void drawRelic(const ModelDrawer& d, const Relic& relic)
 {
     const double t = d.time;
-    const Vec3 p = relic.pos + up(0.15f * std::sin(2.0f * t));
-    d.part(d.meshes->bipyramid, p, {0.5f, 0.8f, 0.5f}, sf::Color(255, 205, 70), false, 1.6f * t);
-    d.part(d.meshes->thinRing, p, {0.9f, 1.0f, 0.9f}, sf::Color(255, 240, 170, 170), false, -2.0f * t, 0.4f);
+    const Vec3 p = relic.pos + up(0.15f * clockSin(2.0f * t));
+    d.part(d.meshes->bipyramid, p, {0.5f, 0.8f, 0.5f}, sf::Color(255, 205, 70), false, clockAngle(1.6f * t));
+    d.part(d.meshes->thinRing, p, {0.9f, 1.0f, 0.9f}, sf::Color(255, 240, 170, 170), false, clockAngle(-2.0f * t), 0.4f);
     for (int i = 0; i < 8; ++i)
     {
-        const float a = static_cast<float>(i) * pi / 4.0f + t;
-        const Vec3 tip = p + Vec3{1.3f * std::cos(a), 0.65f * std::sin(1.3f * a), 1.3f * std::sin(a)};
+        const double turn = static_cast<float>(i) * pi / 4.0f + t;
+        const float a = clockAngle(turn);
+        const Vec3 tip = p + Vec3{1.3f * std::cos(a), 0.65f * clockSin(1.3f * turn), 1.3f * std::sin(a)};
         d.renderer->addGlowLine(p, tip, sf::Color(255, 230, 140, 200), sf::Color(255, 230, 140, 0));
     }
 }
@@ -105,9 +106,9 @@ void drawTrialStone(const ModelDrawer& d, const Level& level)
                            : level.trialActive ? sf::Color(255, 240, 160)
                                                : sf::Color(255, 190, 90);
     const Vec3 centre = stone + up(1.6f);
-    d.part(d.meshes->torus, centre, uniform(0.7f), dial, false, d.time, pi / 2.0f);
+    d.part(d.meshes->torus, centre, uniform(0.7f), dial, false, clockAngle(d.time), pi / 2.0f);
     const float limit = level.trialLimit > 0.0f ? level.trialLimit : 1.0f;
-    const float hand = level.trialActive ? -(level.trialTime / limit) * 2.0f * pi : d.time;
+    const float hand = level.trialActive ? -(level.trialTime / limit) * 2.0f * pi : clockAngle(d.time);
     d.renderer->addGlowLine(centre, centre + Vec3{0.55f * std::sin(hand), 0.55f * std::cos(hand), 0.0f}, white, white);
 }
 
@@ -117,11 +118,11 @@ void drawTrialOrbs(const ModelDrawer& d, const Level& level)
     for (std::size_t i = 0; i < level.trialOrbs.size(); ++i)
     {
         const bool taken = i < level.trialOrbTaken.size() && level.trialOrbTaken[i];
-        const Vec3 q = level.trialOrbs[i] + up(0.15f * std::sin(3.0f * t + static_cast<float>(i)));
+        const Vec3 q = level.trialOrbs[i] + up(0.15f * clockSin(3.0f * t + static_cast<float>(i)));
         if (level.trialActive && !taken)
         {
             d.part(d.meshes->smallSphere, q, uniform(0.4f), sf::Color(255, 245, 190), false);
-            d.part(d.meshes->thinRing, q, {0.7f, 1.0f, 0.7f}, sf::Color(255, 220, 120), false, 3.0f * t, 0.5f);
+            d.part(d.meshes->thinRing, q, {0.7f, 1.0f, 0.7f}, sf::Color(255, 220, 120), false, clockAngle(3.0f * t), 0.5f);
         }
         else if (!level.trialActive && !level.trialDone)
         {
@@ -165,7 +166,7 @@ void drawAmbushRing(const ModelDrawer& d, const Level& level)
         for (int c = 0; c < 6; ++c)
         {
             const float fc = static_cast<float>(c);
-            const Vec3 lift = up(std::fmod(0.8f * d.time, 0.55f) + 0.55f * fc + 0.3f);
+            const Vec3 lift = up(clockPhase(0.8f * d.time, 0.55f) + 0.55f * fc + 0.3f);
             const sf::Color colour(255, 70, 70, static_cast<std::uint8_t>(200.0f * (1.0f - fc / 7.0f)));
             for (std::size_t k = 0; k + 1 < outline.size(); ++k)
                 d.renderer->addLine(outline[k] + lift, outline[k + 1] + lift, colour, colour);
@@ -205,12 +206,12 @@ void drawHornsRingOrWings(const ModelDrawer& d, const Enemy& e, Vec3 forward, Ve
             d.part(d.meshes->cone, e.pos + up(1.0f) + right * (0.32f * s) + forward * 0.25f, {0.13f, 0.5f, 0.13f},
                    sf::Color(240, 230, 210), true, e.yaw, 0.9f);
         if (e.state == 1)
-            d.part(d.meshes->sphere, e.pos + up(0.55f), uniform(0.9f + 0.1f * std::sin(30.0f * t)),
+            d.part(d.meshes->sphere, e.pos + up(0.55f), uniform(0.9f + 0.1f * clockSin(30.0f * t)),
                    sf::Color(255, 60, 40, 90), false);
         if (e.state == 3)
             for (int i = 0; i < 3; ++i)
             {
-                const float g = 5.0f * t + 2.1f * static_cast<float>(i);
+                const float g = clockAngle(5.0f * t + 2.1f * static_cast<float>(i));
                 d.part(d.meshes->smallSphere, e.pos + Vec3{0.45f * std::cos(g), 1.35f, 0.45f * std::sin(g)},
                        uniform(0.1f), sf::Color(255, 240, 90), false);
             }
@@ -219,12 +220,12 @@ void drawHornsRingOrWings(const ModelDrawer& d, const Enemy& e, Vec3 forward, Ve
     if (e.kind == 9)
     {
         d.part(d.meshes->thinRing, e.pos + up(0.55f), uniform(e.splitChild ? 0.5f : 0.75f),
-               e.splitChild ? sf::Color(120, 255, 255) : sf::Color(200, 120, 255), false, 4.0f * t, 0.3f);
+               e.splitChild ? sf::Color(120, 255, 255) : sf::Color(200, 120, 255), false, clockAngle(4.0f * t), 0.3f);
         return;
     }
     for (float s : {-1.0f, 1.0f})
         d.part(d.meshes->smallSphere, e.pos + up(0.75f) + right * (0.6f * s), {0.45f, 0.06f, 0.25f},
-               sf::Color(240, 240, 240), true, e.yaw, 0.0f, 0.5f * s * std::sin(14.0f * t));
+               sf::Color(240, 240, 240), true, e.yaw, 0.0f, 0.5f * s * clockSin(14.0f * t));
     d.part(d.meshes->sphere, e.pos - up(0.1f), uniform(0.32f), sf::Color(30, 30, 35), true);
     d.part(d.meshes->smallSphere, e.pos + up(0.15f), uniform(0.08f),
            std::fmod(t, 0.3f) < 0.15f ? sf::Color(255, 120, 40) : sf::Color(255, 230, 120), false);
@@ -236,10 +237,10 @@ void drawEnemyExtras(const ModelDrawer& d, const Enemy& e)
     const double t = d.time;
     if (e.elite)
     {
-        d.part(d.meshes->sphere, e.pos + up(0.55f), uniform(2.1f * e.size + 0.05f * std::sin(6.0f * t)),
+        d.part(d.meshes->sphere, e.pos + up(0.55f), uniform(2.1f * e.size + 0.05f * clockSin(6.0f * t)),
                sf::Color(255, 200, 60, 50), false);
         d.part(d.meshes->thinRing, e.pos + up(0.06f), uniform(1.8f * e.size), sf::Color(255, 210, 80, 200), false,
-               3.0f * t);
+               clockAngle(3.0f * t));
     }
     if (e.hitFlash > 0.0f)
         d.part(d.meshes->sphere, e.pos + up(0.55f), uniform(1.9f * e.size), sf::Color(255, 255, 255, 140), false);

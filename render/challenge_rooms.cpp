@@ -34,7 +34,7 @@ void drawStone(const ModelDrawer& d, const Platform& room, const Puzzle& puzzle,
 {
     const Vec3 at = roomPoint(room, puzzle.stoneOffset);
     d.part(d.meshes->cube, at + up(0.45f), uniform(0.9f), sf::Color(130, 130, 140), true, room.yaw + 0.4f);
-    d.part(d.meshes->thinRing, at + up(0.04f), {1.3f, 1.0f, 1.3f}, alphaTimes(era, 0.7f), false, d.time);
+    d.part(d.meshes->thinRing, at + up(0.04f), {1.3f, 1.0f, 1.3f}, alphaTimes(era, 0.7f), false, clockAngle(d.time));
 }
 
 void drawSwitches(const ModelDrawer& d, const Level& level, const Platform& room, const Puzzle& puzzle)
@@ -82,7 +82,7 @@ void drawCrystals(const ModelDrawer& d, const Platform& room, const Puzzle& puzz
         if (crystalHighlighted(puzzle, static_cast<int>(i)))
         {
             d.part(d.meshes->bipyramid, at + up(1.3f), {0.5f, 1.0f, 0.5f}, towardsColor(colour, white, 0.4f), false,
-                   2.0f * d.time);
+                   clockAngle(2.0f * d.time));
             d.part(d.meshes->sphere, at + up(1.3f), {1.1f, 1.4f, 1.1f}, alphaTimes(colour, 0.3f), false);
         }
         else
@@ -119,7 +119,7 @@ void drawWaveArena(const ModelDrawer& d, const Platform& room, const Puzzle& puz
     const bool fighting = puzzle.waveRunning && !puzzle.solved;
     const sf::Color ring = fighting ? sf::Color(255, 70, 70, static_cast<std::uint8_t>(150.0f + 80.0f * std::sin(6.0f * t)))
                                     : alphaTimes(era, 0.5f);
-    d.part(d.meshes->thinRing, room.pos + up(0.05f), {7.2f, 1.0f, 7.2f}, ring, false, 0.3f * t);
+    d.part(d.meshes->thinRing, room.pos + up(0.05f), {7.2f, 1.0f, 7.2f}, ring, false, clockAngle(0.3f * t));
     const sf::Color post = puzzle.waveRunning ? sf::Color(200, 40, 50) : sf::Color(120, 120, 130);
     for (int i = 0; i < 8; ++i)
     {
@@ -140,12 +140,12 @@ void drawShards(const ModelDrawer& d, const Platform& room, const Puzzle& puzzle
         d.part(d.meshes->cylinder, altar + up(0.4f), {0.45f, 0.8f, 0.45f}, sf::Color(120, 120, 135), true);
         if (i < puzzle.shardTaken.size() && puzzle.shardTaken[i])
         {
-            d.part(d.meshes->bipyramid, altar + up(1.3f), {0.3f, 0.45f, 0.3f}, colour, false, 2.0f * t);
+            d.part(d.meshes->bipyramid, altar + up(1.3f), {0.3f, 0.45f, 0.3f}, colour, false, clockAngle(2.0f * t));
             continue;
         }
-        const Vec3 at = puzzle.shards[i] + up(0.15f * std::sin(2.0f * t + fi));
-        d.part(d.meshes->bipyramid, at, {0.35f, 0.55f, 0.35f}, colour, false, 2.0f * t);
-        d.part(d.meshes->torus, at, uniform(0.7f), alphaTimes(colour, 0.7f), false, t, 1.2f);
+        const Vec3 at = puzzle.shards[i] + up(0.15f * clockSin(2.0f * t + fi));
+        d.part(d.meshes->bipyramid, at, {0.35f, 0.55f, 0.35f}, colour, false, clockAngle(2.0f * t));
+        d.part(d.meshes->torus, at, uniform(0.7f), alphaTimes(colour, 0.7f), false, clockAngle(t), 1.2f);
         d.part(d.meshes->cylinder, at + up(6.0f), {0.08f, 12.0f, 0.08f}, alphaTimes(colour, 0.25f), false);
     }
 }
@@ -188,13 +188,13 @@ void drawTrail(const ModelDrawer& d, const Complexity& complexity, const Knot& k
 void drawCore(const ModelDrawer& d, Vec3 centre, float c)
 {
     const double t = d.time;
-    d.part(d.meshes->sphere, centre, uniform(0.35f * c * (1.0f + 0.15f * std::sin(9.0f * t))), white, false);
+    d.part(d.meshes->sphere, centre, uniform(0.35f * c * (1.0f + 0.15f * clockSin(9.0f * t))), white, false);
     for (int j = 0; j < 40; ++j)
     {
         const float fj = static_cast<float>(j);
         const float e = 1.2f * std::sin(1.7f * fj);
-        const float a = 2.399f * fj + 0.3f * t;
-        const float v = c * (1.4f + 0.8f * std::sin(3.1f * fj + 2.0f * t));
+        const float a = clockAngle(2.399f * fj + 0.3f * t);
+        const float v = c * (1.4f + 0.8f * clockSin(3.1f * fj + 2.0f * t));
         const Vec3 tip = centre + Vec3{std::cos(a) * std::cos(e) * v, std::sin(e) * v, std::sin(a) * std::cos(e) * v};
         d.renderer->addGlowLine(centre, tip, withAlpha(white, 230.0f), withAlpha(white, 0.0f));
     }
@@ -248,8 +248,8 @@ void drawComplexityTangle(const ModelDrawer& drawer, const Complexity& complexit
         const sf::Color colour = strandColour(i, n);
         const Vec3 at = complexity.knotPosition(knot);
         drawer.part(drawer.meshes->bipyramid, at, {0.55f, 0.75f, 0.55f}, towardsColor(colour, white, 0.35f), false,
-                    3.0f * t + fi);
-        drawer.part(drawer.meshes->sphere, at, uniform(0.75f * (1.0f + 0.15f * std::sin(8.0f * t + fi))),
+                    clockAngle(3.0f * t + fi));
+        drawer.part(drawer.meshes->sphere, at, uniform(0.75f * (1.0f + 0.15f * clockSin(8.0f * t + fi))),
                     withAlpha(colour, 51.0f), false);
         drawer.renderer->addGlowLine(complexity.centre, at, withAlpha(colour, 127.0f), withAlpha(colour, 229.0f));
     }

@@ -69,7 +69,7 @@ void ZentTimewheel::drawIntroSky(sf::Vector2u size)
         const float x = w * introHash(k);
         const float y = h * introHash(k + 1);
         const float z = 1.6f * introHash(k + 2) + 0.7f;
-        const float twinkle = 0.55f + 0.45f * std::sin(2.0f * time + static_cast<float>(s));
+        const float twinkle = 0.55f + 0.45f * clockSin(2.0f * time + static_cast<float>(s));
         const sf::Color colour(255, 255, 255, byteOf(twinkle * 140.0f + 90.0f));
         stars.push_back({{x, y - z}, colour});
         stars.push_back({{x + z, y + z}, colour});
@@ -132,7 +132,7 @@ void ZentTimewheel::drawIntroEye(Vec3 pos, float scale, float glow, float open, 
     flat(meshes.ring, -0.25f, {irisRadius, 1.0f, irisRadius}, withAlpha(rim, 255.0f * fade), 0.0f);
     for (int k = 0; k < 24; ++k)
     {
-        const float a = 2.0f * pi * static_cast<float>(k) / 24.0f + 0.1f * time;
+        const float a = clockAngle(2.0f * pi * static_cast<float>(k) / 24.0f + 0.1f * time);
         renderer.addGlowLine(at(1.05f * pupil * std::cos(a), 1.05f * pupil * std::sin(a), -0.3f),
                              at(0.92f * irisRadius * std::cos(a), 0.92f * irisRadius * std::sin(a), -0.3f),
                              withAlpha(rim, 120.0f * fade), withAlpha(iris, 0.0f));
@@ -152,13 +152,13 @@ void ZentTimewheel::drawIntroEye(Vec3 pos, float scale, float glow, float open, 
         for (int k = 0; k < 6; ++k)
         {
             const float ringSize = (0.14f * static_cast<float>(k) + 0.3f) * irisRadius;
-            const float turn = static_cast<float>(k + 2) * time * (k % 2 == 1 ? -1.0f : 1.0f);
+            const float turn = clockAngle(static_cast<float>(k + 2) * time * (k % 2 == 1 ? -1.0f : 1.0f));
             const sf::Color colour = k % 2 == 1 ? withAlpha(sf::Color::White, 160.0f * open) : withAlpha(rim, 200.0f * open);
             flat(meshes.thinRing, -0.8f - 0.05f * static_cast<float>(k), {ringSize, 1.0f, ringSize}, colour, turn);
         }
         for (int k = 0; k < 40; ++k)
         {
-            const float a = 0.5f * static_cast<float>(k) - 4.0f * time;
+            const float a = clockAngle(0.5f * static_cast<float>(k) - 4.0f * time);
             const float r0 = (1.0f - static_cast<float>(k) / 40.0f) * irisRadius;
             const float r1 = (1.0f - static_cast<float>(k + 1) / 40.0f) * irisRadius;
             renderer.addGlowLine(at(r0 * std::cos(a), r0 * std::sin(a), -1.0f),
@@ -257,7 +257,7 @@ void drawBurst(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary&
 }
 
 // The heroes of the last adventure in three rows of three, bobbing.
-void drawIntroHeroes(const ModelDrawer& drawer, float t, float clock)
+void drawIntroHeroes(const ModelDrawer& drawer, float t, double clock)
 {
     const int n = std::min(9, heroCount());
     for (int i = 0; i < n; ++i)
@@ -272,7 +272,7 @@ void drawIntroHeroes(const ModelDrawer& drawer, float t, float clock)
         else if (t >= 17.0f)
             z -= 2.0f;
         pose.position = {2.6f * column + 1.3f * static_cast<float>(row % 2),
-                         0.35f * std::sin(1.6f * clock + static_cast<float>(i)) + 1.5f * static_cast<float>(row - 1), z};
+                         0.35f * clockSin(1.6f * clock + static_cast<float>(i)) + 1.5f * static_cast<float>(row - 1), z};
         pose.yaw = 1.1f * introRamp(t, 19.4f, 1.6f);
         pose.time = static_cast<float>(i) + clock;
         drawer.drawHero(pose);
@@ -285,7 +285,7 @@ namespace
 {
 
 // The Hourkeep's door: posts, light, the swinging leaf and the clock above.
-void drawDoorFrame(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary& meshes, float t, float clock)
+void drawDoorFrame(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary& meshes, float t, double clock)
 {
     const float d = introRamp(t, 19.2f, 1.8f);
     const float e = introRamp(t, 20.4f, 1.2f);
@@ -300,7 +300,7 @@ void drawDoorFrame(const ModelDrawer& drawer, Renderer& renderer, const MeshLibr
     drawer.part(meshes.torus, {9.0f, 9.6f, 40.0f}, {1.4f * d, 1.4f * d, 1.4f * d}, sf::Color(255, 160, 60), false, 0.0f,
                 -halfTurn);
     const sf::Color hand(255, 240, 200, 255);
-    renderer.addGlowLine({9.0f + 1.1f * std::sin(-3.0f * clock), 9.6f + 1.1f * std::cos(-3.0f * clock), 39.7f},
+    renderer.addGlowLine({9.0f + 1.1f * clockSin(-3.0f * clock), 9.6f + 1.1f * clockCos(-3.0f * clock), 39.7f},
                          {9.0f, 9.6f, 39.7f}, hand, hand);
 }
 
@@ -321,7 +321,7 @@ void drawPages(const ModelDrawer& drawer, const MeshLibrary& meshes, float t)
 }
 
 // Who steps out: the ring figure, then two warm watchers.
-void drawDoorFigures(Renderer& renderer, const MeshLibrary& meshes, float t, float clock)
+void drawDoorFigures(Renderer& renderer, const MeshLibrary& meshes, float t, double clock)
 {
     const float f = introRamp(t, 22.2f, 1.8f);
     if (f > 0.0f)
@@ -333,9 +333,9 @@ void drawDoorFigures(Renderer& renderer, const MeshLibrary& meshes, float t, flo
                              sf::Color(255, 236, 190)};
     const FigureColours gold{sf::Color(255, 175, 50), sf::Color(255, 230, 150), sf::Color(140, 80, 10),
                              sf::Color(255, 245, 210)};
-    renderer.drawHypercube(meshes, {13.2f, 1.2f + 0.2f * std::sin(1.5f * clock), 39.4f - 2.2f * g}, 0.7f,
+    renderer.drawHypercube(meshes, {13.2f, 1.2f + 0.2f * clockSin(1.5f * clock), 39.4f - 2.2f * g}, 0.7f,
                            1.1f * clock, warm, 0.5f, g, 101, 1.0f);
-    renderer.drawHypercube(meshes, {12.6f, 7.4f + 0.2f * std::sin(1.3f * clock + 1.0f), 39.4f - 1.6f * g}, 0.6f,
+    renderer.drawHypercube(meshes, {12.6f, 7.4f + 0.2f * clockSin(1.3f * clock + 1.0f), 39.4f - 1.6f * g}, 0.6f,
                            0.9f * clock + 2.0f, gold, -0.4f, g, 102, 1.0f);
 }
 

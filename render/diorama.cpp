@@ -32,35 +32,35 @@ bool isCastScreen(Screen screen)
            screen == Screen::ControlsMenu;
 }
 
-DioramaCamera dioramaCamera(Screen screen, float t, int cursorChapter)
+DioramaCamera dioramaCamera(Screen screen, double t, int cursorChapter)
 {
     if (isCastScreen(screen))
-        return {0.15f * t, 15.0f, 0.32f, 2.2f};
+        return {clockAngle(0.15f * t), 15.0f, 0.32f, 2.2f};
     switch (screen)
     {
     case Screen::HeroSelect:
-        return {0.3f + 0.3f * std::sin(0.3f * t), 5.2f, 0.22f, 1.0f};
+        return {0.3f + 0.3f * clockSin(0.3f * t), 5.2f, 0.22f, 1.0f};
     case Screen::ChapterSelect:
     {
         const float size = bossTable()[static_cast<std::size_t>(cursorChapter)].size;
-        return {0.15f * t, 5.0f * size + 6.0f, 0.12f, 1.6f * size};
+        return {clockAngle(0.15f * t), 5.0f * size + 6.0f, 0.12f, 1.6f * size};
     }
     case Screen::StoryScene:
-        return {0.5f * std::sin(0.2f * t), 7.0f, 0.2f, 1.2f};
+        return {0.5f * clockSin(0.2f * t), 7.0f, 0.2f, 1.2f};
     case Screen::Credits:
     case Screen::Epilogue:
-        return {0.3f * std::sin(0.1f * t), 13.0f, 0.15f, 2.0f};
+        return {0.3f * clockSin(0.1f * t), 13.0f, 0.15f, 2.0f};
     default:
-        return {0.15f * t, 9.0f, 0.3f, 1.2f};
+        return {clockAngle(0.15f * t), 9.0f, 0.3f, 1.2f};
     }
 }
 
 // The common pose of the menus: hero h, its own clock offset, scale s.
-HeroPose menuPose(int heroIndex, float t, float scale)
+HeroPose menuPose(int heroIndex, double t, float scale)
 {
     HeroPose pose;
     pose.hero = heroIndex;
-    pose.time = static_cast<float>(heroIndex) + t;
+    pose.time = heroIndex + t;
     pose.scale = scale;
     return pose;
 }
@@ -89,7 +89,7 @@ void drawChapterFigure(ZentTimewheel& game)
         Boss boss = makeBoss(k, game.backdrop);
         boss.position.x = 0.0f;
         boss.position.z = 0.0f;
-        boss.yaw = 0.5f * std::sin(0.5f * game.time);
+        boss.yaw = 0.5f * clockSin(0.5f * game.time);
         boss.state = BossMove;
         game.modelDrawer.drawBoss(boss, 0.0f);
         return;
@@ -112,7 +112,7 @@ void drawHeroFigure(ZentTimewheel& game)
         return;
     }
     HeroPose pose = menuPose(h, game.time, 1.6f);
-    pose.yaw = 0.6f * std::sin(game.time);
+    pose.yaw = 0.6f * clockSin(game.time);
     game.modelDrawer.drawShadow({0.0f, 0.0f, 0.0f}, 0.8f, 0.35f);
     game.modelDrawer.drawHero(pose);
 }
@@ -121,7 +121,7 @@ void drawHeroFigure(ZentTimewheel& game)
 void drawPlayerHeroFigure(ZentTimewheel& game)
 {
     HeroPose pose = menuPose(std::clamp(game.playerHero, 0, heroCount() - 1), game.time, 1.4f);
-    pose.yaw = 0.6f * std::sin(game.time);
+    pose.yaw = 0.6f * clockSin(game.time);
     game.modelDrawer.drawShadow({0.0f, 0.0f, 0.0f}, 0.7f, 0.35f);
     game.modelDrawer.drawHero(pose);
 }
@@ -136,10 +136,10 @@ void drawLobbyFigures(ZentTimewheel& game)
         const float index = static_cast<float>(i);
         const float x = (index - (m - 1.0f) / 2.0f) * 1.4f;
         const bool winner = game.screen == Screen::MatchResults && players[i].place == 1;
-        const float y = winner ? 0.6f + 0.3f * std::fabs(std::sin(3.0f * game.time)) : 0.0f;
+        const float y = winner ? 0.6f + 0.3f * std::fabs(clockSin(3.0f * game.time)) : 0.0f;
         HeroPose pose = menuPose(std::clamp(players[i].hero, 0, heroCount() - 1), game.time, 1.0f);
         pose.position = {x, y, 0.0f};
-        pose.yaw = 0.4f * std::sin(index + game.time);
+        pose.yaw = 0.4f * clockSin(index + game.time);
         game.modelDrawer.drawShadow({x, y, 0.0f}, 0.5f, 0.35f);
         game.modelDrawer.drawHero(pose);
     }
@@ -153,7 +153,7 @@ void drawCreditsCast(ZentTimewheel& game)
     {
         const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2.0f) * 1.25f;
         HeroPose pose = menuPose(i, game.time, 1.0f);
-        pose.position = {x, 0.4f * static_cast<float>(std::fabs(std::sin(3.0f * game.time + static_cast<float>(i)))), -0.25f * std::fabs(x)};
+        pose.position = {x, 0.4f * std::fabs(clockSin(3.0f * game.time + static_cast<float>(i))), -0.25f * std::fabs(x)};
         game.modelDrawer.drawHero(pose);
     }
 }
@@ -181,7 +181,7 @@ void drawMenuFigures(ZentTimewheel& game)
         const int n = heroCount();
         for (int i = 0; i < n; ++i)
         {
-            const float a = static_cast<float>(i) * 2.0f * pi / static_cast<float>(n) + 0.25f * game.time;
+            const float a = clockAngle(static_cast<float>(i) * 2.0f * pi / static_cast<float>(n) + 0.25f * game.time);
             HeroPose pose = menuPose(i, game.time, 1.0f);
             pose.position = {4.3f * std::cos(a), 0.0f, 4.3f * std::sin(a)};
             pose.yaw = pi / 2.0f - a;
@@ -291,8 +291,8 @@ void ZentTimewheel::drawStoryCharacter(const std::string& name, Vec3 p)
         HeroPose pose;
         pose.hero = static_cast<int>(i);
         pose.position = p;
-        pose.yaw = 0.3f * std::sin(0.8f * t);
-        pose.squash = 0.03f * std::sin(6.0f * t);
+        pose.yaw = 0.3f * clockSin(0.8f * t);
+        pose.squash = 0.03f * clockSin(6.0f * t);
         pose.time = t;
         pose.scale = 1.5f;
         modelDrawer.drawShadow(p, 0.75f, 0.35f);

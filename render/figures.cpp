@@ -34,11 +34,11 @@ struct CubeVertex
 
 void projectHypercube(Vec3 centre, float size, double time, float phase, CubeVertex out[16])
 {
-    const float tilt = 0.35f + 0.15f * std::sin(0.23f * time);
-    const float spin = 0.18f * time + phase;
-    const float alpha = 0.55f * time;
-    const float beta = 0.31f * time;
-    const float omega = 0.35f * std::sin(0.27f * time);
+    const float tilt = 0.35f + 0.15f * clockSin(0.23f * time);
+    const float spin = clockAngle(0.18f * time + phase);
+    const float alpha = clockAngle(0.55f * time);
+    const float beta = clockAngle(0.31f * time);
+    const float omega = 0.35f * clockSin(0.27f * time);
     const float k = size / 1.5f;
     for (int v = 0; v < 16; ++v)
     {
@@ -76,7 +76,7 @@ void projectSimplex(Vec3 centre, float size, double time, float yaw, SimplexVert
     const float corners[5][4] = {
         {1, 1, 1, -r5}, {1, -1, -1, -r5}, {-1, 1, -1, -r5}, {-1, -1, 1, -r5}, {0, 0, 0, 4 * r5},
     };
-    const float a = 0.9f * time, b = 0.6f * time, c = 0.35f * time;
+    const float a = clockAngle(0.9f * time), b = clockAngle(0.6f * time), c = clockAngle(0.35f * time);
     const float k = size / 1.3f;
     for (int i = 0; i < 5; ++i)
     {
@@ -335,7 +335,7 @@ void Renderer::drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size
         }
     }
 
-    const float coreScale = 0.2f * size * (1.0f + 0.08f * std::sin(2.4f * time));
+    const float coreScale = 0.2f * size * (1.0f + 0.08f * clockSin(2.4f * time));
     drawMesh(meshes.sphere, placeUniform(centre, coreScale), sf::Color(255, 175, 60, alphaByte(0.35f * alpha)),
              false);
     drawMesh(meshes.sphere, placeUniform(centre, 1.02f * size), sf::Color(255, 200, 120, alphaByte(0.1f * alpha)),
@@ -344,8 +344,15 @@ void Renderer::drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size
         drawEyes(meshes, centre, 0.25f * size, 0.13f * size, 0.09f * size, 1.0f, pupilColour);
 }
 
-void Renderer::drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color colour, float spin, float alpha)
+void Renderer::drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color colour, double spin, float alpha)
 {
+    // The turns of the rings, squares, ticks and spokes, each brought into one
+    // turn while the spin is still a double.
+    const float outerTurn = clockAngle(spin);
+    const float tickTurn = clockAngle(-0.6 * spin);
+    const float spokeTurn = clockAngle(1.4 * spin);
+    const float squareTurns[2] = {clockAngle(0.8 * spin), clockAngle(-0.8 * spin)};
+
     // The circle's plane: u and v span it, perpendicular to the normal.
     const Vec3 n = normalize(normal);
     const Vec3 u = std::fabs(n.y) < 0.95f ? normalize(cross(n, {0.0f, 1.0f, 0.0f})) : Vec3{1.0f, 0.0f, 0.0f};
@@ -363,17 +370,17 @@ void Renderer::drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color
     {
         const float a0 = static_cast<float>(i) * step;
         const float a1 = static_cast<float>(i + 1) * step;
-        addLine(at(a0 + spin, big), at(a1 + spin, big), light, light);
-        addLine(at(a0 + spin, 1.02f * big), at(a1 + spin, 1.02f * big), main, main);
-        addGlowLine(at(a0 + spin, 1.05f * big), at(a1 + spin, 1.05f * big), dim, dim);
-        addLine(at(a0 - 0.6f * spin, 0.86f * big), at(a1 - 0.6f * spin, 0.86f * big), main, main);
-        addLine(at(a0 + 1.4f * spin, 0.42f * big), at(a1 + 1.4f * spin, 0.42f * big), dim, dim);
+        addLine(at(a0 + outerTurn, big), at(a1 + outerTurn, big), light, light);
+        addLine(at(a0 + outerTurn, 1.02f * big), at(a1 + outerTurn, 1.02f * big), main, main);
+        addGlowLine(at(a0 + outerTurn, 1.05f * big), at(a1 + outerTurn, 1.05f * big), dim, dim);
+        addLine(at(a0 + tickTurn, 0.86f * big), at(a1 + tickTurn, 0.86f * big), main, main);
+        addLine(at(a0 + spokeTurn, 0.42f * big), at(a1 + spokeTurn, 0.42f * big), dim, dim);
     }
 
     // Two squares turning against each other.
     for (int j = 0; j < 2; ++j)
     {
-        const float base = static_cast<float>(j) * pi / 4.0f + (j == 0 ? 0.8f : -0.8f) * spin;
+        const float base = static_cast<float>(j) * pi / 4.0f + squareTurns[j];
         for (int k = 0; k < 4; ++k)
         {
             const float c0 = base + static_cast<float>(k) * pi / 2.0f;
@@ -385,13 +392,13 @@ void Renderer::drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color
     // Ticks, every third one long, then six spokes.
     for (int k = 0; k < 24; ++k)
     {
-        const float angle = static_cast<float>(k) * 2.0f * pi / 24.0f - 0.6f * spin;
+        const float angle = static_cast<float>(k) * 2.0f * pi / 24.0f + tickTurn;
         const float inner = k % 3 == 0 ? 0.62f : 0.88f;
         addLine(at(angle, inner * big), at(angle, 0.98f * big), dim, main);
     }
     for (int l = 0; l < 6; ++l)
     {
-        const float angle = static_cast<float>(l) * pi / 3.0f + 1.4f * spin;
+        const float angle = static_cast<float>(l) * pi / 3.0f + spokeTurn;
         addLine(at(angle, 0.1f * big), at(angle, 0.42f * big), light, dim);
     }
 }

@@ -2,6 +2,7 @@
 // the 3D pass chosen by screen; then the screen's 2D overlay and the white
 // flash. The world pass itself lives in render/world_pass.cpp.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 
 #include "core/interface_view.hpp"
 #include "render/frame_layout.hpp"
@@ -105,7 +106,7 @@ int ZentTimewheel::frameEra() const
         return 9;
     default:
         // The ten eras in turn, 7 s each.
-        return static_cast<int>(screenTime / 7.0f) % eraCount;
+        return static_cast<int>(std::fmod(screenTime / 7.0, eraCount));
     }
 }
 
@@ -204,12 +205,12 @@ void ZentTimewheel::drawSky(const std::array<sf::Color, 6>& palette, int era)
             float y = u2 * h * 0.7f;
             if (era == 6)
             {
-                y = std::fmod(y - (unitOf(stars()) * 30.0f + 20.0f) * time + h, h);
+                y = clockPhase(y - (unitOf(stars()) * 30.0f + 20.0f) * time + h, h);
                 if (y < 0.0f)
                     y += h;
             }
             const float r = u3 * 2.0f + 1.0f;
-            const float twinkle = 0.5f + 0.5f * std::sin(2.0f * time + static_cast<float>(i));
+            const float twinkle = 0.5f + 0.5f * clockSin(2.0f * time + static_cast<float>(i));
             const sf::Color colour = era == 6
                 ? sf::Color(255, 150, 60, static_cast<std::uint8_t>(static_cast<int>(120.0f * twinkle + 60.0f)))
                 : sf::Color(255, 255, 255, static_cast<std::uint8_t>(static_cast<int>(150.0f * twinkle + 60.0f)));

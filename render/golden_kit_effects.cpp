@@ -2,6 +2,7 @@
 // Domain Expansion's dome, rings and golden rain around the current character.
 // The kit's rules and its flight trail particles are play/golden_kit.cpp.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 
 #include "play/controller.hpp"
 #include "render/colour.hpp"
@@ -24,7 +25,7 @@ void drawBreath(const ZentTimewheel& game, const CharacterState& p)
     {
         const float l = static_cast<float>(i) / 9.0f;
         const float m = 1.25f * l + 0.22f;
-        const float w = 0.12f * l * std::sin(1.9f * static_cast<float>(i) + 30.0f * game.time);
+        const float w = 0.12f * l * clockSin(1.9f * static_cast<float>(i) + 30.0f * game.time);
         const sf::Color colour = lerpColor(sf::Color(255, 232, 120), sf::Color(255, 140, 20), l);
         game.modelDrawer.part(game.meshes.smallSphere, origin + d * (0.9f * 6.5f * l + 0.4f) + Vec3{w, 0.5f * w, -w},
                               {m, 0.75f * m, m}, withAlpha(colour, fade * 230.0f * (1.0f - 0.7f * l)), false);
@@ -43,13 +44,13 @@ void drawDomain(const ZentTimewheel& game, const CharacterState& p)
     const float k = std::min(p.domainTime / 0.6f, 1.0f);
     drawer.part(meshes.sphere, x, {R, 0.55f * R, R}, withAlpha(sf::Color(255, 205, 60), 40.0f * k), false);
     drawer.part(meshes.thinRing, x + Vec3{0, 0.15f, 0}, {R, 1.0f, R}, withAlpha(sf::Color(255, 225, 110), 220.0f * k),
-                false, 0.5f * T);
+                false, clockAngle(0.5f * T));
     for (int n = 1; n <= 3; ++n)
     {
-        const float r = R * std::fmod(static_cast<float>(n) / 3.0f + 0.6f * T, 1.0f);
+        const float r = R * clockPhase(static_cast<float>(n) / 3.0f + 0.6f * T, 1.0);
         const float alpha = 150.0f * k * (1.0f - r / std::max(R, 1.0f));
         drawer.part(meshes.thinRing, x + Vec3{0, 0.1f, 0}, {r, 1.0f, r}, withAlpha(sf::Color(255, 240, 170), alpha),
-                    false, -T);
+                    false, clockAngle(-T));
     }
     const sf::Color rain = withAlpha(sf::Color(255, 216, 90), 210.0f * k);
     for (int i = 0; i < 90; ++i)

@@ -51,11 +51,11 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
     const Mat4 body = modelMatrix(p, {pose.scale, pose.scale, pose.scale}, pose.yaw + pose.spin, 0.0f, 0.0f);
 
     // Main colour: the hero's own, or the cycling super-form colours with their glow.
-    sf::Color main = pose.rainbow ? rainbowAt(6.0f * time, 255) : toColour(hero.colour);
+    sf::Color main = pose.rainbow ? rainbowAt(clockAngle(6.0f * time), 255) : toColour(hero.colour);
     main.a = byteOf(static_cast<float>(main.a) * alpha);
     if (pose.rainbow)
         part(meshes->sphere, {p.x, p.y + 0.55f, p.z}, Vec3{1, 1, 1} * (0.95f * pose.scale),
-             rainbowAt(6.0f * time + 2.0f, 76), false);
+             rainbowAt(clockAngle(6.0f * time + 2.0f), 76), false);
     const sf::Color dark = darkOf(hero.colour, alpha);
     const float centre = 0.55f * (1.0f - s);
 
@@ -73,7 +73,7 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
     if (pose.sparkles)
         for (int i = 0; i < 3; ++i)
         {
-            const float a = 2.1f * static_cast<float>(i) + 20.0f * time;
+            const float a = clockAngle(2.1f * static_cast<float>(i) + 20.0f * time);
             part(meshes->smallSphere, {p.x + 0.6f * std::cos(a), p.y + 0.3f, p.z + 0.6f * std::sin(a)},
                  {0.08f, 0.08f, 0.08f}, sf::Color(255, 255, 255, 180), false);
         }
@@ -83,7 +83,7 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
     {
         const sf::Color wing = withAlpha(hero.ability == 3 ? sf::Color(255, 215, 0) : sf::Color(245, 250, 255),
                                          255.0f * alpha);
-        const float roll = 0.4f - (0.2f * std::sin(8.0f * t) + 0.9f * pose.flap);
+        const float roll = 0.4f - (0.2f * clockSin(8.0f * t) + 0.9f * pose.flap);
         for (int side = -1; side <= 1; side += 2)
             partOn(body, meshes->smallSphere, {0.62f * static_cast<float>(side), 0.75f, -0.2f},
                    {0.55f, 0.1f, 0.3f}, wing, true, 0.0f, 0.0f, static_cast<float>(side) * roll);
@@ -114,7 +114,7 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
         const float w = 0.5f * (1.0f + s);
         const float h = 0.82f * (1.0f - s);
         const Mesh& shape = meshes->shape(hero.bodyKind, hero.bodySegments);
-        const float turn = hero.bodyKind == 3 ? 0.8f * t : 0.0f;
+        const float turn = hero.bodyKind == 3 ? clockAngle(0.8f * t) : 0.0f;
         const bool gilded = hero.ability == 3 && !pose.rainbow;
         partOn(body, shape, {0.0f, centre, 0.0f}, {w, h, w}, main, true, turn);
 
@@ -123,12 +123,12 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
                    gilded ? withAlpha(sf::Color(255, 236, 150), 255.0f * alpha) : dark, true, turn);
         if (gilded)
         {
-            const float band = std::fmod(0.6f * t, 1.8f);
+            const float band = clockPhase(0.6f * t, 1.8f);
             if (band < 1.0f)
                 partOn(body, shape, {0.0f, centre + (band - 0.5f) * h * 0.95f, 0.0f}, {1.03f * w, 0.06f, 1.03f * w},
                        withAlpha(sf::Color(255, 250, 215), 255.0f * (0.8f * pose.alpha)), false, turn);
             partOn(body, meshes->smallSphere, {0.22f, centre + 0.45f * h, 0.3f},
-                   Vec3{1, 1, 1} * (0.04f + 0.06f * (0.5f + 0.5f * std::sin(4.0f * t))),
+                   Vec3{1, 1, 1} * (0.04f + 0.06f * (0.5f + 0.5f * clockSin(4.0f * t))),
                    withAlpha(sf::Color(255, 255, 230), 255.0f * alpha), false);
         }
         if (hero.bodyKind == 3)
@@ -157,6 +157,6 @@ void ModelDrawer::drawHero(const HeroPose& pose) const
         part(meshes->sphere, {p.x, p.y + 0.55f, p.z}, Vec3{1, 1, 1} * (0.85f * pose.scale),
              sf::Color(120, 200, 255, 90), false);
     if (pose.bubble)
-        part(meshes->sphere, {p.x, p.y + 0.6f, p.z}, Vec3{1, 1, 1} * (pose.scale * (1.0f + 0.04f * std::sin(6.0f * time))),
+        part(meshes->sphere, {p.x, p.y + 0.6f, p.z}, Vec3{1, 1, 1} * (pose.scale * (1.0f + 0.04f * clockSin(6.0f * time))),
              sf::Color(180, 230, 255, 80), true);
 }

@@ -22,10 +22,11 @@ const FigureColours warmSet{sf::Color(255, 140, 40), sf::Color(255, 215, 120), s
 const FigureColours goldSet{sf::Color(255, 175, 50), sf::Color(255, 230, 150), sf::Color(140, 80, 10),
                             sf::Color(255, 245, 210)};
 
-float orbitAngle(int i, float t)
+float orbitAngle(int i, double t)
 {
     const float direction = i % 2 == 1 ? 1.0f : -1.0f;
-    return direction * t * (0.035f + 0.008f * static_cast<float>(i)) + static_cast<float>(i) * 2.0f * pi / 6.0f + 0.3f;
+    return clockAngle(direction * t * (0.035f + 0.008f * static_cast<float>(i)) + static_cast<float>(i) * 2.0f * pi / 6.0f +
+                      0.3f);
 }
 
 std::uint8_t byteOf(float value)
@@ -39,7 +40,7 @@ Vec3 ZentTimewheel::hubFigurePosition(int i) const
 {
     const float r = 13.0f + 3.0f * static_cast<float>(i % 3);
     const float a = orbitAngle(i, time);
-    return {r * std::sin(a), 2.6f + 0.35f * static_cast<float>(i % 2) + 0.18f * static_cast<float>(std::sin(1.4f * time + static_cast<float>(i))),
+    return {r * std::sin(a), 2.6f + 0.35f * static_cast<float>(i % 2) + 0.18f * clockSin(1.4f * time + static_cast<float>(i)),
             r * std::cos(a)};
 }
 
@@ -57,13 +58,12 @@ void ZentTimewheel::drawHubFigures()
         modelDrawer.drawShadow({p.x, 0.0f, p.z}, 0.45f, 0.18f);
     }
 
-    const float q = 2.0f - 0.06f * t;
-    const Vec3 great{18.0f * std::sin(q), 3.0f + 0.2f * static_cast<float>(std::sin(2.0f * t)), 18.0f * std::cos(q)};
-    renderer.drawHypercube(meshes, great, 0.85f, 1.2f * t, defaultFigureColours(), -0.06f * t, 1.0f, 66, 0.6f);
+    const float q = clockAngle(2.0f - 0.06f * t);
+    const Vec3 great{18.0f * std::sin(q), 3.0f + 0.2f * clockSin(2.0f * t), 18.0f * std::cos(q)};
+    renderer.drawHypercube(meshes, great, 0.85f, 1.2f * t, defaultFigureColours(), clockAngle(-0.06f * t), 1.0f, 66, 0.6f);
     modelDrawer.drawShadow({great.x, 0.0f, great.z}, 0.55f, 0.2f);
 
-    const Vec3 presence{0.6f * static_cast<float>(std::sin(0.3f * t)), 6.3f + 0.3f * static_cast<float>(std::sin(0.9f * t)),
-                        0.6f * static_cast<float>(std::cos(0.3f * t))};
+    const Vec3 presence{0.6f * clockSin(0.3f * t), 6.3f + 0.3f * clockSin(0.9f * t), 0.6f * clockCos(0.3f * t)};
     renderer.drawRingFigure(meshes, presence, 1.7f, t, 0.0f, 1.0f);
     modelDrawer.drawShadow({presence.x, 0.0f, presence.z}, 1.1f, 0.15f);
 }
@@ -98,7 +98,7 @@ void drawPillarRing(const ModelDrawer& drawer, const MeshLibrary& meshes, Vec3 c
 }
 
 // The gate before the stone and its curtain and ribbons of light.
-void drawLoomGate(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary& meshes, Vec3 g, Vec3 d, float t)
+void drawLoomGate(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary& meshes, Vec3 g, Vec3 d, double t)
 {
     const Vec3 side{d.z, 0.0f, -d.x};
     const float heading = std::atan2(d.x, d.z);
@@ -115,9 +115,9 @@ void drawLoomGate(const ModelDrawer& drawer, Renderer& renderer, const MeshLibra
         for (int j = 1; j <= 14; ++j)
         {
             const float s = static_cast<float>(j) / 14.0f;
-            const float sway = 0.35f * std::sin(2.3f * t + 0.7f * o + 9.0f * s) * std::sin(pi * s);
+            const float sway = 0.35f * clockSin(2.3f * t + 0.7f * o + 9.0f * s) * std::sin(pi * s);
             const Vec3 point = g + side * o + d * sway + Vec3{0.0f, 27.8f - 26.0f * s, 0.0f};
-            const float wave = std::max(std::sin(3.0f * t - 6.0f * s + 0.4f * o), 0.0f);
+            const float wave = std::max(clockSin(3.0f * t - 6.0f * s + 0.4f * o), 0.0f);
             sf::Color colour = strands[k % 3];
             colour.a = byteOf(255.0f * std::clamp(0.45f + 0.55f * wave, 0.0f, 1.0f));
             renderer.addLine(previous, point, colour, colour);
@@ -126,7 +126,7 @@ void drawLoomGate(const ModelDrawer& drawer, Renderer& renderer, const MeshLibra
     }
     for (int r = 0; r < 14; ++r)
     {
-        const float p = std::fmod(0.5f * t + 0.37f * static_cast<float>(r), 1.0f);
+        const float p = clockPhase(0.5f * t + 0.37f * static_cast<float>(r), 1.0);
         const Vec3 up{0.0f, 3.0f + 1.8f * static_cast<float>(r), 0.0f};
         for (int j = 0; j < 16; ++j)
         {
@@ -139,18 +139,18 @@ void drawLoomGate(const ModelDrawer& drawer, Renderer& renderer, const MeshLibra
 }
 
 // The Multi-Stone on its pedestal with its glow, rays and circle.
-void drawMultiStone(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary& meshes, Vec3 m, float t, bool awake)
+void drawMultiStone(const ModelDrawer& drawer, Renderer& renderer, const MeshLibrary& meshes, Vec3 m, double t, bool awake)
 {
     drawer.part(meshes.cylinder, m + Vec3{0.0f, 0.6f, 0.0f}, {1.4f, 1.2f, 1.4f}, sf::Color(90, 90, 110), true);
-    const Vec3 s = m + Vec3{0.0f, 1.9f + 0.15f * std::sin(2.0f * t), 0.0f};
-    drawer.part(meshes.bipyramid, s, {0.75f, 1.05f, 0.75f}, awake ? paleLight : loomBlue, false, 1.4f * t);
-    const float glow = 1.3f + 0.1f * std::sin(5.0f * t);
+    const Vec3 s = m + Vec3{0.0f, 1.9f + 0.15f * clockSin(2.0f * t), 0.0f};
+    drawer.part(meshes.bipyramid, s, {0.75f, 1.05f, 0.75f}, awake ? paleLight : loomBlue, false, clockAngle(1.4f * t));
+    const float glow = 1.3f + 0.1f * clockSin(5.0f * t);
     drawer.part(meshes.sphere, s, {glow, glow, glow}, sf::Color(70, 150, 255, 63), false);
     for (int i = 0; i < 28; ++i)
     {
-        const float a = 0.4f * t + 2.399f * static_cast<float>(i);
+        const float a = clockAngle(0.4f * t + 2.399f * static_cast<float>(i));
         const float e = 1.1f * std::sin(1.9f * static_cast<float>(i));
-        const float r = 1.6f + 0.6f * std::sin(2.0f * t + 2.7f * static_cast<float>(i));
+        const float r = 1.6f + 0.6f * clockSin(2.0f * t + 2.7f * static_cast<float>(i));
         renderer.addGlowLine(s, s + Vec3{std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e)} * r,
                              sf::Color(200, 230, 255, 229), sf::Color(70, 150, 255, 0));
     }
@@ -169,7 +169,7 @@ void ZentTimewheel::drawHubLandmark()
     const Vec3 d = level.balconyDir;
     if (!hubState.loomGatePassed)
     {
-        const float k = std::pow(std::max(static_cast<float>(std::sin(0.7f * t)), 0.0f), 6.0f);
+        const float k = std::pow(std::max(clockSin(0.7f * t), 0.0f), 6.0f);
         if (k > 0.05f)
             renderer.drawMagicCircle(d * 64.0f + Vec3{0.0f, 6.0f, 0.0f}, d, k + 0.5f, loomBlue, t, 0.8f * k);
         return;
@@ -194,7 +194,7 @@ void ZentTimewheel::drawHubLandmark()
     {
         for (int i = 0; i < 24; ++i)
         {
-            const float p = std::fmod(0.6f * t + 0.37f * static_cast<float>(i), 1.0f);
+            const float p = clockPhase(0.6f * t + 0.37f * static_cast<float>(i), 1.0);
             const Vec3 e = gate - d * (50.0f * p) + side * (2.5f * std::sin(2.1f * static_cast<float>(i))) +
                            Vec3{0.0f, std::fmod(0.61f * static_cast<float>(i), 2.5f) + 0.6f, 0.0f};
             renderer.addGlowLine(e, e - d * 3.0f, sf::Color(200, 230, 255, byteOf(160.0f * (1.0f - p))),
@@ -209,7 +209,7 @@ void ZentTimewheel::drawHubLandmark()
         {
             HeroPose echo = makePose();
             echo.position = p - d * ((1.2f * hubState.hubWind + 0.5f) * static_cast<float>(i)) +
-                            side * (0.25f * hubState.hubWind * std::sin(7.0f * t + static_cast<float>(i)));
+                            side * (0.25f * hubState.hubWind * clockSin(7.0f * t + static_cast<float>(i)));
             echo.alpha = 0.4f * hubState.hubWind / static_cast<float>(i);
             modelDrawer.drawHero(echo);
         }

@@ -65,7 +65,7 @@ struct OwnSpells
             const float g = static_cast<float>(i) / 18.0f;
             const float angle = f + (tip - f) * g;
             const float reach = 0.5f + 6.5f * g;
-            const Vec3 next = flatPoint(p.position, reach, angle, chest.y + 0.25f * g * std::sin(30.0f * T + 7.0f * g));
+            const Vec3 next = flatPoint(p.position, reach, angle, chest.y + 0.25f * g * clockSin(30.0f * T + 7.0f * g));
             const float alpha = 255.0f * std::clamp(1.0f - 0.3f * g, 0.0f, 1.0f);
             game.renderer.addLine(previous, next, withAlpha(sf::Color(255, 227, 111), alpha), withAlpha(gold, alpha));
             previous = next;
@@ -96,7 +96,7 @@ struct OwnSpells
             pose.alpha = 0.6f;
             pose.rainbow = false;
             game.modelDrawer.drawHero(pose);
-            const float k = 1.05f + 0.05f * std::sin(6.0f * T + fi);
+            const float k = 1.05f + 0.05f * clockSin(6.0f * T + fi);
             game.modelDrawer.part(game.meshes.sphere, orb + Vec3{0, 0.6f, 0}, {k, 1.2f * k, k},
                                   sf::Color(255, 255, 255, 120), false);
             game.renderer.drawMagicCircle(orb + Vec3{0, 0.05f, 0}, up, 0.9f, white, 3.0f * T + fi,
@@ -120,7 +120,7 @@ struct OwnSpells
 };
 
 // The circle that opens in front of the hands and fades after a cast.
-void drawCastCircle(Renderer& renderer, const CharacterState& p, Vec3 chest, float T)
+void drawCastCircle(Renderer& renderer, const CharacterState& p, Vec3 chest, double T)
 {
     const float k = p.castFlash / 0.45f;
     renderer.drawMagicCircle(chest + Vec3{0, 0.15f, 0} + p.castDir * 0.9f, p.castDir, 0.6f + 0.6f * (1.0f - k),
@@ -128,15 +128,15 @@ void drawCastCircle(Renderer& renderer, const CharacterState& p, Vec3 chest, flo
 }
 
 // The white floor circle of a Multi Surge with the three colours circling it.
-void drawSurge(Renderer& renderer, const CharacterState& p, float chestY, float T)
+void drawSurge(Renderer& renderer, const CharacterState& p, float chestY, double T)
 {
     const float a = std::min(p.surgeTime, 1.0f);
     renderer.drawMagicCircle(p.position + Vec3{0, 0.06f, 0}, up, 2.4f, white, 3.0f * T, a);
     for (int i = 0; i < 3; ++i)
     {
         const float fi = static_cast<float>(i);
-        const float b = 2.0f * pi * fi / 3.0f + 3.0f * T;
-        const Vec3 centre{p.position.x + 1.3f * std::cos(b), chestY + 0.3f * std::sin(4.0f * T + fi),
+        const float b = clockAngle(2.0f * pi * fi / 3.0f + 3.0f * T);
+        const Vec3 centre{p.position.x + 1.3f * std::cos(b), chestY + 0.3f * clockSin(4.0f * T + fi),
                           p.position.z + 1.3f * std::sin(b)};
         renderer.drawMagicCircle(centre, {std::cos(b), 0.0f, std::sin(b)}, 0.45f, multiColour(i), 6.0f * T, a);
     }
@@ -245,7 +245,7 @@ void ZentTimewheel::drawKaleidofold()
     for (int i = 0; i < 24; ++i)
     {
         const float fi = static_cast<float>(i);
-        const float b = 2.0f * time + fi * pi / 12.0f;
+        const float b = clockAngle(2.0f * time + fi * pi / 12.0f);
         const float h = 0.3f * std::sin(1.3f * fi);
         const Vec3 outer{p.x + reach * std::cos(b), chestY + h * reach, p.z + reach * std::sin(b)};
         const Vec3 inner{p.x + 0.3f * reach * std::cos(b), chestY + 0.3f * h * reach, p.z + 0.3f * reach * std::sin(b)};
@@ -263,7 +263,7 @@ void ZentTimewheel::drawPrismLance()
     const Vec3 side = normalize({-d.z, 0.0f, d.x});
     for (int i = 0; i < 10; ++i)
     {
-        const float theta = static_cast<float>(i) * pi / 5.0f + 20.0f * time;
+        const float theta = clockAngle(static_cast<float>(i) * pi / 5.0f + 20.0f * time);
         const Vec3 o = (side * std::cos(theta) + up * std::sin(theta)) * (0.25f * A + 0.12f);
         renderer.addLine(spellEffects.lanceStart + o, spellEffects.lanceEnd + o, withAlpha(white, 230.0f * A),
                          withAlpha(sf::Color(220, 235, 255), 120.0f * A));
@@ -272,7 +272,7 @@ void ZentTimewheel::drawPrismLance()
     }
     for (int i = 0; i < 6; ++i)
     {
-        const float e = std::fmod(40.0f * time, 7.0f) + 7.0f * static_cast<float>(i);
+        const float e = clockPhase(40.0f * time, 7.0) + 7.0f * static_cast<float>(i);
         renderer.drawMagicCircle(spellEffects.lanceStart + d * e, d, 0.7f, white, 8.0f * time, A);
     }
 }
@@ -288,7 +288,7 @@ void ZentTimewheel::drawMultiBurst()
     for (int i = 0; i < 3; ++i)
     {
         const float fi = static_cast<float>(i);
-        const float a = 2.0f * pi * fi / 3.0f + 2.0f * time;
+        const float a = clockAngle(2.0f * pi * fi / 3.0f + 2.0f * time);
         renderer.drawMagicCircle(m + up, {std::cos(a), 0.6f, std::sin(a)}, 4.0f * F + 2.0f, multiColour(i),
                                  (fi + 3.0f) * time, b);
     }
@@ -296,7 +296,7 @@ void ZentTimewheel::drawMultiBurst()
     for (int j = 0; j < 36; ++j)
     {
         const float fj = static_cast<float>(j);
-        const float a = 2.399f * fj + time;
+        const float a = clockAngle(2.399f * fj + time);
         const float e = 0.9f * std::sin(1.7f * fj);
         const Vec3 end = m + Vec3{std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e)} * reach;
         renderer.addGlowLine(m, end, withAlpha(white, 230.0f * b), withAlpha(white, 0.0f));

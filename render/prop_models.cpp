@@ -62,7 +62,7 @@ void drawFarProp(const ModelDrawer& d, const Prop& prop, int era)
 using Colour = sf::Color;
 
 // Eras 0 to 4 of the near props.
-void drawNearEarly(const ModelDrawer& d, const Mat4& P, int era, int kind, float T)
+void drawNearEarly(const ModelDrawer& d, const Mat4& P, int era, int kind, double T)
 {
     const MeshLibrary& m = *d.meshes;
     switch (era * 3 + kind)
@@ -103,7 +103,7 @@ void drawNearEarly(const ModelDrawer& d, const Mat4& P, int era, int kind, float
         {
             const float f = static_cast<float>(j);
             d.partOn(P, m.cylinder, {0.15f * f - 0.15f, 0.7f, 0}, {0.04f, 1.4f + 0.2f * f, 0.04f}, Colour(60, 180, 90),
-                     true, 0.0f, 0.0f, 0.1f * std::sin(f + T));
+                     true, 0.0f, 0.0f, 0.1f * clockSin(f + T));
         }
         break;
     case 9:  // lamp
@@ -117,7 +117,7 @@ void drawNearEarly(const ModelDrawer& d, const Mat4& P, int era, int kind, float
         d.partOn(P, m.smallSphere, {0, 0.15f, 0}, {0.4f, 0.3f, 0.35f}, Colour(100, 100, 115), true);
         break;
     case 12:  // gear
-        d.partOn(P, m.gear, {0, 0.6f, 0}, {0.6f, 0.12f, 0.6f}, Colour(200, 160, 70), true, 0.0f, pi / 2, T);
+        d.partOn(P, m.gear, {0, 0.6f, 0}, {0.6f, 0.12f, 0.6f}, Colour(200, 160, 70), true, 0.0f, pi / 2, clockAngle(T));
         break;
     case 13:  // post
         d.partOn(P, m.cylinder, {0, 0.7f, 0}, {0.12f, 1.4f, 0.12f}, Colour(150, 110, 60), true);
@@ -129,7 +129,7 @@ void drawNearEarly(const ModelDrawer& d, const Mat4& P, int era, int kind, float
 }
 
 // Eras 5 to 8 of the near props; era 9 floats the same block for every kind.
-void drawNearLate(const ModelDrawer& d, const Mat4& P, int era, int kind, float T, float yaw)
+void drawNearLate(const ModelDrawer& d, const Mat4& P, int era, int kind, double T, float yaw)
 {
     const MeshLibrary& m = *d.meshes;
     switch (era * 3 + kind)
@@ -183,15 +183,15 @@ void drawNearLate(const ModelDrawer& d, const Mat4& P, int era, int kind, float 
         break;
     case 25:  // candle
         d.partOn(P, m.cylinder, {0, 0.3f, 0}, {0.08f, 0.6f, 0.08f}, Colour(250, 240, 220), true);
-        d.partOn(P, m.cone, {0, 0.7f + 0.02f * std::sin(9.0f * T), 0}, {0.05f, 0.15f, 0.05f}, Colour(255, 200, 80),
+        d.partOn(P, m.cone, {0, 0.7f + 0.02f * clockSin(9.0f * T), 0}, {0.05f, 0.15f, 0.05f}, Colour(255, 200, 80),
                  false);
         break;
     case 26:  // slab
         d.partOn(P, m.cube, {0, 0.5f, 0}, {0.1f, 1, 0.6f}, Colour(240, 230, 200), true, 0.0f, 0.0f, 0.2f);
         break;
     default:  // era 9: a floating block
-        d.partOn(P, m.cube, {0, 0.6f + 0.2f * std::sin(T + yaw), 0}, uniform(0.35f), Colour(240, 240, 250), true,
-                 0.5f * T, 0.3f * T);
+        d.partOn(P, m.cube, {0, 0.6f + 0.2f * clockSin(T + yaw), 0}, uniform(0.35f), Colour(240, 240, 250), true,
+                 clockAngle(0.5f * T), clockAngle(0.3f * T));
         break;
     }
 }
@@ -217,7 +217,7 @@ void ModelDrawer::drawProp(const Prop& prop, int era) const
 void ModelDrawer::drawHeart(Vec3 position) const
 {
     const Mat4 q =
-        modelMatrix({position.x, position.y + 0.12f * static_cast<float>(std::sin(3.0f * time)), position.z}, uniform(1), 2.0f * time, 0, 0);
+        modelMatrix({position.x, position.y + 0.12f * clockSin(3.0f * time), position.z}, uniform(1), clockAngle(2.0f * time), 0, 0);
     const sf::Color red(255, 60, 90);
     partOn(q, meshes->smallSphere, {-0.13f, 0.08f, 0}, {0.2f, 0.2f, 0.15f}, red, true);
     partOn(q, meshes->smallSphere, {0.13f, 0.08f, 0}, {0.2f, 0.2f, 0.15f}, red, true);
@@ -227,7 +227,7 @@ void ModelDrawer::drawHeart(Vec3 position) const
 void ModelDrawer::drawLostSecond(Vec3 position) const
 {
     const Mat4 q =
-        modelMatrix({position.x, position.y + 0.15f * static_cast<float>(std::sin(2.0f * time)), position.z}, uniform(1), 1.5f * time, 0, 0);
+        modelMatrix({position.x, position.y + 0.15f * clockSin(2.0f * time), position.z}, uniform(1), clockAngle(1.5f * time), 0, 0);
     partOn(q, meshes->cube, {0, 0, 0}, {0.55f, 0.75f, 0.04f}, sf::Color(250, 240, 210), true, 0.0f, 0.0f, 0.15f);
     for (int i = 0; i < 4; ++i)
         partOn(q, meshes->cube, {0, 0.2f - 0.13f * static_cast<float>(i), 0.03f}, {0.38f, 0.03f, 0.01f},
@@ -238,30 +238,31 @@ void ModelDrawer::drawLostSecond(Vec3 position) const
 
 void ModelDrawer::drawWarp(Vec3 position, float size) const
 {
-    const float k = size * (1.0f + 0.04f * std::sin(4.0f * time));
+    const float k = size * (1.0f + 0.04f * clockSin(4.0f * time));
     const Vec3 centre{position.x, position.y + warpLift, position.z};
     for (int i = 0; i < 3; ++i)
     {
         const float f = static_cast<float>(i);
-        const float u = 2.0f * (f + time);
+        const float u = clockAngle(2.0f * (f + time));
         const sf::Color colour(byteOf(80.0f + 175.0f * (0.5f + 0.5f * std::sin(u))),
                                byteOf(80.0f + 175.0f * (0.5f + 0.5f * std::sin(u + 2.1f))),
                                byteOf(80.0f + 175.0f * (0.5f + 0.5f * std::sin(u + 4.2f))), 255);
-        part(meshes->torus, centre, uniform((1.5f - 0.3f * f) * k), colour, false, (f + 1.0f) * time, pi / 2);
+        part(meshes->torus, centre, uniform((1.5f - 0.3f * f) * k), colour, false, clockAngle((f + 1.0f) * time), pi / 2);
     }
     // Two halos facing opposite ways, so the culled disc shows from both sides.
     const sf::Color halo(255, 255, 255, 120);
-    part(meshes->disc, centre, {1.3f * k, k, 1.3f * k}, halo, false, time, pi / 2);
-    part(meshes->disc, centre, {1.3f * k, k, 1.3f * k}, halo, false, time, -pi / 2);
+    const float turn = clockAngle(time);
+    part(meshes->disc, centre, {1.3f * k, k, 1.3f * k}, halo, false, turn, pi / 2);
+    part(meshes->disc, centre, {1.3f * k, k, 1.3f * k}, halo, false, turn, -pi / 2);
 }
 
 void ModelDrawer::drawOrb(Vec3 position, float size, sf::Color colour) const
 {
-    part(meshes->bipyramid, position, {0.5f * size, 0.9f * size, 0.5f * size}, colour, false, time);
+    part(meshes->bipyramid, position, {0.5f * size, 0.9f * size, 0.5f * size}, colour, false, clockAngle(time));
     part(meshes->bipyramid, position, {0.9f * size, 0.5f * size, 0.5f * size}, colour, false, 0.0f, 0.0f, pi / 2);
     sf::Color glow = colour;
     glow.a = static_cast<std::uint8_t>(colour.a / 4);
-    part(meshes->sphere, position, uniform(1.2f * size * (1.0f + 0.08f * std::sin(3.0f * time))), glow, false);
+    part(meshes->sphere, position, uniform(1.2f * size * (1.0f + 0.08f * clockSin(3.0f * time))), glow, false);
 }
 
 void ModelDrawer::drawShot(const Shot& shot) const
@@ -274,7 +275,7 @@ void ModelDrawer::drawShot(const Shot& shot) const
                            false);
         return;
     }
-    const float k = shot.homing ? 1.0f + 0.15f * std::sin(12.0f * time) : 1.0f;
+    const float k = shot.homing ? 1.0f + 0.15f * clockSin(12.0f * time) : 1.0f;
     part(meshes->smallSphere, shot.position, uniform(shot.radius * k), shot.colour, false);
     if (shot.homing)
     {

@@ -142,7 +142,7 @@ struct Renderer
                      sf::Color edge, float yaw, float alpha, int seed);
     void drawRingFigure(const MeshLibrary& meshes, Vec3 centre, float size, double time, float phase,
                         float alpha);
-    void drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color colour, float spin, float alpha);
+    void drawMagicCircle(Vec3 centre, Vec3 normal, float radius, sf::Color colour, double spin, float alpha);
 
 private:
     void issueDraw(const Mesh& mesh, const Mat4& model, sf::Color colour, bool lit, DrawQueue path);

@@ -98,7 +98,7 @@ void ZentTimewheel::drawSpecialTrack()
         const float yaw = yawAlong(frame.tangent);
         const float pitch = pitchAlong(frame.tangent);
         modelDrawer.part(meshes.cube, centre, {7.4f, 0.3f, 2.05f}, trackSlabColour(run.era, t), true, yaw, pitch);
-        const sf::Color rail = stageRainbow(2.0f * (0.05f * t + time));
+        const sf::Color rail = stageRainbow(clockAngle(2.0f * (0.05f * t + time)));
         for (int side = -1; side <= 1; side += 2)
             modelDrawer.part(meshes.cube, centre + frame.right * (3.85f * static_cast<float>(side)) + frame.up * 0.3f,
                              {0.18f, 0.25f, 2.05f}, rail, false, yaw, pitch);
@@ -119,7 +119,7 @@ void ZentTimewheel::drawSpecialItems()
         if (item.mine != 0)
             drawMine(modelDrawer, meshes, at);
         else
-            modelDrawer.part(meshes.bipyramid, at, {0.3f, 0.42f, 0.3f}, sf::Color(255, 220, 60), false, 3.0f * time);
+            modelDrawer.part(meshes.bipyramid, at, {0.3f, 0.42f, 0.3f}, sf::Color(255, 220, 60), false, clockAngle(3.0f * time));
     }
     for (int index = std::max(run.gateIndex, 0); index < specialGateCount; ++index)
     {
@@ -128,6 +128,6 @@ void ZentTimewheel::drawSpecialItems()
             continue;
         const Vec3 tangent = trackFrame(g).tangent;
         modelDrawer.part(meshes.torus, trackCentre(g) + tangent * 2.0f, {5.0f, 5.0f, 5.0f},
-                         stageRainbow(2.0f * (static_cast<float>(index) + time)), false, yawAlong(tangent), 0.5f * pi);
+                         stageRainbow(clockAngle(2.0f * (static_cast<float>(index) + time))), false, yawAlong(tangent), 0.5f * pi);
     }
 }

@@ -29,7 +29,7 @@ HeroPose leaperPose(const Enemy& enemy, double time, float fade)
     pose.hero = 5;
     pose.position = enemy.pos;
     pose.yaw = enemy.yaw;
-    pose.spin = enemy.leapTimer < 0.0f ? 20.0f * time : 0.0f;
+    pose.spin = enemy.leapTimer < 0.0f ? clockAngle(20.0f * time) : 0.0f;
     pose.time = time;
     pose.alpha = 0.92f * fade;
     pose.shield = enemy.leapTimer > 0.0f && enemy.leapTimer < 0.6f && std::fmod(time, 0.16f) < 0.08f;
@@ -44,7 +44,7 @@ void ModelDrawer::drawEnemy(const Enemy& enemy, int era) const
     // A dead enemy fades out and swells to 2.2 times over 0.4 s.
     const float fade = enemy.alive ? 1.0f : enemy.deathTimer / 0.4f;
     const float swell = enemy.alive ? 1.0f : 1.0f + 3.0f * (0.4f - enemy.deathTimer);
-    const float bob = enemy.kind == 2 ? 0.2f * std::sin(3.0f * time + enemy.anim) : 0.0f;
+    const float bob = enemy.kind == 2 ? 0.2f * clockSin(3.0f * time + enemy.anim) : 0.0f;
     const Vec3 p = enemy.pos;
     const Mat4 body = modelMatrix({p.x, p.y + bob, p.z}, {swell, swell, swell}, enemy.yaw, 0.0f, 0.0f);
     const sf::Color accent = eraColour(era, 5);
@@ -84,7 +84,7 @@ void ModelDrawer::drawEnemy(const Enemy& enemy, int era) const
                           1.1f * enemy.size * swell, rate * time + enemy.anim, figure, edge, enemy.yaw, fade, seed);
     if (enemy.kind == 2)
     {
-        const float wing = 0.5f * std::sin(14.0f * time);
+        const float wing = 0.5f * clockSin(14.0f * time);
         for (int side = -1; side <= 1; side += 2)
             partOn(body, meshes->smallSphere, {0.65f * static_cast<float>(side), 0.75f, 0.0f}, {0.45f, 0.06f, 0.25f},
                    sf::Color(255, 255, 255, alphaByte(0.8f * fade)), true, 0.0f, 0.0f,
@@ -254,7 +254,7 @@ void ModelDrawer::drawPlatform(const Platform& platform, int era) const
     if (platform.kind == KindSpring)
     {
         const float radius = platform.round ? hx : std::min(hx, hz);
-        const float k = 1.0f + 0.05f * std::sin(5.0f * time + base.x);
+        const float k = 1.0f + 0.05f * clockSin(5.0f * time + base.x);
         part(meshes->torus, {p.x, p.y + 0.05f, p.z}, {0.6f * radius * k, 0.5f, 0.6f * radius * k}, eraColour(era, 5),
              true);
     }

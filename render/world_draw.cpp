@@ -47,7 +47,7 @@ void drawCheckpoints(const ModelDrawer& d, const Level& level, const StageView& 
         d.part(d.meshes->cylinder, checkpoint.pos + Vec3{0, 0.8f, 0}, {0.08f, 1.6f, 0.08f}, sf::Color(200, 200, 210), true);
         const Vec3 marker = checkpoint.pos + Vec3{0, 1.85f, 0};
         if (checkpoint.flag)
-            d.part(d.meshes->bipyramid, marker, {0.25f, 0.3f, 0.25f}, v.palette[5], false, 3.0f * d.time);
+            d.part(d.meshes->bipyramid, marker, {0.25f, 0.3f, 0.25f}, v.palette[5], false, clockAngle(3.0f * d.time));
         else
             d.part(d.meshes->bipyramid, marker, {0.25f, 0.3f, 0.25f}, sf::Color(120, 120, 130), true);
     }
@@ -161,15 +161,16 @@ void drawCrumbleFronts(const ModelDrawer& d, const Level& level, const StageView
         const Vec3 front = polylinePointAt(path.points, path.front, &heading);
         if (!within(v.eye, front, 120.0f) || polylineProgress(path.points, v.eye) < path.front + 1.0f)
             continue;
-        const float g = 1.0f + 0.03f * std::sin(3.0f * v.time);
+        const float g = 1.0f + 0.03f * clockSin(3.0f * v.time);
         d.part(d.meshes->cube, front, {140.0f * g, 110.0f * g, 3.0f * g}, black, false, heading);
         for (int k = 0; k < 16; ++k)
         {
             const float fk = static_cast<float>(k);
-            const float q = std::fmod(1.7f * fk + 3.0f * v.time, 6.0f);
-            const float angle = 1.2f * v.time + 0.39f * fk;
+            const float q = clockPhase(1.7f * fk + 3.0f * v.time, 6.0);
+            const double turn = 1.2f * v.time + 0.39f * fk;
+            const float angle = clockAngle(turn);
             const Vec3 at = front + Vec3{std::sin(heading), 0.0f, std::cos(heading)} * (q + 2.0f) +
-                            Vec3{9.0f * std::cos(angle), 5.0f * std::sin(1.7f * angle) + 1.0f, 0.0f};
+                            Vec3{9.0f * std::cos(angle), 5.0f * clockSin(1.7f * turn) + 1.0f, 0.0f};
             d.part(d.meshes->cube, at, uniform(0.35f), black, false, angle, angle);
         }
     }
@@ -180,8 +181,8 @@ void drawPickups(const ModelDrawer& d, const Level& level, const StageView& v)
     const double t = d.time;
     for (const Pickup& spark : level.sparks)
         if (!spark.flag && within(v.eye, spark.pos, 70.0f))
-            d.part(d.meshes->bipyramid, {spark.pos.x, spark.pos.y + 0.1f * static_cast<float>(std::sin(3.0f * t + spark.pos.x)), spark.pos.z},
-                   {0.2f, 0.28f, 0.2f}, sf::Color(255, 220, 60), false, 3.0f * t);
+            d.part(d.meshes->bipyramid, {spark.pos.x, spark.pos.y + 0.1f * clockSin(3.0f * t + spark.pos.x), spark.pos.z},
+                   {0.2f, 0.28f, 0.2f}, sf::Color(255, 220, 60), false, clockAngle(3.0f * t));
     for (const Pickup& heart : level.hearts)
         if (!heart.flag && within(v.eye, heart.pos, 120.0f))
             d.drawHeart(heart.pos);
@@ -189,7 +190,7 @@ void drawPickups(const ModelDrawer& d, const Level& level, const StageView& v)
         d.drawLostSecond(level.lostSecondPos);
     if (level.hasRing && !level.ringUsed && !v.shardWon && within(v.eye, level.ringPos, 150.0f))
     {
-        const float spin = 1.5f * v.time;
+        const float spin = clockAngle(1.5f * v.time);
         d.part(d.meshes->torus, level.ringPos, uniform(1.8f), sf::Color(255, 215, 60), false, spin, pi / 2);
         // Two discs facing opposite ways: the culled disc shows from both sides.
         const sf::Color veil(255, 255, 200, 90);
@@ -286,9 +287,9 @@ void drawStageGround(const ModelDrawer& drawer, const Level& level, const StageV
         for (int j = 0; j < 12; ++j)
         {
             const float fj = static_cast<float>(j);
-            const float u = 0.5f * view.time + 0.37f * fj;
-            const float q = u - std::floor(u);
-            const float angle = 1.7f * std::floor(u) + 2.4f * fj;
+            const double u = 0.5f * view.time + 0.37f * fj;
+            const float q = clockPhase(u, 1.0);
+            const float angle = clockAngle(1.7f * std::floor(u) + 2.4f * fj);
             const float radius = 2.0f * fj + 5.0f;
             drawer.part(drawer.meshes->smallSphere, {c.x + radius * std::cos(angle), y + 0.4f * q, c.z + radius * std::sin(angle)},
                         uniform((1.0f - q) * 0.3f + 0.05f), sf::Color(255, 200, 60), false);

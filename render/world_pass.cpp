@@ -38,9 +38,9 @@ HeroPose ZentTimewheel::makePose() const
     if (p.spinTime > 0.0f)
         pose.spin = (0.4f - p.spinTime) / 0.4f * 4.0f * pi;
     if (p.dashTime > 0.0f && row.ability == AbilitySpinDash)
-        pose.spin = 30.0f * time;
+        pose.spin = clockAngle(30.0f * time);
     if (!p.grounded && row.bodySegments >= 40)
-        pose.spin = 12.0f * time;
+        pose.spin = clockAngle(12.0f * time);
 
     pose.shield = p.shield;
     pose.trail = p.lunging;        // a Flame Dash under way
@@ -49,7 +49,7 @@ HeroPose ZentTimewheel::makePose() const
     pose.glide = row.ability == AbilityGlide && !p.grounded && (input.jumpHeld || input.abilityHeld) &&
                  p.velocity.y < 0.0f;
     pose.rainbow = p.superForm;
-    pose.scale = spellEffects.slowTime > 0.0f ? 1.0f + 0.02f * std::sin(10.0f * time) : 1.0f;
+    pose.scale = spellEffects.slowTime > 0.0f ? 1.0f + 0.02f * clockSin(10.0f * time) : 1.0f;
     return pose;
 }
 
@@ -182,13 +182,13 @@ void ZentTimewheel::drawCharacterEffects(const CharacterState& p)
         {
             const float fj = static_cast<float>(j);
             modelDrawer.part(meshes.thinRing, x + Vec3{0, 0.2f + 0.4f * fj, 0}, Vec3{1, 1, 1} * (fj + 1.5f),
-                             sf::Color(60, 230, 210, 140), false, -time * (fj + 6.0f));
+                             sf::Color(60, 230, 210, 140), false, clockAngle(-time * (fj + 6.0f)));
         }
     if (p.shockwaveTime > 0.0f && heroRow(hero).ability == AbilityLightning)
         modelDrawer.part(meshes.ring, x + Vec3{0, 0.1f, 0}, Vec3{1, 1, 1} * ((1.0f - p.shockwaveTime / 0.35f) * 9.0f + 0.5f),
                          sf::Color(255, 250, 120, 180), false);
     if (p.spinTime > 0.0f)
         modelDrawer.part(meshes.thinRing, x + Vec3{0, 0.55f, 0}, {1.7f, 1.0f, 1.7f}, sf::Color(255, 255, 255, 120),
-                         false, 20.0f * time);
+                         false, clockAngle(20.0f * time));
     drawGoldenKit();
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -193,6 +194,62 @@ TEST_F(DioramaTest, StorySceneShowsTheSpeakerAndKeepsPropsOutOfTheWay)
     prop.pos = d * -3.0f;
     draw(Screen::StoryScene, 0);
     EXPECT_GT(game.renderer.capture.draws.size(), inTheWay);
+}
+
+// How far the title's camera and its cast turn in one frame of dt that
+// starts at `start` seconds of play, radians. The cast member is followed by
+// its shadow: the nearest one to where it stood, as they stand 0.25 apart.
+struct TitleTurns
+{
+    float camera;
+    float cast;
+};
+
+TitleTurns titleTurnsOver(ZentTimewheel& game, double start, float dt)
+{
+    const auto turn = [](float from, float to)
+    { return std::remainder(to - from, 2.0f * std::numbers::pi_v<float>); };
+    const auto castAngles = [&game]
+    {
+        game.renderer.resetCapture();
+        game.drawMenuBackdrop({1280, 720}, 0);
+        game.renderer.endFrame();
+        std::vector<float> angles;
+        for (const CapturedDraw& d : game.renderer.capture.draws)
+            if (d.mesh == &game.meshes.disc && d.colour == shadowOf35)
+                angles.push_back(std::atan2(d.model[14], d.model[12]));
+        return angles;
+    };
+    game.screen = Screen::Title;
+    game.time = start;
+    game.update(0.0f);
+    const std::vector<float> before = castAngles();
+    const float cameraBefore = std::atan2(game.cameraEye.x, game.cameraEye.z);
+    game.update(dt);
+    const std::vector<float> after = castAngles();
+    EXPECT_EQ(before.size(), static_cast<std::size_t>(heroCount()));
+    EXPECT_EQ(after.size(), before.size());
+    float cast = 1.0f;
+    for (float angle : after)
+        if (!before.empty() && std::fabs(turn(before.front(), angle)) < std::fabs(cast))
+            cast = turn(before.front(), angle);
+    return {turn(cameraBefore, std::atan2(game.cameraEye.x, game.cameraEye.z)), cast};
+}
+
+// The title keeps its pace however long the game runs: after a week of play
+// a frame turns the camera and the cast as far as the first frame did.
+TEST_F(DioramaTest, TitleTurnsAsFarInAFrameAfterAWeekAsInTheFirst)
+{
+    constexpr double week = 7.0 * 24.0 * 3600.0;
+    for (const float dt : {1.0f / 60.0f, 1.0f / 120.0f, 1.0f / 144.0f})
+    {
+        const TitleTurns first = titleTurnsOver(game, 0.0, dt);
+        EXPECT_NEAR(std::fabs(first.camera), 0.15f * dt, 1e-5f) << dt;
+        EXPECT_NEAR(std::fabs(first.cast), 0.25f * dt, 1e-5f) << dt;
+        const TitleTurns later = titleTurnsOver(game, week, dt);
+        EXPECT_NEAR(later.camera, first.camera, 1e-5f) << dt;
+        EXPECT_NEAR(later.cast, first.cast, 1e-5f) << dt;
+    }
 }
 
 } // namespace

@@ -527,11 +527,28 @@ TEST_F(GameTest, AnimationClockStepAfterAWeekEqualsTheFirst)
     {
         game.screen = c.screen;
         game.time = 0.0;
+        game.screenTime = 0.0;
         game.update(c.dt);
         const double first = game.time;
+        const double firstOnScreen = game.screenTime;
         game.time = week;
+        game.screenTime = week;
         game.update(c.dt);
         EXPECT_EQ(game.time - week, first) << static_cast<int>(c.screen) << " at " << c.dt;
+        EXPECT_EQ(game.screenTime - week, firstOnScreen) << static_cast<int>(c.screen) << " at " << c.dt;
         EXPECT_EQ(game.modelDrawer.time, game.time);
     }
+}
+
+// After a week on the title its backdrop still steps to the next era every
+// seven seconds (a week is a whole number of ten-era rounds).
+TEST_F(GameTest, TitleEraStillChangesEverySevenSecondsAfterAWeek)
+{
+    game.screen = Screen::Title;
+    game.screenTime = 7.0 * 24.0 * 3600.0;
+    EXPECT_EQ(game.frameEra(), 0);
+    for (int frame = 0; frame < 900; ++frame)  // 7.5 s at 120 frames a second
+        game.update(1.0f / 120.0f);
+    EXPECT_EQ(game.screen, Screen::Title);
+    EXPECT_EQ(game.frameEra(), 1);
 }

@@ -22,7 +22,7 @@ void ZentTimewheel::drawCredits()
     // The list rises 40 units a second from the bottom edge.
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        const float y = viewHeight - 40.0f * screenTime + 34.0f * static_cast<float>(i);
+        const float y = static_cast<float>(viewHeight - 40.0 * screenTime) + 34.0f * static_cast<float>(i);
         if (i == 0)
             drawText(lines[i], {480.0f, y}, 40, sf::Color(255, 250, 210), alignCentre, 2.0f, textShadow);
         else

@@ -2,6 +2,7 @@
 // with their key boxes, the two buttons and the status line. The menu's table,
 // keys and clicks are in core/controls.cpp.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ void ZentTimewheel::drawControlsRow(int bindingRow, float top, bool tall)
         sf::Color labelColour = key < 0 ? sf::Color(120, 120, 150) : white;
         if (selected && controls.capturing)
         {
-            const float pulse = 0.5f + 0.5f * std::sin(8.0f * time);
+            const float pulse = 0.5f + 0.5f * clockSin(8.0f * time);
             fill = sf::Color(120, 90, 20, static_cast<std::uint8_t>(180.0f + 60.0f * pulse));
             label = "Press a key...";
             labelColour = white;

@@ -34,7 +34,7 @@ HudText hudText(HudPiece piece, std::string text, float x, float y, unsigned siz
 }
 
 // The relic message: a large first line, then the perk lines.
-void addRelicMessage(std::vector<HudText>& lines, const std::string& message, double time)
+void addRelicMessage(std::vector<HudText>& lines, const std::string& message, float time)
 {
     float y = 176.0f;
     std::size_t start = 0;

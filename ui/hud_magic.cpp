@@ -46,7 +46,7 @@ sf::VertexArray buildKaleidofold(float fade, double time)
     for (int k = 0; k < 12; ++k)
     {
         // Alternate rays turn the opposite way.
-        const float turn = k % 2 == 1 ? 1.5f * time : -1.5f * time;
+        const float turn = clockAngle(k % 2 == 1 ? 1.5f * time : -1.5f * time);
         const float start = static_cast<float>(k) * pi / 6.0f + turn;
         const sf::Color edge = k % 2 == 0 ? sf::Color(160, 210, 255, alpha(60.0f)) : sf::Color(70, 150, 255, alpha(110.0f));
         rays.append(sf::Vertex(centre, sf::Color(255, 255, 255, alpha(120.0f))));

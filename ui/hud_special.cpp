@@ -4,6 +4,7 @@
 #include "ui/hud_special.hpp"
 
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "play/controller.hpp"
 #include "render/shard_stage_draw.hpp"
 #include "ui/hud.hpp"
@@ -78,7 +79,7 @@ void ZentTimewheel::drawSpecialStageHud()
     if (run.messageTime > 0.0f)
     {
         if (run.won)
-            drawBannerText(run.message, {480.0f, 170.0f}, 32, stageRainbow(4.0f * time), 3.0f, shadow);
+            drawBannerText(run.message, {480.0f, 170.0f}, 32, stageRainbow(clockAngle(4.0f * time)), 3.0f, shadow);
         else
             drawBannerText(run.message, {480.0f, 170.0f}, 26, run.leaving ? sf::Color(255, 140, 140) : sf::Color::White,
                            3.0f, shadow);
@@ -94,7 +95,7 @@ void ZentTimewheel::drawSpecialProgress()
     const SpecialStageRun& run = specialStage;
     const float length = run.trackLength > 0.0f ? run.trackLength : specialTrackLength;
     drawRect({200.0f, 510.0f}, {560.0f, 8.0f}, sf::Color(255, 255, 255, 50), sf::Color::Transparent, 0.0f);
-    drawRect({200.0f, 510.0f}, {560.0f * std::clamp(run.distance / length, 0.0f, 1.0f), 8.0f}, stageRainbow(2.0f * time),
+    drawRect({200.0f, 510.0f}, {560.0f * std::clamp(run.distance / length, 0.0f, 1.0f), 8.0f}, stageRainbow(clockAngle(2.0f * time)),
              sf::Color::Transparent, 0.0f);
     for (int n = 0; n < specialGateCount; ++n)
     {

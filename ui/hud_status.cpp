@@ -2,6 +2,7 @@
 // respawn black-out) and the whole hub overlay. Both only read game state;
 // the timers they show are counted down by chapter play and the hub.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "play/controller.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
@@ -184,7 +185,7 @@ void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, 
     const float room = magicLayout(player, game.splitScreen).x0 - hudGap - (layout.ox + 28.0f);
     if (state.superForm)
     {
-        game.drawTextIn(room, "MULTIVERSAL FORM", {layout.ox + 28.0f, 448.0f}, 18, shimmerColour(6.0f * game.time),
+        game.drawTextIn(room, "MULTIVERSAL FORM", {layout.ox + 28.0f, 448.0f}, 18, shimmerColour(clockAngle(6.0f * game.time)),
                         alignLeft, 2.0f, outline);
         return;
     }
@@ -316,7 +317,7 @@ void drawHeadWind(ZentTimewheel& game)
     game.drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(225, 238, 255, alpha(170.0f * h * h)));
     for (int j = 0; j < 10; ++j)
     {
-        const float y = std::fmod((0.1f * static_cast<float>(j) + 0.5f) * 900.0f * game.time + 57.0f * static_cast<float>(j),
+        const float y = clockPhase((0.1f * static_cast<float>(j) + 0.5f) * 900.0f * game.time + 57.0f * static_cast<float>(j),
                                   viewHeight);
         game.drawRect({0.0f, y}, {viewWidth, 1.5f}, sf::Color(255, 255, 255, alpha(60.0f * h)), clear, 0.0f);
     }

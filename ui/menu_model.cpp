@@ -154,7 +154,7 @@ MenuStep navigateMenu(const std::vector<Button>& buttons, int columns, int curso
 int ZentTimewheel::menuPick()
 {
     buildMenu();
-    const MenuStep step = navigateMenu(buttons, menuColumns, selectedButton, input, screenTime);
+    const MenuStep step = navigateMenu(buttons, menuColumns, selectedButton, input, static_cast<float>(screenTime));
     selectedButton = step.cursor;
     for (const MenuSound& sound : step.sounds)
         playSound(sound.sound, sound.pitch);

@@ -1,6 +1,7 @@
 // The Title overlay: the game's name, taglines, main menu, debug mark, the
 // debug code box and its result toast. The box's keys belong to core/.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ const sf::Color textShadow(0, 0, 0, 200);
 
 void ZentTimewheel::drawTitleScreen()
 {
-    const float bob = std::round(60.0f + 4.0f * std::sin(1.5f * time));
+    const float bob = std::round(60.0f + 4.0f * clockSin(1.5f * time));
     drawText("ZentTimewheel", {480.0f, bob}, 72, sf::Color::White, alignCentre, 5.0f, sf::Color(40, 20, 90));
     drawText("20 cases  -  10 eras  -  25 heroes, variants included  -  one choice", {480.0f, 150.0f}, 18,
              sf::Color(230, 230, 255), alignCentre, 2.0f, textShadow);

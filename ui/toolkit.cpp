@@ -211,23 +211,27 @@ void addSegment(sf::VertexArray& lines, sf::Vector2f a, sf::Vector2f b, sf::Colo
 
 } // namespace
 
-sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
+sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, double rotation)
 {
     const sf::Color dim = scaleAlpha(0.6f, colour);
     sf::VertexArray lines(sf::PrimitiveType::Lines);
+    // Each part's turn in one turn, taken while the rotation is still a double.
+    const float outerTurn = clockAngle(rotation);
+    const float tickTurn = clockAngle(-0.6 * rotation);
+    const float spokeTurn = clockAngle(1.4 * rotation);
 
     // An outer ring that turns and two fixed inner rings.
     for (int i = 0; i < 48; ++i)
     {
         const float a0 = static_cast<float>(i) * 2.0f * pi / 48.0f;
         const float a1 = static_cast<float>(i + 1) * 2.0f * pi / 48.0f;
-        addSegment(lines, polar(centre, radius, a0 + rotation), polar(centre, radius, a1 + rotation), colour);
+        addSegment(lines, polar(centre, radius, a0 + outerTurn), polar(centre, radius, a1 + outerTurn), colour);
         addSegment(lines, polar(centre, 0.86f * radius, a0), polar(centre, 0.86f * radius, a1), dim);
         addSegment(lines, polar(centre, 0.42f * radius, a0), polar(centre, 0.42f * radius, a1), dim);
     }
 
     // Two squares turning against each other make an eight-pointed star.
-    const float bases[2] = {0.8f * rotation, pi / 4.0f - 0.8f * rotation};
+    const float bases[2] = {clockAngle(0.8 * rotation), pi / 4.0f + clockAngle(-0.8 * rotation)};
     for (float base : bases)
     {
         for (int k = 0; k < 4; ++k)
@@ -241,7 +245,7 @@ sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color col
     // Ticks, every third one long.
     for (int k = 0; k < 24; ++k)
     {
-        const float angle = static_cast<float>(k) * 2.0f * pi / 24.0f - 0.6f * rotation;
+        const float angle = static_cast<float>(k) * 2.0f * pi / 24.0f + tickTurn;
         const float inner = k % 3 == 0 ? 0.62f : 0.88f;
         addSegment(lines, polar(centre, inner * radius, angle), polar(centre, 0.98f * radius, angle), dim);
     }
@@ -249,7 +253,7 @@ sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color col
     // Six spokes in the middle.
     for (int k = 0; k < 6; ++k)
     {
-        const float angle = static_cast<float>(k) * pi / 3.0f + 1.4f * rotation;
+        const float angle = static_cast<float>(k) * pi / 3.0f + spokeTurn;
         addSegment(lines, polar(centre, 0.1f * radius, angle), polar(centre, 0.42f * radius, angle), colour);
     }
     return lines;
@@ -500,7 +504,7 @@ void ZentTimewheel::drawCircle(sf::Vector2f centre, float radius, sf::Color fill
     target->draw(dot);
 }
 
-void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation)
+void ZentTimewheel::drawMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, double rotation)
 {
     centre += hudFlow.offset;
     const sf::FloatRect area = compat::makeRect(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);

@@ -65,7 +65,7 @@ ButtonStyle buttonStyle(bool enabled, bool selected);
 unsigned buttonLabelSize(const Button& button);
 
 // The 182 line segments of a magic glyph, as a line list.
-sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, float rotation);
+sf::VertexArray buildMagicGlyph(sf::Vector2f centre, float radius, sf::Color colour, double rotation);
 
 // Appends one centred button per row: y = top + i * (height + gap).
 void layoutMenu(std::vector<Button>& buttons, const std::vector<MenuRow>& rows, float top, float width,

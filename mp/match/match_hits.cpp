@@ -2,6 +2,7 @@
 // others, hits reported against it, falls and the race goal, the respawning
 // hearts and shields, the respawn point and the pose sent 20 times a second.
 #include "core/game.hpp"
+#include "core/maths.hpp"
 #include "mp/match/bots.hpp"
 #include "mp/match/match_hits.hpp"
 #include "play/controller.hpp"
@@ -279,7 +280,7 @@ void ZentTimewheel::takeSpinOut(Vec3 push, const std::string& name)
     chapterPlay.sparks -= dropped;
     for (int i = 0; i < dropped; ++i)
     {
-        const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(std::max(dropped, 1)) + time;
+        const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(std::max(dropped, 1)) + clockAngle(time);
         level.sparks.push_back({me.position + Vec3{2.2f * std::cos(a), 1.0f, 2.2f * std::sin(a)}, false});
     }
     playSound(Sfx::FallingBuzz, 1.0f);
