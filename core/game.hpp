@@ -666,6 +666,7 @@ public:
 
     // scenario/autopilot.cpp: the chapter autopilot for player 1
     void autopilotInput();
+    void resetAutopilot();
     void reportFall();
     void recoverFromFall();
     void restartZoneOfTarget();

@@ -111,6 +111,20 @@ void ZentTimewheel::autopilotInput()
         steerToPlatform(level.route[static_cast<std::size_t>(scenario.routeTarget)]);
 }
 
+// A fresh chapter or match: the route from its start and nothing left over
+// from the last one, whose puzzle walk, fall or tick lines may have been cut
+// short by a stuck report.
+void ZentTimewheel::resetAutopilot()
+{
+    scenario.routeTarget = 1;
+    scenario.lastProgressTime = 0.0f;
+    scenario.fallLogged = false;
+    scenario.puzzleIndex = -1;
+    scenario.puzzleBranch = 0;
+    scenario.branchPos = 0;
+    scenario.tickLog.clear();
+}
+
 // The first frame of a fall: one line, and with ZENTTW_VERBOSE the tick lines
 // before it and where the character was.
 void ZentTimewheel::reportFall()

@@ -97,8 +97,7 @@ void ZentTimewheel::startBotChapter()
     hero = envInt("ZENTTW_HERO");
     enterChapter(scenario.chapterCursor, 0);
     scenarioNoHarm = true;
-    scenario.routeTarget = 1;
-    scenario.lastProgressTime = 0.0f;
+    resetAutopilot();
     setStep(scenario, 2);
 }
 
@@ -208,7 +207,7 @@ void ZentTimewheel::runScenarioDuo()
         player2Hero = 9;
         enterChapter(envInt("ZENTTW_FROM"), 0);
         scenarioNoHarm = true;
-        scenario.routeTarget = 1;
+        resetAutopilot();
         setStep(scenario, 1);
         break;
     case 1:

@@ -158,6 +158,36 @@ TEST_F(BotScenarioTest, AChapterPastFifteenMinutesIsStuckEvenInAFight)
     EXPECT_EQ(last.substr(last.size() - suffix.size()), suffix);
 }
 
+// A chapter reported stuck halfway along a shard walk and in a fall: the next
+// one starts its route afresh, with no walk, fall or tick lines of the last.
+TEST_F(BotScenarioTest, TheNextChapterStartsWithNothingLeftOfAStuckOne)
+{
+    ScopedEnv list("ZENTTW_LIST", "2,3");
+    frame();
+    frame();
+    game.screen = Screen::Pause;
+    game.scenario.routeTarget = 33;
+    game.scenario.puzzleIndex = 0;
+    game.scenario.puzzleBranch = 1;
+    game.scenario.branchPos = 2;
+    game.scenario.fallLogged = true;
+    game.scenario.tickLog = {"1.0: pos 0,0,0"};
+    game.scenario.stepTime = 900.0f;
+    testing::internal::CaptureStderr();
+    frame();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(game.scenario.step, 1);
+    frame();  // chapter 4 is entered
+    ASSERT_EQ(game.level.chapter, 3);
+    EXPECT_EQ(game.scenario.routeTarget, 1);
+    EXPECT_EQ(game.scenario.puzzleIndex, -1);
+    EXPECT_EQ(game.scenario.puzzleBranch, 0);
+    EXPECT_EQ(game.scenario.branchPos, 0);
+    EXPECT_FALSE(game.scenario.fallLogged);
+    EXPECT_TRUE(game.scenario.tickLog.empty());
+    EXPECT_FLOAT_EQ(game.scenario.lastProgressTime, 0.0f);
+}
+
 // A list that plays a chapter again keeps each pass's shots: the first pass
 // has the plain names, later ones carry their pass number.
 TEST(BotShots, ARepeatedChapterKeepsEachPassApart)

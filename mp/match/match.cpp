@@ -141,9 +141,7 @@ void ZentTimewheel::startMatchPlay(const mp::Event& event)
     matchPlay.matchMode = event.mode;
     matchPlay.matchRound = event.round;
     matchPlay.inMatch = true;
-    scenario.routeTarget = 1;
-    scenario.lastProgressTime = 0.0f;
-    scenario.fallLogged = false;
+    resetAutopilot();
 
     hero = matchHero();
     localPlayers[0].hero = hero;
