@@ -68,6 +68,33 @@ float flatDistance(Vec3 a, Vec3 b)
     return std::sqrt(dx * dx + dz * dz);
 }
 
+Vec3 padFreeDirection(const std::vector<BouncePad>& pads, Vec3 from, Vec3 to)
+{
+    constexpr float clearance = 1.9f;  // a pad throws within 1.3 of its middle
+    const Vec3 ahead = flatDirection(from, to);
+    const Vec3 across{ahead.z, 0.0f, -ahead.x};
+    const float distance = flatDistance(from, to);
+    const BouncePad* nearest = nullptr;
+    float nearestAlong = std::numeric_limits<float>::max();
+    float side = 0.0f;
+    for (const BouncePad& pad : pads)
+    {
+        const Vec3 offset{pad.pos.x - from.x, 0.0f, pad.pos.z - from.z};
+        const float along = dot(offset, ahead);
+        const float lateral = dot(offset, across);
+        if (std::fabs(pad.pos.y - from.y) > 1.5f || along <= 0.0f || along > distance ||
+            std::fabs(lateral) >= clearance || along >= nearestAlong)
+            continue;
+        nearest = &pad;
+        nearestAlong = along;
+        side = lateral;
+    }
+    if (nearest == nullptr)
+        return ahead;
+    const Vec3 beside = nearest->pos - across * (side < 0.0f ? -clearance : clearance);
+    return flatDirection(from, beside);
+}
+
 void pushTickLine(std::vector<std::string>& lines, std::string line)
 {
     lines.push_back(std::move(line));
@@ -242,7 +269,9 @@ bool ZentTimewheel::steerAmbush()
         const CharacterState& p = activeCharacter->state;
         const Enemy& enemy = level.enemies[static_cast<std::size_t>(nearest)];
         const float distance = flatDistance(p.position, enemy.pos);
-        steerWorld(flatDirection(p.position, enemy.pos));
+        // The ring holds the hero on the platform: a bounce pad's throw would
+        // only send it back across, away from the enemy, again and again.
+        steerWorld(padFreeDirection(level.bouncePads, p.position, enemy.pos));
         if (enemy.kind == shieldKind || enemy.kind == bomberKind)
         {
             if (distance < 2.6f && p.grounded)

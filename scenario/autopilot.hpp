@@ -32,6 +32,13 @@ Vec3 flatDirection(Vec3 from, Vec3 to);
 // The horizontal distance between two points.
 float flatDistance(Vec3 a, Vec3 b);
 
+// The horizontal unit direction of a walk on the ground from one point toward
+// another that passes the bounce pads on the way (within 1.5 in height, ahead
+// and not beyond the point) at 1.9 from their middle, clear of their 1.3
+// throw: toward the side of the nearest such pad away from it. Straight for
+// the point when no pad is in the way.
+Vec3 padFreeDirection(const std::vector<BouncePad>& pads, Vec3 from, Vec3 to);
+
 // Where a flight comes down: the distance it can still cover along a
 // horizontal unit direction (running toward runSpeed at the air's pull) by
 // the time it sinks to the height top on its way down, and that time; the

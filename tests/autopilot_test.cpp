@@ -3,6 +3,7 @@
 // ambush fights and the tick lines of its fall dumps.
 #include "core/game.hpp"
 #include "scenario/autopilot.hpp"
+#include "play/enemies.hpp"
 #include "play/shard_stage.hpp"
 #include "test_support.hpp"
 
@@ -380,6 +381,51 @@ TEST_F(AutopilotTest, ABumpShowsInOneTickLineOnly)
     EXPECT_EQ(game.sideContactPlatform, -1);
 }
 
+// A walk that follows the direction step by step from (0, 0, -6) toward
+// (0, 0, 6): it arrives, and keeps clear of a pad's throw (1.3) when the pad
+// is in its way; a pad off the way, beyond the goal, behind or on another
+// level leaves the walk straight.
+TEST(PadFreeDirection, WalksRoundThePadsInTheWayAndStraightPastOthers)
+{
+    struct PadCase
+    {
+        const char* what;
+        std::vector<Vec3> pads;
+        bool straight;
+    };
+    const PadCase cases[] = {
+        {"none", {}, true},
+        {"dead ahead", {{0.0f, 0.0f, 0.0f}}, false},
+        {"a little right", {{0.7f, 0.0f, 0.0f}}, false},
+        {"a little left", {{-0.7f, 0.0f, -2.0f}}, false},
+        {"two in a row", {{0.0f, 0.0f, -2.0f}, {0.3f, 0.0f, 2.5f}}, false},
+        {"off the way", {{2.0f, 0.0f, 0.0f}}, true},
+        {"beyond the goal", {{0.0f, 0.0f, 7.5f}}, true},
+        {"behind", {{0.0f, 0.0f, -8.0f}}, true},
+        {"on a lower level", {{0.0f, -2.0f, 0.0f}}, true},
+    };
+    const Vec3 goal{0.0f, 0.0f, 6.0f};
+    for (const PadCase& c : cases)
+    {
+        std::vector<BouncePad> pads;
+        for (const Vec3& at : c.pads)
+            pads.push_back(BouncePad{at, at + Vec3{0.0f, 0.0f, 10.0f}, 0.0f});
+        Vec3 at{0.0f, 0.0f, -6.0f};
+        const Vec3 first = padFreeDirection(pads, at, goal);
+        EXPECT_EQ(first.x == 0.0f && first.z == 1.0f, c.straight) << c.what;
+        float closest = 100.0f;
+        int steps = 0;
+        for (; steps < 1000 && flatDistance(at, goal) > 0.1f; ++steps)
+        {
+            at += padFreeDirection(pads, at, goal) * 0.05f;
+            for (const BouncePad& pad : pads)
+                closest = std::fabs(pad.pos.y) < 1.0f ? std::min(closest, flatDistance(at, pad.pos)) : closest;
+        }
+        EXPECT_LT(steps, 1000) << c.what << ": arrives";
+        EXPECT_GT(closest, 1.5f) << c.what;
+    }
+}
+
 TEST(CrateGridStep, GoesAroundAnObstacleWithoutCuttingItsCorner)
 {
     int first = 0;
@@ -474,6 +520,51 @@ TEST_F(AutopilotPlay, TurnsBackFromASunkPlatformAndCrossesOnceItIsUp)
     play(240, level.route[1]);
     EXPECT_EQ(body.platform, level.route[1]);
     EXPECT_EQ(game.chapterPlay.falls, 0);
+}
+
+// An ambush on a big platform with a bounce pad between the hero and the
+// last enemy, a turret that stands its ground: the autopilot goes round the
+// pad and beats the ambush. Over the pad, the pad would throw the hero back
+// toward the platform behind it and the ring would hold it there, again and
+// again.
+TEST_F(AutopilotPlay, InAnAmbushItWalksRoundABouncePadToTheEnemy)
+{
+    game.screen = Screen::Play;
+    game.scenarioNoHarm = true;
+    level.killHeight = -30.0f;
+    const int ring = level.addPlatform({0.0f, 0.0f, 0.0f}, 8.0f, 8.0f, 0.0f, false, KindStatic);
+    const int next = level.addPlatform({0.0f, 0.0f, -20.0f}, 3.0f, 3.0f, 0.0f, false, KindStatic);
+    level.route = {ring, next};
+    game.scenario.routeTarget = 1;
+    for (const float across : {0.0f, 0.6f, -0.6f})
+    {
+        SCOPED_TRACE(across);
+        level.enemies.clear();
+        level.ambushes.clear();
+        level.bouncePads = {BouncePad{{across, 0.0f, 0.0f}, {0.0f, 0.3f, -20.0f}, 0.0f}};
+        Ambush ambush;
+        ambush.platform = ring;
+        ambush.active = true;
+        ambush.wave = 1;
+        ambush.waves = 1;
+        level.ambushes.push_back(ambush);
+        Enemy turret;
+        turret.kind = EnemyTurret;
+        turret.pos = turret.home = {0.0f, 0.0f, 6.0f};
+        turret.platform = ring;
+        turret.group = 1000;
+        level.enemies.push_back(turret);
+        game.placeCharacter(body, {0.0f, 0.05f, -6.0f});
+        int throws = 0;
+        for (int frame = 0; frame < 60 * 10 && !level.ambushes[0].beaten; ++frame)
+        {
+            const float cooldown = body.relaunchCooldown;
+            play(1, allFrames);
+            throws += body.relaunchCooldown > cooldown ? 1 : 0;
+        }
+        EXPECT_TRUE(level.ambushes[0].beaten);
+        EXPECT_EQ(throws, 0);
+    }
 }
 
 // "special": small stretches of track played through the stage's own update
