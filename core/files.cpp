@@ -104,13 +104,14 @@ int openTemporary(int folder, const std::string& path, std::string& temporary, m
 // new file takes the old one's permission bits (not its set-id bits). Only a
 // regular file of our own user standing under the name itself counts: a link
 // is not followed, and another user's file (planted where others may add
-// files) gives nothing, or its owner could choose who may rewrite ours. A new
-// file keeps the mode it was made with.
+// files) gives nothing, or its owner could choose who may rewrite ours; nor
+// does a file with other names, which may be another user's name for a file
+// of ours they can write. A new file keeps the mode it was made with.
 bool keepPermissions(int folder, const std::string& path, int descriptor)
 {
     struct stat old{};
     if (::fstatat(folder, path.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode) ||
-        old.st_uid != ::geteuid())
+        old.st_uid != ::geteuid() || old.st_nlink != 1)
         return true;
     return ::fchmod(descriptor, old.st_mode & 0777) == 0;
 }
@@ -156,6 +157,24 @@ bool isOldOwnRegularFile(int folder, const std::string& name)
 bool isOwnRegularFile(const struct stat& info)
 {
     return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// Whether a file with other names in `folder` may be read: only where no one
+// else can have given it one, in a folder of ours that others cannot write.
+// Elsewhere a second name may be another user's for some file of ours, whose
+// text the read would hand out; in the player's own save folder it is the
+// player's (a backup made with hard links), and the file is theirs to read.
+bool otherNamesAreOurs(int folder)
+{
+    struct stat info{};
+    const bool held = folder == AT_FDCWD ? ::stat(".", &info) == 0 : ::fstat(folder, &info) == 0;
+    return held && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether the file at `info` in `folder` is one a read may take.
+bool readableOwnFile(int folder, const struct stat& info)
+{
+    return isOwnRegularFile(info) && (info.st_nlink == 1 || otherNamesAreOurs(folder));
 }
 
 } // namespace
@@ -425,7 +444,7 @@ std::string ownFileProblem(int folder, const std::string& name, OwnFileUse use)
         return "it is not a plain file";
     if (info.st_uid != ::geteuid())
         return "it belongs to another user";
-    if (use == OwnFileUse::Read && info.st_nlink != 1)
+    if (use == OwnFileUse::Read && info.st_nlink != 1 && !otherNamesAreOurs(folder))
         return "it has other names (hard links)";
     return std::string();
 }
@@ -440,14 +459,13 @@ bool readOwnFileWholeIn(int folder, const std::string& name, std::string& conten
     // As readFileWholeIn, but a link is never followed and the file must be
     // ours both when looked at and once open.
     struct stat info{};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnRegularFile(info) ||
-        info.st_nlink != 1)
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !readableOwnFile(folder, info))
         return false;
     const int descriptor = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     std::string text;
-    const bool read = ::fstat(descriptor, &info) == 0 && isOwnRegularFile(info) && info.st_nlink == 1 &&
+    const bool read = ::fstat(descriptor, &info) == 0 && readableOwnFile(folder, info) &&
                       static_cast<std::size_t>(info.st_size) <= maxReadBytes && readAll(descriptor, text);
     ::close(descriptor);
     if (read)

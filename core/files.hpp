@@ -58,9 +58,10 @@ bool readFileWholeIn(int folder, const std::string& name, std::string& contents)
 // link nor replaces or reads what someone else put there.
 // Why the name cannot hold a file of ours: empty when it is free or holds a
 // regular file of this process's user; else what stands there. A file to be
-// read must have no other name too: one could be a name another user gave to
-// a file of ours elsewhere (where the system lets them), which the read would
-// hand out. A write replaces the name alone, so other names do not matter.
+// read must have no other name too, unless it stands in a folder of ours that
+// others cannot write: one could be a name another user gave to a file of
+// ours elsewhere (where the system lets them), which the read would hand out.
+// A write replaces the name alone, so other names do not matter.
 enum class OwnFileUse
 {
     Write,
@@ -70,7 +71,8 @@ std::string ownFileProblem(int folder, const std::string& name, OwnFileUse use =
 // writeFileWholeIn when ownFileProblem finds nothing; false otherwise.
 bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents);
 // readFileWholeIn for a regular file of this process's user with no other
-// name only, never through a link; false for a missing file too.
+// name (but in a folder of ours others cannot write) only, never through a
+// link; false for a missing file too.
 bool readOwnFileWholeIn(int folder, const std::string& name, std::string& contents);
 
 // Writes all bytes to an open descriptor, going on after short writes and

@@ -104,7 +104,9 @@ LinkRule PathWalk::step(const std::string& name)
     FolderHandle next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!next.isOpen() && errno == ENOENT && make)
     {
-        if (::mkdirat(at.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+        // Never writable by others, whatever the umask: a folder made open
+        // to all would be refused by the next run's walk.
+        if (::mkdirat(at.get(), name.c_str(), 0755) != 0 && errno != EEXIST)
             return LinkRule::CannotMake;
         next = FolderHandle(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }

@@ -100,9 +100,9 @@ bool writeOwnFile(int folder, const std::string& file, const std::string& path, 
 }
 
 // What a merge starts from: nothing for a missing file, else the whole text
-// of a plain file of the player's own with no other name. Anything else is
-// neither merged nor replaced: the write fails and waits, as on a full disk,
-// and the player's file stays as it was.
+// of a plain file of the player's own, as readOwnFileWholeIn takes it.
+// Anything else is neither merged nor replaced: the write fails and waits, as
+// on a full disk, and the player's file stays as it was.
 bool readForMerge(int folder, const std::string& file, const std::string& path, std::string& onDisk)
 {
     const std::string problem = ownFileProblem(folder, file, OwnFileUse::Read);

@@ -94,8 +94,8 @@ std::string saveDir();
 // names another folder (deleted, moved, or another base), then walked again.
 std::shared_ptr<const FolderHandle> saveFolder();
 
-// Reads a file of the save folder: only a plain file of the player's own with
-// no other name, never through a link. Anything else under the name reads as
+// Reads a file of the save folder: only a plain file of the player's own (with
+// no other name unless the folder is closed to others), never through a link. Anything else under the name reads as
 // missing and is said once on the error output.
 bool readSaveFile(std::string_view name, std::string& text);
 // The same for `name` in an open folder; `path` names it when it is refused.

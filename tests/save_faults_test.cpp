@@ -313,6 +313,17 @@ TEST(Files, ARewriteTakesNoModeThroughALinkNorFromAnotherUsersFile)
     EXPECT_EQ(info.st_mode & 07777, 0644u & ~umask);
     EXPECT_EQ(fileText(elsewhere), "theirs");
 
+    // A second name of a file of ours others may write (one another user may
+    // have given it where the system lets them): the rewrite replaces the name
+    // alone and takes none of that mode.
+    const std::string second = folder.path + "/second.txt";
+    ASSERT_EQ(::link(elsewhere.c_str(), second.c_str()), 0);
+    ASSERT_TRUE(writeFileWhole(second, "ours"));
+    ASSERT_EQ(::lstat(second.c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(info.st_mode & 07777, 0644u & ~umask);
+    EXPECT_EQ(fileText(elsewhere), "theirs");
+
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user (the CI runs as root)";
     const std::string planted = folder.path + "/planted.txt";

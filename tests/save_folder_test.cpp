@@ -142,41 +142,29 @@ Planted lookAt(const fs::path& path)
     return {fs::symlink_status(path).type(), info.st_uid, textOf(path)};
 }
 
-// Whether a kind of name is replaced by a save that does not merge: a second
-// name of a file is, the name alone going (the file keeps its other name).
-bool landsOver(bool secondName, const std::string& file)
-{
-    return secondName && file != "mastery.txt";
-}
-
 } // namespace
 
-// Under each name the game reads and writes in its save folder stands a link,
-// a second name of a file elsewhere or another user's file, holding a text the
-// game would take. Nothing is read: every value keeps its default. A save of
-// those files (in play, a merge, and the last try at exit) leaves a link or
-// another user's file as it was and waits, told like any failed save; a
-// second name is replaced by a plain save, never merged with. Each name is
-// said once on the error output.
+// Under each name the game reads and writes in its save folder stands a link
+// or another user's file, holding a text the game would take. Nothing is
+// read: every value keeps its default. A save of those files (in play, a
+// merge, and the last try at exit) leaves them as they were and waits, told
+// like any failed save. Each name is said once on the error output.
 TEST(SaveFolder, FilesNotThePlayersOwnAreNeitherReadNorReplaced)
 {
     const struct Kind
     {
         const char* what;
         bool needsRoot;
-        bool secondName;
         std::function<void(const fs::path& name, const fs::path& elsewhere)> plant;
     } kinds[] = {
-        {"a link to a file of ours", false, false,
+        {"a link to a file of ours", false,
          [](const fs::path& name, const fs::path& elsewhere) { fs::create_symlink(elsewhere, name); }},
-        {"a second name of a file of ours", false, true,
-         [](const fs::path& name, const fs::path& elsewhere) { fs::create_hard_link(elsewhere, name); }},
-        {"another user's link", true, false,
+        {"another user's link", true,
          [](const fs::path& name, const fs::path& elsewhere) {
              fs::create_symlink(elsewhere, name);
              giveToStranger(name);
          }},
-        {"another user's file", true, false,
+        {"another user's file", true,
          [](const fs::path& name, const fs::path& elsewhere) {
              fs::copy_file(elsewhere, name);
              giveToStranger(name);
@@ -213,9 +201,8 @@ TEST(SaveFolder, FilesNotThePlayersOwnAreNeitherReadNorReplaced)
             for (const auto& [name, save] : saveWays())
             {
                 save(game);
-                const bool lands = landsOver(kind.secondName, name);
-                EXPECT_NE(saveIsWaiting(savePath(name)), lands) << kind.what << ": " << name;
-                waiting += lands ? 0 : 1;
+                EXPECT_TRUE(saveIsWaiting(savePath(name))) << kind.what << ": " << name;
+                ++waiting;
             }
             game.update(1.0f / 60.0f);
             EXPECT_GT(game.saveNoticeTime, 0.0f) << kind.what;
@@ -231,12 +218,6 @@ TEST(SaveFolder, FilesNotThePlayersOwnAreNeitherReadNorReplaced)
             const Planted after = lookAt(name);
             EXPECT_EQ(textOf(aside / readFiles()[i].name), readFiles()[i].planted) << kind.what << ": " << name;
             EXPECT_EQ(timesIn(told, name.string() + " "), 1u) << kind.what << ": " << told;
-            if (landsOver(kind.secondName, readFiles()[i].name) && readFiles()[i].name != std::string("relays.txt"))
-            {
-                EXPECT_EQ(after.type, fs::file_type::regular) << kind.what << ": " << name;
-                EXPECT_NE(after.text, readFiles()[i].planted) << kind.what << ": " << name;
-                continue;
-            }
             EXPECT_EQ(after.type, before[i].type) << kind.what << ": " << name;
             EXPECT_EQ(after.owner, before[i].owner) << kind.what << ": " << name;
             EXPECT_EQ(after.text, readFiles()[i].planted) << kind.what << ": " << name;
@@ -244,6 +225,39 @@ TEST(SaveFolder, FilesNotThePlayersOwnAreNeitherReadNorReplaced)
     }
     if (skipped)
         GTEST_SKIP() << "the rows of another user: " << strangerNeedsRoot;
+}
+
+// In the player's own save folder, which no one else can write, a second name
+// of a file is the player's own doing (a backup made with hard links): the
+// file is read as any other, every save lands (mastery merged), and a save
+// replaces that name alone, so the backup keeps its text.
+TEST(SaveFolder, FilesWithASecondNameOfThePlayersOwnAreReadAndSaved)
+{
+    TempAppData appData;
+    takeSaveFailures();
+    const fs::path folder = saveDir();
+    const fs::path backup = fs::path(appData.path) / "backup";
+    fs::create_directory(backup);
+    for (const ReadFile& file : readFiles())
+    {
+        std::ofstream(backup / file.name) << file.planted;
+        fs::create_hard_link(backup / file.name, folder / file.name);
+    }
+    testing::internal::CaptureStderr();
+    {
+        ZentTimewheel game{""};
+        for (const ReadFile& file : readFiles())
+            EXPECT_FALSE(file.keptDefault(game)) << file.name << " was not read";
+        for (const auto& [name, save] : saveWays())
+        {
+            save(game);
+            EXPECT_FALSE(saveIsWaiting(savePath(name))) << name;
+        }
+        EXPECT_TRUE(writeWaitingSaves().empty());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const ReadFile& file : readFiles())
+        EXPECT_EQ(textOf(backup / file.name), file.planted) << file.name;
 }
 
 namespace
@@ -454,4 +468,25 @@ TEST(SaveFolder, AFolderChangedDuringTheRunIsWalkedToAgain)
     }
     if (skipped)
         GTEST_SKIP() << "the row of another user: " << strangerNeedsRoot;
+}
+
+// Under a umask that takes nothing away, the folders the game makes (a
+// missing base folder too) are still closed to others' writes: the next
+// start's walk would refuse them.
+TEST(SaveFolder, FoldersTheGameMakesAreNeverOpenToOthers)
+{
+    TempAppData appData;
+    const fs::path base = fs::path(appData.path) / "made" / "base";
+    const ScopedEnv madeBase("APPDATA", base.string());
+    takeSaveFailures();
+    const mode_t umask = ::umask(0);
+    const fs::path folder = saveDir();
+    ::umask(umask);
+    ASSERT_EQ(folder.string().rfind(base.string(), 0), 0u) << folder;
+    for (fs::path made = folder; made != appData.path; made = made.parent_path())
+    {
+        struct stat info{};
+        ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0022, 0u) << made;
+    }
 }
