@@ -684,6 +684,7 @@ public:
     bool sunkInWater() const;
     // scenario/air_steering.cpp: the autopilot's flights
     bool steerAirborne(int platformIndex);
+    bool holdJumpInAir(const Platform& goal) const;
     bool hopAlongSpring(const Platform& goal);
     void waitNearest(const Platform& ground, const Platform& goal);
     bool walkTo(const Vec3& destination, float tolerance);

@@ -1,5 +1,6 @@
-// The chapter autopilot in the air: where a jump comes down, and hopping
-// along a spring pad to its far end before the bounce that crosses the gap.
+// The chapter autopilot in the air: where a jump comes down, when Jump stays
+// held, and hopping along a spring pad to its far end before the bounce that
+// crosses the gap.
 #include "core/game.hpp"
 #include "play/controller.hpp"
 #include "scenario/autopilot.hpp"
@@ -65,6 +66,27 @@ bool ZentTimewheel::steerAirborne(int platformIndex)
     if (flight.reach >= need)
         return false;
     return hopAlongSpring(goal);
+}
+
+// Whether Jump stays held in the air on the way to a platform. It does on the
+// way up, where letting go would cut the jump short. A pad's or launcher's
+// throw is aimed at where it lands, and a glide held through it would carry
+// the hero far past. Coming down, the glider glides only while a plain fall
+// would come down short of the platform: a glide it does not need keeps it
+// drifting in the air, past the platform, or there still when a blinking one
+// has faded.
+bool ZentTimewheel::holdJumpInAir(const Platform& goal) const
+{
+    const CharacterState& p = activeCharacter->state;
+    if (p.steerLock > 0.0f)
+        return false;
+    const Hero& row = heroRow(hero);
+    if (row.ability != AbilityGlide || p.velocity.y > 0.0f || p.position.y < goal.pos.y)
+        return true;
+    const Vec3 edge = goal.nearestPointXZ(p.position, -landingMargin);
+    const FlightForecast fall = forecastFlight(p.position, p.velocity, flatDirection(p.position, edge), goal.pos.y,
+                                               row.runSpeed, false);
+    return fall.reach < flatDistance(p.position, edge);
 }
 
 // Over the spring pad left last while its bounce falls short of the goal:

@@ -527,7 +527,7 @@ void ZentTimewheel::steerToPlatform(int targetIndex)
         if (reachable && !on)
             input.jumpPressed = true;
     }
-    input.jumpHeld = !p.grounded || input.jumpPressed;
+    input.jumpHeld = (!p.grounded && holdJumpInAir(goal)) || input.jumpPressed;
     const bool onIce =
         validIndex(standing, level.platforms.size()) && level.platforms[static_cast<std::size_t>(standing)].kind == KindIce;
     if (p.grounded && (standing < 0 || !onIce))

@@ -154,6 +154,10 @@ bool ZentTimewheel::solvePuzzle()
         solveBrawl(index, room);
         break;
     case PuzzleShards:
+        // A walk starts from the room's floor: begun in the air over its
+        // edge, it turned a glide away toward a stone before the landing.
+        if (!activeCharacter->state.grounded || activeCharacter->state.platform != puzzle.platform)
+            return false;
         for (std::size_t path = 0; path < puzzle.shardPaths.size(); ++path)
         {
             if (path < puzzle.shardTaken.size() && puzzle.shardTaken[path])

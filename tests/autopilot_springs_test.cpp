@@ -39,8 +39,8 @@ SpringCrossing crossSpring(ZentTimewheel& game, int routeIndex)
     for (int frame = 0; frame < 60 * 30 && !(body.grounded && body.platform == beyond); ++frame)
     {
         game.scenario.stepTime += 1.0f / 60.0f;
-        game.input = PlayerInput{};
         game.selectPlayerView(0);
+        game.input = PlayerInput{};  // as every frame of play clears it
         game.autopilotInput();
         game.updatePlay(1.0f / 60.0f);
     }

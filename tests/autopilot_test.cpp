@@ -244,6 +244,75 @@ TEST_F(AutopilotTest, OnIceANearTargetGivesNoInputAndInTheAirJumpStaysHeld)
     EXPECT_NEAR(game.input.moveY, std::min(5.0f / runSpeed, 1.0f), 1e-4f);
 }
 
+// Jump stays held in the air except where letting go helps: through a pad's
+// or launcher's aimed throw, and for the glider coming down where a plain
+// fall still reaches the platform (a glide would drift past it). The target
+// is a disc of radius 1 centred 5.5 ahead at height 0.
+TEST_F(AutopilotTest, JumpStaysHeldInTheAirUnlessAThrowOrAPlainFallLandsIt)
+{
+    const int target = addTargetBeyond(3.0f);
+    struct HoldCase
+    {
+        const char* what;
+        int hero;
+        Vec3 position;
+        float upward;
+        float steerLock;
+        bool held;
+    };
+    const HoldCase cases[] = {
+        {"glider, a plain fall reaches", 1, {0.0f, 1.0f, 4.5f}, -1.0f, 0.0f, false},
+        {"glider, a plain fall falls short", 1, {0.0f, 1.0f, 0.0f}, -1.0f, 0.0f, true},
+        {"glider on the way up", 1, {0.0f, 1.0f, 4.5f}, 5.0f, 0.0f, true},
+        {"glider below the top", 1, {0.0f, -0.5f, 4.5f}, -1.0f, 0.0f, true},
+        {"glider thrown", 1, {0.0f, 1.0f, 0.0f}, -1.0f, 0.5f, false},
+        {"runner, a plain fall reaches", 0, {0.0f, 1.0f, 4.5f}, -1.0f, 0.0f, true},
+        {"runner thrown", 0, {0.0f, 1.0f, 0.0f}, 3.0f, 0.5f, false},
+    };
+    for (const HoldCase& c : cases)
+    {
+        game.hero = c.hero;
+        body() = CharacterState{};
+        body().position = c.position;
+        body().velocity = {0.0f, c.upward, 8.0f};
+        body().steerLock = c.steerLock;
+        body().lastPlatform = ground;
+        steerTo(target);
+        EXPECT_EQ(game.input.jumpHeld, c.held) << c.what;
+        EXPECT_FALSE(game.input.jumpPressed) << c.what;
+    }
+}
+
+// A shard hunt's walk out to its stones starts from the room's floor only:
+// over the room's edge in the air it would turn the landing away toward the
+// first stone.
+TEST_F(AutopilotTest, AShardWalkStartsFromTheRoomFloorOnly)
+{
+    const int room = game.level.addPlatform({0.0f, 0.0f, 20.0f}, 4.0f, 4.0f, 0.0f, false, KindStatic);
+    const int stone = game.level.addPlatform({12.0f, 0.0f, 20.0f}, 1.0f, 1.0f, 0.0f, true, KindStatic);
+    Puzzle hunt;
+    hunt.type = PuzzleShards;
+    hunt.platform = room;
+    hunt.shards = {{12.0f, 1.0f, 20.0f}};
+    hunt.shardPaths = {{stone}};
+    hunt.shardTaken = {false};
+    game.level.puzzles.push_back(hunt);
+    // In the air just outside the room's edge, on the way in.
+    body().position = {0.0f, 1.5f, 15.8f};
+    body().velocity = {0.0f, -2.0f, 8.0f};
+    body().grounded = false;
+    body().platform = -1;
+    body().lastPlatform = ground;
+    game.input = PlayerInput{};
+    EXPECT_FALSE(game.solvePuzzle());
+    EXPECT_EQ(game.scenario.puzzleIndex, -1);
+    standAt({0.0f, 0.0f, 17.0f}, room);
+    game.input = PlayerInput{};
+    EXPECT_TRUE(game.solvePuzzle());
+    EXPECT_EQ(game.scenario.puzzleIndex, 0);
+    EXPECT_EQ(game.scenario.puzzleBranch, 0);
+}
+
 TEST_F(AutopilotTest, LandingMovesTheTargetOnAndAFallPutsItAfterTheCheckpoint)
 {
     for (int i = 0; i < 5; ++i)
@@ -477,8 +546,8 @@ protected:
         for (int frame = 0; frame < frames && body.platform != until; ++frame)
         {
             game.scenario.stepTime += 1.0f / 60.0f;
-            game.input = PlayerInput{};
             game.selectPlayerView(0);
+            game.input = PlayerInput{};  // as every frame of play clears it
             game.autopilotInput();
             game.updatePlay(1.0f / 60.0f);
         }
@@ -555,6 +624,9 @@ TEST_F(AutopilotPlay, InAnAmbushItWalksRoundABouncePadToTheEnemy)
         turret.group = 1000;
         level.enemies.push_back(turret);
         game.placeCharacter(body, {0.0f, 0.05f, -6.0f});
+        body.grounded = false;  // until it lands there
+        body.platform = -1;
+        body.lastPlatform = -1;
         int throws = 0;
         for (int frame = 0; frame < 60 * 10 && !level.ambushes[0].beaten; ++frame)
         {

@@ -425,6 +425,21 @@ foreach(slow_hero 2 7 9 17 20)
         --then "^chapter 5 CLEARED in " --then "^chapter 13 CLEARED in " --then "^chapter 17 CLEARED in "
         --no-match "STUCK" --no-match "NOT solved")
 endforeach()
+# The glider (hero 1) over the chapters where gliding all the way down once
+# had it stuck: a launcher's throw, blinking platforms and a shard hunt's
+# first stone, over lava and over the void.
+set(glider_chapters 3 4 5 11 15 16)
+set(glider_list)
+set(glider_lines)
+foreach(chapter ${glider_chapters})
+    math(EXPR index "${chapter} - 1")
+    list(APPEND glider_list ${index})
+    list(APPEND glider_lines --then "^chapter ${chapter} CLEARED in ")
+endforeach()
+string(REPLACE ";" "," glider_list "${glider_list}")
+zent_scenario(scenario.bot_glider bot --limit 300
+    --env ZENTTW_HERO=1 --env ZENTTW_LIST=${glider_list} ${glider_lines}
+    --no-match "STUCK" --no-match "NOT solved")
 zent_scenario(scenario.shots_all_chapters shots --limit 600 ${ZENT_NO_TURN_BACK}
     --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
     --count " tired at " 20 --no-match "NO BOSS" ${shots_all_chapters})
