@@ -24,6 +24,13 @@ float frameStep(float elapsedSeconds, bool scenarioMode)
     return std::clamp(elapsedSeconds, 0.0f, 0.05f);
 }
 
+float matchClockStep(float elapsedSeconds, bool scenarioMode)
+{
+    if (scenarioMode)
+        return 1.0f / 60.0f;
+    return std::max(elapsedSeconds, 0.0f);
+}
+
 float wallClockWait(long long frames, float wallSeconds)
 {
     const double ahead = static_cast<double>(frames) / 60.0 - static_cast<double>(wallSeconds);
@@ -186,7 +193,9 @@ void ZentTimewheel::frame()
         if (wait > 0.0f)
             sf::sleep(sf::seconds(wait));
     }
-    const float dt = frameStep(frameClock.restart().asSeconds(), scenarioMode);
+    const float elapsed = frameClock.restart().asSeconds();
+    const float dt = frameStep(elapsed, scenarioMode);
+    matchClockCut = matchClockStep(elapsed, scenarioMode) - dt;
     input = PlayerInput{};
     input2 = PlayerInput{};
 

@@ -73,6 +73,11 @@
 // The time step of one frame: exactly 1/60 s in a scenario run, otherwise
 // the measured time clamped to at most 0.05 s.
 float frameStep(float elapsedSeconds, bool scenarioMode);
+// The seconds a frame adds to a running match's clock: exactly 1/60 s in a
+// scenario run, otherwise the measured time whole. Players' finish times and
+// the host's judging of them count real seconds on every game, however slow
+// its frames, while the world steps by the clamped frame time.
+float matchClockStep(float elapsedSeconds, bool scenarioMode);
 
 // Seconds a frame waits so that `frames` steps of 1/60 s never run ahead of
 // `wallSeconds` of real time; 0 when the run is behind or on time.
@@ -822,6 +827,7 @@ public:
 
     // ---- core: start-up, frame and screens ----
     sf::Clock frameClock;                        // measures the frame time step
+    float matchClockCut = 0.0f;                  // seconds the frame step's clamp cut off this frame
     // A scenario run that plays with other game processes keeps to real time:
     // each process has only its own clock, and one that ran ahead of the
     // others would find them silent for longer than the lobby's time-outs.

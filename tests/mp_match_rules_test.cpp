@@ -212,6 +212,8 @@ TEST(MatchRules, BattleKnockOutsCountAndTheLastOneStandingEndsIt)
     RulesLobby lobby(modeBattle, {"Ben", "Cid"});
     Session& host = lobby.host;
     host.startMatch();
+    standTogether(host);
+    host.routeHit(1, 2, HitSpin, 1, 0.5f, 0.0f);  // Ben's spin gets through to Cid
     host.findPlayer(2)->lives = 1;
     host.playerKnockedOut(2, 1);
     EXPECT_EQ(lobby.notices().back(), "Ben knocked out Cid!  Cid is out!");

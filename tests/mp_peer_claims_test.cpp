@@ -2,8 +2,10 @@
 // the host heard: hits from beyond their reach, from a player down, out or
 // finished, or after a pose put down beside the victim; exit claims from a
 // pose put down at the exit, from poses sprayed over a grid, with a forged
-// time, or under a walker's token before it got there.
+// time, or under a walker's token before it got there; knock-outs crediting
+// an attacker whose hits never got through.
 #include "mp/net/messages.hpp"
+#include "mp/net/relay_lobby.hpp"
 #include "mp/net/session.hpp"
 #include "mp_session_support.hpp"
 #include "world/level.hpp"
@@ -264,5 +266,69 @@ TEST(PeerClaims, TogetherExitCountsOnlyOnAWalkedPath)
         {
             EXPECT_FLOAT_EQ(ben.finishTime, arrival) << c.what;
         }
+    }
+}
+
+// Anna (guest 1) reports she was knocked out by Evil (guest 2). Her lives are
+// her own word; Evil is credited only when the host let a hit of his through
+// to her within the last 10 s. Otherwise it is her own fall, whoever sent the
+// report: Anna herself or a stranger on the relay under her token.
+TEST(PeerClaims, AKnockOutCreditsOnlyAnAttackerWhoseHitGotThrough)
+{
+    enum Hit { NoHit, EvilBeside, EvilFar, CidBeside };
+    struct Row
+    {
+        const char* what;
+        Hit hit;                        // the hit sent at 10 s, before the report
+        float reportedAt;
+        bool overRelay;                 // a stranger publishes the report under Anna's token
+        bool credited;
+    };
+    const std::vector<Row> cases = {
+        {"no hit from Evil", NoHit, 10.5f, false, false},
+        {"no hit from Evil, a stranger under her token", NoHit, 10.5f, true, false},
+        {"Evil's spin got through 2 s before", EvilBeside, 12.0f, false, true},
+        {"Evil's spin got through 9.5 s before", EvilBeside, 19.5f, false, true},
+        {"Evil's spin got through 12 s before", EvilBeside, 22.0f, false, false},
+        {"Evil's spin from 1,270 away, refused", EvilFar, 12.0f, false, false},
+        {"only Cid's spin got through", CidBeside, 12.0f, true, false},
+    };
+    const std::uint16_t spinning = PosePresent | PoseSpinning;
+    for (const Row& c : cases)
+    {
+        Session host;
+        openPracticeLobby(host, modeBattle, {"Anna", "Evil", "Cid"});
+        host.startMatch();
+        host.matchTime = 10.0f;
+        hearPoseAt(host, 1, Vec3{});
+        hearPoseAt(host, 2, c.hit == EvilFar ? Vec3{1270.0f, 200.0f, 0.0f} : Vec3{1.5f, 0.0f, 0.0f}, spinning);
+        hearPoseAt(host, 3, Vec3{-1.5f, 0.0f, 0.0f}, spinning);
+        if (c.hit != NoHit)
+        {
+            const int attacker = c.hit == CidBeside ? 3 : 2;
+            guestConn(host, attacker).inbox.push_back(makePacket(writeHit({1, HitSpin, 1, 1.0f, 0.0f})));
+        }
+        host.updateHost(1.0f / 60.0f);
+        ASSERT_EQ(queuedHits(host, 1), c.hit == EvilBeside || c.hit == CidBeside ? 1 : 0) << c.what;
+        host.events.clear();
+
+        host.matchTime = c.reportedAt;
+        if (c.overRelay)
+        {
+            Conn stranger;
+            stranger.token = guestConn(host, 1).token;
+            stranger.queue(writeKnockedOut({2}));
+            onGuestPayload(host.conns, writeGuestPayload(stranger));
+        }
+        else
+            guestConn(host, 1).inbox.push_back(makePacket(writeKnockedOut({2})));
+        host.updateHost(1.0f / 60.0f);
+
+        EXPECT_EQ(host.findPlayer(1)->lives, matchLives - 1) << c.what;
+        EXPECT_EQ(host.findPlayer(2)->knockouts, c.credited ? 1 : 0) << c.what;
+        EXPECT_EQ(host.findPlayer(3)->knockouts, 0) << c.what;
+        const std::vector<std::string> told = noticesOf(host);
+        ASSERT_FALSE(told.empty()) << c.what;
+        EXPECT_EQ(told.back(), c.credited ? "Evil knocked out Anna!" : "Anna fell out of the arena!") << c.what;
     }
 }

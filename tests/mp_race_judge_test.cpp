@@ -3,6 +3,7 @@
 // its poses could not have run gets no place and starts no countdown; an
 // honest racer at full speed keeps its own time over a slow, lossy line and
 // through an outage; a finish the host took keeps its place whoever leaves.
+#include "core/game.hpp"
 #include "mp/match/arenas.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/relay_lobby.hpp"
@@ -39,13 +40,27 @@ struct Line
     float outageLength = 0.0f;
 };
 
+// The host's frames: `every` seconds apart, but for one frame `hitch`
+// seconds long from `hitchAt` on.
+struct HostFrames
+{
+    float hitchAt = -1.0f;
+    float hitch = 0.0f;
+    float every = frameTime;
+};
+
 // Hanna hosts and races; Gus and Evil race as relay guests on course 0.
-// Every game runs at 60 frames a second and sends a pose every third frame;
-// a guest's clock starts a frame after the host's.
+// The guests' games run at 60 frames a second and send a pose every third
+// frame; a guest's clock starts a frame after the host's. The host's game
+// runs its frames as `hostFrames` says, its clock stepped as the game steps
+// it.
 struct JudgedRace
 {
     Session host;
     std::vector<Line> lines{Line{}, Line{}, Line{}};
+    HostFrames hostFrames;
+    float real = 0.0f;                                  // seconds since the start
+    float hostDueAt = 0.0f;                             // when the host's next frame runs
     std::deque<std::pair<float, Bytes>> onTheLine[3];  // per guest: arrival time, message
     int frame = 0;
     int sent = 0;
@@ -61,7 +76,7 @@ struct JudgedRace
         host.events.clear();
     }
 
-    float guestClock() const { return host.matchTime - frameTime; }
+    float guestClock() const { return real - frameTime; }
 
     void send(int id, const Bytes& message)
     {
@@ -71,7 +86,7 @@ struct JudgedRace
             return;
         jitterDraw = jitterDraw * 1103515245u + 12345u;
         const float wobble = line.jitter * (static_cast<float>((jitterDraw >> 16) % 2001) / 1000.0f - 1.0f);
-        float arrives = host.matchTime + line.lag + wobble;
+        float arrives = real + line.lag + wobble;
         if (line.outageFrom >= 0.0f && arrives >= line.outageFrom && arrives < line.outageFrom + line.outageLength)
             arrives = line.outageFrom + line.outageLength;
         auto& queue = onTheLine[static_cast<std::size_t>(id)];
@@ -100,23 +115,37 @@ struct JudgedRace
         onGuestPayload(host.conns, writeGuestPayload(stranger));
     }
 
-    // One frame: `guests` sends what each guest's game sends, then the line
-    // delivers and the host runs its frame.
+    // One guests' frame: `guests` sends what each guest's game sends, then,
+    // when its frame is due, the line delivers and the host runs it.
     void runFrame(const std::function<void()>& guests)
     {
         ++frame;
         guests();
+        if (real + 1.0e-4f >= hostDueAt)
+            runHostFrame();
+        real += frameTime;
+    }
+
+    void runHostFrame()
+    {
         for (int id : {gus, evil})
         {
             auto& queue = onTheLine[static_cast<std::size_t>(id)];
-            while (!queue.empty() && queue.front().first <= host.matchTime)
+            while (!queue.empty() && queue.front().first <= real)
             {
                 guestConn(host, id).inbox.push_back(makePacket(queue.front().second));
                 queue.pop_front();
             }
         }
-        host.updateHost(frameTime);
-        host.matchTime += frameTime;
+        float length = hostFrames.every;
+        if (hostFrames.hitchAt >= 0.0f && real >= hostFrames.hitchAt)
+        {
+            length = hostFrames.hitch;
+            hostFrames.hitchAt = -1.0f;
+        }
+        host.updateHost(frameStep(length, false));
+        host.matchTime += matchClockStep(length, false);
+        hostDueAt = real + length;
     }
 
     bool poseFrame() const { return frame % 3 == 0; }
@@ -287,7 +316,8 @@ TEST(RaceJudge, UnfinishedRacersRankByTheProgressTheHostAccepted)
 
 // Honest racers at top speed over the lines the game meets: each finish
 // counts with its own time, the faster first, also while a stranger floods
-// finishes and poses under their tokens.
+// finishes and poses under their tokens, and on a host whose frames are slow
+// (the frame step's clamp must not hold its clock back).
 TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
 {
     struct Row
@@ -295,6 +325,7 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
         const char* name;
         Line line;
         bool strangerFloods = false;    // Finished 0.0 and a start pose under each racer's token every frame
+        HostFrames hostFrames{};
     };
     const std::vector<Row> cases = {
         {"local network", Line{0.002f}},
@@ -303,12 +334,16 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
         {"14 s outage over the finish, lossy", Line{0.3f, 0.075f, 10, 4.0f, 14.0f}},
         {"local network, a stranger's flood", Line{0.002f}, true},
         {"150 ms each way, lossy, a stranger's flood", Line{0.3f, 0.075f, 10}, true},
+        {"the host's game hitches once for 2 s", Line{0.05f}, false, HostFrames{5.0f, 2.0f}},
+        {"the host's game hitches once for 1.2 s", Line{0.05f}, false, HostFrames{5.0f, 1.2f}},
+        {"the host's game draws 15 frames a second", Line{0.05f}, false, HostFrames{-1.0f, 0.0f, 4.0f * frameTime}},
     };
     for (const Row& c : cases)
     {
         JudgedRace race;
         race.lines[gus] = c.line;
         race.lines[evil] = c.line;
+        race.hostFrames = c.hostFrames;
         Racer gusRacer{gus, 28.0f};   // a grind rail's top speed the whole way
         Racer evilRacer{evil, 27.0f};
         while (race.host.started && race.host.matchTime < 40.0f)
@@ -334,9 +369,11 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
     }
 }
 
-// Anna finishes first at 28 s and leaves 4 s later; Cid sends no poses, or
-// stops sending them at 20 s. Anna keeps 1st in the notices and the results,
-// and Cid holds her place back no longer than a line may stall.
+// Anna finishes first at 28 s and leaves 4 s later; Cid sends no poses,
+// stops sending them at 20 s, sends them only from the goal, or sends two at
+// once every 0.9 s. Anna keeps 1st in the notices and the results, and Cid
+// holds her place back no longer than a line may stall: only poses that show
+// him getting on along the course keep him waited for.
 TEST(RaceJudge, AFinishTheHostTookKeepsItsPlaceWhenItsRacerLeaves)
 {
     struct Row
@@ -344,10 +381,14 @@ TEST(RaceJudge, AFinishTheHostTookKeepsItsPlaceWhenItsRacerLeaves)
         const char* name;
         float cidStopsAt;       // Cid's poses end here
         float annaToldBy;       // host clock by which Anna's place is out
+        float cidProgress = testGoalProgress - 1.0f;
+        int cidEvery = 1;       // Cid's poses go out in bursts of two every this many pose steps
     };
     const std::vector<Row> cases = {
         {"Cid never sends a pose", 0.0f, 28.0f + poseLagAllowance + 0.1f},
         {"Cid stalls from 20 s", 20.0f, 20.0f + raceStallLimit + 0.5f},
+        {"Cid poses only from the goal", 40.0f, 28.0f + poseLagAllowance + 0.1f, finishedProgress},
+        {"Cid sends two poses at once every 0.9 s", 40.0f, 28.0f + poseLagAllowance + 0.1f, 10.0f, 18},
     };
     for (const Row& c : cases)
     {
@@ -356,12 +397,13 @@ TEST(RaceJudge, AFinishTheHostTookKeepsItsPlaceWhenItsRacerLeaves)
         host.startMatch();
         host.events.clear();
         float annaToldAt = -1.0f;
-        while (host.started && host.matchTime < 40.0f)
+        for (int step = 1; host.started && host.matchTime < 40.0f; ++step)
         {
             host.matchTime += poseInterval;
             hearPose(host, 2, testGoalProgress - 1.0f);
-            if (host.matchTime < c.cidStopsAt)
-                hearPose(host, 3, testGoalProgress - 1.0f);
+            const int cidPoses = c.cidEvery == 1 ? 1 : (step % c.cidEvery == 0 ? 2 : 0);
+            for (int pose = 0; pose < cidPoses && host.matchTime < c.cidStopsAt; ++pose)
+                hearPose(host, 3, c.cidProgress);
             if (host.matchTime < 28.0f)
                 hearPose(host, 1, testGoalProgress - 1.0f);
             else if (host.findPlayer(1) && host.findPlayer(1)->finishTime == 0.0f)

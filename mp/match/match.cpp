@@ -50,11 +50,14 @@ PlayerInput frozenInput(const PlayerInput& input)
 void ZentTimewheel::updateMatchClock(float dt)
 {
     CharacterState& me = localPlayers[0].state;
+    // The countdown and the clock count real seconds, however slow this
+    // game's frames: every game's "GO!" and finish times keep to the host's.
+    const float realDt = dt + matchClockCut;
     bool frozen = false;
     if (matchPlay.countdown > 0.0f)
     {
         const float old = matchPlay.countdown;
-        matchPlay.countdown -= dt;
+        matchPlay.countdown -= realDt;
         if (std::ceil(old) != std::ceil(matchPlay.countdown) && matchPlay.countdown > 0.0f)
             playSound(Sfx::TickTock, 1.0f);
         if (matchPlay.countdown <= 0.0f)
@@ -63,7 +66,7 @@ void ZentTimewheel::updateMatchClock(float dt)
     }
     else
     {
-        matchPlay.matchClock += dt;
+        matchPlay.matchClock += realDt;
     }
     me.spunOutTime = std::max(me.spunOutTime - dt, 0.0f);
     if (frozen || me.spunOutTime > 0.0f || matchPlay.fighter.eliminated)

@@ -64,6 +64,29 @@ bool finishedOrHeard(const Player& player, const std::vector<HeardFinish>& heard
     return player.place > 0 || std::any_of(heardFinishes.begin(), heardFinishes.end(), heard);
 }
 
+// Notes a hit the host let through, one entry per attacker.
+void noteHitLetThrough(Player& target, int attackerId, float clock)
+{
+    for (HitLetThrough& hit : target.hitsTaken)
+    {
+        if (hit.attackerId == attackerId)
+        {
+            hit.at = clock;
+            return;
+        }
+    }
+    target.hitsTaken.push_back(HitLetThrough{attackerId, clock});
+}
+
+// The host let a hit from the attacker through to the player lately enough
+// for the player's knock-out to be its doing.
+bool hitLately(const Player& player, int attackerId, float clock)
+{
+    return std::any_of(player.hitsTaken.begin(), player.hitsTaken.end(), [&](const HitLetThrough& hit) {
+        return hit.attackerId == attackerId && clock - hit.at <= knockCreditWindow;
+    });
+}
+
 } // namespace
 
 std::vector<int> rankOrder(const std::vector<Player>& players, int mode)
@@ -180,6 +203,7 @@ void Session::startMatch()
         player.claimedFinish = -1.0f;
         player.walk = PoseWalk{};
         player.attacks = AttackSightings{};
+        player.hitsTaken.clear();
         player.matchHero = player.hero;
     }
 
@@ -374,8 +398,11 @@ void Session::takeFinish(Player& player, float finishTime)
 // A finish at time T could still be beaten by a racer still out unless that
 // racer has been seen on the course after T: its reports come in order, so
 // a finish of its own before T would have come first. The host is seen at
-// its own clock; a racer who left is not waited for, nor one whose poses
-// have stalled longer than a line may (from the start, when none came).
+// its own clock; a racer who left is not waited for, nor one the host has
+// not seen get on along the course for longer than a line may stall (from
+// the start, when no pose came), past the lag a steady pose trails by. Only poses on the course move the clock a
+// racer was seen at, and a burst or a silence moves it one pose step a pose,
+// so poses from the goal or in clumps hold nobody's place for longer.
 bool Session::noRacerCouldBeat(const HeardFinish& finish) const
 {
     return std::all_of(players.begin(), players.end(), [&](const Player& player) {
@@ -383,8 +410,8 @@ bool Session::noRacerCouldBeat(const HeardFinish& finish) const
             return true;
         if (player.id == myId)
             return matchTime >= finish.time;
-        const float lastHeard = std::max(player.sighting.heardAt, 0.0f);
-        return player.sighting.seenClock >= finish.time || matchTime - lastHeard > raceStallLimit;
+        const float seen = player.sighting.seenClock;
+        return seen >= finish.time || matchTime - seen > raceStallLimit + poseLagAllowance;
     });
 }
 
@@ -422,7 +449,11 @@ void Session::playerKnockedOut(int victimId, int knockerId)
     victim->falls = countUp(victim->falls);
     victim->lives -= 1;
 
-    Player* knocker = (knockerId != victimId) ? findPlayer(knockerId) : nullptr;
+    // The victim's word on its own lives stands; a knock-out credits an
+    // attacker only if the host let a hit of its through to the victim
+    // lately, else it is a fall of the victim's own.
+    const bool credited = knockerId != victimId && hitLately(*victim, knockerId, matchTime);
+    Player* knocker = credited ? findPlayer(knockerId) : nullptr;
     std::string text;
     if (knocker)
     {
@@ -447,7 +478,7 @@ void Session::playerKnockedOut(int victimId, int knockerId)
 void Session::routeHit(int attackerId, int targetId, int kind, int amount, float pushX, float pushZ)
 {
     const Player* attacker = findPlayer(attackerId);
-    const Player* target = findPlayer(targetId);
+    Player* target = findPlayer(targetId);
     if (role != roleHost || !started || !attacker || !target)
         return;
     ++hitsJudged;
@@ -456,6 +487,7 @@ void Session::routeHit(int attackerId, int targetId, int kind, int amount, float
         ++hitsRefused;
         return;
     }
+    noteHitLetThrough(*target, attackerId, matchTime);
     Event event;
     event.type = EventHitMe;
     event.fromId = attackerId;

@@ -84,9 +84,15 @@ inline constexpr int hostReadLimit = 200;        // messages per connection and 
 inline constexpr int waitingReadLimit = 1;
 inline constexpr int guestReadLimit = 400;       // messages per frame
 inline constexpr float idleTimeout = 15.0f;      // seconds of silence before a connection is given up
-// The longest a racer's poses may stall and the racer still hold back the
-// places of finishes it could beat: a line silent that long is given up.
+// The longest the host may not see a racer get on along the course (past
+// the lag a steady pose trails by) and the racer still hold back the places
+// of finishes it could beat: a line silent that long is given up.
 inline constexpr float raceStallLimit = idleTimeout;
+// Seconds after the host let a hit through that the victim's knock-out may
+// still credit its attacker: the victim's game credits its last hitter for
+// 8 s, and the hit's way to the victim and the report's way back may each
+// take a slow line's second.
+inline constexpr float knockCreditWindow = 10.0f;
 inline constexpr float relayWelcomeTimeout = 10.0f; // relay guest without a welcome
 inline constexpr float stateInterval = 2.0f;     // seconds between states
 inline constexpr float pingInterval = 2.0f;      // seconds between guest pings
@@ -116,6 +122,13 @@ struct CourseSighting
     float paceLead = 0.0f;              // least reach - raceTopSpeed * seenClock so far
 };
 
+// A hit the host let through to a player, by the attacker, at the host's clock.
+struct HitLetThrough
+{
+    int attackerId = 0;
+    float at = 0.0f;
+};
+
 // One lobby player. Only id, name, hero (and for bots bot and level) are set
 // when it is made; the rest comes from the match and the poses.
 struct Player
@@ -141,6 +154,7 @@ struct Player
     float claimedFinish = -1.0f;        // host: a finish time reported, not yet borne out by a pose
     PoseWalk walk;                      // host: the way a guest's poses walked this match
     AttackSightings attacks;            // host: when a guest's poses last showed each attack
+    std::vector<HitLetThrough> hitsTaken; // host: the last hit let through to it from each attacker
     bool bot = false;                   // a bot run by the host
     int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
 };
