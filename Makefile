@@ -14,7 +14,8 @@ GAME_PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev zlib1g-dev libgl
 # tests, and the commands the scripts in tests/ call: unshare (util-linux), ip
 # (iproute2), python3 and strace.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev xvfb xauth mosquitto util-linux iproute2 python3 strace
-XVFB = xvfb-run -a -s "-screen 0 1280x720x24"
+# Each run starts an X server of its own, which picks a free display itself.
+XVFB = $(CURDIR)/tests/run_on_screen.sh 1280x720x24
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps game-deps game build run test bench sanitize clean test-sfml3

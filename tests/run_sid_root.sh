@@ -96,4 +96,6 @@ echo "== building against $(in_root dpkg-query -W -f='libsfml-dev ${Version}' li
 in_root cmake -S /zent/src -B /zent/build -DCMAKE_BUILD_TYPE=Release > /dev/null
 in_root nice -n 5 cmake --build /zent/build -j "$jobs"
 echo "== running the tests"
-in_root sh -c "cd /zent/build && xvfb-run -a -s '-screen 0 1280x720x24' nice -n 5 ctest --output-on-failure -j $jobs --timeout 600"
+# The X server picks its display itself (-displayfd), so a run beside
+# others (in this root or outside it) never shares or loses its server.
+in_root sh -c "cd /zent/build && /zent/src/tests/run_on_screen.sh 1280x720x24 nice -n 5 ctest --output-on-failure -j $jobs --timeout 600"
