@@ -84,7 +84,7 @@ void ZentTimewheel::runScenarioBotBattle()
 // Phase 0: the practice lobby with the Battle options and the listed bots.
 void ZentTimewheel::openBotBattleLobby()
 {
-    playerHero = std::clamp(envInt("ZENTTW_HERO"), 0, heroCount() - 1);
+    playerHero = envIndex("ZENTTW_HERO", heroCount());
     playerName = "You";
     multiplayerScenarioSetup();
     mpSession.practice(playerName, playerHero);

@@ -8,6 +8,7 @@
 #include "scenario/run_log.hpp"
 #include "ui/hud.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -65,8 +66,10 @@ void ZentTimewheel::runScenarioBot()
         currentSave = -1;
         const std::string from = getEnv("ZENTTW_FROM");
         const std::string to = getEnv("ZENTTW_TO");
-        scenario.chapterQueue = botChapterQueue(getEnv("ZENTTW_LIST"), from.empty() ? 0 : readLeadingInt(from),
-                                                to.empty() ? caseCount : readLeadingInt(to));
+        // A range reaching past the story's chapters stops at its ends.
+        const int first = std::clamp(from.empty() ? 0 : readLeadingInt(from), 0, caseCount);
+        const int last = std::clamp(to.empty() ? caseCount : readLeadingInt(to), 0, caseCount);
+        scenario.chapterQueue = botChapterQueue(getEnv("ZENTTW_LIST"), first, last);
         scenario.chapterPasses.clear();
         setStepKeepTime(scenario, 1);
         break;
@@ -91,10 +94,12 @@ void ZentTimewheel::startBotChapter()
         running = false;
         return;
     }
-    scenario.chapterCursor = scenario.chapterQueue.front();
+    // A listed number beyond the story plays its nearest chapter and is
+    // reported as the chapter it played.
+    scenario.chapterCursor = std::clamp(scenario.chapterQueue.front(), 0, caseCount - 1);
     scenario.chapterQueue.erase(scenario.chapterQueue.begin());
     ++scenario.chapterPasses[scenario.chapterCursor];
-    hero = envInt("ZENTTW_HERO");
+    hero = envIndex("ZENTTW_HERO", heroCount());
     enterChapter(scenario.chapterCursor, 0);
     scenarioNoHarm = true;
     resetAutopilot();

@@ -159,7 +159,7 @@ void ZentTimewheel::runScenarioMultiplayer()
 
 void ZentTimewheel::startMpScenario(const std::string& role, const std::string& codePath)
 {
-    playerHero = std::clamp(envInt("ZENTTW_HERO"), 0, heroCount() - 1);
+    playerHero = envIndex("ZENTTW_HERO", heroCount());
     loadPlayerName();
     if (!openCodeFolder(codePath))
         return;

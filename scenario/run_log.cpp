@@ -3,6 +3,7 @@
 
 #include "core/env.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -38,6 +39,11 @@ int readLeadingInt(const std::string& text)
 int envInt(const std::string& name)
 {
     return readLeadingInt(getEnv(name));
+}
+
+int envIndex(const std::string& name, int count)
+{
+    return std::clamp(envInt(name), 0, std::max(count - 1, 0));
 }
 
 bool envFlag(const std::string& name)

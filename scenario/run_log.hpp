@@ -12,6 +12,10 @@ int readLeadingInt(const std::string& text);
 // A ZENTTW_ variable as a number: its leading integer, 0 when unset.
 int envInt(const std::string& name);
 
+// A ZENTTW_ variable as an index into `count` things: its leading integer,
+// clamped to 0 .. count - 1.
+int envIndex(const std::string& name, int count);
+
 // A ZENTTW_ variable as a flag: on only when it is exactly "1".
 bool envFlag(const std::string& name);
 

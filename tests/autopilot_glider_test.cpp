@@ -4,6 +4,7 @@
 // blinking platform so late that the platform faded under it.
 #include "core/game.hpp"
 #include "play/controller.hpp"
+#include "route_fixture.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,6 @@ struct Crossing
     int falls = 0;
 };
 
-// Enters a chapter with the glider, its puzzles, ambushes and Complexity out
-// of the way, so that only the route's platforms are on trial.
-void enterForTheRoute(ZentTimewheel& game, int chapterIndex)
-{
-    game.hero = gliderHero;
-    game.enterChapter(chapterIndex, 0);
-    game.scenarioNoHarm = true;
-    for (Puzzle& puzzle : game.level.puzzles)
-        puzzle.solved = true;
-    for (Ambush& ambush : game.level.ambushes)
-        ambush.beaten = true;
-    for (Complexity& complexity : game.level.complexities)
-        complexity.destroyed = true;
-}
-
 // Whether the body stands on a route platform at `until` or further along.
 bool standsAtOrPast(const Level& level, const CharacterState& body, int until)
 {
@@ -50,26 +36,13 @@ bool standsAtOrPast(const Level& level, const CharacterState& body, int until)
 Crossing playAlongRoute(ZentTimewheel& game, int from, int until, float clock)
 {
     const Level& level = game.level;
-    const int start = level.route[static_cast<std::size_t>(from)];
     CharacterState& body = game.localPlayers[0].state;
-    const Vec3 spot = level.platforms[static_cast<std::size_t>(start)].pos + Vec3{0.0f, 0.3f, 0.0f};
-    game.placeCharacter(body, spot);
+    placeOnRoute(game, from, from + 1);
     body.grounded = false;  // until it lands there
     body.platform = -1;
     body.lastPlatform = -1;
     game.level.time = clock;
-    game.chapterPlay.checkpoint = spot;
-    game.chapterPlay.region = level.platforms[static_cast<std::size_t>(start)].region;
-    game.scenario.routeTarget = from + 1;
-    game.chapterPlay.falls = 0;
-    for (int frame = 0; frame < 60 * 30 && !standsAtOrPast(level, body, until); ++frame)
-    {
-        game.scenario.stepTime += 1.0f / 60.0f;
-        game.selectPlayerView(0);
-        game.input = PlayerInput{};  // as every frame of play clears it
-        game.autopilotInput();
-        game.updatePlay(1.0f / 60.0f);
-    }
+    playAutopilotUntil(game, [&] { return standsAtOrPast(level, body, until); });
     return Crossing{standsAtOrPast(level, body, until), game.chapterPlay.falls};
 }
 }  // namespace
@@ -82,7 +55,7 @@ TEST(AutopilotGlider, ALaunchersThrowLandsWhereItAims)
 {
     TempAppData appData;
     ZentTimewheel game{"unit"};
-    enterForTheRoute(game, 4);
+    enterForTheRoute(game, 4, gliderHero);
     ASSERT_FALSE(game.level.launchers.empty());
     const Crossing crossing = playAlongRoute(game, 5, 6, 0.0f);
     EXPECT_TRUE(crossing.landed);
@@ -95,7 +68,7 @@ TEST(AutopilotGlider, CrossesChapterElevensBlinkingPlatformsAtAnyPointOfTheirCyc
 {
     TempAppData appData;
     ZentTimewheel game{"unit"};
-    enterForTheRoute(game, 10);
+    enterForTheRoute(game, 10, gliderHero);
     const Level& level = game.level;
     for (const int blinking : {30, 31})
         ASSERT_EQ(level.platforms[static_cast<std::size_t>(level.route[static_cast<std::size_t>(blinking)])].kind,

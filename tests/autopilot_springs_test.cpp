@@ -5,6 +5,7 @@
 #include "core/game.hpp"
 #include "play/controller.hpp"
 #include "scenario/autopilot.hpp"
+#include "route_fixture.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,10 @@ SpringCrossing crossSpring(ZentTimewheel& game, int routeIndex)
     SpringCrossing crossing;
     crossing.routeIndex = routeIndex;
     const Level& level = game.level;
-    const int from = level.route[static_cast<std::size_t>(routeIndex - 1)];
     const int beyond = level.route[static_cast<std::size_t>(routeIndex + 1)];
-    CharacterState& body = game.localPlayers[0].state;
-    const Vec3 start = level.platforms[static_cast<std::size_t>(from)].pos + Vec3{0.0f, 0.3f, 0.0f};
-    game.placeCharacter(body, start);
-    game.chapterPlay.checkpoint = start;
-    game.chapterPlay.region = level.platforms[static_cast<std::size_t>(from)].region;
-    game.scenario.routeTarget = routeIndex;
-    game.chapterPlay.falls = 0;
-    for (int frame = 0; frame < 60 * 30 && !(body.grounded && body.platform == beyond); ++frame)
-    {
-        game.scenario.stepTime += 1.0f / 60.0f;
-        game.selectPlayerView(0);
-        game.input = PlayerInput{};  // as every frame of play clears it
-        game.autopilotInput();
-        game.updatePlay(1.0f / 60.0f);
-    }
+    const CharacterState& body = game.localPlayers[0].state;
+    placeOnRoute(game, routeIndex - 1, routeIndex);
+    playAutopilotUntil(game, [&] { return body.grounded && body.platform == beyond; });
     crossing.landed = body.grounded && body.platform == beyond;
     crossing.falls = game.chapterPlay.falls;
     return crossing;
@@ -66,17 +54,8 @@ TEST(AutopilotSprings, SlowHeroesCrossTheSpringGapsOfChaptersFiveAndThirteen)
         {
             TempAppData appData;
             ZentTimewheel game{"unit"};
-            game.hero = heroIndex;
-            game.enterChapter(gap.chapterIndex, 0);
-            game.scenarioNoHarm = true;
-            // Only the pad is on trial: the chapter's puzzles count as solved,
-            // its ambushes as beaten and its Complexity stays asleep.
-            for (Puzzle& puzzle : game.level.puzzles)
-                puzzle.solved = true;
-            for (Ambush& ambush : game.level.ambushes)
-                ambush.beaten = true;
-            for (Complexity& complexity : game.level.complexities)
-                complexity.destroyed = true;
+            // Only the pad is on trial.
+            enterForTheRoute(game, gap.chapterIndex, heroIndex);
             const Level& level = game.level;
             const std::string where = "chapter " + std::to_string(gap.chapterIndex + 1) + " hero " + std::to_string(heroIndex);
             ASSERT_LT(static_cast<std::size_t>(gap.padRouteIndex + 1), level.route.size()) << where;

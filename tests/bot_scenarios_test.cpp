@@ -102,6 +102,59 @@ TEST_F(BotScenarioTest, PlaysTheListedChaptersAndReportsEachClearedOne)
     EXPECT_FALSE(game.runFailed);
 }
 
+// Chapter numbers and heroes beyond the game's play the nearest there is,
+// and the reports name what was played.
+TEST_F(BotScenarioTest, NumbersBeyondTheStoryPlayAndReportTheNearestChapterAndHero)
+{
+    struct RunCase
+    {
+        const char* list;
+        const char* from;
+        const char* to;
+        const char* hero;
+        std::vector<int> chapters;
+        int playedHero;
+    };
+    const auto step = [](ZentTimewheel& run) {
+        run.scenarioBeforeUpdate(1.0f / 60.0f);
+        run.runScenarioBot();
+    };
+    const int lastHero = heroCount() - 1;
+    const RunCase cases[] = {
+        {"25,-3", nullptr, nullptr, "99", {19, 0}, lastHero},
+        {nullptr, "18", "40", "-4", {18, 19}, 0},
+        {nullptr, "-2", "1", "3", {0}, 3},
+        {nullptr, "30", "40", nullptr, {}, 0},
+    };
+    for (const RunCase& c : cases)
+    {
+        ZentTimewheel run{"bot"};
+        const std::string path = appData.path + "/runs.txt";
+        run.log.open(path);
+        ScopedEnv list("ZENTTW_LIST", c.list);
+        ScopedEnv from("ZENTTW_FROM", c.from);
+        ScopedEnv to("ZENTTW_TO", c.to);
+        ScopedEnv hero("ZENTTW_HERO", c.hero);
+        step(run);
+        for (int chapterIndex : c.chapters)
+        {
+            step(run);
+            ASSERT_EQ(run.scenario.step, 2) << c.list;
+            EXPECT_EQ(run.level.chapter, chapterIndex);
+            EXPECT_EQ(run.hero, c.playedHero);
+            run.screen = Screen::ChapterClear;
+            step(run);
+            std::ifstream in(path);
+            std::string line, last;
+            while (std::getline(in, line))
+                last = line;
+            EXPECT_EQ(last.rfind("chapter " + std::to_string(chapterIndex + 1) + " CLEARED in ", 0), 0u) << last;
+        }
+        step(run);
+        EXPECT_FALSE(run.running) << (c.list ? c.list : c.from);
+    }
+}
+
 TEST_F(BotScenarioTest, NoProgressForSeventySecondsIsStuckButAFightNeverIs)
 {
     ScopedEnv list("ZENTTW_LIST", "0");
