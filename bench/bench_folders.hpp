@@ -2,14 +2,19 @@
 // their own, never in a player's.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
+#include "tests/temp_folder.hpp"
 
-// Makes <temp>/<name> and points APPDATA and ZENTTW_OUT at it.
-inline void useTempFolders(const char* name)
+#include <cstdlib>
+#include <map>
+#include <string>
+
+// Points APPDATA and ZENTTW_OUT at a fresh private folder for the benchmarks
+// of `purpose`: made on the first call, kept for the process (its games live
+// as long), removed when the process ends.
+inline void useTempFolders(const char* purpose)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
-    std::filesystem::create_directories(folder);
-    ::setenv("APPDATA", folder.c_str(), 1);
-    ::setenv("ZENTTW_OUT", folder.c_str(), 1);
+    static std::map<std::string, TempFolder> folders;
+    const TempFolder& folder = folders.try_emplace(purpose, purpose).first->second;
+    ::setenv("APPDATA", folder.path.c_str(), 1);
+    ::setenv("ZENTTW_OUT", folder.path.c_str(), 1);
 }

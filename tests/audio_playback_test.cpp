@@ -5,6 +5,7 @@
 #include "audio/songs.hpp"
 #include "audio/sound_bank.hpp"
 #include "audio/synth.hpp"
+#include "temp_folder.hpp"
 
 #include <SFML/Audio/OutputSoundFile.hpp>
 #include <SFML/System/Err.hpp>
@@ -26,26 +27,16 @@ protected:
     void SetUp() override
     {
         setenv("ALSOFT_DRIVERS", "null", 1);
-        folder = std::filesystem::temp_directory_path()
-                 / ("zent_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
-                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-
-    void TearDown() override
-    {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
 
     std::string writeFile(const std::string& name, const std::string& bytes)
     {
-        const std::string path = (folder / name).string();
+        const std::string path = (folder.path / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
-    std::filesystem::path folder;
+    TempFolder folder{"zenttw-audio"};
 };
 
 // A short song (one second) so the music tests render quickly.
@@ -153,8 +144,8 @@ TEST_F(AudioDevice, SameTrackKeepsPlayingAndUnknownNamesSilence)
     MusicTracks tracks;
     addTrack(tracks, "title", shortSong);
     addTrack(tracks, "boss", shortSong);
-    tracks.at("title")->path = (folder / "title.ogg").string();
-    tracks.at("boss")->path = (folder / "boss.ogg").string();
+    tracks.at("title")->path = (folder.path / "title.ogg").string();
+    tracks.at("boss")->path = (folder.path / "boss.ogg").string();
     std::string current;
 
     switchMusic(tracks, current, "title", 70.0f, false);
@@ -213,7 +204,7 @@ TEST_F(AudioDevice, BadOggFilesFallBackToTheSong)
     };
     for (const auto& bad : badFiles)
     {
-        std::string path = (folder / bad[0]).string();
+        std::string path = (folder.path / bad[0]).string();
         if (bad[1] == "-")
             path = writeFile(bad[0], "");
         else if (!bad[1].empty())
@@ -231,7 +222,7 @@ TEST_F(AudioDevice, BadOggFilesFallBackToTheSong)
 
 TEST_F(AudioDevice, GoodOggFileIsStreamed)
 {
-    const std::string path = (folder / "boss.ogg").string();
+    const std::string path = (folder.path / "boss.ogg").string();
     {
         const std::vector<std::int16_t> samples = renderSong(shortSong());
         sf::OutputSoundFile file;
@@ -270,8 +261,8 @@ TEST_F(AudioDevice, BackgroundSongStartsWhenReadyAndOnlyWhileCurrent)
         return shortSong();
     });
     addTrack(tracks, "boss", shortSong);
-    tracks.at("title")->path = (folder / "title.ogg").string();
-    tracks.at("boss")->path = (folder / "boss.ogg").string();
+    tracks.at("title")->path = (folder.path / "title.ogg").string();
+    tracks.at("boss")->path = (folder.path / "boss.ogg").string();
     std::string current;
 
     tracks.at("title")->renderInBackground();
@@ -301,8 +292,8 @@ TEST_F(AudioDevice, BackgroundSongLeftBehindStaysSilentUntilChosenAgain)
         return shortSong();
     });
     addTrack(tracks, "boss", shortSong);
-    tracks.at("title")->path = (folder / "title.ogg").string();
-    tracks.at("boss")->path = (folder / "boss.ogg").string();
+    tracks.at("title")->path = (folder.path / "title.ogg").string();
+    tracks.at("boss")->path = (folder.path / "boss.ogg").string();
     std::string current;
 
     tracks.at("title")->renderInBackground();

@@ -1,6 +1,7 @@
 #include "core/controls.hpp"
 #include "core/input_events.hpp"
 #include "core/save.hpp"
+#include "temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,10 @@ class ControlsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zent_controls_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         controls::registerActions(table);
-        table.path = (folder / "controls.txt").string();
+        table.path = (folder.path / "controls.txt").string();
         defaults = table.bindings;
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string fileText() const
     {
@@ -48,7 +44,7 @@ protected:
         }
     }
 
-    std::filesystem::path folder;
+    TempFolder folder{"zenttw-controls"};
     controls::Controls table;
     std::vector<controls::Binding> defaults;
 };
@@ -203,7 +199,7 @@ TEST_F(ControlsTest, MissingFileKeepsDefaultsAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(table.path));
     EXPECT_EQ(table.bindings[controls::Jump].keys, (Keys{K::Space, -1, -1}));
 
-    table.path = (folder / "no_such_folder" / "controls.txt").string();
+    table.path = (folder.path / "no_such_folder" / "controls.txt").string();
     table.save();   // a failed write is silent
     EXPECT_FALSE(std::filesystem::exists(table.path));
     dropWaitingSave(table.path);  // it would wait for the rest of the process

@@ -269,6 +269,22 @@ TEST(RelaySession, DeadlinesFollowRealTimeNotTheFrameStep)
     EXPECT_GE(guest.relay->quietTime, 0.3f);
 }
 
+// The tests' broker counts as started only when it runs on its own port: one
+// whose port another listener holds (as another user could, between the
+// port's choice and the broker's start) is not started, though the port
+// answers; on a free port it starts.
+TEST(PrivateBrokerTest, APortAnotherListenerHoldsIsNotTakenForTheBrokers)
+{
+    const std::string binary = findMosquitto();
+    ASSERT_FALSE(binary.empty()) << "mosquitto is missing; install the Debian package mosquitto";
+    sf::TcpListener stranger;
+    ASSERT_EQ(stranger.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Status::Done);
+    PrivateBroker refused;
+    EXPECT_FALSE(refused.start(binary, stranger.getLocalPort())) << refused.logText();
+    PrivateBroker own;
+    EXPECT_TRUE(own.start(binary, freePort())) << own.logText();
+}
+
 TEST_F(LocalBroker, GuestHelloAndHostWelcomeCrossTheRelay)
 {
     const std::uint32_t lobbyId = makeLobbyId();

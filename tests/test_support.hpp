@@ -1,7 +1,9 @@
-// Shared helpers for tests: a private save folder per test, and a size limit
-// on written files that makes saves fail as on a full disk.
+// Shared helpers for tests: private temporary folders, a private save folder
+// per test, and a size limit on written files that makes saves fail as on a
+// full disk.
 #pragma once
 
+#include "temp_folder.hpp"
 #include "world/content.hpp"
 
 #include <csignal>
@@ -50,20 +52,15 @@ private:
 class TempAppData
 {
 public:
-    TempAppData() : path(makeFolder()), appData("APPDATA", path) {}
-    ~TempAppData()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
+    TempAppData() : path(folder.path.string()), appData("APPDATA", path) {}
+
+private:
+    TempFolder folder; // made before `path`, which names it
+
+public:
     std::string path;
 
 private:
-    static std::string makeFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zenttw-XXXXXX").string();
-        return ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
     ScopedEnv appData;
 };
 

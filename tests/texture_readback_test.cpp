@@ -3,6 +3,7 @@
 #include "core/sfml_compat.hpp"
 #include "render/texture_readback.hpp"
 #include "scenario/screenshot_writer.hpp"
+#include "temp_folder.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -89,16 +88,7 @@ TEST_F(ReadbackTest, GivesSfmlsPixelsBottomRowFirst)
 
 struct SavedShotTest : ReadbackTest
 {
-    std::filesystem::path folder;
-
-    void SetUp() override
-    {
-        ReadbackTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("zenttw-readback-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-    }
-
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    TempFolder folder{"zenttw-readback"};
 
     // Marks the picture as shot number `shot` with a stripe of its own place
     // and colour, so each shot's file can only match its own image; returns
@@ -113,7 +103,7 @@ struct SavedShotTest : ReadbackTest
         return texture.getTexture().copyToImage();
     }
 
-    std::string shotPath(const std::string& name) const { return (folder / (name + ".png")).string(); }
+    std::string shotPath(const std::string& name) const { return (folder.path / (name + ".png")).string(); }
 
     static void expectSavedImage(const std::string& path, const sf::Image& expected)
     {
@@ -165,13 +155,13 @@ TEST_F(SavedShotTest, TheLastShotIsWrittenBeforeTheWriterGoes)
 TEST_F(SavedShotTest, AShotThatCannotBeWrittenIsReportedAndTheNextIsWritten)
 {
     ScreenshotWriter writer;
-    const std::string missing = (folder / "missing" / "shot.png").string();
+    const std::string missing = (folder.path / "missing" / "shot.png").string();
     markShot(0);
     writer.save(texture, missing);
     const sf::Image next = markShot(1);
     writer.save(texture, shotPath("shot"));
     writer.finish();
-    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "missing"));
     expectSavedImage(shotPath("shot"), next);
     EXPECT_EQ(writer.takeFailures(), std::vector<std::string>{missing});
     EXPECT_TRUE(writer.takeFailures().empty());
@@ -182,7 +172,7 @@ TEST_F(SavedShotTest, AShotThatCannotBeWrittenIsReportedAndTheNextIsWritten)
 // keeps what it held.
 TEST_F(SavedShotTest, ALinkInTheShotsPlaceIsNeitherFollowedNorReplaced)
 {
-    const std::filesystem::path target = folder / "not-ours.txt";
+    const std::filesystem::path target = folder.path / "not-ours.txt";
     {
         std::ofstream(target) << "keep me\n";
     }
