@@ -10,9 +10,9 @@ JOBS ?= $(shell nproc)
 # zlib (the screenshots' PNG writer) and the font of its texts.
 GAME_PACKAGES = g++ cmake make pkg-config libsfml-dev libgl-dev zlib1g-dev libgl1-mesa-dri fonts-dejavu-core
 # What the tests and the benchmarks add: GoogleTest and Google Benchmark, the X
-# server every test runs on (xvfb-run needs xauth), the broker of the relay
-# tests, and the commands the scripts in tests/ call: unshare (util-linux), ip
-# (iproute2), python3 and strace.
+# server every test runs on and its cookie (xauth, and mcookie from
+# util-linux), the broker of the relay tests, and the commands the scripts in
+# tests/ call: unshare (util-linux), ip (iproute2), python3 and strace.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev xvfb xauth mosquitto util-linux iproute2 python3 strace
 # Each run starts an X server of its own, which picks a free display itself.
 XVFB = $(CURDIR)/tests/run_on_screen.sh 1280x720x24

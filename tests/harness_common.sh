@@ -1,6 +1,7 @@
 # Shell helpers of the test harness scripts, which source this file: the
-# commands a script needs, the run's temporary folder, the X server, and the
-# start of the scripts that run one scenario twice and compare the two runs.
+# commands a script needs, the run's private temporary folder, an X server
+# only the run may use, and the start of the scripts that run one scenario
+# twice and compare the two runs.
 
 # Ends the script when a command it calls is missing, naming the Debian
 # package that has it:   need_command COMMAND PACKAGE
@@ -21,12 +22,24 @@ make_work_dir() {
 
 # Starts an X server of the run's own, with one screen of the given size
 # (default 1280x720x24): it picks a free display itself and writes the number
-# to descriptor 3 once it is ready, and logs to $work/xvfb.txt. Sets xvfb_pid,
-# and `display` to the number, or to "" when the server gave none within 30
-# seconds. The caller stops the server by its id when it cleans up.
+# to descriptor 3 once it is ready, and logs to $work/xvfb.txt. Only clients
+# that show the run's fresh cookie get in: the server reads it from
+# $work/xvfb.auth, and the run's clients from $work/Xauthority (both in the
+# run's private folder), which XAUTHORITY names. Sets xvfb_pid, exports
+# XAUTHORITY, and sets `display` to the number, or to "" when the server gave
+# none within 30 seconds. The caller stops the server by its id when it
+# cleans up.
 start_xvfb() {
     need_command Xvfb xvfb
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x720x24}" -nolisten tcp -ac 3> "$work/display" > "$work/xvfb.txt" 2>&1 &
+    need_command xauth xauth
+    need_command mcookie util-linux
+    display=""
+    local cookie
+    cookie=$(mcookie)
+    # The server takes every cookie in its file, whatever display it names.
+    (umask 077 && : > "$work/xvfb.auth" && xauth -q -f "$work/xvfb.auth" add :0 . "$cookie") || return 0
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x720x24}" -nolisten tcp -auth "$work/xvfb.auth" \
+        3> "$work/display" > "$work/xvfb.txt" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 300); do
         [ -s "$work/display" ] && break
@@ -34,6 +47,12 @@ start_xvfb() {
         sleep 0.1
     done
     display=$(head -n 1 "$work/display" 2>/dev/null)
+    [ -n "$display" ] || return 0
+    if ! (umask 077 && : > "$work/Xauthority" && xauth -q -f "$work/Xauthority" add ":$display" . "$cookie"); then
+        display=""
+        return 0
+    fi
+    export XAUTHORITY="$work/Xauthority"
 }
 
 # Stops the run's X server, once started, and removes `work` when the script
