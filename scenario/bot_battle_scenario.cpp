@@ -68,6 +68,8 @@ void ZentTimewheel::runScenarioBotBattle()
                 logLine("  result: " + botLabel(player) + " place " + std::to_string(player.place) + " kos " +
                         std::to_string(player.knockouts) + " falls " + std::to_string(player.falls) + " lives " +
                         std::to_string(player.lives));
+            logLine("  hits judged " + std::to_string(mpSession.hitsJudged) + " refused " +
+                    std::to_string(mpSession.hitsRefused));
             running = false;
         }
         break;

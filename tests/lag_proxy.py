@@ -2,13 +2,16 @@
 """A TCP proxy on loopback that delays every byte, for the lagged mp run.
 
     lag_proxy.py --target PORT --port-file FILE [--delay MS] [--jitter MS]
-                 [--seed N] [--limit SECONDS]
+                 [--loss PERCENT] [--loss-after SECONDS] [--seed N]
+                 [--limit SECONDS]
 
 Listens on a free port of 127.0.0.1 (written to FILE once it listens) and
 forwards each connection to 127.0.0.1:PORT. Every chunk read in either
 direction goes out DELAY +/- JITTER milliseconds later, never before the chunk
-read ahead of it, so the stream keeps its order as TCP would. Stops by itself
-after LIMIT seconds.
+read ahead of it, so the stream keeps its order as TCP would. With a LOSS, the
+stream is cut into MQTT packets and that share of the PUBLISH packets (the
+relay's messages, sent at most once) is dropped, from LOSS-AFTER seconds on
+(the lobby is joined by then). Stops by itself after LIMIT seconds.
 """
 
 import argparse
@@ -17,8 +20,41 @@ import os
 import random
 
 
-async def pipe(reader, writer, delay, jitter, rng):
+def mqtt_packets(buffer):
+    """Whole MQTT packets at the front of the buffer, and what is left."""
+    packets = []
+    while True:
+        length, at = 0, 1
+        while True:
+            if at >= len(buffer) or at > 4:
+                return packets, buffer
+            byte = buffer[at]
+            length |= (byte & 0x7F) << (7 * (at - 1))
+            at += 1
+            if not byte & 0x80:
+                break
+        if len(buffer) < at + length:
+            return packets, buffer
+        packets.append(bytes(buffer[:at + length]))
+        buffer = buffer[at + length:]
+
+
+def kept(data, pending, loss, rng, lossy):
+    """The bytes to pass on: every whole MQTT packet but the PUBLISH ones lost."""
+    pending += data
+    packets, rest = mqtt_packets(pending)
+    out = bytearray()
+    for packet in packets:
+        if lossy and packet[0] >> 4 == 3 and rng.uniform(0.0, 100.0) < loss:
+            continue
+        out += packet
+    return bytes(out), bytearray(rest)
+
+
+async def pipe(reader, writer, delay, jitter, rng, loss=0.0, loss_after=0.0):
     loop = asyncio.get_running_loop()
+    began = loop.time()
+    pending = bytearray()
     queue = asyncio.Queue()
 
     async def deliver():
@@ -39,6 +75,10 @@ async def pipe(reader, writer, delay, jitter, rng):
             data = await reader.read(65536)
             if not data:
                 break
+            if loss > 0.0:
+                data, pending = kept(data, pending, loss, rng, loop.time() - began >= loss_after)
+                if not data:
+                    continue
             last = max(loop.time() + (delay + rng.uniform(-jitter, jitter)) / 1000.0, last)
             queue.put_nowait((last, data))
     except (ConnectionError, OSError):
@@ -61,8 +101,8 @@ async def serve(args):
             client_writer.close()
             return
         await asyncio.gather(
-            pipe(client_reader, target_writer, args.delay, args.jitter, rng),
-            pipe(target_reader, client_writer, args.delay, args.jitter, rng),
+            pipe(client_reader, target_writer, args.delay, args.jitter, rng, args.loss, args.loss_after),
+            pipe(target_reader, client_writer, args.delay, args.jitter, rng, args.loss, args.loss_after),
         )
 
     server = await asyncio.start_server(on_client, "127.0.0.1", 0)
@@ -80,6 +120,8 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--delay", type=float, default=150.0)
     parser.add_argument("--jitter", type=float, default=40.0)
+    parser.add_argument("--loss", type=float, default=0.0)
+    parser.add_argument("--loss-after", type=float, default=20.0)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--limit", type=float, default=900.0)
     asyncio.run(serve(parser.parse_args()))

@@ -517,6 +517,52 @@ TEST_F(MatchTest, TheVictimRefusesHitsItsAttackersPoseCannotBearOut)
     }
 }
 
+// A hit reaches this game the long way round: its pose went out to the
+// attacker, whose hit came back through the host. So the victim takes it when
+// a place its own poses held over two crossings of the line lies within the
+// attack's reach of a place the attacker's poses held here, give or take a
+// few units; not from an attacker that never came near in that time.
+TEST_F(MatchTest, TheVictimTakesAHitFromWhereBothStoodLately)
+{
+    using Path = Vec3 (*)(float);
+    struct Row
+    {
+        const char* what;
+        Path mine;                      // my place from the rival's, by match second
+        bool counts;
+    };
+    const std::vector<Row> cases = {
+        {"beside me all along", [](float) { return Vec3{2.0f, 0.0f, 0.0f}; }, true},
+        {"32 away all along", [](float) { return Vec3{32.0f, 0.0f, 0.0f}; }, false},
+        {"beside me until I ran off 1.5 s ago", [](float t) { return Vec3{2.0f + 20.0f * std::max(t - 8.5f, 0.0f), 0.0f, 0.0f}; },
+         true},
+        {"beside me until I walked off 4 s ago", [](float t) { return Vec3{2.0f + 10.0f * std::max(t - 6.0f, 0.0f), 0.0f, 0.0f}; },
+         false},
+    };
+    for (const Row& c : cases)
+    {
+        game.mpSession.removeBots();
+        game.mpSession.players.resize(1);
+        startBattleAtCentre();
+        const Vec3 rivalAt{0.0f, me().position.y, 0.0f};
+        game.mpSession.players.push_back(rival(9, rivalAt, game.matchPlay.matchRound));
+        for (int step = 1; step <= 200; ++step)
+        {
+            game.mpSession.matchTime = static_cast<float>(step) * mp::poseInterval;
+            me().position = rivalAt + c.mine(game.mpSession.matchTime);
+            game.sendPose(mp::poseInterval);
+            mp::notePose(game.mpSession.players.back().trail, rivalAt, rivalAt, game.mpSession.matchTime);
+        }
+        mp::Event hit;
+        hit.type = mp::EventHitMe;
+        hit.fromId = 9;
+        hit.kind = mp::HitSpin;
+        game.matchPlay.hitsTaken = 0;
+        game.takeRemoteHit(hit);
+        EXPECT_EQ(game.matchPlay.hitsTaken, c.counts ? 1 : 0) << c.what;
+    }
+}
+
 // A guest's hit goes to the host behind a pose that shows its attack, so the
 // host, which counts only attacks the poses showed, never hears the hit
 // first: a spin begun since the last pose sends one at once; a spin that pose

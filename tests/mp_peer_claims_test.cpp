@@ -103,6 +103,8 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
         {"a spin after a finish the host took", modeAttackRace, beside, beside, up, finishedProgress - 9.0f, HitSpin, false},
         {"a spin after standing 200 away, then one jump", modeBattle, Vec3{200.0f, 0.0f, 0.0f}, beside, up, 0.0f,
          HitSpin, false, true},
+        {"a spin after standing 30 away, then one 29-unit hop", modeBattle, Vec3{30.5f, 0.0f, 0.0f}, beside, up, 0.0f,
+         HitSpin, false, true},
         {"a spin after creeping near, then one jump", modeAttackRace, Vec3{200.0f, 0.0f, 0.0f}, beside, up, 10.0f,
          HitSpin, false, true},
         {"a spin his poses never showed", modeBattle, beside, beside, up, 0.0f, HitSpin, false, false, false},
@@ -330,5 +332,71 @@ TEST(PeerClaims, AKnockOutCreditsOnlyAnAttackerWhoseHitGotThrough)
         const std::vector<std::string> told = noticesOf(host);
         ASSERT_FALSE(told.empty()) << c.what;
         EXPECT_EQ(told.back(), c.credited ? "Evil knocked out Anna!" : "Anna fell out of the arena!") << c.what;
+    }
+}
+
+// Ben (guest 1) hits Cid (guest 2) 10 s into a Battle. Both send poses every
+// 0.05 s from the start, Ben's showing the attack, each where its row's path
+// puts it at the time. The hit counts only when some place Ben's game can
+// have shown Cid at (where the host held Cid over the last crossing of the
+// line) lies within the attack's reach of a place Ben stood meanwhile (and
+// for a lingering spell, where he cast it), give or take a few units: a
+// flat allowance of 30 units for lag let every hit from 32 to 100 away count.
+TEST(PeerClaims, AHitCountsOnlyWhereTheAttackerCanHaveSeenItsTarget)
+{
+    using Path = Vec3 (*)(float);
+    struct Row
+    {
+        const char* what;
+        int kind;
+        Path ben;
+        Path cid;
+        bool counts;
+        int hero = 0;                   // 3 has the golden kit
+    };
+    const Path still = [](float) { return Vec3{}; };
+    const std::vector<Row> cases = {
+        {"a spin from 32 away", HitSpin, [](float) { return Vec3{32.0f, 0.0f, 0.0f}; }, still, false},
+        {"the domain wave from 32 away", HitDomain, [](float) { return Vec3{0.0f, 0.0f, 32.0f}; }, still, false, 3},
+        {"the Light Lash from 32 away", HitLightLash, [](float) { return Vec3{32.0f, 0.0f, 0.0f}; }, still, false},
+        {"bolts from 50 away", HitSpellBolt, [](float) { return Vec3{50.0f, 0.0f, 0.0f}; }, still, false},
+        {"the Nova from 50 away", HitSpellAreaTargetB, [](float) { return Vec3{50.0f, 0.0f, 0.0f}; }, still, false},
+        {"the beam from 50 away", HitSpellBeam, [](float) { return Vec3{0.0f, 0.0f, -50.0f}; }, still, false},
+        {"the storm ring from 50 away", HitSpellAreaTargetA, [](float) { return Vec3{50.0f, 0.0f, 0.0f}; }, still,
+         false},
+        {"bolts from 100 away", HitSpellBolt, [](float) { return Vec3{100.0f, 0.0f, 0.0f}; }, still, false},
+        {"the widest spell from 100 away", HitSpellAreaTargetC, [](float) { return Vec3{100.0f, 0.0f, 0.0f}; }, still,
+         false},
+        {"the widest spell from 50 away", HitSpellAreaTargetC, [](float) { return Vec3{50.0f, 0.0f, 0.0f}; }, still,
+         true},
+        {"a spin after walking up from 32 away", HitSpin,
+         [](float t) { return Vec3{std::max(32.0f - 9.0f * t, 1.5f), 0.0f, 0.0f}; }, still, true},
+        {"a spin as Cid runs off at full speed 0.3 s ago", HitSpin, [](float) { return Vec3{1.5f, 0.0f, 0.0f}; },
+         [](float t) { return Vec3{0.0f, 0.0f, -30.0f * std::max(t - 9.7f, 0.0f)}; }, true},
+        {"a spin at Cid who walked off 3 s ago", HitSpin, [](float) { return Vec3{1.5f, 0.0f, 0.0f}; },
+         [](float t) { return Vec3{0.0f, 0.0f, -7.0f * std::max(t - 7.0f, 0.0f)}; }, false},
+        {"a spin as Ben dashes past Cid 0.4 s ago", HitSpin,
+         [](float t) { return Vec3{24.0f * (t - 9.6f), 0.0f, 0.0f}; }, still, true},
+        {"the Nova cast 20 away, Ben running off since", HitSpellAreaTargetB,
+         [](float t) { return Vec3{20.0f + 30.0f * std::max(t - 9.2f, 0.0f), 0.0f, 0.0f}; }, still, true},
+    };
+    for (const Row& c : cases)
+    {
+        Session host;
+        openPracticeLobby(host, modeBattle, {"Ben", "Cid"});
+        host.findPlayer(1)->hero = c.hero;
+        host.startMatch();
+        const std::uint16_t attacking = static_cast<std::uint16_t>(PosePresent | attackPoseFlag(c.kind));
+        for (int step = 1; step <= 200; ++step)
+        {
+            host.matchTime = static_cast<float>(step) * poseInterval;
+            hearPoseAt(host, 1, c.ben(host.matchTime), attacking);
+            hearPoseAt(host, 2, c.cid(host.matchTime));
+        }
+        guestConn(host, 2).outbox.clear();
+        guestConn(host, 1).inbox.push_back(makePacket(writeHit({2, c.kind, 1, 1.0f, 0.0f})));
+        host.updateHost(1.0f / 60.0f);
+        EXPECT_EQ(queuedHits(host, 2), c.counts ? 1 : 0) << c.what;
+        EXPECT_EQ(host.hitsRefused, c.counts ? 0 : 1) << c.what;
     }
 }

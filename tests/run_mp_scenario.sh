@@ -10,6 +10,9 @@
 #     --keep DIR             copy both output folders to DIR afterwards
 #     --lag MS               relay only: both games reach the broker through a
 #                            proxy that delays each way by MS +/- MS/4 ms
+#     --jitter MS            with --lag: +/- MS instead of MS/4
+#     --loss PERCENT         with --lag: the proxy drops that share of the
+#                            relay's messages once the lobby is joined
 #
 # Everything runs in a network namespace of its own that holds only the
 # loopback device: the lobby port, the LAN beacon (sent to the broadcast
@@ -40,6 +43,8 @@ map=0
 limit=900
 keep=""
 lag=0
+jitter=""
+loss=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --transport) transport=$2; shift 2 ;;
@@ -48,6 +53,8 @@ while [ $# -gt 0 ]; do
         --limit) limit=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
         --lag) lag=$2; shift 2 ;;
+        --jitter) jitter=$2; shift 2 ;;
+        --loss) loss=$2; shift 2 ;;
         *) echo "run_mp_scenario: unknown option $1"; exit 2 ;;
     esac
 done
@@ -107,7 +114,8 @@ if [ "$transport" = relay ]; then
         # Each game's every byte to and from the broker is held up, so one
         # game's packets reach the other after twice the lag.
         python3 "$(dirname "$0")/lag_proxy.py" --target "$port" --port-file "$work/proxy_port" \
-            --delay "$lag" --jitter $(( lag / 4 )) --limit "$limit" > "$work/proxy.txt" 2>&1 &
+            --delay "$lag" --jitter "${jitter:-$(( lag / 4 ))}" --loss "$loss" --limit "$limit" \
+            > "$work/proxy.txt" 2>&1 &
         proxy_pid=$!
         for _ in $(seq 100); do
             [ -s "$work/proxy_port" ] && break

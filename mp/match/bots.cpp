@@ -267,7 +267,7 @@ void ZentTimewheel::botTakeHit(const mp::BotHit& hit)
     CharacterState& p = bot.character.state;
     if (bot.fighter.eliminated || !matchPlay.inMatch || matchPlay.countdown > 0.0f || p.respawnDelay > 0.0f || p.hurtTime > 0.0f)
         return;
-    if (!mpSession.hitCouldReach(hit.fromId, hit.kind, p.position, matchPlay.matchRound))
+    if (!mpSession.hitCouldReach(hit.fromId, bot.id, hit.kind, p.position, matchPlay.matchRound))
     {
         if (scenarioMode)
             logEvent("bot " + std::to_string(bot.id) + " hit refused from " + std::to_string(hit.fromId));

@@ -315,8 +315,9 @@ void ZentTimewheel::routeBotHit(int attackerId, int targetId, int kind, float pu
     mpSession.routeHit(attackerId, targetId, kind, 1, pushX, pushZ);
 }
 
-// The bot's lobby entry takes the pose every frame; when asked, a pose
-// message from the host goes on every connection with an accepted player.
+// The bot's lobby entry takes the pose every frame; when asked, its trail
+// notes it and a pose message from the host goes on every connection with an
+// accepted player.
 void ZentTimewheel::sendBotPose(int botId, const Vec3& position, float yaw, std::uint16_t flags, int hearts,
                                 bool queueMessage)
 {
@@ -331,6 +332,8 @@ void ZentTimewheel::sendBotPose(int botId, const Vec3& position, float yaw, std:
         player.hearts = hearts;
         player.poseRound = mpSession.round;
         player.poseAge = 0.0f;
+        if (queueMessage)
+            mp::notePose(player.trail, position, position, mpSession.matchTime);
     }
     if (!queueMessage)
         return;

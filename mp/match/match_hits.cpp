@@ -205,7 +205,7 @@ void ZentTimewheel::takeRemoteHit(const mp::Event& event)
         (screen != Screen::Play && screen != Screen::Pause) || matchPlay.countdown > 0.0f || me.respawnDelay > 0.0f ||
         me.hurtTime > 0.0f || matchPlay.fighter.eliminated || matchPlay.finished)
         return;
-    if (!mpSession.hitCouldReach(event.fromId, event.kind, me.position, matchPlay.matchRound))
+    if (!mpSession.hitCouldReach(event.fromId, mpSession.myId, event.kind, me.position, matchPlay.matchRound))
     {
         logEvent("hit refused from " + std::to_string(event.fromId) + " (how " + std::to_string(event.kind) + ")");
         return;
@@ -403,6 +403,7 @@ void ZentTimewheel::sendPose(float dt)
         own->progress = progress;
         own->poseRound = mpSession.round;
         own->poseAge = 0.0f;
+        mp::notePose(own->trail, me.position, me.position, mpSession.matchTime);
     }
     if (mpSession.role == mp::roleHost)
     {

@@ -90,7 +90,7 @@ void ZentTimewheel::onLobbiesHeard(const std::vector<mp::FoundLobby>& known, flo
 
 void ZentTimewheel::easeRemotePlayers(float dt)
 {
-    const float blend = std::min(15.0f * dt, 1.0f);
+    const float blend = std::min(mp::poseEaseRate * dt, 1.0f);
     for (mp::Player& player : mpSession.players)
     {
         player.poseAge += dt;

@@ -56,22 +56,17 @@ const AttackReach attackReaches[] = {
 
 float hitReach(int kind)
 {
-    if (!isHitKind(kind))
-        return 0.0f;
-    const AttackReach& attack = attackReaches[kind];
-    return attack.reach + fastestMove * attack.linger;
+    return isHitKind(kind) ? attackReaches[kind].reach : 0.0f;
 }
 
-float hitLagReach(float lagSeconds)
+float hitLinger(int kind)
 {
-    return fastestMove * lagSeconds;
+    return isHitKind(kind) ? attackReaches[kind].linger : 0.0f;
 }
 
-bool withinHitReach(int kind, Vec3 attacker, Vec3 target, float lagSeconds)
+float hitPoseSlack()
 {
-    if (!isHitKind(kind))
-        return false;
-    return length(target - attacker) <= hitReach(kind) + hitLagReach(lagSeconds);
+    return fastestMove * hitSlackSeconds;
 }
 
 bool heroHasAttack(int hero, int kind)
@@ -166,11 +161,12 @@ bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, floa
         walk.heardAt = clock;
         return true;
     }
+    const float quiet = std::max(clock - walk.heardAt, 0.0f);
     const float sent = sentNoSooner(walk, clock, lagSeconds, poseGap);
     const float step = length(position - walk.at);
     if (!std::isfinite(step) || walk.walked + step - walk.lead > fastestMove * (std::max(clock, 0.0f) + lagSeconds))
         return false;
-    if (step > fastestMove * lagSeconds)
+    if (step > std::min(fastestMove * quiet + hitPoseSlack(), fastestMove * lagSeconds))
         walk.settlesAt = clock + lagSeconds;
     walk.at = position;
     walk.walked += step;
@@ -187,6 +183,54 @@ bool walkSettled(const PoseWalk& walk, float clock)
 float walkEarliest(const PoseWalk& walk, float lagSeconds)
 {
     return walk.walked / fastestMove - lagSeconds;
+}
+
+void notePose(PoseTrail& trail, Vec3 posed, Vec3 walked, float clock)
+{
+    const bool apart = trail.count == 0 ||
+                       std::fabs(clock - trail.marks[static_cast<std::size_t>(trail.newest)].clock) >= poseTrailSpacing;
+    if (apart)
+    {
+        trail.newest = (trail.newest + 1) % poseTrailMarks;
+        trail.count = std::min(trail.count + 1, poseTrailMarks);
+        trail.marks[static_cast<std::size_t>(trail.newest)].clock = clock;
+    }
+    PoseMark& mark = trail.marks[static_cast<std::size_t>(trail.newest)];
+    mark.posed = posed;
+    mark.walked = walked;
+}
+
+TrailSpan trailSince(const PoseTrail& trail, float since, bool walked, Vec3 now)
+{
+    TrailSpan span;
+    span.at[0] = now;
+    span.count = 1;
+    for (int back = 0; back < trail.count; ++back)
+    {
+        const int index = (trail.newest - back + poseTrailMarks) % poseTrailMarks;
+        const PoseMark& mark = trail.marks[static_cast<std::size_t>(index)];
+        span.at[static_cast<std::size_t>(span.count++)] = walked ? mark.walked : mark.posed;
+        if (mark.clock < since)
+            break;
+    }
+    return span;
+}
+
+bool spansWithinReach(int kind, const TrailSpan& attacker, const TrailSpan& target)
+{
+    if (!isHitKind(kind))
+        return false;
+    const float reach = hitReach(kind) + hitPoseSlack();
+    for (int a = 0; a < attacker.count; ++a)
+    {
+        for (int t = 0; t < target.count; ++t)
+        {
+            const Vec3 apart = target.at[static_cast<std::size_t>(t)] - attacker.at[static_cast<std::size_t>(a)];
+            if (length(apart) <= reach)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace mp

@@ -15,15 +15,38 @@ namespace mp
 inline constexpr float fastestMove = 30.0f;       // units per second
 
 // The farthest an attack of the kind reaches from its attacker's body to its
-// target's, in units: the move's or spell's own reach, and for a spell that
-// lingers where it was cast (a bolt in flight, a ring, a beam) the way its
-// caster may move meanwhile. 0 for no attack.
+// target's, in units, from where the attacker stood when it made the attack:
+// a lingering spell (a bolt in flight, a ring, a beam) reaches that far from
+// where it was cast. 0 for no attack.
 float hitReach(int kind);
-// Units a hit may lie beyond its reach: the way the fastest move carries a
-// player while poses and the hit cross a slow line (`lagSeconds`).
-float hitLagReach(float lagSeconds);
-// The attacker, by its pose, is near enough the target to land the attack.
-bool withinHitReach(int kind, Vec3 attacker, Vec3 target, float lagSeconds);
+// Seconds an attack of the kind may land after it was made, 0 for the body
+// moves: a spell's bolts or rings linger where they were cast while the
+// caster moves on.
+float hitLinger(int kind);
+
+// A game eases a rival's drawn place toward its last pose by this share a
+// second (frame by frame), so the place lags the poses by about 1/15 s; its
+// hits are tested on that drawn place.
+inline constexpr float poseEaseRate = 15.0f;
+
+// Units a hit may lie beyond its reach when the host holds both players'
+// poses over the time the attacker can have seen them. The poses leave each
+// game 20 times a second and the host keeps them all, so what is left is
+// what lies between two poses, at the fastest move:
+// - the attacker hit from where it stood at the hit, which the host knows by
+//   the pose sent before it, at most one pose step old (0.05 s, 1.5 units);
+//   a hit that follows its pose at once (a spin just begun) shows exactly
+//   where;
+// - the rival the attacker aimed at is drawn eased toward its poses, a blend
+//   of the poses heard that lies among them, so at most half a pose step off
+//   the nearest (0.75 units);
+// - a trail mark holds the last of the poses heard within 25 ms (0.75).
+// That is 0.1 s of movement, 3 units, against the 30 a flat second of lag
+// gave. A lost pose adds a step on either side, which the game's real speeds
+// (runs near 9 a second, dashes 24; only a fall reaches 30) leave room for.
+inline constexpr float hitSlackSeconds = 0.1f;
+float hitPoseSlack();
+
 // The hero (a row of the hero table) has the attack: stomps, dives, spins and
 // spells are everyone's; the hurting dashes, the magnet, the shockwave, the
 // breath and the domain belong to the heroes whose ability makes them.
@@ -44,6 +67,46 @@ void noteAttackFlags(AttackSightings& sightings, std::uint16_t flags, float cloc
 // land after its flag went out (a spell's linger) and the lag between a pose
 // and a hit on one line. An attack no flag shows is always shown.
 bool attackShown(const AttackSightings& sightings, int kind, float clock, float lagSeconds);
+
+// Where a player's poses put it lately, newest last, by this game's match
+// clock: the pose as sent, and for a guest at the host where its walk had got
+// to. A ring of marks, so keeping it never allocates; poses heard within
+// `poseTrailSpacing` of a mark (a burst, a frame's) share it, the last one
+// kept. At 20 poses a second it holds the last 4.8 s, and at least 2.4 s
+// however poses bunch: more than a hit looks back (two crossings of a slow
+// line and a spell's linger).
+inline constexpr int poseTrailMarks = 96;
+inline constexpr float poseTrailSpacing = 0.025f;
+
+struct PoseMark
+{
+    float clock = 0.0f;
+    Vec3 posed;                         // the pose's own position
+    Vec3 walked;                        // the walk's place after it (the pose itself off the host)
+};
+
+struct PoseTrail
+{
+    std::array<PoseMark, poseTrailMarks> marks{};
+    int count = 0;                      // marks held
+    int newest = -1;                    // index of the newest mark
+};
+
+void notePose(PoseTrail& trail, Vec3 posed, Vec3 walked, float clock);
+
+// The places a trail held over the stretch from `since` on: each mark at or
+// after it, the one that stood at `since` itself, and `now` (where the player
+// is held to be at present), walked or as posed.
+struct TrailSpan
+{
+    std::array<Vec3, poseTrailMarks + 1> at{};
+    int count = 0;
+};
+
+TrailSpan trailSince(const PoseTrail& trail, float since, bool walked, Vec3 now);
+// Some place of the attacker's and some of its target's lie within the
+// attack's reach and the pose slack of each other.
+bool spansWithinReach(int kind, const TrailSpan& attacker, const TrailSpan& target);
 
 // The way a player's poses walked in the running match, as the host took
 // them. Every stretch of the walk must fit in the way the fastest move covers
@@ -67,10 +130,12 @@ struct PoseWalk
 // when it did. `clock` is the match's seconds, `lagSeconds` how far a pose
 // heard in a steady flow may trail them, `poseGap` the seconds between a
 // player's poses. A walk not yet begun begins at the position. A step longer
-// than the fastest move covers in the lag (30) comes only after a silence or
-// with a respawn: an honest player back from an outage, or one that kept
-// quiet to jump. It is taken, but its place counts only once the poses have
-// flowed on from it for the lag (`walkSettled`).
+// than the fastest move covers since the last pose was heard (give or take
+// the pose slack; poses that waited on the line come in order, a step
+// apart), or than it covers in the lag (30), comes only after a silence, a
+// lost pose or with a respawn: an honest player back from an outage, or one
+// that kept quiet or skipped ahead to jump. It is taken, but its place counts
+// only once the poses have flowed on from it for the lag (`walkSettled`).
 bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap);
 // The walk's place counts: no long step was taken within the last lag.
 bool walkSettled(const PoseWalk& walk, float clock);

@@ -64,6 +64,9 @@ bool finishedOrHeard(const Player& player, const std::vector<HeardFinish>& heard
     return player.place > 0 || std::any_of(heardFinishes.begin(), heardFinishes.end(), heard);
 }
 
+// The trail of a player this game has no record of.
+const PoseTrail noTrail;
+
 // Notes a hit the host let through, one entry per attacker.
 void noteHitLetThrough(Player& target, int attackerId, float clock)
 {
@@ -180,6 +183,7 @@ void Session::resetMatchFigures()
         player.knockouts = 0;
         player.falls = 0;
         player.lives = matchLives;
+        player.trail = PoseTrail{};
     }
 }
 
@@ -288,6 +292,7 @@ void Session::onGuestPose(Player& player)
     if (!player.walk.begun && mode == modeTogether)
         player.walk = PoseWalk{chapterStart, 0.0f, true};
     stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval);
+    notePose(player.trail, player.targetPos, player.walk.at, matchTime);
     noteAttackFlags(player.attacks, player.flags, matchTime);
     judgeClaimedFinish(player);
     if (!started || !isRace(mode))
@@ -540,11 +545,13 @@ bool Session::attackMade(const Player& attacker, int kind) const
     return !guest || attackShown(attacker.attacks, kind, matchTime, poseLagAllowance);
 }
 
-// The attack reaches from where the attacker is to where the target was
-// seen, both by the poses the host has heard, with the way either may have
-// moved while the poses and the hit crossed the line. A guest attacker is
-// where its walk has got to; the host's own player and its bots are where
-// their games put them.
+// The attack reaches from a place the attacker stood to one the attacker can
+// have seen the target at, both by the poses the host has heard: the target
+// as the host held it over the time its pose and the hit take to cross the
+// line (`poseSeenWindow`), the attacker over the same time and the attack's
+// linger, each give or take the pose slack. A guest attacker stood where its
+// walk had got to; the host's own player and its bots where their games put
+// them.
 bool Session::hitReaches(const Player& attacker, const Player& target, int kind) const
 {
     if (target.poseRound != round || (target.flags & PosePresent) == 0)
@@ -553,23 +560,29 @@ bool Session::hitReaches(const Player& attacker, const Player& target, int kind)
     if (walked && !walkSettled(attacker.walk, matchTime))
         return false;
     const Vec3 from = walked ? attacker.walk.at : attacker.targetPos;
-    return withinHitReach(kind, from, target.targetPos, poseLagAllowance);
+    const float seenSince = matchTime - poseSeenWindow;
+    return spansWithinReach(kind, trailSince(attacker.trail, seenSince - hitLinger(kind), walked, from),
+                            trailSince(target.trail, seenSince, false, target.targetPos));
 }
 
-// A hit this game's own character or one of its bots takes, standing at
-// `at`, as its attacker's pose here shows it: not from an attacker down or
-// out, nor from beyond the attack's reach. The hit has come the long way
-// round (the victim's pose to the attacker, the hit back through the host),
-// so either may have moved for two crossings. An attacker with no pose of
-// the match round here is taken on the host's word.
-bool Session::hitCouldReach(int attackerId, int kind, Vec3 at, int matchRound) const
+// A hit this game's own character or one of its bots (`victimId`) takes,
+// standing at `at`, as its attacker's poses here show it: not from an
+// attacker down or out, nor from beyond the attack's reach. The hit has come
+// the long way round (the victim's pose to the attacker, the hit back through
+// the host), so the victim's own places count over two crossings of the
+// line, the attacker's poses over the same time and the attack's linger. An
+// attacker with no pose of the match round here is taken on the host's word.
+bool Session::hitCouldReach(int attackerId, int victimId, int kind, Vec3 at, int matchRound) const
 {
     const Player* attacker = findPlayer(attackerId);
     if (!attacker || attacker->poseRound != matchRound || (attacker->flags & PosePresent) == 0)
         return true;
     if ((attacker->flags & (PoseDown | PoseEliminated)) != 0 || !heroHasAttack(attacker->hero, kind))
         return false;
-    return withinHitReach(kind, attacker->targetPos, at, 2.0f * poseLagAllowance);
+    const float seenSince = matchTime - poseSeenWindow - poseLagAllowance;
+    const Player* victim = findPlayer(victimId);
+    return spansWithinReach(kind, trailSince(attacker->trail, seenSince - hitLinger(kind), false, attacker->targetPos),
+                            trailSince(victim ? victim->trail : noTrail, seenSince, false, at));
 }
 
 void Session::finishMatch(bool ranked)

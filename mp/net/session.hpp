@@ -54,6 +54,11 @@ inline constexpr int maxWireCount = 255;         // knock-outs and falls travel 
 // the pose's way back, a round trip through a slow relay.
 inline constexpr float poseLagAllowance = 1.0f;
 inline constexpr float poseInterval = 0.05f;     // seconds between a character's poses
+// Seconds back from a hit the host hears now in which the attacker's game
+// can have been showing its target by a pose the host held: the pose's way
+// out to the attacker and the hit's way back (the lag allowance), a pose
+// step, and the easing of the drawn place toward the poses.
+inline constexpr float poseSeenWindow = poseLagAllowance + poseInterval + 1.0f / poseEaseRate;
 // A racer's poses carry this minus its match clock once it has finished,
 // far beyond the length of any course.
 inline constexpr float finishedProgress = 100000.0f;
@@ -154,6 +159,7 @@ struct Player
     float claimedFinish = -1.0f;        // host: a finish time reported, not yet borne out by a pose
     PoseWalk walk;                      // host: the way a guest's poses walked this match
     AttackSightings attacks;            // host: when a guest's poses last showed each attack
+    PoseTrail trail;                    // where its poses of the running match put it lately
     std::vector<HitLetThrough> hitsTaken; // host: the last hit let through to it from each attacker
     bool bot = false;                   // a bot run by the host
     int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
@@ -299,7 +305,7 @@ public:
     void playerFinished(int playerId, float finishTime);
     void playerKnockedOut(int victimId, int knockerId);
     void routeHit(int attackerId, int targetId, int kind, int amount, float pushX, float pushZ);
-    bool hitCouldReach(int attackerId, int kind, Vec3 at, int matchRound) const;
+    bool hitCouldReach(int attackerId, int victimId, int kind, Vec3 at, int matchRound) const;
     void finishMatch(bool ranked);
     Event startEvent() const;
     void checkMatchEnd(bool playerRemoved);

@@ -113,8 +113,13 @@ void Session::onHostPacket(const sf::Packet& packet)
         PoseMsg pose;
         if (!readPose(message, true, pose) || pose.playerId == myId)
             return;
-        if (Player* player = findPlayer(pose.playerId))
-            applyPose(*player, pose.round, Vec3{pose.x, pose.y, pose.z}, pose.yaw, pose.flags, pose.hearts, pose.progress);
+        Player* player = findPlayer(pose.playerId);
+        if (!player)
+            return;
+        const Vec3 position{pose.x, pose.y, pose.z};
+        applyPose(*player, pose.round, position, pose.yaw, pose.flags, pose.hearts, pose.progress);
+        if (started && pose.round == round)
+            notePose(player->trail, position, position, matchTime);
         return;
     }
     case MsgNotice:
