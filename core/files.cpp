@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -85,35 +86,69 @@ constexpr std::string_view temporaryMark = ".tmp-";
 // Creates a temporary file beside `path` that no other writer can be using:
 // the name carries the process id and a count, and O_EXCL refuses a name
 // that is taken (say, left by a crashed copy whose id came round again), in
-// which case the next count is tried. Sets `temporary` to the name.
-int openTemporary(int folder, const std::string& path, std::string& temporary, mode_t mode = 0644)
+// which case the next count is tried. Sets `temporary` to the name. The file
+// is made readable by us alone, whatever the umask: a descriptor another user
+// opened on it would go on reading all that is written, whatever mode the
+// file takes later. It gets its own mode only once written (settleMode).
+int openTemporary(int folder, const std::string& path, std::string& temporary)
 {
     static std::atomic<unsigned> count{0};
     const std::string stem = path + std::string(temporaryMark) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         temporary = stem + std::to_string(count++);
-        const int descriptor = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int descriptor = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
     return -1;
 }
 
-// A file the player made private stays private when it is rewritten: the
-// new file takes the old one's permission bits (not its set-id bits). Only a
-// regular file of our own user standing under the name itself counts: a link
-// is not followed, and another user's file (planted where others may add
-// files) gives nothing, or its owner could choose who may rewrite ours; nor
-// does a file with other names, which may be another user's name for a file
-// of ours they can write. A new file keeps the mode it was made with.
-bool keepPermissions(int folder, const std::string& path, int descriptor)
+// The umask, read without changing it: setting it to read it back would make
+// a file or folder another thread creates meanwhile under the wrong mask.
+// Linux shows it among the process's status lines; where it does not, the
+// set-and-put-back read is all there is.
+mode_t currentUmask()
+{
+    std::string status;
+    if (readFileWhole("/proc/self/status", status))
+    {
+        const std::string_view label = "\nUmask:";
+        const std::size_t at = status.find(label);
+        if (at != std::string::npos)
+            return static_cast<mode_t>(std::strtoul(status.c_str() + at + label.size(), nullptr, 8) & 0777);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The mode a written file ends with. A file the player made private stays
+// private when it is rewritten: the new file takes the old one's permission
+// bits (not its set-id bits). Only a regular file of our own user standing
+// under the name itself counts: a link is not followed, and another user's
+// file (planted where others may add files) gives nothing, or its owner could
+// choose who may rewrite ours; nor does a file with other names, which may be
+// another user's name for a file of ours they can write. Any other file is
+// new: 0644, less the umask.
+mode_t finalMode(int folder, const std::string& path)
 {
     struct stat old{};
     if (::fstatat(folder, path.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode) ||
         old.st_uid != ::geteuid() || old.st_nlink != 1)
+        return 0644 & ~currentUmask();
+    return old.st_mode & 0777;
+}
+
+// Gives the written temporary its final mode. A file system that keeps no
+// modes of its own (FAT: the mount decides them) may refuse the change; the
+// write goes on when the file lets no one read or write more than `mode`.
+bool settleMode(int descriptor, mode_t mode)
+{
+    if (::fchmod(descriptor, mode) == 0)
         return true;
-    return ::fchmod(descriptor, old.st_mode & 0777) == 0;
+    struct stat made{};
+    return ::fstat(descriptor, &made) == 0 && (made.st_mode & 0666 & ~mode) == 0;
 }
 
 // Whether `text` is a number in plain decimal (no sign, no leading zero).
@@ -209,7 +244,7 @@ bool writeFileWholeIn(int folder, const std::string& name, std::string_view cont
     const int descriptor = openTemporary(folder, name, temporary);
     if (descriptor < 0)
         return false;
-    const bool written = keepPermissions(folder, name, descriptor) && writeAll(descriptor, contents) &&
+    const bool written = writeAll(descriptor, contents) && settleMode(descriptor, finalMode(folder, name)) &&
                          ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
@@ -307,7 +342,7 @@ void FileLock::openLockFile(int folder, const std::string& name)
 bool FileLock::replaceOpenLockFile(int folder, const std::string& name)
 {
     std::string temporary;
-    const int fresh = openTemporary(folder, name, temporary, 0600);
+    const int fresh = openTemporary(folder, name, temporary);
     if (fresh < 0)
         return false;
     if (::fchmod(fresh, 0600) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)

@@ -21,7 +21,8 @@ constexpr std::size_t maxReadBytes = 1 << 20;
 // Writes `contents` to `path` whole. Returns false (and leaves any old file
 // untouched) when the temporary file cannot be written or renamed. A file
 // that is replaced keeps its permissions; a new one is made 0644 (less the
-// umask).
+// umask). The temporary is readable by us alone until it is written whole and
+// given that mode, so no one else can open it and read on as it is written.
 bool writeFileWhole(const std::string& path, std::string_view contents);
 
 // An open folder, closed with its holder. Files made by name relative to it
