@@ -199,11 +199,13 @@ bool isOwnRegularFile(const struct stat& info)
 // Elsewhere a second name may be another user's for some file of ours, whose
 // text the read would hand out; in the player's own save folder it is the
 // player's (a backup made with hard links), and the file is theirs to read.
+// The sticky bit is no help here: it keeps no one from adding a name.
 bool otherNamesAreOurs(int folder)
 {
     struct stat info{};
     const bool held = folder == AT_FDCWD ? ::stat(".", &info) == 0 : ::fstat(folder, &info) == 0;
-    return held && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return held && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           !othersMayWrite(info.st_mode, info.st_gid, ::getegid());
 }
 
 // Whether the file at `info` in `folder` is one a read may take.
@@ -213,6 +215,11 @@ bool readableOwnFile(int folder, const struct stat& info)
 }
 
 } // namespace
+
+bool othersMayWrite(mode_t mode, gid_t group, gid_t userGroup)
+{
+    return (mode & S_IWOTH) != 0 || ((mode & S_IWGRP) != 0 && group != userGroup);
+}
 
 FolderHandle::~FolderHandle()
 {

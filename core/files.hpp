@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/types.h>
 
 // The largest file readFileWhole takes: every file the game reads is a few
 // hundred bytes, so anything bigger is not one of ours.
@@ -46,6 +47,16 @@ public:
 private:
     int descriptor = -1;
 };
+
+// Whether users other than the program's may add names to a folder with this
+// mode and group, and rename or remove the ones it holds: anyone may write in
+// it, or its group may and is not the user's own `userGroup` (a group of the
+// user alone on most systems). The one judgement of every rule on folders:
+// which folders are safe to use, which keep their names on the way to one,
+// and where a file's second name can only be the user's. What the sticky bit
+// spares (names of ours renamed or removed) is for each rule to weigh: it
+// keeps no one from adding names.
+bool othersMayWrite(mode_t mode, gid_t group, gid_t userGroup);
 
 // writeFileWhole and readFileWhole for a file named relative to an open
 // folder (`folder` may be AT_FDCWD, the working folder): the temporary file,

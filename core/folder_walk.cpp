@@ -82,8 +82,7 @@ bool isTrustedOwner(uid_t owner)
 // holds: it is theirs, and others may not write in it unless it is sticky.
 bool keepsItsNames(const struct stat& info)
 {
-    const bool othersWrite =
-        (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid());
+    const bool othersWrite = othersMayWrite(info.st_mode, info.st_gid, ::getegid());
     return isTrustedOwner(info.st_uid) && (!othersWrite || (info.st_mode & S_ISVTX) != 0);
 }
 
@@ -171,9 +170,7 @@ FolderRisk folderRisk(const FolderFacts& facts)
 {
     if (facts.owner != facts.user)
         return FolderRisk::OtherOwner;
-    const bool othersWrite =
-        (facts.mode & S_IWOTH) != 0 || ((facts.mode & S_IWGRP) != 0 && facts.group != facts.userGroup);
-    if (othersWrite && (facts.mode & S_ISVTX) == 0)
+    if (othersMayWrite(facts.mode, facts.group, facts.userGroup) && (facts.mode & S_ISVTX) == 0)
         return FolderRisk::OthersWrite;
     return FolderRisk::None;
 }

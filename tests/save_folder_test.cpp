@@ -4,6 +4,7 @@
 // replaced. Whatever else stands there stays as it was, and the saves that
 // cannot land are told like any failed save. "Another user" needs root to
 // make (chown); those rows are skipped elsewhere, and the CI runs as root.
+#include "core/folder_walk.hpp"
 #include "core/game.hpp"
 #include "core/save.hpp"
 #include "mp/net/relay.hpp"
@@ -488,5 +489,130 @@ TEST(SaveFolder, FoldersTheGameMakesAreNeverOpenToOthers)
         struct stat info{};
         ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
         EXPECT_EQ(info.st_mode & 0022, 0u) << made;
+    }
+}
+
+namespace
+{
+
+// A save folder the player made before the game's first start, with the
+// player's settings and mastery in it as second names of a backup's files
+// (cp -al), and the base folder above it made the same way.
+struct BackedUpFolder
+{
+    fs::path base;
+    fs::path folder;
+    fs::path backup;
+};
+
+BackedUpFolder backedUpFolder(const TempAppData& appData, mode_t mode, gid_t group)
+{
+    const BackedUpFolder made{fs::path(appData.path) / "home", fs::path(appData.path) / "home" / "ZentTimewheel",
+                              fs::path(appData.path) / "backup"};
+    fs::create_directories(made.folder);
+    fs::create_directories(made.backup);
+    std::ofstream(made.backup / "settings.txt") << "11 22 1 1";
+    std::ofstream(made.backup / "mastery.txt") << "500 ";
+    for (const char* name : {"settings.txt", "mastery.txt"})
+        fs::create_hard_link(made.backup / name, made.folder / name);
+    for (const fs::path& folder : {made.base, made.folder})
+    {
+        EXPECT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), group), 0) << folder;
+        EXPECT_EQ(::chmod(folder.c_str(), mode), 0) << folder;
+    }
+    return made;
+}
+
+} // namespace
+
+// Under a umask of 002 (a group of the player's own, as user-private groups
+// make) the player's folders are 0775. Such a folder is as closed to others
+// as a 0755 one: the save folder is used, and a backup's second names in it
+// are the player's and read, the mastery merged with at exit. Where others
+// may add names (a group the player is not in, a sticky folder open to all)
+// a second name is read by no one: the rule that says which folder others
+// may write in is the same for both.
+TEST(SaveFolder, ABackupsSecondNamesAreReadWhereverTheFolderIsClosedToOthers)
+{
+    const struct Row
+    {
+        const char* what;
+        mode_t mode;
+        bool strangersGroup;   // the folders' group is one the player is not in
+        bool used;             // the folder is used: a save of settings lands
+        bool read;             // the second names are read and merged with
+    } rows[] = {
+        {"0755", 0755, false, true, true},
+        {"0775, the player's own group", 0775, false, true, true},
+        {"0770, the player's own group", 0770, false, true, true},
+        {"1777, sticky", 01777, false, true, false},
+        {"0775, a group the player is not in", 0775, true, false, false},
+    };
+    bool skipped = false;
+    for (const Row& row : rows)
+    {
+        if (row.strangersGroup && ::geteuid() != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        TempAppData appData;
+        takeSaveFailures();
+        const BackedUpFolder made = backedUpFolder(appData, row.mode, row.strangersGroup ? strangerId : ::getegid());
+        const ScopedEnv appDataHere("APPDATA", made.base.string());
+        testing::internal::CaptureStderr();
+        {
+            ZentTimewheel game{""};
+            game.loadMastery();
+            EXPECT_EQ(game.settings.musicVolume, row.read ? 11 : 70) << row.what;
+            EXPECT_EQ(game.masteryOf(0), row.read ? 500 : 0) << row.what;
+            game.settings.musicVolume = 33;
+            EXPECT_EQ(game.settings.save(), row.used) << row.what;
+            game.hero = 1;
+            game.addMastery(30);
+            game.flushMastery();
+            EXPECT_EQ(saveIsWaiting(savePath("mastery.txt")), !row.read) << row.what;
+            for (const std::string& path : waitingSaves())
+                dropWaitingSave(path);
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(textOf(made.backup / "settings.txt"), "11 22 1 1") << row.what;
+        EXPECT_EQ(textOf(made.backup / "mastery.txt"), "500 ") << row.what;
+        const char* const settings = !row.used ? "11 22 1 1" : row.read ? "33 22 1 1" : "33 70 0 0";
+        EXPECT_EQ(textOf(made.folder / "settings.txt"), settings) << row.what;
+        EXPECT_EQ(textOf(made.folder / "mastery.txt").rfind(row.read ? "500 30 " : "500 ", 0), 0u)
+            << row.what << ": " << textOf(made.folder / "mastery.txt");
+    }
+    if (skipped)
+        GTEST_SKIP() << "the row of another group: " << strangerNeedsRoot;
+}
+
+// The rule for folders and the rule for second names judge "others may write
+// in it" alike, in any folder: for every mode and group, a folder the walk
+// takes as closed to others (sticky ones aside, whose names others may add
+// to) is one where a file's second name is read, and the reverse.
+TEST(SaveFolder, TheFolderRuleAndTheSecondNameRuleNeverDisagree)
+{
+    TempAppData appData;
+    const fs::path original = fs::path(appData.path) / "original.txt";
+    std::ofstream(original) << "text";
+    std::vector<gid_t> groups{::getegid()};
+    if (::geteuid() == 0)
+        groups.push_back(strangerId);
+    for (const gid_t group : groups)
+    {
+        for (mode_t mode = 0700; mode <= 0777; ++mode)
+        {
+            const fs::path folder = fs::path(appData.path) / ("f" + std::to_string(mode) + "-" + std::to_string(group));
+            fs::create_directory(folder);
+            fs::create_hard_link(original, folder / "file.txt");
+            ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), group), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+            FolderHandle held;
+            const bool used = openOwnFolder(folder.string(), {"the folder", "use another"}, false, held).empty();
+            std::string text;
+            const bool read = used && readOwnFileWholeIn(held.get(), "file.txt", text);
+            EXPECT_EQ(read, used) << std::oct << mode << " group " << std::dec << group;
+        }
     }
 }
