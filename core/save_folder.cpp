@@ -93,7 +93,7 @@ struct HeldFolder
 {
     std::string path;
     std::shared_ptr<const FolderHandle> folder;   // closed when the folder cannot be used
-    std::set<std::string> told;                   // paths of folders already said to be unusable
+    std::set<std::string> refused;                // paths said to be unusable: never walked again
     std::set<std::string> filesTold;              // files already said to be left alone
     std::mutex guard;
 };
@@ -116,20 +116,36 @@ bool isStillNamed(const HeldFolder& held)
            named.st_ino == opened.st_ino;
 }
 
-std::shared_ptr<const FolderHandle> holdSaveFolder(const std::string& path)
+// Walks to the folder `path` names and holds it, or holds a closed handle
+// when it cannot be used. A refusal stands for the whole run: the game read
+// nothing there, so its settings and slots are the defaults, and a folder made
+// usable meanwhile (the advice followed, a chmod) would get those written
+// over the player's files. Only another path (another base folder) is
+// walked again.
+void walkToSaveFolder(HeldFolder& held, const std::string& path)
 {
-    HeldFolder& held = heldFolder();
-    const std::lock_guard<std::mutex> lock(held.guard);
-    if (held.path == path && isStillNamed(held))
-        return held.folder;
+    held.path = path;
+    if (held.refused.contains(path))
+    {
+        held.folder = std::make_shared<const FolderHandle>();
+        return;
+    }
     FolderHandle opened;
     const std::string problem =
         openOwnFolder(path, {"the save folder", "set XDG_DATA_HOME (or APPDATA) to a folder of your own"}, true,
                       opened, WayRule::Steady);
-    held.path = path;
     held.folder = std::make_shared<const FolderHandle>(std::move(opened));
-    if (!problem.empty() && held.told.insert(path).second)
+    if (!problem.empty() && held.refused.insert(path).second)
         std::cerr << "ZentTimewheel: " << problem << "; nothing is read from it or saved in this run\n";
+}
+
+std::shared_ptr<const FolderHandle> holdSaveFolder(const std::string& path)
+{
+    HeldFolder& held = heldFolder();
+    const std::lock_guard<std::mutex> lock(held.guard);
+    const bool kept = held.path == path && (isStillNamed(held) || held.refused.contains(path));
+    if (!kept)
+        walkToSaveFolder(held, path);
     return held.folder;
 }
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -615,4 +616,79 @@ TEST(SaveFolder, TheFolderRuleAndTheSecondNameRuleNeverDisagree)
             EXPECT_EQ(read, used) << std::oct << mode << " group " << std::dec << group;
         }
     }
+}
+
+// A save folder refused at the start stays refused for the whole run, as the
+// game said ("nothing is read from it or saved in this run"), even when the
+// player follows the advice mid-run and the folder becomes usable: the game
+// read none of the player's files, and writing its defaults there would
+// replace them. Settings, slots, the player's name and the mastery at exit
+// are neither read nor written; the folder is said once.
+TEST(SaveFolder, AFolderRefusedAtTheStartStaysUnusedWhenItIsMadeUsable)
+{
+    const struct Row
+    {
+        const char* what;
+        bool needsRoot;
+        std::function<void(const fs::path& base, const fs::path& folder)> refuse;   // before the start
+        std::function<void(const fs::path& base, const fs::path& folder)> repair;   // mid-run
+    } rows[] = {
+        {"others may write in it, then chmod 755", false,
+         [](const fs::path&, const fs::path& folder) { fs::permissions(folder, fs::perms::all); },
+         [](const fs::path&, const fs::path& folder) { ASSERT_EQ(::chmod(folder.c_str(), 0755), 0); }},
+        {"others may write in the folder on its way, then chmod 755", false,
+         [](const fs::path& base, const fs::path&) { fs::permissions(base, fs::perms::all); },
+         [](const fs::path& base, const fs::path&) { ASSERT_EQ(::chmod(base.c_str(), 0755), 0); }},
+        {"another user's folder, then given back", true,
+         [](const fs::path&, const fs::path& folder) { giveToStranger(folder); },
+         [](const fs::path&, const fs::path& folder) { ASSERT_EQ(::lchown(folder.c_str(), ::geteuid(), ::getegid()), 0); }},
+    };
+    bool skipped = false;
+    for (const Row& row : rows)
+    {
+        if (row.needsRoot && ::geteuid() != 0)
+        {
+            skipped = true;
+            continue;
+        }
+        TempAppData appData;
+        takeSaveFailures();
+        const fs::path base = fs::path(appData.path) / "home";
+        const fs::path folder = base / "ZentTimewheel";
+        fs::create_directories(folder);
+        const std::map<std::string, std::string> players{
+            {"settings.txt", "7 9 0 0"}, {"slot1.txt", "5 0 100 2 0"}, {"mastery.txt", "500 "},
+            {"player_name.txt", "Zed"}};
+        for (const auto& [name, text] : players)
+            std::ofstream(folder / name) << text;
+        row.refuse(base, folder);
+        const ScopedEnv appDataHere("APPDATA", base.string());
+
+        testing::internal::CaptureStderr();
+        {
+            ZentTimewheel game{""};
+            EXPECT_EQ(game.settings.musicVolume, 70) << row.what;
+            row.repair(base, folder);
+            game.loadPlayerName();
+            game.loadMastery();
+            EXPECT_NE(game.playerName, "Zed") << row.what;
+            EXPECT_EQ(game.masteryOf(0), 0) << row.what;
+            EXPECT_FALSE(game.settings.save()) << row.what;
+            EXPECT_FALSE(writeSlot(0, SaveSlot{})) << row.what;
+            game.hero = 1;
+            game.addMastery(30);
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        for (const auto& [name, text] : players)
+            EXPECT_EQ(textOf(folder / name), text) << row.what << ": " << name;
+        std::set<std::string> names;
+        for (const auto& [name, text] : players)
+            names.insert(name);
+        EXPECT_EQ(namesIn(folder), names) << row.what;
+        EXPECT_EQ(timesIn(told, "save folder"), 1u) << row.what << ": " << told;
+        for (const std::string& path : waitingSaves())
+            dropWaitingSave(path);
+    }
+    if (skipped)
+        GTEST_SKIP() << "the row of another user: " << strangerNeedsRoot;
 }
