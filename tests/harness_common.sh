@@ -37,7 +37,7 @@ start_xvfb() {
     local cookie
     cookie=$(mcookie)
     # The server takes every cookie in its file, whatever display it names.
-    (umask 077 && : > "$work/xvfb.auth" && xauth -q -f "$work/xvfb.auth" add :0 . "$cookie") || return 0
+    write_cookie "$work/xvfb.auth" :0 "$cookie" || return 0
     Xvfb -displayfd 3 -screen 0 "${1:-1280x720x24}" -nolisten tcp -auth "$work/xvfb.auth" \
         3> "$work/display" > "$work/xvfb.txt" 2>&1 &
     xvfb_pid=$!
@@ -48,11 +48,18 @@ start_xvfb() {
     done
     display=$(head -n 1 "$work/display" 2>/dev/null)
     [ -n "$display" ] || return 0
-    if ! (umask 077 && : > "$work/Xauthority" && xauth -q -f "$work/Xauthority" add ":$display" . "$cookie"); then
+    if ! write_cookie "$work/Xauthority" ":$display" "$cookie"; then
         display=""
         return 0
     fi
     export XAUTHORITY="$work/Xauthority"
+}
+
+# Writes a private authority file holding the cookie for the display. The
+# cookie reaches xauth on its input: on its command line any user could read
+# it in /proc while xauth runs.
+write_cookie() {
+    (umask 077 && : > "$1" && printf 'add %s . %s\n' "$2" "$3" | xauth -q -f "$1" source -)
 }
 
 # Stops the run's X server, once started, and removes `work` when the script
