@@ -5,6 +5,7 @@
 // through an outage; a finish the host took keeps its place whoever leaves.
 #include "core/game.hpp"
 #include "mp/match/arenas.hpp"
+#include "mp/match/course_map.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/relay_lobby.hpp"
 #include "mp/net/session.hpp"
@@ -38,6 +39,8 @@ struct Line
     int dropEvery = 0;
     float outageFrom = -1.0f;
     float outageLength = 0.0f;
+    float lossFrom = -1.0f;             // poses sent from then on for `lossLength` are lost
+    float lossLength = 0.0f;
 };
 
 // The host's frames: `every` seconds apart, but for one frame `hitch`
@@ -66,10 +69,13 @@ struct JudgedRace
     int sent = 0;
     unsigned jitterDraw = 1;
 
+    MatchLevel course = buildCourse(0);
+
     JudgedRace()
     {
         openPracticeLobby(host, modeRace, {"Gus", "Evil"});
-        host.goalProgress = goalProgress(buildCourse(0));
+        host.goalProgress = goalProgress(course);
+        host.courseMap = buildRaceCourseMap(course);
         for (int id : {gus, evil})
             guestConn(host, id);
         host.startMatch();
@@ -84,6 +90,8 @@ struct JudgedRace
         ++sent;
         if (line.dropEvery > 0 && readMsgType(message) == MsgPose && sent % line.dropEvery == 0)
             return;
+        if (readMsgType(message) == MsgPose && real >= line.lossFrom && real < line.lossFrom + line.lossLength)
+            return;
         jitterDraw = jitterDraw * 1103515245u + 12345u;
         const float wobble = line.jitter * (static_cast<float>((jitterDraw >> 16) % 2001) / 1000.0f - 1.0f);
         float arrives = real + line.lag + wobble;
@@ -95,13 +103,17 @@ struct JudgedRace
         queue.emplace_back(arrives, message);
     }
 
-    // A pose at `progress` along the course, or at the goal once `finishedAt`
-    // (the racer's clock at its finish) is set.
+    // A pose at `progress` along the course, standing there, or at the goal
+    // once `finishedAt` (the racer's clock at its finish) is set.
     void sendPose(int id, float progress, float finishedAt = -1.0f)
     {
         PoseMsg pose;
         pose.round = static_cast<std::uint8_t>(host.round);
         pose.progress = finishedAt >= 0.0f ? finishedProgress - guestClock() : progress;
+        const Vec3 at = polylinePointAt(course.course, finishedAt >= 0.0f ? host.goalProgress : std::max(progress, 0.0f));
+        pose.x = at.x;
+        pose.y = at.y;
+        pose.z = at.z;
         send(id, writePose(pose, false));
     }
 
@@ -226,6 +238,8 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
                  race.sendPose(evil, 0.0f, 0.0f);
          },
          false},
+        {"no course poses, Finished 9.0 and goal poses at 9 s", claimAt(9.0f, 9.0f, 0.0f), false},
+        {"no course poses, Finished 10.0 and goal poses at 10 s", claimAt(10.0f, 10.0f, 0.0f), false},
         {"Finished 0.0 after 10 s of course poses", claimAt(10.0f, 0.0f, 10.0f), false},
         {"Finished 9.9 after 10 s of course poses", claimAt(10.0f, 9.9f, 10.0f), false},
         {"10 s of course poses, silence, then 10.5 at 20 s",
@@ -332,6 +346,8 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
         {"150 ms each way, jitter, 10 % of poses lost", Line{0.3f, 0.075f, 10}},
         {"8 s outage over the finish", Line{0.05f, 0.0f, 0, 7.0f, 8.0f}},
         {"14 s outage over the finish, lossy", Line{0.3f, 0.075f, 10, 4.0f, 14.0f}},
+        {"8 s of poses lost up to the finish", Line{0.05f, 0.0f, 0, -1.0f, 0.0f, 2.4f, 8.0f}},
+        {"8 s of poses lost over the finish, lossy", Line{0.3f, 0.075f, 10, -1.0f, 0.0f, 6.0f, 8.0f}},
         {"local network, a stranger's flood", Line{0.002f}, true},
         {"150 ms each way, lossy, a stranger's flood", Line{0.3f, 0.075f, 10}, true},
         {"the host's game hitches once for 2 s", Line{0.05f}, false, HostFrames{5.0f, 2.0f}},

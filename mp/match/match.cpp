@@ -2,6 +2,7 @@
 // player on it), its end, the ticker, the countdown with the control freeze,
 // and what the play step asks of a running match.
 #include "core/game.hpp"
+#include "mp/match/course_map.hpp"
 #include "mp/net/conn.hpp"
 #include "mp/net/messages.hpp"
 
@@ -15,9 +16,10 @@ namespace
 {
 
 constexpr std::size_t maxTickerNotes = 4;
-constexpr float noteLife = 4.5f;          // seconds a ticker note stays
-constexpr float versusCountdown = 3.5f;   // seconds before a Race, Battle or Attack Race
-constexpr float togetherSpread = 1.6f;    // units between players at a chapter's start
+constexpr float noteLife = 4.5f;            // seconds a ticker note stays
+constexpr float versusCountdown = 3.5f;     // seconds before a Race, Battle or Attack Race
+constexpr float togetherSpread = 1.6f;      // units between players at a chapter's start
+constexpr float togetherStartReach = 10.0f; // how far from the start the rows of 16 players reach
 
 std::string modeName(int mode)
 {
@@ -164,6 +166,7 @@ void ZentTimewheel::startMatchPlay(const mp::Event& event)
     // The host takes a race finish only on a course its racer's poses
     // could have covered to the goal (courseAllowsFinish).
     mpSession.goalProgress = matchPlay.matchMode == mp::modeBattle ? 0.0f : mp::goalProgress(matchLevel);
+    mpSession.courseMap = matchPlay.matchMode == mp::modeBattle ? mp::CourseMap{} : mp::buildRaceCourseMap(matchLevel);
     resetForMatch(index);
     spawnBots();
     matchPlay.countdown = versusCountdown;
@@ -185,6 +188,7 @@ void ZentTimewheel::startTogether(const mp::Event& event, int index)
     mpSession.chapterStart = localPlayers[0].state.position;
     if (!level.arenas.empty())
         mpSession.finishZone = mp::FinishZone{level.arenas.back().centre, exitPortalReach, exitPortalHeight};
+    mpSession.courseMap = mp::buildChapterCourseMap(level, mpSession.chapterStart, togetherStartReach);
     if (event.part == 0)
     {
         CharacterState& me = localPlayers[0].state;

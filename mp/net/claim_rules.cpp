@@ -2,6 +2,7 @@
 // from the moves and spells of mp/match/match_hits.cpp, the heroes' abilities
 // and the controller's speeds.
 #include "mp/net/claim_rules.hpp"
+#include "mp/net/course_bound.hpp"
 #include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "world/content.hpp"
@@ -170,6 +171,7 @@ bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, floa
         walk.settlesAt = clock + lagSeconds;
     walk.at = position;
     walk.walked += step;
+    walk.banked += std::min(step, fastestMove * outageSeconds);
     walk.sentBy = sent;
     walk.lead = std::min(walk.lead, walk.walked - fastestMove * sent);
     return true;

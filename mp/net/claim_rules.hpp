@@ -124,6 +124,8 @@ struct PoseWalk
     float heardAt = -1.0f;              // clock of the last pose heard, taken or not
     bool paced = false;                 // that pose came at the pace poses are sent
     float settlesAt = -1.0f;            // clock from which `at` counts after a long step
+    float banked = 0.0f;                // units walked, a step after a silence counting at most an outage's
+    std::uint32_t stopsSeen = 0;        // the course's stops the walk stood on, one bit each
 };
 
 // Takes the pose's position into the walk when the way there fits; true
@@ -136,6 +138,9 @@ struct PoseWalk
 // lost pose or with a respawn: an honest player back from an outage, or one
 // that kept quiet or skipped ahead to jump. It is taken, but its place counts
 // only once the poses have flowed on from it for the lag (`walkSettled`).
+// The walk banks each step it takes, a step no longer than the fastest move
+// covers in the longest outage a line may have: the course a walk shows it
+// came along.
 bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap);
 // The walk's place counts: no long step was taken within the last lag.
 bool walkSettled(const PoseWalk& walk, float clock);

@@ -289,9 +289,14 @@ void Session::onGuestPose(Player& player)
     const bool steady = paced && sighting.paced;
     sighting.paced = paced;
     sighting.heardAt = matchTime;
-    if (!player.walk.begun && mode == modeTogether)
-        player.walk = PoseWalk{chapterStart, 0.0f, true};
-    stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval);
+    if (!player.walk.begun && (mode == modeTogether || courseMap.goalWay >= 0.0f))
+        player.walk = PoseWalk{mode == modeTogether ? chapterStart : courseMap.start, 0.0f, true};
+    // A pose out of every piece's reach is no place a hero can be: the walk
+    // waits where it was.
+    const bool taken = onCourse(courseMap, player.targetPos) &&
+                       stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval);
+    if (taken && walkSettled(player.walk, matchTime))
+        player.walk.stopsSeen |= stopsAt(courseMap, player.walk.at);
     notePose(player.trail, player.targetPos, player.walk.at, matchTime);
     noteAttackFlags(player.attacks, player.flags, matchTime);
     judgeClaimedFinish(player);
@@ -314,13 +319,15 @@ void Session::judgeClaimedFinish(Player& player)
     const float claimed = player.claimedFinish;
     if (claimed < 0.0f)
         return;
-    if (isRace(mode) ? !courseAllowsFinish(player, claimed) : claimed < walkEarliest(player.walk, poseLagAllowance))
+    const bool walkAllows = isRace(mode) ? courseAllowsFinish(player, claimed)
+                                         : claimed >= walkEarliest(player.walk, poseLagAllowance);
+    if (!walkAllows || claimed < courseEarliest(courseMap) - poseLagAllowance)
     {
         player.claimedFinish = -1.0f;
         return;
     }
     const bool atGoal = isRace(mode) ? showsFinish(player.progress) : atTogetherExit(player, claimed);
-    if (!atGoal)
+    if (!atGoal || !cameAlongCourse(player.walk))
         return;
     player.claimedFinish = -1.0f;
     takeFinish(player, claimed);
@@ -349,6 +356,22 @@ bool Session::atTogetherExit(const Player& player, float claimed) const
     return player.progress >= 1.0f && walkSettled(player.walk, matchTime) &&
            insideZone(finishZone, player.walk.at, finishZoneMargin) &&
            claimed >= walkEarliest(player.walk, poseLagAllowance);
+}
+
+// A finish or exit stands at the end of a walk that came along the course:
+// it banked at least the course's shortest way (a silence carrying it no
+// further than an outage's worth at the fastest move, so a guest that sends
+// no poses on the way has too little), and stood on every floor the course
+// passes (a chapter's guardian arenas). The goal itself is judged apart: a
+// race's by the poses' progress, a chapter's exit by the walk's place. A
+// finish reported before the shortest way allows never counts
+// (judgeClaimedFinish). A match with no course (a test's bare lobby) asks
+// none of this.
+bool Session::cameAlongCourse(const PoseWalk& walk) const
+{
+    if (courseMap.goalWay < 0.0f)
+        return true;
+    return walk.banked >= courseMap.goalWay && allStops(courseMap, walk.stopsSeen);
 }
 
 // A pose heard within a steady flow left the racer at most a round trip

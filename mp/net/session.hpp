@@ -5,6 +5,7 @@
 
 #include "mp/net/claim_rules.hpp"
 #include "mp/net/codes.hpp"
+#include "mp/net/course_bound.hpp"
 #include "mp/net/conn.hpp"
 #include "mp/net/listener.hpp"
 #include "mp/net/relay.hpp"
@@ -354,6 +355,9 @@ public:
     // host's own game built the course; 0 no course, and no guest finishes.
     float goalProgress = 0.0f;
     Vec3 chapterStart;                           // host, Together: where the chapter's players begin
+    // Host, races and Together: the course as the host's own game built the
+    // stage; a guest's walk must come along it to the goal or exit.
+    CourseMap courseMap;
     int hitsJudged = 0;                          // host: hits on lobby players judged, for the logs
     int hitsRefused = 0;                         // host: of those, the ones that did not count
     int discoveryRetry = 0;                      // frames counted between discovery binds
@@ -406,6 +410,7 @@ private:
     void judgeClaimedFinish(Player& player);
     bool attackMade(const Player& attacker, int kind) const;
     bool atTogetherExit(const Player& player, float claimed) const;
+    bool cameAlongCourse(const PoseWalk& walk) const;
     bool attacking(const Player& attacker) const;
     bool hitReaches(const Player& attacker, const Player& target, int kind) const;
     void noteCourseSighting(Player& player, bool steady);
