@@ -1,6 +1,7 @@
 // The battle autopilot: plays player 1's match in a multiplayer scenario run.
 // It races courses with the chapter autopilot, hunts the nearest rival in a
 // Battle and keeps to solid ground; it only writes player 1's input.
+#include "core/env.hpp"
 #include "core/game.hpp"
 #include "mp/net/messages.hpp"
 #include "play/controller.hpp"
@@ -74,7 +75,9 @@ void ZentTimewheel::battleAutopilot()
     switch (matchPlay.matchMode)
     {
     case mp::modeTogether:
-        autopilotInput();
+        // ZENTTW_IDLE=1 leaves the chapter to the others.
+        if (getEnv("ZENTTW_IDLE") != "1")
+            autopilotInput();
         return;
     case mp::modeRace:
     case mp::modeAttackRace:

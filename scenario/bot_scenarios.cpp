@@ -5,6 +5,7 @@
 #include "core/game.hpp"
 #include "core/env.hpp"
 #include "scenario/autopilot.hpp"
+#include "scenario/course_judge.hpp"
 #include "scenario/run_log.hpp"
 #include "ui/hud.hpp"
 
@@ -101,6 +102,8 @@ void ZentTimewheel::startBotChapter()
     ++scenario.chapterPasses[scenario.chapterCursor];
     hero = envIndex("ZENTTW_HERO", heroCount());
     enterChapter(scenario.chapterCursor, 0);
+    if (envFlag("ZENTTW_COURSEJUDGE"))
+        startCourseJudge(level, localPlayers[0].state.position);
     scenarioNoHarm = true;
     resetAutopilot();
     setStep(scenario, 2);
@@ -113,11 +116,16 @@ bool ZentTimewheel::watchBotChapter()
 {
     const int number = scenario.chapterCursor + 1;
     const float t = scenario.stepTime;
+    const bool judged = envFlag("ZENTTW_COURSEJUDGE");
     if (screen == Screen::StoryScene || screen == Screen::ChapterClear)
     {
+        if (judged)
+            logLine(courseJudgeLine(chapterPlay.playTime));
         logBotCleared(number);
         return true;
     }
+    if (judged)
+        followCourseJudge(localPlayers[0].state.position, chapterPlay.playTime);
     const int frames = static_cast<int>(t * 60.0f);
     if (envFlag("ZENTTW_VERBOSE") && frames % 120 == 0)
         logLine("  tick: clock " + formatFixed(t) + " play " + formatFixed(chapterPlay.playTime) + " screen " +

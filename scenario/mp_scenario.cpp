@@ -311,20 +311,23 @@ void ZentTimewheel::startNextMode()
     const std::string name = scenario.modes[static_cast<std::size_t>(scenario.modeIndex)];
     ++scenario.modeIndex;
     const int mode = modeFromName(name);
-    const int map = mode != mp::modeTogether ? envInt("ZENTTW_MAP") : 0;
+    const int map = mode != mp::modeTogether ? envInt("ZENTTW_MAP") : envInt("ZENTTW_CHAPTER");
     mpSession.setMatch(static_cast<std::uint8_t>(mode), map, 0);
     logLine("starting " + name + " on map " + std::to_string(map));
     mpSession.startMatch();
     setMpPhase(MpMatch);
 }
 
-// Host: end a Together match after its 25 s and any match that runs far too
-// long; go on once the results are reported.
+// Host: end a Together match after its 25 s (ZENTTW_TOGETHER_SECONDS, to
+// play a chapter through) and any match that runs far too long; go on once
+// the results are reported.
 void ZentTimewheel::watchHostedMatch()
 {
-    if (matchPlay.inMatch && matchPlay.matchMode == mp::modeTogether && matchPlay.matchClock > togetherLength)
+    const float together = envInt("ZENTTW_TOGETHER_SECONDS") > 0 ? static_cast<float>(envInt("ZENTTW_TOGETHER_SECONDS"))
+                                                                   : togetherLength;
+    if (matchPlay.inMatch && matchPlay.matchMode == mp::modeTogether && matchPlay.matchClock > together)
         mpSession.endMatch();
-    if (scenario.stepTime > matchLimit && mpSession.started)
+    if (scenario.stepTime > std::max(matchLimit, together + 30.0f) && mpSession.started)
     {
         logLine("match took too long: stopping it");
         mpSession.endMatch();
@@ -362,7 +365,8 @@ void ZentTimewheel::reportMatchProgress(const std::string& role)
                     formatFixed(player.finishTime);
         if (mpSession.role == mp::roleHost)
             line += "  hits judged " + std::to_string(mpSession.hitsJudged) + " refused " +
-                    std::to_string(mpSession.hitsRefused);
+                    std::to_string(mpSession.hitsRefused) + "  finish claims taken " +
+                    std::to_string(mpSession.claimsTaken) + " refused " + std::to_string(mpSession.claimsRefused);
         logLine(line);
         scenario.resultsLogged = true;
         scenario.matchCount = 0;

@@ -141,15 +141,15 @@ run_side() {
     start=$(date +%s.%N)
     env APPDATA="$work/$side/appdata" ZENTTW_TEST=mp ZENTTW_OUT="$work/$side/out" ZENTTW_MP="$role" \
         ZENTTW_CODEFILE="$work/mpcode.txt" ZENTTW_NAME="$name" ZENTTW_HERO="$hero" ZENTTW_MODES="$modes" \
-        ZENTTW_MAP="$map" ZENTTW_GLOBAL="$global" DISPLAY="$display" ALSOFT_DRIVERS=null \
+        ZENTTW_MAP="$map" ZENTTW_CHAPTER="${ZENT_MP_CHAPTER:-0}" ZENTTW_IDLE="$([ "$role" = host ] && echo "${ZENT_MP_HOST_IDLE:-0}" || echo 0)" ZENTTW_GLOBAL="$global" DISPLAY="$display" ALSOFT_DRIVERS=null \
         nice -n "$niceness" timeout --kill-after=10 "$limit" "$game" > "$work/$side/stdout.txt" 2>&1
     echo $? > "$work/$side/status"
     end=$(date +%s.%N)
     echo "$start $end" | awk '{ printf "%.1f\n", $2 - $1 }' > "$work/$side/seconds"
 }
-run_side host Hanna 3 host 4 &
+run_side host Hanna "${ZENT_MP_HOST_HERO:-3}" host 4 &
 host_job=$!
-run_side join Gus 5 join 0 &
+run_side join Gus "${ZENT_MP_JOIN_HERO:-5}" join 0 &
 join_job=$!
 wait "$host_job" "$join_job"
 

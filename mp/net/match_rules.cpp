@@ -324,12 +324,14 @@ void Session::judgeClaimedFinish(Player& player)
     if (!walkAllows || claimed < courseEarliest(courseMap) - poseLagAllowance)
     {
         player.claimedFinish = -1.0f;
+        ++claimsRefused;
         return;
     }
     const bool atGoal = isRace(mode) ? showsFinish(player.progress) : atTogetherExit(player, claimed);
     if (!atGoal || !cameAlongCourse(player.walk))
         return;
     player.claimedFinish = -1.0f;
+    ++claimsTaken;
     takeFinish(player, claimed);
 }
 

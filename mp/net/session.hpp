@@ -360,6 +360,8 @@ public:
     CourseMap courseMap;
     int hitsJudged = 0;                          // host: hits on lobby players judged, for the logs
     int hitsRefused = 0;                         // host: of those, the ones that did not count
+    int claimsTaken = 0;                         // host: guests' finish and exit reports taken, for the logs
+    int claimsRefused = 0;                       // host: guests' reports their poses ruled out
     int discoveryRetry = 0;                      // frames counted between discovery binds
     float beaconTimer = 0.0f;                    // host: seconds since the last beacon
     float stateTimer = 0.0f;                     // host: seconds since the last state
