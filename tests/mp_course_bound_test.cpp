@@ -39,6 +39,10 @@ struct ChapterWalk
     Session host;
     float clock = 0.0f;                 // Ben's clock
     Vec3 at;
+    int dropEvery = 0;                  // one pose in this many is lost
+    float lostFrom = -1.0f;             // poses sent from then on for `lostFor` are lost
+    float lostFor = 0.0f;
+    int sent = 0;
 
     explicit ChapterWalk(const Level& level)
     {
@@ -54,6 +58,9 @@ struct ChapterWalk
     {
         clock += poseInterval;
         host.matchTime = clock + heardAfter;
+        ++sent;
+        if ((dropEvery > 0 && sent % dropEvery == 0) || (clock >= lostFrom && clock < lostFrom + lostFor))
+            return;
         PoseMsg pose;
         pose.round = static_cast<std::uint8_t>(host.round);
         pose.x = at.x;
@@ -136,7 +143,8 @@ TEST(CourseBound, APlaceFarFromEveryPieceIsOffTheCourse)
 // Ben claims the chapter's exit at his arrival. A walk straight there at the
 // fastest move, one that left out a guardian's arena, or a jump there after
 // a silence ends nothing; a walk past every guardian's arena does, with his
-// own time, at the fastest move and at a run.
+// own time, at the fastest move and at a run, over a lossy line and through
+// 8 s of lost poses up to the exit.
 TEST(CourseBound, ATogetherExitNeedsAWalkAlongTheChapter)
 {
     enum Path { Straight, Silent, MissesOne, Tour };
@@ -147,6 +155,8 @@ TEST(CourseBound, ATogetherExitNeedsAWalkAlongTheChapter)
         Path path;
         float pace;
         bool counts;
+        int dropEvery = 0;
+        float lostBeforeExit = 0.0f;    // seconds of poses lost up to the arrival
     };
     const std::vector<Row> cases = {
         {"straight to the exit at the fastest move", 0, Straight, fastestMove, false},
@@ -156,11 +166,15 @@ TEST(CourseBound, ATogetherExitNeedsAWalkAlongTheChapter)
         {"past every guardian at the fastest move", 0, Tour, fastestMove, true},
         {"past every guardian at the fastest move", 19, Tour, fastestMove, true},
         {"past every guardian at a run", 3, Tour, 9.0f, true},
+        {"past every guardian, one pose in ten lost", 11, Tour, fastestMove, true, 10},
+        {"past every guardian, 8 s of poses lost up to the exit", 4, Tour, 9.0f, true, 0, 8.0f},
+        {"past every guardian, lossy, 8 s lost up to the exit", 16, Tour, fastestMove, true, 10, 8.0f},
     };
     for (const Row& c : cases)
     {
         const Level level = chapterStage(c.chapter);
         ChapterWalk ben(level);
+        ben.dropEvery = c.dropEvery;
         const Vec3 exit = level.arenas.back().centre;
         if (c.path == Silent)
             ben.clock = 20.0f;
@@ -174,6 +188,8 @@ TEST(CourseBound, ATogetherExitNeedsAWalkAlongTheChapter)
             ben.at = exit;
             ben.pose();
         }
+        ben.lostFrom = ben.clock + length(exit - ben.at) / c.pace - c.lostBeforeExit;
+        ben.lostFor = c.lostBeforeExit;
         ben.walkTo(exit, c.pace);
         const float arrival = ben.clock;
         ben.host.playerFinished(1, arrival);

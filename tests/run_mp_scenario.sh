@@ -14,6 +14,11 @@
 #     --loss PERCENT         with --lag: the proxy drops that share of the
 #                            relay's messages once the lobby is joined
 #
+# From the environment: ZENT_MP_HOST_HERO and ZENT_MP_JOIN_HERO (default 3
+# and 5), ZENT_MP_CHAPTER (Together's chapter, default 0), ZENT_MP_HOST_IDLE=1
+# (the host leaves a Together chapter to the joiner); ZENTTW_TOGETHER_SECONDS
+# reaches both games.
+#
 # Everything runs in a network namespace of its own that holds only the
 # loopback device: the lobby port, the LAN beacon (sent to the broadcast
 # address, routed onto loopback here) and the relay broker never reach a
