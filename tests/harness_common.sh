@@ -28,17 +28,24 @@ make_work_dir() {
 # run's private folder), which XAUTHORITY names. Sets xvfb_pid, exports
 # XAUTHORITY, and sets `display` to the number, or to "" when the server gave
 # none within 30 seconds. The caller stops the server by its id when it
-# cleans up.
+# cleans up. Further arguments are more options of the server.
+#
+# The server never resets (-noreset). By default Xvfb starts over each time its
+# last client leaves, and a client that connects while it does so is let in
+# and dropped unanswered: a test that opens a window just after the one before
+# it closed (a lone test, or SFML opening and closing its display) ends with
+# "Failed to open X11 display", an abort.
 start_xvfb() {
     need_command Xvfb xvfb
     need_command xauth xauth
     need_command mcookie util-linux
     display=""
-    local cookie
+    local screen=${1:-1280x720x24} cookie
+    shift $(( $# > 0 ? 1 : 0 ))
     cookie=$(mcookie)
     # The server takes every cookie in its file, whatever display it names.
     write_cookie "$work/xvfb.auth" :0 "$cookie" || return 0
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x720x24}" -nolisten tcp -auth "$work/xvfb.auth" \
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -auth "$work/xvfb.auth" "$@" \
         3> "$work/display" > "$work/xvfb.txt" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 300); do
@@ -60,6 +67,16 @@ start_xvfb() {
 # it in /proc while xauth runs.
 write_cookie() {
     (umask 077 && : > "$1" && printf 'add %s . %s\n' "$2" "$3" | xauth -q -f "$1" source -)
+}
+
+# The X server of a run inside a network namespace of its own: like
+# start_xvfb, but listening only on the namespace's abstract socket, never on
+# /tmp/.X11-unix, which it shares with the servers outside. It cannot see those
+# servers, so it may pick a display one of them holds; with a socket file it
+# would take that server's file over (or leave it gone when it ends). Only
+# clients inside the namespace can reach it, as only they should.
+start_namespace_xvfb() {
+    start_xvfb "${1:-1280x720x24}" -nolisten unix
 }
 
 # Stops the run's X server, once started, and removes `work` when the script

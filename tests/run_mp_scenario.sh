@@ -91,8 +91,9 @@ for side in host join; do
     mkdir -p "$work/$side/appdata/ZentTimewheelTest" "$work/$side/out"
 done
 
-# One X server for both games; it picks its own display.
-start_xvfb
+# One X server for both games; it picks its own display and, being in this
+# namespace, keeps off the socket files of the servers outside it.
+start_namespace_xvfb
 [ -n "$display" ] || { echo "run_mp_scenario: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
 display=":$display"
 

@@ -66,9 +66,14 @@ mount_in_root dev --rbind /dev
 mount_in_root tmp -t tmpfs tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
 
+root_env=(/usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
+    DEBIAN_FRONTEND=noninteractive CCACHE_DIR=/zent/ccache)
 in_root() {
-    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive CCACHE_DIR=/zent/ccache "$@"
+    chroot "$root" "${root_env[@]}" "$@"
+}
+# The same, in a network namespace of its own that holds only loopback (up).
+in_root_offline() {
+    unshare --net chroot "$root" "${root_env[@]}" sh -c 'ip link set lo up && exec "$@"' sh "$@"
 }
 
 # Step 2: the packages; a run with the same list installs nothing.
@@ -96,6 +101,7 @@ echo "== building against $(in_root dpkg-query -W -f='libsfml-dev ${Version}' li
 in_root cmake -S /zent/src -B /zent/build -DCMAKE_BUILD_TYPE=Release > /dev/null
 in_root nice -n 5 cmake --build /zent/build -j "$jobs"
 echo "== running the tests"
-# The X server picks its display itself (-displayfd), so a run beside
-# others (in this root or outside it) never shares or loses its server.
-in_root sh -c "cd /zent/build && /zent/src/tests/run_on_screen.sh 1280x720x24 nice -n 5 ctest --output-on-failure -j $jobs --timeout 600"
+# Apart from the runs on the host: the root's /tmp is its own, and the tests
+# run offline, so their lobby and beacon ports and their X servers' abstract
+# sockets are not shared either. The X server picks its display itself.
+in_root_offline sh -c "cd /zent/build && /zent/src/tests/run_on_screen.sh 1280x720x24 nice -n 5 ctest --output-on-failure -j $jobs --timeout 600"
