@@ -1,8 +1,8 @@
 // The scenario run's folders and its log. A folder is opened once, its path
 // walked name by name under the rule for links (core/folder_walk.cpp) and
 // checked on that handle; the log, the shots and their temporaries are then
-// made by name relative to it. The log is the one file opened in place, so
-// it checks what it opened itself.
+// made by name relative to it. The log is the one file written as it goes,
+// so it checks what stands under its name itself.
 #include "scenario/output_folder.hpp"
 
 #include "core/save.hpp"
@@ -48,10 +48,16 @@ RunLog::~RunLog()
 std::string RunLog::open(int folder, const std::string& name)
 {
     close();
-    // Nothing is emptied before the file is known to be ours. O_NONBLOCK
+    // A new log needs no checks: nothing stood under its name.
+    const int made = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (made >= 0)
+    {
+        descriptor = made;
+        return std::string();
+    }
+    // Nothing is replaced before the file is known to be ours. O_NONBLOCK
     // makes a pipe with no reader fail at once instead of holding the run.
-    const int opened =
-        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    const int opened = ::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (opened < 0)
         return "cannot open it (a link, or a pipe nobody reads, in its place is refused)";
     struct stat info{};
@@ -62,14 +68,27 @@ std::string RunLog::open(int folder, const std::string& name)
         problem = "it belongs to another user";
     else if (info.st_nlink != 1)
         problem = "it has other names (hard links) that would get the log too";
-    else if (::ftruncate(opened, 0) != 0)
-        problem = "cannot empty it";
+    ::close(opened);
     if (!problem.empty())
-    {
-        ::close(opened);
         return problem;
-    }
-    descriptor = opened;
+    return replaceLog(folder, name, info.st_mode & 07777);
+}
+
+// The last run's log gives way to a new file under its name, made private
+// and then given the old one's mode: emptying it in place would let anyone
+// who opened it while others could read it go on reading every run after,
+// though its owner has closed it since.
+std::string RunLog::replaceLog(int folder, const std::string& name, mode_t mode)
+{
+    if (::unlinkat(folder, name.c_str(), 0) != 0)
+        return "cannot empty it";
+    const int made = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (made < 0)
+        return "cannot open it (a link, or a pipe nobody reads, in its place is refused)";
+    // A file system that keeps no modes refuses the change; its files are as
+    // open as it makes them, the old log's too.
+    (void)::fchmod(made, mode);
+    descriptor = made;
     return std::string();
 }
 

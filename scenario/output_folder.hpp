@@ -30,7 +30,7 @@ std::string openRunFolder(const std::string& path, const FolderWords& words, Fol
 // each in the folder walked to before it.
 std::string prepareOutputFolder(const std::string& path, FolderHandle& folder);
 
-// The run log: a plain text file, emptied when it is opened, that takes one
+// The run log: a plain text file, made anew when it is opened, that takes one
 // whole line per write. A write that fails (a full disk) ends the writing: the
 // lines after it are dropped, as they would be from a failed stream.
 class RunLog
@@ -54,5 +54,7 @@ public:
     void close();
 
 private:
+    std::string replaceLog(int folder, const std::string& name, mode_t mode);
+
     int descriptor = -1;
 };

@@ -335,3 +335,39 @@ TEST(ScenarioStart, FolderSwappedForALinkAfterStartUpKeepsTheRunsFiles)
     EXPECT_EQ(inVictim, 1u);
     EXPECT_NE(textOf(moved / "log.txt").find("after the swap"), std::string::npos);
 }
+
+// A new run's log is a new file: whoever opened the last one keeps only the
+// last run's lines, also after its owner has closed it to others; the new
+// log keeps the mode its owner gave the old one, and a first log gets the
+// usual mode.
+TEST(RunLogFile, ANewRunsLinesNeverReachTheLastLogsReaders)
+{
+    TempAppData appData;
+    const std::string path = appData.path + "/log.txt";
+    const mode_t mask = ::umask(022);
+    {
+        RunLog first;
+        ASSERT_TRUE(first.open(path));
+        first.writeLine("first run");
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    const int reader = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    {
+        RunLog second;
+        ASSERT_TRUE(second.open(path));
+        second.writeLine("second run");
+    }
+    ::umask(mask);
+    std::string seen(64, '\0');
+    const ssize_t got = ::pread(reader, seen.data(), seen.size(), 0);
+    ::close(reader);
+    seen.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    EXPECT_EQ(seen, "first run\n");
+    EXPECT_EQ(textOf(path), "second run\n");
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
