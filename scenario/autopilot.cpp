@@ -312,11 +312,15 @@ int ZentTimewheel::nearestEnemy(const std::function<bool(const Enemy&)>& accept)
 }
 
 // Landing on the route platform before the target moves the target on;
-// standing further back brings it back to the platform after that one.
+// standing further back brings it back to the platform after that one. A
+// chapter's first route platform is the hub every zone begins at, so standing
+// there says nothing of the way along; a race course starts there, and a
+// racer put back at the start runs the course again.
 void ZentTimewheel::updateRouteProgress()
 {
     const CharacterState& p = activeCharacter->state;
     const int count = static_cast<int>(level.route.size());
+    const bool startIsHub = !(matchPlay.inMatch && mp::isRace(matchPlay.matchMode));
     for (int j = 1; j <= count; ++j)
     {
         if (p.lastPlatform != level.route[static_cast<std::size_t>(j - 1)])
@@ -326,7 +330,7 @@ void ZentTimewheel::updateRouteProgress()
             scenario.routeTarget = std::min(count - 1, j);
             scenario.lastProgressTime = scenario.stepTime;
         }
-        else if (j < scenario.routeTarget && p.grounded && j - 1 != 0)
+        else if (j < scenario.routeTarget && p.grounded && (j - 1 != 0 || !startIsHub))
         {
             scenario.routeTarget = j;
         }

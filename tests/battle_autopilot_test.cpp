@@ -302,3 +302,35 @@ TEST_F(BattleAutopilotTest, AFinishedRacerStandsAndAnAttackRacerSpinsAtCloseRiva
     think();
     EXPECT_FALSE(game.input.spinPressed);
 }
+
+// A racer put back on the start platform runs the course again from its
+// first platform; in a chapter the first route platform is the hub, where
+// standing says nothing of how far along the route the hero is.
+TEST_F(BattleAutopilotTest, ARacerBackAtTheStartHeadsForTheFirstPlatformAgain)
+{
+    game.level.addPlatform({0.0f, 0.0f, 12.0f}, 4.0f, 4.0f, 0.0f, true, KindStatic);
+    game.level.addPlatform({0.0f, 0.0f, 24.0f}, 4.0f, 4.0f, 0.0f, true, KindStatic);
+    game.level.route = {0, 1, 2};
+    const struct
+    {
+        const char* what;
+        bool inMatch;
+        int mode;
+        int target;
+    } cases[] = {
+        {"race", true, mp::modeRace, 1},
+        {"attack race", true, mp::modeAttackRace, 1},
+        {"chapter", false, mp::modeBattle, 2},
+    };
+    for (const auto& c : cases)
+    {
+        game.matchPlay.inMatch = c.inMatch;
+        game.matchPlay.matchMode = c.mode;
+        game.scenario.routeTarget = 2;
+        standAt({0.0f, 0.0f, 0.0f});
+        body().lastPlatform = 0;
+        game.input = PlayerInput{};
+        game.autopilotInput();
+        EXPECT_EQ(game.scenario.routeTarget, c.target) << c.what;
+    }
+}
