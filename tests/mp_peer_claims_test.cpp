@@ -63,10 +63,11 @@ int eventCount(const Session& host, int type)
 
 // Ben (guest 1) hits the host, Cid (guest 2) and, in Battle, a bot, all
 // standing within 3 of the arena's middle. His hits count only from where
-// his walk of poses has got to, within the attack's reach and the way a
-// slow line lets either move (30), and only while he is up and still racing;
-// only with an attack his hero has and his poses showed him make; and from
-// the end of a jump only a silence can explain, once his poses flowed on.
+// his walk of poses has got to, within the attack's reach, and only while he
+// is up and still racing; only with an attack his hero has and his poses
+// showed him make; and from the end of a step only a silence or a respawn
+// can explain (a jump, a hop quicker than any move), once his poses flowed
+// on.
 TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
 {
     struct Row
@@ -84,6 +85,7 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
         int hero = 0;                   // Ben's hero: 0 spin-dashes; 3 has the golden kit
         float flowedOn = 0.0f;          // seconds his poses went on at `at` before the hits
         int heroLater = -1;             // the hero Ben tells the lobby he has, 5 s in
+        float downFor = 0.0f;           // seconds his poses at `before` showed him down before the hits
     };
     const Vec3 beside{1.5f, 0.0f, 0.0f};
     const Vec3 far{1270.0f, 200.0f, 0.0f};
@@ -105,6 +107,10 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
          HitSpin, false, true},
         {"a spin after standing 30 away, then one 29-unit hop", modeBattle, Vec3{30.5f, 0.0f, 0.0f}, beside, up, 0.0f,
          HitSpin, false, true},
+        {"a spin after one pose down 30 away, then a 29-unit hop", modeBattle, Vec3{30.5f, 0.0f, 0.0f}, beside, up,
+         0.0f, HitSpin, false, true, true, 0, 0.0f, -1, poseInterval},
+        {"a spin just after a knock-out and a respawn 7.5 away", modeBattle, Vec3{9.0f, 0.0f, 0.0f}, beside, up, 0.0f,
+         HitSpin, true, true, true, 0, 0.0f, -1, 2.2f},
         {"a spin after creeping near, then one jump", modeAttackRace, Vec3{200.0f, 0.0f, 0.0f}, beside, up, 10.0f,
          HitSpin, false, true},
         {"a spin his poses never showed", modeBattle, beside, beside, up, 0.0f, HitSpin, false, false, false},
@@ -133,12 +139,15 @@ TEST(PeerClaims, HitsCountOnlyWithinReachFromAnAttackerInPlay)
         }
         host.findPlayer(1)->hero = c.hero;
         host.startMatch();
-        for (float t = poseInterval; c.stood && t < 10.0f - poseInterval * 0.5f; t += poseInterval)
+        for (float t = poseInterval; c.stood && t < 10.0f - c.downFor - poseInterval * 0.5f; t += poseInterval)
         {
             host.matchTime = t;
             const float creep = c.mode == modeAttackRace ? t : 0.0f;  // one unit a second
             hearPoseAt(host, 1, c.before - Vec3{creep, 0.0f, 0.0f}, up, 10.0f);
         }
+        for (host.matchTime = 10.0f - c.downFor; host.matchTime < 10.0f - poseInterval * 0.5f;
+             host.matchTime += poseInterval)
+            hearPoseAt(host, 1, c.before, up | PoseDown, 10.0f);
         host.matchTime = 9.0f;
         if (!c.stood)
             hearPoseAt(host, 1, c.before, up, 10.0f);

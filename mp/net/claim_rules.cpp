@@ -154,7 +154,7 @@ float sentNoSooner(PoseWalk& walk, float clock, float lagSeconds, float poseGap)
 
 } // namespace
 
-bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap)
+bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap, bool down)
 {
     if (!walk.begun)
     {
@@ -163,11 +163,14 @@ bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, floa
         return true;
     }
     const float quiet = std::max(clock - walk.heardAt, 0.0f);
+    const bool respawned = walk.downSince >= 0.0f && clock - walk.downSince >= respawnShortest;
+    walk.downSince = !down ? -1.0f : walk.downSince < 0.0f ? clock : walk.downSince;
     const float sent = sentNoSooner(walk, clock, lagSeconds, poseGap);
     const float step = length(position - walk.at);
     if (!std::isfinite(step) || walk.walked + step - walk.lead > fastestMove * (std::max(clock, 0.0f) + lagSeconds))
         return false;
-    if (step > std::min(fastestMove * quiet + hitPoseSlack(), fastestMove * lagSeconds))
+    const float quick = respawned ? fastestMove * lagSeconds : fastestMove * quiet + hitPoseSlack();
+    if (step > std::min(quick, fastestMove * lagSeconds))
         walk.settlesAt = clock + lagSeconds;
     walk.at = position;
     walk.walked += step;

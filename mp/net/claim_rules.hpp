@@ -126,7 +126,13 @@ struct PoseWalk
     float settlesAt = -1.0f;            // clock from which `at` counts after a long step
     float banked = 0.0f;                // units walked, a step after a silence counting at most an outage's
     std::uint32_t stopsSeen = 0;        // the course's stops the walk stood on, one bit each
+    float downSince = -1.0f;            // clock of the first pose of a run showing it down, -1 up
 };
+
+// The shortest time a player is down before it comes back at a spawn point
+// or checkpoint (a fall in a race, 0.8 s), less what jitter on the line may
+// take off it as the host hears the poses.
+inline constexpr float respawnShortest = 0.5f;
 
 // Takes the pose's position into the walk when the way there fits; true
 // when it did. `clock` is the match's seconds, `lagSeconds` how far a pose
@@ -138,10 +144,14 @@ struct PoseWalk
 // lost pose or with a respawn: an honest player back from an outage, or one
 // that kept quiet or skipped ahead to jump. It is taken, but its place counts
 // only once the poses have flowed on from it for the lag (`walkSettled`).
+// Poses that showed the player down (`down`) for `respawnShortest` end in a
+// respawn at a spawn point or checkpoint, which may lie anywhere near: the
+// first step up from them is long only past the lag's 30 units. Lying down
+// that long costs a player as much time as walking most of the way.
 // The walk banks each step it takes, a step no longer than the fastest move
 // covers in the longest outage a line may have: the course a walk shows it
 // came along.
-bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap);
+bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap, bool down);
 // The walk's place counts: no long step was taken within the last lag.
 bool walkSettled(const PoseWalk& walk, float clock);
 // The earliest match second the walk could have got as far as it has.

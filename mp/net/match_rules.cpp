@@ -293,8 +293,9 @@ void Session::onGuestPose(Player& player)
         player.walk = PoseWalk{mode == modeTogether ? chapterStart : courseMap.start, 0.0f, true};
     // A pose out of every piece's reach is no place a hero can be: the walk
     // waits where it was.
+    const bool down = (player.flags & PoseDown) != 0;
     const bool taken = onCourse(courseMap, player.targetPos) &&
-                       stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval);
+                       stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval, down);
     if (taken && walkSettled(player.walk, matchTime))
         player.walk.stopsSeen |= stopsAt(courseMap, player.walk.at);
     notePose(player.trail, player.targetPos, player.walk.at, matchTime);
