@@ -125,7 +125,10 @@ bool ZentTimewheel::watchBotChapter()
         return true;
     }
     if (judged)
-        followCourseJudge(localPlayers[0].state.position, chapterPlay.playTime);
+    {
+        const CharacterState& me = localPlayers[0].state;
+        followCourseJudge(me.position, chapterPlay.playTime, me.respawnDelay > 0.0f);
+    }
     const int frames = static_cast<int>(t * 60.0f);
     if (envFlag("ZENTTW_VERBOSE") && frames % 120 == 0)
         logLine("  tick: clock " + formatFixed(t) + " play " + formatFixed(chapterPlay.playTime) + " screen " +

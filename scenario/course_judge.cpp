@@ -35,7 +35,7 @@ void startCourseJudge(const Level& level, Vec3 start)
     judge.exit = level.arenas.empty() ? start : level.arenas.back().centre;
 }
 
-void followCourseJudge(Vec3 position, float clock)
+void followCourseJudge(Vec3 position, float clock, bool down)
 {
     if (clock < judge.nextPose)
         return;
@@ -46,7 +46,7 @@ void followCourseJudge(Vec3 position, float clock)
         ++judge.offCourse;
         return;
     }
-    if (mp::stepWalk(judge.walk, position, clock, mp::poseLagAllowance, mp::poseInterval) &&
+    if (mp::stepWalk(judge.walk, position, clock, mp::poseLagAllowance, mp::poseInterval, down) &&
         mp::walkSettled(judge.walk, clock))
         judge.walk.stopsSeen |= mp::stopsAt(judge.map, judge.walk.at);
 }

@@ -9,7 +9,8 @@
 #include <string>
 
 void startCourseJudge(const Level& level, Vec3 start);
-// Player 1 at `position` at the chapter's `clock`; a pose each pose interval.
-void followCourseJudge(Vec3 position, float clock);
+// Player 1 at `position` at the chapter's `clock`, `down` while it waits to
+// respawn; a pose each pose interval.
+void followCourseJudge(Vec3 position, float clock, bool down);
 // The log line for an exit reached at `clock`.
 std::string courseJudgeLine(float clock);
