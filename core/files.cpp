@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,9 @@
 #include <fcntl.h>
 #include <dirent.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 bool writeAll(int descriptor, std::string_view contents)
@@ -83,20 +86,37 @@ void syncFolder(int at, const std::string& path)
 
 constexpr std::string_view temporaryMark = ".tmp-";
 
+// Hex digits in the random part of a temporary's name.
+constexpr std::size_t randomPartLength = 16;
+
+// 64 bits no one can foretell, in hex. A name that others could work out
+// ahead (a process id and a count) could be taken by someone who may add
+// names to the folder (a sticky one), every one of them, and no save would
+// land. Should the system give no random bytes, the clock stands in.
+std::string randomPart()
+{
+    std::uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value))
+        value = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+                0x9E3779B97F4A7C15ull;
+    char text[randomPartLength + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 // Creates a temporary file beside `path` that no other writer can be using:
-// the name carries the process id and a count, and O_EXCL refuses a name
-// that is taken (say, left by a crashed copy whose id came round again), in
-// which case the next count is tried. Sets `temporary` to the name. The file
-// is made readable by us alone, whatever the umask: a descriptor another user
-// opened on it would go on reading all that is written, whatever mode the
-// file takes later. It gets its own mode only once written (settleMode).
+// the name carries the process id and a random part, and O_EXCL refuses a
+// name that is taken, in which case another random part is tried. Sets
+// `temporary` to the name. The file is made readable by us alone, whatever
+// the umask: a descriptor another user opened on it would go on reading all
+// that is written, whatever mode the file takes later. It gets its own mode
+// only once written (settleMode).
 int openTemporary(int folder, const std::string& path, std::string& temporary)
 {
-    static std::atomic<unsigned> count{0};
     const std::string stem = path + std::string(temporaryMark) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = stem + std::to_string(count++);
+        temporary = stem + randomPart();
         const int descriptor = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
@@ -130,25 +150,29 @@ mode_t currentUmask()
 // file (planted where others may add files) gives nothing, or its owner could
 // choose who may rewrite ours; nor does a file with other names, which may be
 // another user's name for a file of ours they can write. Any other file is
-// new: 0644, less the umask.
+// new: 0644, less the umask. A file of ours with other names gets no more
+// than that and no more than it had: a private file the player backed up
+// with hard links stays private.
 mode_t finalMode(int folder, const std::string& path)
 {
+    const mode_t fresh = 0644 & ~currentUmask();
     struct stat old{};
     if (::fstatat(folder, path.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode) ||
-        old.st_uid != ::geteuid() || old.st_nlink != 1)
-        return 0644 & ~currentUmask();
-    return old.st_mode & 0777;
+        old.st_uid != ::geteuid())
+        return fresh;
+    return old.st_nlink == 1 ? old.st_mode & 0777 : fresh & old.st_mode;
 }
 
 // Gives the written temporary its final mode. A file system that keeps no
-// modes of its own (FAT: the mount decides them) may refuse the change; the
-// write goes on when the file lets no one read or write more than `mode`.
+// modes of its own (FAT: the mount options decide them for every file) may
+// refuse the change; the write goes on then, as it did before temporaries
+// were made private: what any file there shows is the mount's to decide, and
+// refusing would only leave the player with no saves at all.
 bool settleMode(int descriptor, mode_t mode)
 {
-    if (::fchmod(descriptor, mode) == 0)
+    if (files::changeMode(descriptor, mode) == 0)
         return true;
-    struct stat made{};
-    return ::fstat(descriptor, &made) == 0 && (made.st_mode & 0666 & ~mode) == 0;
+    return errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
 }
 
 // Whether `text` is a number in plain decimal (no sign, no leading zero).
@@ -160,8 +184,15 @@ bool isPlainDecimal(std::string_view text)
 }
 
 // The file `fileName` is a temporary of, when it is one that openTemporary
-// made: "<file>.tmp-<process id>-<count>"; empty for any other name, however
-// like one it looks.
+// Whether `text` is a random part that openTemporary gives a name.
+bool isRandomPart(std::string_view text)
+{
+    return text.size() == randomPartLength && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// made: "<file>.tmp-<process id>-<random part>", or "-<count>" as older
+// copies of the game named them; empty for any other name, however like one
+// it looks.
 std::string_view temporaryOwner(std::string_view fileName)
 {
     const std::size_t mark = fileName.rfind(temporaryMark);
@@ -170,7 +201,7 @@ std::string_view temporaryOwner(std::string_view fileName)
     const std::string_view tail = fileName.substr(mark + temporaryMark.size());
     const std::size_t dash = tail.find('-');
     if (dash == std::string_view::npos || !isPlainDecimal(tail.substr(0, dash)) ||
-        !isPlainDecimal(tail.substr(dash + 1)))
+        !(isPlainDecimal(tail.substr(dash + 1)) || isRandomPart(tail.substr(dash + 1))))
         return {};
     return fileName.substr(0, mark);
 }
@@ -194,6 +225,63 @@ bool isOwnRegularFile(const struct stat& info)
     return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
+// The access ACL of an open folder as the file system keeps it; empty when it
+// has none beyond its mode (or the file system keeps none). False when it
+// cannot be read. A descriptor opened only to walk by (O_PATH) gives no
+// attributes itself; the folder is reached through it by its /proc name.
+bool readAccessAcl(int folder, std::vector<unsigned char>& acl)
+{
+    const char* const name = "system.posix_acl_access";
+    const std::string byName = "/proc/self/fd/" + std::to_string(folder);
+    auto read = [&](void* into, std::size_t size) {
+        if (folder == AT_FDCWD)
+            return ::getxattr(".", name, into, size);
+        const ssize_t got = ::fgetxattr(folder, name, into, size);
+        return got < 0 && errno == EBADF ? ::getxattr(byName.c_str(), name, into, size) : got;
+    };
+    ssize_t size = read(nullptr, 0);
+    if (size > 0)
+    {
+        acl.resize(static_cast<std::size_t>(size));
+        size = read(acl.data(), acl.size());
+    }
+    if (size >= 0)
+    {
+        acl.resize(static_cast<std::size_t>(size));
+        return true;
+    }
+    acl.clear();
+    return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+}
+
+// Whether an ACL as the file system keeps it (a version number, then entries
+// of a tag, permissions and an id, all little-endian) lets a named user or
+// group other than the program's own write, within its mask. One that does
+// not read as an ACL of that form counts as letting them.
+bool aclNamesAnotherWriter(const std::vector<unsigned char>& acl)
+{
+    auto number = [&acl](std::size_t at, std::size_t bytes) {
+        std::uint32_t value = 0;
+        for (std::size_t byte = 0; byte < bytes; ++byte)
+            value |= static_cast<std::uint32_t>(acl[at + byte]) << (8 * byte);
+        return value;
+    };
+    constexpr std::uint32_t namedUser = 0x02, namedGroup = 0x08, mask = 0x10, write = 02;
+    if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || number(0, 4) != 2)
+        return true;
+    bool namedWriter = false;
+    bool maskWrites = true;
+    for (std::size_t at = 4; at < acl.size(); at += 8)
+    {
+        const std::uint32_t tag = number(at, 2), allowed = number(at + 2, 2), id = number(at + 4, 4);
+        if (tag == mask)
+            maskWrites = (allowed & write) != 0;
+        const bool other = (tag == namedUser && id != ::geteuid()) || (tag == namedGroup && id != ::getegid());
+        namedWriter = namedWriter || (other && (allowed & write) != 0);
+    }
+    return namedWriter && maskWrites;
+}
+
 // Whether a file with other names in `folder` may be read: only where no one
 // else can have given it one, in a folder of ours that others cannot write.
 // Elsewhere a second name may be another user's for some file of ours, whose
@@ -204,8 +292,7 @@ bool otherNamesAreOurs(int folder)
 {
     struct stat info{};
     const bool held = folder == AT_FDCWD ? ::stat(".", &info) == 0 : ::fstat(folder, &info) == 0;
-    return held && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           !othersMayWrite(info.st_mode, info.st_gid, ::getegid());
+    return held && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && !othersMayWriteIn(folder, info);
 }
 
 // Whether the file at `info` in `folder` is one a read may take.
@@ -216,9 +303,26 @@ bool readableOwnFile(int folder, const struct stat& info)
 
 } // namespace
 
-bool othersMayWrite(mode_t mode, gid_t group, gid_t userGroup)
+int (*files::changeMode)(int descriptor, mode_t mode) = ::fchmod;
+
+bool othersMayWrite(mode_t mode, gid_t group, gid_t userGroup, bool aclLetsOthersWrite)
 {
-    return (mode & S_IWOTH) != 0 || ((mode & S_IWGRP) != 0 && group != userGroup);
+    return (mode & S_IWOTH) != 0 || ((mode & S_IWGRP) != 0 && group != userGroup) || aclLetsOthersWrite;
+}
+
+bool aclLetsOthersWrite(int folder, mode_t mode)
+{
+    if ((mode & S_IWGRP) == 0)
+        return false;
+    std::vector<unsigned char> acl;
+    if (!readAccessAcl(folder, acl))
+        return true;
+    return !acl.empty() && aclNamesAnotherWriter(acl);
+}
+
+bool othersMayWriteIn(int folder, const struct stat& info)
+{
+    return othersMayWrite(info.st_mode, info.st_gid, ::getegid(), aclLetsOthersWrite(folder, info.st_mode));
 }
 
 FolderHandle::~FolderHandle()

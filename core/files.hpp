@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The largest file readFileWhole takes: every file the game reads is a few
@@ -21,8 +22,8 @@ constexpr std::size_t maxReadBytes = 1 << 20;
 
 // Writes `contents` to `path` whole. Returns false (and leaves any old file
 // untouched) when the temporary file cannot be written or renamed. A file
-// that is replaced keeps its permissions; a new one is made 0644 (less the
-// umask). The temporary is readable by us alone until it is written whole and
+// that is replaced keeps its permissions (if it has other names, no more than
+// a new one's); a new one is made 0644 (less the umask). The temporary is readable by us alone until it is written whole and
 // given that mode, so no one else can open it and read on as it is written.
 bool writeFileWhole(const std::string& path, std::string_view contents);
 
@@ -51,12 +52,25 @@ private:
 // Whether users other than the program's may add names to a folder with this
 // mode and group, and rename or remove the ones it holds: anyone may write in
 // it, or its group may and is not the user's own `userGroup` (a group of the
-// user alone on most systems). The one judgement of every rule on folders:
-// which folders are safe to use, which keep their names on the way to one,
-// and where a file's second name can only be the user's. What the sticky bit
-// spares (names of ours renamed or removed) is for each rule to weigh: it
-// keeps no one from adding names.
-bool othersMayWrite(mode_t mode, gid_t group, gid_t userGroup);
+// user alone on most systems), or its ACL lets another user or group write
+// (`aclLetsOthersWrite`, see below). The one judgement of every rule on
+// folders: which folders are safe to use, which keep their names on the way
+// to one, and where a file's second name can only be the user's. What the
+// sticky bit spares (names of ours renamed or removed) is for each rule to
+// weigh: it keeps no one from adding names.
+bool othersMayWrite(mode_t mode, gid_t group, gid_t userGroup, bool aclLetsOthersWrite);
+
+// Whether the access ACL of the open folder `folder` (a descriptor of any
+// kind, or AT_FDCWD) with mode `mode` names a user or group other than the
+// program's own that may write in it. Its mode cannot tell: with an ACL the
+// group's bits show only the most any named user or group may do. An ACL
+// that cannot be read counts as letting others write when those bits allow
+// writing.
+bool aclLetsOthersWrite(int folder, mode_t mode);
+
+// othersMayWrite for the open folder `folder` that `info` describes, judged
+// for the program's effective group.
+bool othersMayWriteIn(int folder, const struct stat& info);
 
 // writeFileWhole and readFileWhole for a file named relative to an open
 // folder (`folder` may be AT_FDCWD, the working folder): the temporary file,
@@ -86,6 +100,13 @@ bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view c
 // name (but in a folder of ours others cannot write) only, never through a
 // link; false for a missing file too.
 bool readOwnFileWholeIn(int folder, const std::string& name, std::string& contents);
+
+namespace files
+{
+// How a written file is given its final mode: fchmod. Tests put a file
+// system that keeps no modes in its place.
+extern int (*changeMode)(int descriptor, mode_t mode);
+} // namespace files
 
 // Writes all bytes to an open descriptor, going on after short writes and
 // signals; false when a write fails.

@@ -80,10 +80,9 @@ bool isTrustedOwner(uid_t owner)
 
 // Whether only our own user and root may rename or remove what a folder
 // holds: it is theirs, and others may not write in it unless it is sticky.
-bool keepsItsNames(const struct stat& info)
+bool keepsItsNames(int folder, const struct stat& info)
 {
-    const bool othersWrite = othersMayWrite(info.st_mode, info.st_gid, ::getegid());
-    return isTrustedOwner(info.st_uid) && (!othersWrite || (info.st_mode & S_ISVTX) != 0);
+    return isTrustedOwner(info.st_uid) && (!othersMayWriteIn(folder, info) || (info.st_mode & S_ISVTX) != 0);
 }
 
 // One name: a folder becomes the one held; a link is followed by its rule; a
@@ -98,7 +97,7 @@ LinkRule PathWalk::step(const std::string& name)
         return LinkRule::Unreachable;
     if (name == ".." && !isTrustedOwner(held.st_uid))
         return LinkRule::StrangerUp;
-    if (steady && !keepsItsNames(held))
+    if (steady && !keepsItsNames(at.get(), held))
         return LinkRule::ChangeableWay;
     FolderHandle next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!next.isOpen() && errno == ENOENT && make)
@@ -170,7 +169,8 @@ FolderRisk folderRisk(const FolderFacts& facts)
 {
     if (facts.owner != facts.user)
         return FolderRisk::OtherOwner;
-    if (othersMayWrite(facts.mode, facts.group, facts.userGroup) && (facts.mode & S_ISVTX) == 0)
+    if (othersMayWrite(facts.mode, facts.group, facts.userGroup, facts.aclLetsOthersWrite) &&
+        (facts.mode & S_ISVTX) == 0)
         return FolderRisk::OthersWrite;
     return FolderRisk::None;
 }
@@ -202,7 +202,8 @@ std::string openOwnFolder(const std::string& path, const FolderWords& words, boo
     struct stat info{};
     if (::fstat(opened.get(), &info) != 0)
         return "cannot open " + what;
-    const FolderFacts facts{info.st_uid, info.st_gid, info.st_mode, ::geteuid(), ::getegid()};
+    const FolderFacts facts{info.st_uid, info.st_gid, info.st_mode, ::geteuid(), ::getegid(),
+                            aclLetsOthersWrite(opened.get(), info.st_mode)};
     switch (folderRisk(facts))
     {
     case FolderRisk::OtherOwner:

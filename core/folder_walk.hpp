@@ -19,6 +19,7 @@ struct FolderFacts
     mode_t mode = 0;      // the folder's permission bits, as stat gives them
     uid_t user = 0;       // the program's effective user
     gid_t userGroup = 0;  // the program's effective group
+    bool aclLetsOthersWrite = false;  // its ACL lets another user or group write
 };
 
 enum class FolderRisk

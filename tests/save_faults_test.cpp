@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -237,9 +238,10 @@ TEST(SaveFolder, TwoCopiesMergingAtOnceBothKeepTheirGains)
     }
 }
 
-// A file or a folder left at the temporary names the next writes will take
-// (a crashed copy of the game whose process id came round again) is in
-// nobody's way and is left as it was.
+// Files, pipes and a folder at every temporary name that can be worked out
+// ahead from the process id and an earlier write's name (a crashed copy
+// whose id came round again, or another user planting them in a sticky save
+// folder) are in nobody's way and are left as they were.
 TEST(Files, StrayFilesAtTheNextTemporaryNamesBlockNothing)
 {
     TempAppData folder;
@@ -248,21 +250,38 @@ TEST(Files, StrayFilesAtTheNextTemporaryNamesBlockNothing)
     const std::string stem = "settings.txt.tmp-" + std::to_string(::getpid()) + "-";
     ASSERT_EQ(created.size(), 1u);
     ASSERT_EQ(created[0].rfind(stem, 0), 0u) << created[0];
-    const unsigned count = static_cast<unsigned>(std::stoul(created[0].substr(stem.size())));
+    // Every count from 0, and the 400 after the one the write took if it was one.
+    const std::string part = created[0].substr(stem.size());
+    std::set<std::string> planted;
+    for (unsigned long next = 0; next < 400; ++next)
+        planted.insert(stem + std::to_string(next));
+    if (part.find_first_not_of("0123456789") == std::string::npos)
+        for (unsigned long next = std::stoul(part) + 1; next < std::stoul(part) + 401; ++next)
+            planted.insert(stem + std::to_string(next));
 
-    const std::string strayFolder = folder.path + "/" + stem + std::to_string(count + 1);
+    const std::string strayFolder = folder.path + "/" + *planted.begin();
     std::filesystem::create_directory(strayFolder);
     std::ofstream(strayFolder + "/inside") << "x";
-    for (unsigned next = count + 2; next < count + 6; ++next)
-        std::ofstream(folder.path + "/" + stem + std::to_string(next)) << "stale";
+    std::size_t pipes = 0;
+    for (const std::string& name : planted)
+    {
+        if (folder.path + "/" + name == strayFolder)
+            continue;
+        if (pipes++ % 3 == 0)
+            ASSERT_EQ(::mkfifo((folder.path + "/" + name).c_str(), 0644), 0);
+        else
+            std::ofstream(folder.path + "/" + name) << "stale";
+    }
     ASSERT_TRUE(writeFileWhole(path, "3 4 0 0"));
     ASSERT_TRUE(writeFileWhole(path, "5 6 0 0"));
 
     EXPECT_EQ(fileText(path), "5 6 0 0");
     EXPECT_EQ(fileText(strayFolder + "/inside"), "x");
-    for (unsigned next = count + 2; next < count + 6; ++next)
-        EXPECT_EQ(fileText(folder.path + "/" + stem + std::to_string(next)), "stale") << next;
-    EXPECT_EQ(namesIn(folder.path).size(), 6u);
+    std::size_t kept = 0;
+    for (const std::string& name : planted)
+        kept += std::filesystem::exists(std::filesystem::symlink_status(folder.path + "/" + name)) ? 1 : 0;
+    EXPECT_EQ(kept, planted.size());
+    EXPECT_EQ(namesIn(folder.path).size(), planted.size() + 1);
 }
 
 // A rewrite keeps the mode the player gave the file; a new file is 0644, less
@@ -290,6 +309,98 @@ TEST(Files, ARewriteKeepsTheModeOfTheFileItReplaces)
         EXPECT_EQ(modeOf(path), mode) << std::oct << mode;
         EXPECT_EQ(fileText(path), "new");
     }
+}
+
+// A file of ours with a second name (a backup the player made with cp -al)
+// is rewritten with no more than a new file gets and no more than it had:
+// a slot the player made private stays private. The backup keeps its text.
+TEST(Files, ARewriteOfAFileWithASecondNameGrantsNoMoreThanItHad)
+{
+    TempAppData folder;
+    const mode_t umask = ::umask(022);
+    const struct Row
+    {
+        mode_t had;
+        mode_t gets;
+    } rows[] = {{0600, 0600}, {0640, 0640}, {0400, 0400}, {0644, 0644}, {0666, 0644}, {0604, 0604}};
+    for (const Row& row : rows)
+    {
+        const std::string path = folder.path + "/slot" + std::to_string(row.had) + ".txt";
+        const std::string backup = path + ".backup";
+        ASSERT_TRUE(writeFileWhole(path, "old"));
+        ASSERT_EQ(::chmod(path.c_str(), row.had), 0);
+        ASSERT_EQ(::link(path.c_str(), backup.c_str()), 0);
+        ASSERT_TRUE(writeFileWhole(path, "new"));
+        struct stat info{};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, row.gets) << std::oct << row.had;
+        EXPECT_EQ(fileText(path), "new");
+        EXPECT_EQ(fileText(backup), "old");
+    }
+    ::umask(umask);
+}
+
+namespace
+{
+
+// A file system that keeps no modes (FAT): every file shows what the mount
+// gives it, and a change of mode is refused.
+int refuseModeLikeFat(int descriptor, mode_t)
+{
+    ::fchmod(descriptor, 0644);
+    errno = EPERM;
+    return -1;
+}
+
+int failModeChange(int, mode_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
+// Where the file system refuses to change modes, saves land whatever the
+// umask, new files and rewrites alike: the mount decides every file's mode
+// there. A mode change that fails for any other reason fails the write and
+// leaves the old file as it was.
+TEST(Files, SavesLandOnAFileSystemThatKeepsNoModes)
+{
+    TempAppData folder;
+    const mode_t umask = ::umask(022);
+    const struct Row
+    {
+        const char* what;
+        mode_t umask;
+        int (*changeMode)(int, mode_t);
+        bool lands;
+    } rows[] = {
+        {"FAT, umask 022", 022, refuseModeLikeFat, true},
+        {"FAT, umask 027", 027, refuseModeLikeFat, true},
+        {"FAT, umask 077", 077, refuseModeLikeFat, true},
+        {"a failing disk, umask 022", 022, failModeChange, false},
+    };
+    for (const Row& row : rows)
+    {
+        const std::string fresh = folder.path + "/fresh" + std::to_string(row.umask) + ".txt";
+        const std::string rewritten = folder.path + "/slot" + std::to_string(row.umask) + ".txt";
+        ASSERT_TRUE(writeFileWhole(rewritten, "old"));
+        ASSERT_EQ(::chmod(rewritten.c_str(), 0600), 0);
+        ::umask(row.umask);
+        files::changeMode = row.changeMode;
+        const bool freshLands = writeFileWhole(fresh, "new");
+        const bool rewriteLands = writeFileWhole(rewritten, "new");
+        files::changeMode = ::fchmod;
+        ::umask(022);
+        EXPECT_EQ(freshLands, row.lands) << row.what;
+        EXPECT_EQ(rewriteLands, row.lands) << row.what;
+        EXPECT_EQ(fileText(rewritten), row.lands ? "new" : "old") << row.what;
+        EXPECT_EQ(std::filesystem::exists(fresh), row.lands) << row.what;
+        EXPECT_EQ(namesIn(folder.path).size(), row.lands ? 2u : 1u) << row.what;
+        for (const std::string& name : {fresh, rewritten})
+            std::filesystem::remove(name);
+    }
+    ::umask(umask);
 }
 
 // The mode a rewrite keeps is only ever that of our own file under the name
@@ -452,10 +563,13 @@ TEST(SaveFolder, StartUpClearsOnlyOldTemporariesOfTheGamesOwnFiles)
         {"player_name.txt.tmp-4000-1", true, false},
         {"relics3.txt.tmp-" + parent + "-0", true, false},    // whoever has that id now is not writing it
         {"controls.txt.tmp-" + self + "-9", true, false},
+        {"slot3.txt.tmp-" + dead + "-0123456789abcdef", true, false},
+        {"relics1.txt.tmp-" + elsewhere + "-9f00000000000000", true, false},
         // Writes in progress.
         {"settings.txt.tmp-" + elsewhere + "-2", false, true},  // a copy in another namespace
         {"slot2.txt.tmp-" + dead + "-0", false, true},
         {"settings.txt.tmp-" + self + "-3", false, true},
+        {"settings.txt.tmp-" + self + "-fedcba9876543210", false, true},
         // The player's files.
         {"budget.tmp-2024-12", true, true},
         {"letter.txt.tmp-4000-1", true, true},
@@ -474,6 +588,10 @@ TEST(SaveFolder, StartUpClearsOnlyOldTemporariesOfTheGamesOwnFiles)
         {"settings.txt.tmp-0" + dead + "-2", true, true},
         {"settings.txt.tmp-" + dead, true, true},
         {".tmp-" + dead + "-1", true, true},
+        {"settings.txt.tmp-" + dead + "-0123456789abcde", true, true},
+        {"settings.txt.tmp-" + dead + "-0123456789abcdef0", true, true},
+        {"settings.txt.tmp-" + dead + "-0123456789ABCDEF", true, true},
+        {"settings.txt.tmp-" + dead + "-0123456789abcdeg", true, true},
     };
     const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(30);
     for (const Row& row : rows)

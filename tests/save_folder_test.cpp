@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -604,7 +609,12 @@ TEST(SaveFolder, TheFolderRuleAndTheSecondNameRuleNeverDisagree)
     {
         for (mode_t mode = 0700; mode <= 0777; ++mode)
         {
-            const fs::path folder = fs::path(appData.path) / ("f" + std::to_string(mode) + "-" + std::to_string(group));
+            // Built by parts: g++ 12 misjudges the chained + here (-Wrestrict).
+            std::string name = "f";
+            name += std::to_string(mode);
+            name += "-";
+            name += std::to_string(group);
+            const fs::path folder = fs::path(appData.path) / name;
             fs::create_directory(folder);
             fs::create_hard_link(original, folder / "file.txt");
             ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), group), 0);
@@ -691,4 +701,109 @@ TEST(SaveFolder, AFolderRefusedAtTheStartStaysUnusedWhenItIsMadeUsable)
     }
     if (skipped)
         GTEST_SKIP() << "the row of another user: " << strangerNeedsRoot;
+}
+
+namespace
+{
+
+// One entry of a folder's access ACL as the file system keeps it.
+struct AclEntry
+{
+    std::uint16_t tag;
+    std::uint16_t allowed;
+    std::uint32_t id;
+};
+constexpr std::uint16_t aclOwner = 0x01, aclUser = 0x02, aclOwningGroup = 0x04, aclGroup = 0x08, aclMask = 0x10,
+                        aclOthers = 0x20;
+constexpr std::uint32_t noId = 0xffffffff;
+
+// Gives a folder an access ACL, as setfacl does (the entries in the order
+// the file system wants); its mode's group bits become the mask. False where
+// the file system keeps no ACLs.
+bool giveAcl(const fs::path& folder, const std::vector<AclEntry>& entries)
+{
+    std::string bytes;
+    auto put = [&bytes](std::uint32_t value, int size) {
+        for (int byte = 0; byte < size; ++byte)
+            bytes.push_back(static_cast<char>((value >> (8 * byte)) & 0xff));
+    };
+    put(2, 4);
+    for (const AclEntry& entry : entries)
+    {
+        put(entry.tag, 2);
+        put(entry.allowed, 2);
+        put(entry.id, 4);
+    }
+    return ::setxattr(folder.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) == 0;
+}
+
+} // namespace
+
+// A folder of ours whose mode looks closed to others (0775, the player's own
+// group) but whose ACL lets another user or group write in it is one others
+// may write in, by every rule: as the save folder it is not used, on the way
+// to it the save folder is not used, and a second name in it is not read.
+// An ACL that lets others read only, or whose mask takes their writing away,
+// changes nothing.
+TEST(SaveFolder, AFolderWhoseAclLetsAnotherUserWriteCountsAsOpenToOthers)
+{
+    const uid_t self = ::geteuid();
+    const gid_t ownGroup = ::getegid();
+    const struct Row
+    {
+        const char* what;
+        std::vector<AclEntry> acl;
+        bool othersWrite;
+    } rows[] = {
+        {"user:nobody:rwx",
+         {{aclOwner, 7, noId}, {aclUser, 7, strangerId}, {aclOwningGroup, 5, noId}, {aclMask, 7, noId},
+          {aclOthers, 5, noId}},
+         true},
+        {"group:nogroup:rwx",
+         {{aclOwner, 7, noId}, {aclOwningGroup, 5, noId}, {aclGroup, 7, strangerId}, {aclMask, 7, noId},
+          {aclOthers, 5, noId}},
+         true},
+        {"user:nobody:r-x, our own group rwx",
+         {{aclOwner, 7, noId}, {aclUser, 5, strangerId}, {aclOwningGroup, 7, noId}, {aclMask, 7, noId},
+          {aclOthers, 5, noId}},
+         false},
+        {"user:nobody:rwx, mask r-x",
+         {{aclOwner, 7, noId}, {aclUser, 7, strangerId}, {aclOwningGroup, 5, noId}, {aclMask, 5, noId},
+          {aclOthers, 5, noId}},
+         false},
+        {"our own user and group named, rwx",
+         {{aclOwner, 7, noId}, {aclUser, 7, self}, {aclOwningGroup, 5, noId}, {aclGroup, 7, ownGroup},
+          {aclMask, 7, noId}, {aclOthers, 5, noId}},
+         false},
+    };
+    for (const Row& row : rows)
+    {
+        for (const bool onTheWay : {false, true})
+        {
+            TempAppData appData;
+            takeSaveFailures();
+            const fs::path base = fs::path(appData.path) / "home";
+            const fs::path folder = base / "ZentTimewheel";
+            fs::create_directories(folder);
+            std::ofstream(fs::path(appData.path) / "original.txt") << "text";
+            fs::create_hard_link(fs::path(appData.path) / "original.txt", folder / "second.txt");
+            if (!giveAcl(onTheWay ? base : folder, row.acl))
+                GTEST_SKIP() << "the file system of the test folders keeps no ACLs: " << std::strerror(errno);
+            const ScopedEnv appDataHere("APPDATA", base.string());
+            testing::internal::CaptureStderr();
+            {
+                ZentTimewheel game{""};
+                game.settings.musicVolume = 33;
+                EXPECT_EQ(game.settings.save(), !row.othersWrite) << row.what << (onTheWay ? ", on the way" : "");
+                for (const std::string& path : waitingSaves())
+                    dropWaitingSave(path);
+            }
+            testing::internal::GetCapturedStderr();
+            if (onTheWay)
+                continue;
+            const FolderHandle held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            std::string text;
+            EXPECT_EQ(readOwnFileWholeIn(held.get(), "second.txt", text), !row.othersWrite) << row.what;
+        }
+    }
 }
