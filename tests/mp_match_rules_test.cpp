@@ -640,3 +640,56 @@ TEST_F(MultiplayerPoll, RelayTableComesFromTheSaveFolder)
     EXPECT_EQ(second.mpSession.relays[0].port, 1884);
     EXPECT_EQ(second.mpSession.relays[1].host, defaultRelayTable()[1].host);
 }
+
+// A finish report lost on the way goes out again every second until the
+// host's state places the racer; none goes out once it has, nor after the
+// match.
+TEST(GuestHandlers, AnUnansweredFinishReportIsSentAgainUntilThePlaceComes)
+{
+    Session guest;
+    guest.role = roleGuest;
+    guest.joined = true;
+    guest.myId = 1;
+    guest.hostConn = std::make_unique<Conn>();
+    guest.hostConn->token = "0badf00d";  // a relay connection keeps its outbox here
+    guest.players = {makePlayer(0, "Hanna"), makePlayer(1, "Gus")};
+    guest.onHostPacket(packetOf(writeStart({1, 0, 0, 5, 7})));
+    const auto finishReports = [&] {
+        int count = 0;
+        for (sf::Packet& packet : guest.hostConn->outbox)
+        {
+            const auto* data = static_cast<const std::uint8_t*>(packet.getData());
+            const Bytes bytes(data, data + packet.getDataSize());
+            FinishedMsg finished;
+            if (readMsgType(bytes) == MsgFinished && readFinished(bytes, finished))
+            {
+                EXPECT_FLOAT_EQ(finished.finishTime, 12.5f);
+                ++count;
+            }
+        }
+        guest.hostConn->outbox.clear();
+        return count;
+    };
+    guest.reportFinish(12.5f);
+    EXPECT_EQ(finishReports(), 1);  // and lost on the way
+    guest.updateGuest(0.5f);
+    EXPECT_EQ(finishReports(), 0);
+    guest.updateGuest(0.6f);
+    EXPECT_EQ(finishReports(), 1);
+    StateMsg state;
+    state.mode = 1;
+    state.started = true;
+    state.round = 5;
+    state.players = {StatePlayer{0, "Hanna"}, StatePlayer{1, "Gus", 0, 1, 12.5f}};
+    guest.onHostPacket(packetOf(writeState(state)));
+    for (int frame = 0; frame < 3; ++frame)
+        guest.updateGuest(1.1f);
+    EXPECT_EQ(finishReports(), 0);
+
+    guest.onHostPacket(packetOf(writeStart({1, 0, 0, 6, 7})));
+    guest.reportFinish(12.5f);
+    guest.onHostPacket(packetOf(writeMatchOver()));
+    finishReports();
+    guest.updateGuest(1.1f);
+    EXPECT_EQ(finishReports(), 0);
+}

@@ -176,6 +176,7 @@ void Session::setMatch(std::uint8_t newMode, int newMap, int newPart)
 void Session::resetMatchFigures()
 {
     finishedCount = 0;
+    ownFinish = -1.0f;
     for (Player& player : players)
     {
         player.place = 0;
@@ -240,7 +241,11 @@ void Session::reportFinish(float finishTime)
     if (role == roleHost)
         playerFinished(myId, finishTime);
     else if (role == roleGuest && joined && hostConn)
+    {
+        ownFinish = finishTime;
+        ownFinishTimer = 0.0f;
         hostConn->queue(writeFinished({finishTime}));
+    }
 }
 
 void Session::reportKnockout(int knockerId)

@@ -102,6 +102,7 @@ inline constexpr float knockCreditWindow = 10.0f;
 inline constexpr float relayWelcomeTimeout = 10.0f; // relay guest without a welcome
 inline constexpr float stateInterval = 2.0f;     // seconds between states
 inline constexpr float pingInterval = 2.0f;      // seconds between guest pings
+inline constexpr float finishResendInterval = 1.0f; // seconds between a guest's unanswered finish reports
 inline constexpr float beaconInterval = 1.0f;    // seconds between LAN beacons
 inline constexpr float lanConnectTimeout = 6.0f; // seconds, in the connect thread
 inline constexpr float poseSnapAge = 1.0f;       // an older pose jumps instead of easing
@@ -369,6 +370,8 @@ public:
     // frame however many changes arrived in it.
     bool stateDue = false;
     float pingTimer = 0.0f;                      // guest: seconds since the last ping
+    float ownFinish = -1.0f;                     // guest: its finish report of the running match, -1 none
+    float ownFinishTimer = 0.0f;                 // guest: seconds since that report went out
     bool heardState = false;                     // guest: a state came since joining
     float firstFinishTime = -1.0f;               // match time of the first finish, -1 none
     std::uint32_t seed = 1;                      // seed of the running match
@@ -402,6 +405,7 @@ private:
     void raiseMatchOver();
     void onHitMe(const Bytes& message);
     void giveUpOnHost();
+    void resendOwnFinish(float dt);
     void onRelayFarewell(const std::string& reason);
     void queueAccepted(const Bytes& message, const Conn* except = nullptr);
     int takeNextId();

@@ -46,6 +46,7 @@ void Session::updateGuest(float dt)
         pingTimer = 0.0f;
         hostConn->queue(writePing());
     }
+    resendOwnFinish(dt);
     hostConn->flush();
     giveUpOnHost();
 }
@@ -53,6 +54,24 @@ void Session::updateGuest(float dt)
 // After the welcome a host on the relay refuses nothing: its one Reject says
 // it closed the lobby. Anyone on the broker can send that too, so it counts
 // once the host has stayed silent after it; any other text is a stranger's.
+// A finish report lost on the way (a relay that reconnected drops what was
+// published meanwhile) is sent again every second until the host's state
+// places the racer or the match ends. The host takes one report per racer;
+// the same report again changes nothing.
+void Session::resendOwnFinish(float dt)
+{
+    const Player* me = findPlayer(myId);
+    if (!started || (me && me->place > 0))
+        ownFinish = -1.0f;
+    if (ownFinish < 0.0f)
+        return;
+    ownFinishTimer += dt;
+    if (ownFinishTimer < finishResendInterval)
+        return;
+    ownFinishTimer = 0.0f;
+    hostConn->queue(writeFinished({ownFinish}));
+}
+
 void Session::onRelayFarewell(const std::string& reason)
 {
     if (reason == hostClosedLobby && hostConn->farewell < 0.0f)
