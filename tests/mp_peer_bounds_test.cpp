@@ -144,8 +144,13 @@ TEST(PeerBounds, ForwardedPosesKeepOnlyTheirFields)
     Bytes padded = writePose(pose, false);
     const Bytes plain = writePose(pose, false);
     padded.insert(padded.end(), 130000, 0x55);
-    for (int i = 0; i < 300; ++i)
-        lobby.host.onGuestPacket(lobby.conn(1), makePacket(padded));
+    // The host passes on the latest pose of each frame.
+    for (int f = 0; f < 3; ++f)
+    {
+        for (int i = 0; i < 100; ++i)
+            lobby.host.onGuestPacket(lobby.conn(1), makePacket(padded));
+        lobby.host.forwardHeldPoses();
+    }
 
     std::size_t bytes = 0;
     for (const sf::Packet& packet : lobby.conn(2).outbox)
@@ -154,7 +159,7 @@ TEST(PeerBounds, ForwardedPosesKeepOnlyTheirFields)
             EXPECT_EQ(packetBytes(packet), forwardPose(plain, 1));
             bytes += packet.getDataSize();
         }
-    EXPECT_EQ(bytes, 300 * (2 + poseFieldBytes));
+    EXPECT_EQ(bytes, 3 * (2 + poseFieldBytes));
     std::printf("300 poses padded by 130000 bytes: %zu bytes queued for the other guest\n", bytes);
     EXPECT_FLOAT_EQ(lobby.host.findPlayer(1)->targetPos.x, 4.0f);
 }

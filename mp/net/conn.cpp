@@ -43,6 +43,13 @@ void Conn::queue(const Bytes& message)
     outbox.push_back(makePacket(message));
 }
 
+void Conn::queueForwarded(const Bytes& message)
+{
+    if (outbox.size() >= forwardedQueueLimit)
+        return;
+    outbox.push_back(makePacket(message));
+}
+
 // The front packet is moved into `sending` with its size prefix; a packet the
 // socket took only in part stays there, so next frame continues where this
 // one stopped. A packet larger than a peer takes is dropped unsent.

@@ -17,6 +17,10 @@ namespace mp
 {
 
 inline constexpr std::size_t maxQueuedPackets = 400;  // per queue and connection
+// What the host passes on from one guest to another (poses, hits) stops at
+// this many waiting, so the host's own states, notices and match end always
+// find room in the last part of a guest's outbox.
+inline constexpr std::size_t forwardedQueueLimit = 300;
 inline constexpr std::size_t maxFramePacket = 65535;  // larger packets never travel on the relay
 // The largest packet a TCP peer may announce. Real lobby messages stay under
 // a kilobyte; a peer that announces more is dropped before any body is kept.
@@ -61,9 +65,13 @@ struct Conn
     // The largest body taken; a peer that announces more is dropped. The
     // host holds a connection it has not welcomed to `maxHelloBytes`.
     std::size_t bodyLimit = maxTcpPacket;
+    // Host: the latest pose heard from this guest in the running frame, ready
+    // to pass on to the others; empty when none.
+    Bytes heldPose;
 
     void queue(const sf::Packet& packet);    // dropped silently when 400 wait
     void queue(const Bytes& message);
+    void queueForwarded(const Bytes& message); // dropped silently when 300 wait
     void flush();                            // TCP only: send what the socket takes
     // Flushes for at most `limit` seconds, waiting on a peer that reads slowly;
     // true when everything queued went out.

@@ -81,6 +81,20 @@ void noteHitLetThrough(Player& target, int attackerId, float clock)
     target.hitsTaken.push_back(HitLetThrough{attackerId, clock});
 }
 
+// A guest's hit on the player comes within its pace (`hitSpacing`,
+// `hitBurst`); one that does is counted against it.
+bool hitWithinPace(Player& target, int attackerId, float clock)
+{
+    auto pace = std::find_if(target.hitPaces.begin(), target.hitPaces.end(),
+                             [&](const HitPace& entry) { return entry.attackerId == attackerId; });
+    if (pace == target.hitPaces.end())
+        pace = target.hitPaces.insert(target.hitPaces.end(), HitPace{attackerId, clock});
+    if (pace->due - clock > hitSpacing * static_cast<float>(hitBurst - 1))
+        return false;
+    pace->due = std::max(pace->due, clock) + hitSpacing;
+    return true;
+}
+
 // The host let a hit from the attacker through to the player lately enough
 // for the player's knock-out to be its doing.
 bool hitLately(const Player& player, int attackerId, float clock)
@@ -209,6 +223,7 @@ void Session::startMatch()
         player.walk = PoseWalk{};
         player.attacks = AttackSightings{};
         player.hitsTaken.clear();
+        player.hitPaces.clear();
         player.matchHero = player.hero;
     }
 
@@ -518,6 +533,12 @@ void Session::routeHit(int attackerId, int targetId, int kind, int amount, float
     Player* target = findPlayer(targetId);
     if (role != roleHost || !started || !attacker || !target)
         return;
+    const bool guest = attackerId != myId && !attacker->bot;
+    if (guest && !hitWithinPace(*target, attackerId, matchTime))
+    {
+        ++hitsOverPace;
+        return;
+    }
     ++hitsJudged;
     if (!attacking(*attacker) || !attackMade(*attacker, kind) || !hitReaches(*attacker, *target, kind))
     {
@@ -548,7 +569,7 @@ void Session::routeHit(int attackerId, int targetId, int kind, int amount, float
     {
         if (conn->playerId == targetId)
         {
-            conn->queue(writeHit({attackerId, kind, amount, pushX, pushZ}));
+            conn->queueForwarded(writeHit({attackerId, kind, amount, pushX, pushZ}));
             return;
         }
     }

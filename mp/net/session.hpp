@@ -99,6 +99,14 @@ inline constexpr float raceStallLimit = idleTimeout;
 // 8 s, and the hit's way to the victim and the report's way back may each
 // take a slow line's second.
 inline constexpr float knockCreditWindow = 10.0f;
+// One attacker's hits on one player are let through at most one each
+// `hitSpacing` seconds, with `hitBurst` at once after a quiet spell; the
+// rest are refused before any distance is measured. A game waits out an
+// attack's cooldown between two hits on the same player, 0.25 s at the
+// shortest, and a domain wave strikes each player once: half that spacing
+// and a burst leave room for hits that a slow line brings in a bunch.
+inline constexpr float hitSpacing = 0.125f;
+inline constexpr int hitBurst = 6;
 inline constexpr float relayWelcomeTimeout = 10.0f; // relay guest without a welcome
 inline constexpr float stateInterval = 2.0f;     // seconds between states
 inline constexpr float pingInterval = 2.0f;      // seconds between guest pings
@@ -136,6 +144,14 @@ struct HitLetThrough
     float at = 0.0f;
 };
 
+// How fast the host lets one attacker's hits through to one player: the
+// earliest clock the next is due at, `hitSpacing` apart.
+struct HitPace
+{
+    int attackerId = 0;
+    float due = 0.0f;
+};
+
 // One lobby player. Only id, name, hero (and for bots bot and level) are set
 // when it is made; the rest comes from the match and the poses.
 struct Player
@@ -163,6 +179,7 @@ struct Player
     AttackSightings attacks;            // host: when a guest's poses last showed each attack
     PoseTrail trail;                    // where its poses of the running match put it lately
     std::vector<HitLetThrough> hitsTaken; // host: the last hit let through to it from each attacker
+    std::vector<HitPace> hitPaces;      // host: the pace of the hits sent at it, by attacker
     bool bot = false;                   // a bot run by the host
     int level = 1;                      // bot difficulty 0 Easy, 1 Normal, 2 Hard
 };
@@ -291,6 +308,7 @@ public:
     // Host update and its handlers (mp/net/session_host.cpp).
     void updateHost(float dt);
     void onGuestPacket(Conn& conn, const sf::Packet& packet);
+    void forwardHeldPoses();   // each guest's latest pose of the frame to the others
     void sendState();
     void broadcastNotice(const std::string& text);
 
@@ -361,6 +379,7 @@ public:
     CourseMap courseMap;
     int hitsJudged = 0;                          // host: hits on lobby players judged, for the logs
     int hitsRefused = 0;                         // host: of those, the ones that did not count
+    int hitsOverPace = 0;                        // host: guests' hits refused unjudged, too many too fast
     int claimsTaken = 0;                         // host: guests' finish and exit reports taken, for the logs
     int claimsRefused = 0;                       // host: guests' reports their poses ruled out
     int discoveryRetry = 0;                      // frames counted between discovery binds

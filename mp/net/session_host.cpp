@@ -41,6 +41,7 @@ void Session::updateHost(float dt)
     if (!practiceMode)
         acceptConnections();
     readGuests(dt);
+    forwardHeldPoses();
     const bool playerRemoved = dropBroken();
     if (started)
         checkMatchEnd(playerRemoved);
@@ -358,7 +359,8 @@ void Session::onAcceptedPacket(Conn& conn, Player& player, const Bytes& message)
         if (!readPose(message, false, pose))
             return;
         applyPose(player, pose.round, Vec3{pose.x, pose.y, pose.z}, pose.yaw, pose.flags, pose.hearts, pose.progress);
-        queueAccepted(forwardPose(message, id), &conn);
+        if (!started || pose.round == round)
+            conn.heldPose = forwardPose(message, id);
         onGuestPose(player);
         return;
     }
@@ -385,6 +387,25 @@ void Session::onAcceptedPacket(Conn& conn, Player& player, const Bytes& message)
     }
     default:
         return;
+    }
+}
+
+// Each guest's latest pose of the frame goes to the others, once the frame's
+// messages are read. A game keeps only the latest pose of each player, so
+// the earlier ones of the same frame would be overwritten unseen: passing on
+// one a frame loses nothing, and a guest sending hundreds a frame cannot fill
+// the others' queues. During a match a pose of another round has no one to
+// use it; in the lobby poses pass on as they come.
+void Session::forwardHeldPoses()
+{
+    for (const std::unique_ptr<Conn>& from : conns)
+    {
+        if (from->heldPose.empty())
+            continue;
+        for (const std::unique_ptr<Conn>& to : conns)
+            if (to->playerId >= 0 && to != from)
+                to->queueForwarded(from->heldPose);
+        from->heldPose.clear();
     }
 }
 
