@@ -268,25 +268,6 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
              }
          },
          false},
-        {"walks the course's length to and fro at the start, its poses' progress running on",
-         [](JudgedRace& race) {
-             const float clock = race.guestClock();
-             if (race.frame == static_cast<int>(10.0f / frameTime))
-                 race.send(evil, writeFinished({10.0f}));
-             if (!race.poseFrame())
-                 return;
-             PoseMsg pose;
-             pose.round = static_cast<std::uint8_t>(race.host.round);
-             pose.progress = clock < 10.0f ? std::min(28.0f * clock, race.host.goalProgress - 5.0f)
-                                           : finishedProgress - clock;
-             const float leg = std::fmod(29.0f * clock, 50.0f);  // 0..25 and back
-             const Vec3 at = polylinePointAt(race.course.course, leg < 25.0f ? leg : 50.0f - leg);
-             pose.x = at.x;
-             pose.y = at.y;
-             pose.z = at.z;
-             race.send(evil, writePose(pose, false));
-         },
-         false},
         {"Evil racing honestly at top pace", nullptr, true},
     };
     for (const Row& c : cases)

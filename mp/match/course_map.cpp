@@ -44,8 +44,7 @@ CourseMap buildRaceCourseMap(const MatchLevel& course)
     float spread = 0.0f;
     for (const Vec3& spawn : course.spawnPoints)
         spread = std::max(spread, length(spawn - map.start));
-    map.goal = CourseStop{course.course.back(), goalReach + feetReach};
-    map.goalWay = courseWay(map.start, spread + feetReach, {}, map.goal.centre, map.goal.radius);
+    map.goalWay = courseWay(map.start, spread + feetReach, {}, course.course.back(), goalReach + feetReach);
     return map;
 }
 

@@ -52,23 +52,14 @@ bool onCourse(const CourseMap& map, Vec3 point)
                        [&](const CoursePiece& piece) { return pieceReaches(piece, point); });
 }
 
-bool onStop(const CourseStop& stop, Vec3 point)
-{
-    const float across = std::hypot(point.x - stop.centre.x, point.z - stop.centre.z);
-    return across <= stop.radius && std::fabs(point.y - stop.centre.y) <= hopRise;
-}
-
-bool standsAtGoal(const CourseMap& map, Vec3 point)
-{
-    return map.goal.radius <= 0.0f || onStop(map.goal, point);
-}
-
 std::uint32_t stopsAt(const CourseMap& map, Vec3 point)
 {
     std::uint32_t seen = 0;
     for (std::size_t i = 0; i < map.stops.size() && i < 32; ++i)
     {
-        if (onStop(map.stops[i], point))
+        const CourseStop& stop = map.stops[i];
+        const float across = std::hypot(point.x - stop.centre.x, point.z - stop.centre.z);
+        if (across <= stop.radius && std::fabs(point.y - stop.centre.y) <= hopRise)
             seen |= 1u << i;
     }
     return seen;

@@ -47,7 +47,6 @@ struct CourseMap
     std::vector<CourseStop> stops;  // at most 32
     Vec3 start;                     // where the walk begins
     float goalWay = -1.0f;          // the shortest way to the goal; negative: no course
-    CourseStop goal;                // a race's goal floor, where the walk ends; radius 0: judged apart
 };
 
 // The place lies within some piece's reach: no higher above it than a hero
@@ -57,10 +56,6 @@ bool onCourse(const CourseMap& map, Vec3 point);
 // The stops whose floor the place stands on, one bit each.
 std::uint32_t stopsAt(const CourseMap& map, Vec3 point);
 bool allStops(const CourseMap& map, std::uint32_t seen);
-// The place stands on the stop's floor.
-bool onStop(const CourseStop& stop, Vec3 point);
-// The place stands at the goal, on a map that has one.
-bool standsAtGoal(const CourseMap& map, Vec3 point);
 // The shortest way from `start` (anywhere within `startReach` of it) past
 // every stop, in any order, to within `goalReach` of `goal`: straight lines
 // between the floors, each stop's fight ending with a free warp back to the

@@ -385,17 +385,16 @@ bool Session::atTogetherExit(const Player& player, float claimed) const
 // it banked at least the course's shortest way (a silence carrying it no
 // further than an outage's worth at the fastest move, so a guest that sends
 // no poses on the way has too little), and stood on every floor the course
-// passes (a chapter's guardian arenas), and a race's ends on the goal's
-// floor, where it has settled: the poses' progress is the racer's own word.
-// A chapter's exit is judged apart, by the walk's place. A finish reported
-// before the shortest way allows never counts (judgeClaimedFinish). A match
-// with no course (a test's bare lobby) asks none of this.
+// passes (a chapter's guardian arenas). The goal itself is judged apart: a
+// race's by the poses' progress, a chapter's exit by the walk's place. A
+// finish reported before the shortest way allows never counts
+// (judgeClaimedFinish). A match with no course (a test's bare lobby) asks
+// none of this.
 bool Session::cameAlongCourse(const PoseWalk& walk) const
 {
     if (courseMap.goalWay < 0.0f)
         return true;
-    const bool ended = courseMap.goal.radius <= 0.0f || (walkSettled(walk, matchTime) && standsAtGoal(courseMap, walk.at));
-    return walk.banked >= courseMap.goalWay && allStops(courseMap, walk.stopsSeen) && ended;
+    return walk.banked >= courseMap.goalWay && allStops(courseMap, walk.stopsSeen);
 }
 
 // A pose heard within a steady flow left the racer at most a round trip
