@@ -31,63 +31,64 @@ std::vector<KeyName> buildKeyNames()
     std::vector<KeyName> names;
     for (int i = 0; i < 26; ++i)
     {
-        names.push_back({key::A + i, std::string(1, static_cast<char>('A' + i)), ""});
+        names.push_back({key::A + i, std::string(1, static_cast<char>('A' + i)), "", ""});
     }
     for (int i = 0; i < 10; ++i)
     {
-        names.push_back({key::Num0 + i, std::string(1, static_cast<char>('0' + i)), ""});
+        names.push_back({key::Num0 + i, std::string(1, static_cast<char>('0' + i)), "", ""});
     }
-    // Names as controls.txt writes them, and the short forms of the long ones.
-    // The left modifier keys are the plain "Shift", "Ctrl" and "Alt".
+    // Names as controls.txt writes them, the words texts use for the lone
+    // marks, and the short forms of the long names. The left modifier keys
+    // are the plain "Shift", "Ctrl" and "Alt" (see Controls::keyText).
     const std::vector<KeyName> named = {
-        {key::Space, "Space", "Spc"},
-        {key::Enter, "Enter", "Ent"},
-        {key::Escape, "Esc", ""},
-        {key::Backspace, "Backspace", "Bksp"},
-        {key::Tab, "Tab", ""},
-        {key::LShift, "Left Shift", "Shift"},
-        {key::RShift, "Right Shift", "RShift"},
-        {key::LControl, "Left Ctrl", "Ctrl"},
-        {key::RControl, "Right Ctrl", "RCtrl"},
-        {key::LAlt, "Left Alt", "Alt"},
-        {key::RAlt, "Right Alt", "RAlt"},
-        {key::Left, "Left", ""},
-        {key::Right, "Right", "Rt"},
-        {key::Up, "Up", ""},
-        {key::Down, "Down", "Dn"},
-        {key::Insert, "Insert", "Ins"},
-        {key::Delete, "Delete", "Del"},
-        {key::Home, "Home", ""},
-        {key::End, "End", ""},
-        {key::PageUp, "Page Up", "PgUp"},
-        {key::PageDown, "Page Down", "PgDn"},
-        {key::Numpad0, "Num 0", "Num0"},
-        {key::Numpad1, "Num 1", "Num1"},
-        {key::Numpad2, "Num 2", "Num2"},
-        {key::Numpad3, "Num 3", "Num3"},
-        {key::Numpad4, "Num 4", "Num4"},
-        {key::Numpad5, "Num 5", "Num5"},
-        {key::Numpad6, "Num 6", "Num6"},
-        {key::Comma, ",", ""},
-        {key::Period, ".", ""},
-        {key::Slash, "/", ""},
-        {key::Semicolon, ";", ""},
-        {key::Apostrophe, "'", ""},
-        {key::LBracket, "[", ""},
-        {key::RBracket, "]", ""},
-        {key::Backslash, "\\", ""},
-        {key::Hyphen, "-", ""},
-        {key::Equal, "=", ""},
-        {key::Grave, "`", ""},
+        {key::Space, "Space", "", "Spc"},
+        {key::Enter, "Enter", "", "Ent"},
+        {key::Escape, "Esc", "", ""},
+        {key::Backspace, "Backspace", "", "Bksp"},
+        {key::Tab, "Tab", "", ""},
+        {key::LShift, "Left Shift", "", "Shift"},
+        {key::RShift, "Right Shift", "", "RShift"},
+        {key::LControl, "Left Ctrl", "", "Ctrl"},
+        {key::RControl, "Right Ctrl", "", "RCtrl"},
+        {key::LAlt, "Left Alt", "", "Alt"},
+        {key::RAlt, "Right Alt", "", "RAlt"},
+        {key::Left, "Left", "", ""},
+        {key::Right, "Right", "", "Rt"},
+        {key::Up, "Up", "", ""},
+        {key::Down, "Down", "", "Dn"},
+        {key::Insert, "Insert", "", "Ins"},
+        {key::Delete, "Delete", "", "Del"},
+        {key::Home, "Home", "", ""},
+        {key::End, "End", "", ""},
+        {key::PageUp, "Page Up", "", "PgUp"},
+        {key::PageDown, "Page Down", "", "PgDn"},
+        {key::Numpad0, "Num 0", "", "Num0"},
+        {key::Numpad1, "Num 1", "", "Num1"},
+        {key::Numpad2, "Num 2", "", "Num2"},
+        {key::Numpad3, "Num 3", "", "Num3"},
+        {key::Numpad4, "Num 4", "", "Num4"},
+        {key::Numpad5, "Num 5", "", "Num5"},
+        {key::Numpad6, "Num 6", "", "Num6"},
+        {key::Comma, ",", "Comma", ""},
+        {key::Period, ".", "Period", ""},
+        {key::Slash, "/", "Slash", ""},
+        {key::Semicolon, ";", "Semicolon", ""},
+        {key::Apostrophe, "'", "Apostrophe", ""},
+        {key::LBracket, "[", "Left Bracket", ""},
+        {key::RBracket, "]", "Right Bracket", ""},
+        {key::Backslash, "\\", "Backslash", ""},
+        {key::Hyphen, "-", "Hyphen", ""},
+        {key::Equal, "=", "Equals", ""},
+        {key::Grave, "`", "Grave", ""},
     };
     names.insert(names.end(), named.begin(), named.end());
     for (int i = 0; i < 10; ++i)
     {
         std::string name = "F";
         name += std::to_string(i + 1);
-        names.push_back({key::F1 + i, name, ""});
+        names.push_back({key::F1 + i, name, "", ""});
     }
-    names.push_back({key::F12, "F12", ""});
+    names.push_back({key::F12, "F12", "", ""});
     return names;
 }
 
@@ -97,34 +98,52 @@ const std::vector<KeyName>& keyNames()
     return table;
 }
 
-std::string keyName(int code)
+namespace
+{
+
+const KeyName* findKey(int code)
 {
     for (const KeyName& entry : keyNames())
     {
         if (entry.code == code)
         {
-            return entry.name;
+            return &entry;
         }
     }
-    return "-";
+    return nullptr;
+}
+
+} // namespace
+
+std::string keyName(int code)
+{
+    const KeyName* entry = findKey(code);
+    return entry ? entry->name : "-";
+}
+
+std::string keyLabel(int code)
+{
+    const KeyName* entry = findKey(code);
+    if (!entry)
+    {
+        return noKey;
+    }
+    return entry->label.empty() ? entry->name : entry->label;
 }
 
 std::string shortKeyName(int code)
 {
-    for (const KeyName& entry : keyNames())
+    const KeyName* entry = findKey(code);
+    if (!entry)
     {
-        if (entry.code == code)
-        {
-            return entry.shortName.empty() ? entry.name : entry.shortName;
-        }
+        return noKey;
     }
-    return "-";
+    return entry->shortName.empty() ? entry->name : entry->shortName;
 }
 
 bool keyHasName(int code)
 {
-    const std::vector<KeyName>& table = keyNames();
-    return std::any_of(table.begin(), table.end(), [code](const KeyName& entry) { return entry.code == code; });
+    return findKey(code) != nullptr;
 }
 
 int keyCode(const std::string& name)
@@ -190,17 +209,56 @@ bool Controls::matches(int action, int key) const
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+namespace
+{
+
+// The other key of a left or right modifier pair, or -1.
+int modifierTwin(int key)
+{
+    namespace K = key;
+    const std::pair<int, int> pairs[] = {{K::LShift, K::RShift}, {K::LControl, K::RControl}, {K::LAlt, K::RAlt}};
+    for (const auto& [left, right] : pairs)
+    {
+        if (key == left)
+            return right;
+        if (key == right)
+            return left;
+    }
+    return -1;
+}
+
+} // namespace
+
 std::string Controls::keyText(int action, std::initializer_list<int> named, KeyNaming naming) const
 {
     if (action < 0 || action >= count())
     {
-        return "-";
+        return noKey;
     }
     const auto usable = [&](int key)
     {
-        return key >= 0 && matches(action, key) && !(naming.playerOneOfTwo && input::reservedForPlayer2(key));
+        return keyHasName(key) && matches(action, key) && !(naming.playerOneOfTwo && input::reservedForPlayer2(key));
     };
-    const auto nameOf = [&](int key) { return naming.shortForms ? shortKeyName(key) : keyName(key); };
+    // The short forms "Shift", "Ctrl" and "Alt" are the left keys: while the
+    // right one does something too (an action's, or player 2's with split
+    // screen), the left one is named which.
+    const auto twinInUse = [&](int key)
+    {
+        const int twin = modifierTwin(key);
+        const auto holdsTwin = [twin](const Binding& binding)
+        { return std::find(binding.keys.begin(), binding.keys.end(), twin) != binding.keys.end(); };
+        const bool bound = std::any_of(bindings.begin(), bindings.end(), holdsTwin);
+        return twin >= 0 && (bound || (naming.playerOneOfTwo && input::reservedForPlayer2(twin)));
+    };
+    const auto nameOf = [&](int key)
+    {
+        const bool modifier = modifierTwin(key) >= 0;
+        if (!naming.shortForms && !(naming.shortModifiers && modifier))
+            return keyLabel(key);
+        const std::string shortForm = shortKeyName(key);
+        const bool plainLeft = modifier && shortForm.front() != 'R';
+        return plainLeft && twinInUse(key) ? "L" + shortForm : shortForm;
+    };
     std::string text;
     for (int key : named)
     {
@@ -217,7 +275,28 @@ std::string Controls::keyText(int action, std::initializer_list<int> named, KeyN
             text = nameOf(key);
         }
     }
-    return text.empty() ? "-" : text;
+    if (text.empty())
+    {
+        return naming.shortForms ? noKeyShort : noKey;
+    }
+    return text;
+}
+
+bool isNoKey(const std::string& keys)
+{
+    return keys == noKey || keys == noKeyShort;
+}
+
+bool Controls::canPress(int action, KeyNaming naming) const
+{
+    return !isNoKey(keyText(action, {}, naming));
+}
+
+std::string Controls::noKeyNote(int action) const
+{
+    const std::string name = action >= 0 && action < count() ? bindings[static_cast<std::size_t>(action)].name
+                                                              : std::string("That action");
+    return name + " has no key";
 }
 
 // ---- controls.txt ----
@@ -457,7 +536,7 @@ void Controls::assign(int bindingRow, int slot, int key)
             bindings[b].keys[i] = -1;
             if (b != bindingRow)
             {
-                setStatus(keyName(key) + " was taken off " + bindings[b].name);
+                setStatus(keyLabel(key) + " was taken off " + bindings[b].name);
             }
         }
     }
@@ -465,7 +544,7 @@ void Controls::assign(int bindingRow, int slot, int key)
     const bool keepTakenOff = statusTime > 0.0f && status.find("taken off") != std::string::npos;
     if (!keepTakenOff)
     {
-        setStatus(bindings[bindingRow].name + ": " + keyName(key));
+        setStatus(bindings[bindingRow].name + ": " + keyLabel(key));
     }
     save();
 }

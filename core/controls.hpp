@@ -18,22 +18,36 @@ class FolderHandle;
 namespace controls
 {
 
-// One row of the key-name table: a key code, its display name and the short
-// form a box too narrow for the name shows.
+// One row of the key-name table: a key code, its display name, the word a
+// text calls it by where the name is a lone mark, and the short form a box
+// too narrow for the name shows.
 struct KeyName
 {
     int code = -1;          // keyboard key code
     std::string name;       // display name, also the text written to controls.txt
+    std::string label;      // what texts call it ("Hyphen" for "-"); empty when that is the name
     std::string shortName;  // a short form, different for every key; empty when the name is short already
 };
+
+// What a text says in place of a key where the player can press none, and
+// its short form for a box too narrow for that.
+inline constexpr const char* noKey = "no key";
+inline constexpr const char* noKeyShort = "none";
+// True when `keys`, as Controls::keyText names them, are no key at all.
+bool isNoKey(const std::string& keys);
 
 // The 86 nameable keys, in a fixed order; built once on first use.
 const std::vector<KeyName>& keyNames();
 std::vector<KeyName> buildKeyNames();
-// The display name of a key, or "-" when the key has none (also for -1).
+// The display name of a key as controls.txt writes it, or "-" when the key
+// has none (also for -1).
 std::string keyName(int code);
-// The short form of a key's name ("PgDn", "RShift", "Num6"), or its name
-// where that is short already; "-" when the key has none.
+// The name a text gives a key: its display name, but a word for the keys
+// named by a lone mark ("Hyphen", "Comma"), which a sentence would swallow;
+// noKey when the key has no name (also for -1).
+std::string keyLabel(int code);
+// The short form of a key's name ("PgDn", "RShift", "Num6", "-"), or its
+// name where that is short already; noKey when the key has none.
 std::string shortKeyName(int code);
 bool keyHasName(int code);
 // The key whose display name is exactly `name`, or -1.
@@ -62,6 +76,7 @@ struct KeyNaming
 {
     bool playerOneOfTwo = false;  // split screen: player 1's keys, leaving out those player 2 holds
     bool shortForms = false;      // each key by its short form
+    bool shortModifiers = false;  // Shift, Ctrl and Alt by their short forms ("K / Shift"), other keys in full
 };
 
 // The binding table and the state of the CONTROLS menu.
@@ -111,8 +126,15 @@ public:
     // The key a text names for `action`, so that every text that tells the
     // player a key names one that does it now: of the keys `named`, those
     // still bound to the action, joined by " / "; when none of them is (or
-    // none is given), the first key bound to it; "-" when it has no key.
+    // none is given), the first key bound to it; noKey (noKeyShort in short
+    // forms) when the player has no key for it. A left Shift, Ctrl or Alt is named which one ("LShift")
+    // in short forms while its right twin is in use too.
     std::string keyText(int action, std::initializer_list<int> named = {}, KeyNaming naming = {}) const;
+    // True when the player has a key for `action` (player 1's own with split screen).
+    bool canPress(int action, KeyNaming naming = {}) const;
+    // "<Action> has no key": what a text says where it would tell the player
+    // to press a key for `action` and there is none.
+    std::string noKeyNote(int action) const;
 
 private:
     int count() const { return static_cast<int>(bindings.size()); }

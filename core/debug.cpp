@@ -19,7 +19,7 @@ const char* debugCode()
 // the ones bound now (Shift while it is bound, as the key line calls it).
 std::vector<std::string> debugPanelLabels(const controls::Controls& table)
 {
-    const std::string sink = table.keyText(controls::Ability, {key::LShift}, {false, true});
+    const std::string sink = table.keyText(controls::Ability, {key::LShift}, {false, false, true});
     return {
         "1  Invincible",
         "2  Fly (" + table.keyText(controls::Jump) + " up, " + sink + " down)",
@@ -111,7 +111,10 @@ void ZentTimewheel::debugAction(int tool)
     case 6:
         noSaveShards = 1023;
         debugState.debugMessage =
-            "All 10 Era Shards (press " + playerOneKeyText(controls::Transform) + " with 50 sparks)";
+            "All 10 Era Shards (" +
+            (playerOneCanPress(controls::Transform)
+                 ? "press " + playerOneKeyText(controls::Transform) + " with 50 sparks)"
+                 : controls.noKeyNote(controls::Transform) + ")");
         break;
     case 8:
         debugState.gameSpeed = debugState.gameSpeed == 1.0f ? 2.0f : debugState.gameSpeed == 2.0f ? 0.5f : 1.0f;

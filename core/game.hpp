@@ -269,6 +269,8 @@ public:
     bool castSpellEffect(int spell, const Vec3& aim);  // false: the spell refused after all
     void showNotice(const std::string& text);          // the magic notice, player 1 only
     std::string playerOneKeyText(int action) const;    // the key player 1's notices name for an action
+    bool playerOneCanPress(int action) const;          // player 1 has a key for the action
+    std::string multiChargedKeys() const;              // "Press R (or 4)": what casts a charged Multi
     void chargeMulti(CharacterState& p, int colourClass, bool multiversal);
     bool castGateway(CharacterState& p, const Vec3& aim);  // play/gateway.cpp; false: refused
     void updatePlayerBolts(float dt);
@@ -417,7 +419,6 @@ public:
     // ui/hud_special.cpp: the special stage's HUD and the golden kit's HUD
     void drawSpecialStageHud();
     void drawSpecialProgress();
-    void drawGoldenHud(int player);        // tint, title and panel, as drawn alone
     void drawGoldenTint(int player);       // the Domain Expansion tint over the player's view
     void drawGoldenPanel(int player);      // the kit's meters and the rain prompt
     void drawGoldenNotes(int player);      // the Domain Expansion title, in a free place
@@ -480,6 +481,8 @@ public:
     void drawControlsRow(int bindingRow, float top, bool tall);
     void drawControlsBox(float x, float y, float width, float height, sf::Color fill, sf::Color outline);
     void drawControlsText(const std::string& text, float x, float y, unsigned size, sf::Color colour, bool centred);
+    std::string keyBoxLabel(int key, bool shortForms) const;  // a key box's text: name, "empty" or "(P2)"
+    bool keyBoxWorks(int key) const;                          // the box's key does its action for player 1
 
     // ui/screen_overlay.cpp: the 2D overlay of the screen, in one layout flow
     void drawScreenOverlay();

@@ -41,6 +41,23 @@ std::string ZentTimewheel::playerOneKeyText(int action) const
     return controls.keyText(action, {}, keyNaming());
 }
 
+bool ZentTimewheel::playerOneCanPress(int action) const
+{
+    return controls.canPress(action, keyNaming());
+}
+
+// The keys that cast a charged Multi: Cast, and the Multi key beside it.
+std::string ZentTimewheel::multiChargedKeys() const
+{
+    const bool cast = playerOneCanPress(controls::Cast);
+    const bool multi = playerOneCanPress(controls::Multi);
+    if (cast && multi)
+        return "Press " + playerOneKeyText(controls::Cast) + " (or " + playerOneKeyText(controls::Multi) + ")";
+    if (cast || multi)
+        return "Press " + playerOneKeyText(cast ? controls::Cast : controls::Multi);
+    return "Cast and Multi have no key";
+}
+
 void ZentTimewheel::showNotice(const std::string& text)
 {
     if (activeIndex != 0)
@@ -89,7 +106,12 @@ void ZentTimewheel::castSpell(int spell, Vec3 aim)
 
     // The checks, in order; a refusal changes nothing but the notice.
     if (spell < 0 || spell >= spellCount)
-        return refuse("That slot is empty. Press " + playerOneKeyText(controls::SpellBook) + " for your Spell Book");
+    {
+        const std::string book = playerOneCanPress(controls::SpellBook)
+                                     ? "Press " + playerOneKeyText(controls::SpellBook) + " for your Spell Book"
+                                     : controls.noKeyNote(controls::SpellBook);
+        return refuse("That slot is empty. " + book);
+    }
     const SpellInfo& info = spellTable()[static_cast<std::size_t>(spell)];
     if (spell == SpellMulti && p.multiCharged <= 0.0f)
         return refuse(multiversal ? "Multi isn't charged: cast a yellow, a green and a blue spell in a row"
@@ -141,7 +163,6 @@ void ZentTimewheel::chargeMulti(CharacterState& p, int colourClass, bool multive
     p.multiCharged = multiChargeHold;
     spawnParticles(p.position + Vec3{0.0f, 0.55f, 0.0f}, sf::Color::White, 40, 8.0f, 0.18f, false);
     playSound(Sfx::TriangleArpeggio, 1.6f);
-    showNotice("MULTI is charged! Press " + playerOneKeyText(controls::Cast) + " (or " +
-               playerOneKeyText(controls::Multi) + ")");
+    showNotice("MULTI is charged! " + multiChargedKeys());
     logEvent("Multi charged");
 }

@@ -1,5 +1,6 @@
 // The radio lines of a chapter's entry and of each region's start.
 #include "story/radio_lines.hpp"
+#include "core/controls.hpp"
 #include "story/choices.hpp"
 
 #include <algorithm>
@@ -21,14 +22,18 @@ std::vector<RadioLine> chapterEntryLines(const ChapterEntryFacts& facts)
         if (line.chapter == facts.chapter && remembered)
             lines.push_back({line.speaker, line.text});
     }
+    // Without a key for the Spell Book, Sl says where to give it one.
+    const bool bookKey = !controls::isNoKey(facts.bookKey);
     for (const SpellLesson& lesson : facts.lessons)
     {
-        lines.push_back({"Elder Sl", "You've learned " + lesson.name + ", " + schoolName(lesson.kind) +
-                                         " magic. Press " + facts.bookKey + " to carry it in your Spell Book."});
+        lines.push_back({"Elder Sl", "You've learned " + lesson.name + ", " + schoolName(lesson.kind) + " magic. " +
+                                         (bookKey ? "Press " + facts.bookKey + " to carry it in your Spell Book."
+                                                  : "Carry it in your Spell Book: give the book a key in CONTROLS.")});
     }
     if (facts.chapter == 0)
         lines.push_back({"Elder Sl", "Draw your sigils, hunter: " + facts.spellKeys + " cast your spells. " +
-                                         facts.bookKey + " opens your Spell Book."});
+                                         (bookKey ? facts.bookKey + " opens your Spell Book."
+                                                  : "Your Spell Book has no key yet: give it one in CONTROLS.")});
     lines.push_back({"Warden Ozz", "Case " + std::to_string(facts.chapter + 1) + ": " + facts.caseTitle +
                                        ". You're in " + facts.eraName + "."});
     lines.push_back({"Warden Ozz",

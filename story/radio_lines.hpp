@@ -27,7 +27,7 @@ struct ChapterEntryFacts
     std::string caseTitle;            // title of the case
     std::string eraName;              // name of the level's era
     std::string spellKeys = "1, 2 and 3";  // the spell keys as Sl names them
-    std::string bookKey = "B";             // the Spell Book's key
+    std::string bookKey = "B";             // the Spell Book's key, or controls::noKey
 };
 
 // The lines of an entry at the start platform, in the order they are queued:

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace K = key;
 using Keys = std::array<int, 3>;
@@ -88,9 +89,10 @@ TEST(KeyNames, NamesAndUnnamedKeys)
 }
 
 // A box too narrow for a key's name shows its short form: every label, a
-// name or a short form, belongs to one key only, and no short form is longer
-// than its name.
-TEST(KeyNames, ShortFormsAreShortAndBelongToOneKey)
+// name, the word a text uses or a short form, belongs to one key only, and
+// no short form is longer than its name. A key with no name is said so in
+// words by the texts.
+TEST(KeyNames, LabelsAndShortFormsAreShortAndBelongToOneKey)
 {
     std::map<std::string, int> keyOfLabel;
     for (const auto& entry : controls::keyNames())
@@ -98,33 +100,41 @@ TEST(KeyNames, ShortFormsAreShortAndBelongToOneKey)
         const std::string shortForm = controls::shortKeyName(entry.code);
         EXPECT_LE(shortForm.size(), 6u) << entry.name;
         EXPECT_LE(shortForm.size(), entry.name.size()) << entry.name;
-        for (const std::string& label : {entry.name, shortForm})
+        for (const std::string& label : {entry.name, controls::keyLabel(entry.code), shortForm})
         {
             const auto [at, added] = keyOfLabel.emplace(label, entry.code);
             EXPECT_TRUE(added || at->second == entry.code) << label << " names two keys";
+            EXPECT_NE(label, controls::noKey);
         }
     }
-    const std::pair<int, const char*> cases[] = {
-        {K::PageDown, "PgDn"}, {K::RShift, "RShift"}, {K::RControl, "RCtrl"}, {K::LShift, "Shift"},
-        {K::Numpad6, "Num6"},  {K::Backspace, "Bksp"}, {K::W, "W"},          {K::F12, "F12"},
-        {K::F11, "-"},         {-1, "-"},
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {K::PageDown, "Page Down", "PgDn"}, {K::RShift, "Right Shift", "RShift"}, {K::RControl, "Right Ctrl", "RCtrl"},
+        {K::LShift, "Left Shift", "Shift"}, {K::Numpad6, "Num 6", "Num6"},       {K::Backspace, "Backspace", "Bksp"},
+        {K::W, "W", "W"},                   {K::F12, "F12", "F12"},              {K::Hyphen, "Hyphen", "-"},
+        {K::Comma, "Comma", ","},           {K::LBracket, "Left Bracket", "["},  {K::F11, "no key", "no key"},
+        {-1, "no key", "no key"},
     };
-    for (const auto& [code, shortForm] : cases)
+    for (const auto& [code, label, shortForm] : cases)
+    {
+        EXPECT_EQ(controls::keyLabel(code), label) << "code " << code;
         EXPECT_EQ(controls::shortKeyName(code), shortForm) << "code " << code;
+    }
 }
 
 // The key a text names for an action: the keys it names by default while
 // they are bound, else the first bound key (player 1's own with split
-// screen), else "-".
+// screen), else "no key". The plain "Shift" is the left one only while the
+// right one does nothing.
 TEST_F(ControlsTest, KeyTextNamesAKeyBoundNow)
 {
     struct Row
     {
         const char* name;
-        std::array<int, 3> keys;
+        Keys keys;
         std::vector<int> named;
         controls::KeyNaming naming;
         std::string expected;
+        int rightShiftAction = -1;  // bound to Right Shift too
     };
     const Row rows[] = {
         {"the first key", {K::K, K::LShift, K::C}, {}, {}, "K"},
@@ -133,14 +143,25 @@ TEST_F(ControlsTest, KeyTextNamesAKeyBoundNow)
         {"a named key no longer bound", {K::C, K::LShift, -1}, {K::K}, {}, "C"},
         {"a named key moved to another slot", {-1, K::H, K::K}, {K::K}, {}, "K"},
         {"the first filled slot", {-1, -1, K::H}, {}, {}, "H"},
-        {"no key", {-1, -1, -1}, {K::K}, {}, "-"},
+        {"no key", {-1, -1, -1}, {K::K}, {}, "no key"},
         {"player 1 of two skips player 2's keys", {K::RShift, K::Delete, K::L}, {}, {true, false}, "L"},
-        {"player 1 of two with only player 2's keys", {K::Enter, -1, -1}, {}, {true, false}, "-"},
+        {"player 1 of two with only player 2's keys", {K::Enter, -1, -1}, {}, {true, false}, "no key"},
         {"one player names any key", {K::RShift, K::L, -1}, {}, {false, true}, "RShift"},
+        {"the Hyphen by its name", {K::Hyphen, -1, -1}, {}, {}, "Hyphen"},
+        {"the Hyphen in short", {K::Hyphen, -1, -1}, {}, {false, true}, "-"},
+        {"which Shift, with Cast on the right one", {K::K, K::LShift, K::C}, {K::K, K::LShift}, {false, true},
+         "K / LShift", controls::Cast},
+        {"which Shift, both on the action", {K::LShift, K::RShift, -1}, {}, {false, true}, "LShift"},
+        {"which Shift, with player 2 on the right one", {K::LShift, -1, -1}, {}, {true, true}, "LShift"},
+        {"which Ctrl, with player 2 on the right one", {K::LControl, -1, -1}, {}, {true, true}, "LCtrl"},
+        {"the plain Alt while the right one is free", {K::LAlt, -1, -1}, {}, {true, true}, "Alt"},
     };
     for (const Row& row : rows)
     {
+        table.bindings = defaults;
         table.bindings[controls::Ability].keys = row.keys;
+        if (row.rightShiftAction >= 0)
+            table.bindings[static_cast<std::size_t>(row.rightShiftAction)].keys = {K::RShift, -1, -1};
         std::string text;
         if (row.named.size() == 2)
             text = table.keyText(controls::Ability, {row.named[0], row.named[1]}, row.naming);
@@ -149,9 +170,11 @@ TEST_F(ControlsTest, KeyTextNamesAKeyBoundNow)
         else
             text = table.keyText(controls::Ability, {}, row.naming);
         EXPECT_EQ(text, row.expected) << row.name;
+        EXPECT_EQ(table.canPress(controls::Ability, row.naming), row.expected != "no key") << row.name;
     }
-    EXPECT_EQ(table.keyText(-1), "-");
-    EXPECT_EQ(table.keyText(controls::ActionCount), "-");
+    EXPECT_EQ(table.keyText(-1), "no key");
+    EXPECT_EQ(table.keyText(controls::ActionCount), "no key");
+    EXPECT_EQ(table.noKeyNote(controls::SpellBook), "Spell Book has no key");
 }
 
 TEST_F(ControlsTest, RegistersTheActionsInOrder)
@@ -335,7 +358,8 @@ TEST_F(ControlsTest, CaptureEndings)
         {-1, {K::Space, -1, -1}, "That key can't be used", false},
         {K::Delete, {-1, -1, -1}, "Cleared", true},
         {K::Backspace, {-1, -1, -1}, "Cleared", true},
-        {K::Hyphen, {K::Hyphen, -1, -1}, "Jump: -", true},
+        // The status says which key in words: a lone "-" would read as nothing.
+        {K::Hyphen, {K::Hyphen, -1, -1}, "Jump: Hyphen", true},
     };
     for (const Case& c : cases)
     {

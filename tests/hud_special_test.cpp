@@ -10,10 +10,14 @@
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 #include "world/stages.hpp"
+#include "core/input_events.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -36,6 +40,26 @@ protected:
     }
 
     const DrawnItem* text(const std::string& start) const { return textStartingWith(start); }
+
+    // The play HUD of chapter 1, where the golden kit is drawn.
+    void drawPlay()
+    {
+        if (game.level.platforms.empty())
+            game.level = buildLevel(0);
+        game.screen = Screen::Play;
+        game.drawPlayHud();
+    }
+
+    // The texts drawn on the kit's panel at `left`, in order.
+    std::vector<std::string> kitTexts(float left) const
+    {
+        std::vector<std::string> texts;
+        for (const DrawnItem& item : drawn)
+            if (item.kind == 't' && item.position.x >= left && item.position.x < left + 220.0f &&
+                item.position.y >= 350.0f && item.position.y < 414.0f)
+                texts.push_back(item.text);
+        return texts;
+    }
 
     int rectsAt(sf::Vector2f position) const
     {
@@ -115,21 +139,18 @@ TEST_F(SpecialOverlay, SpecialStageHudShowsOrbsGateProgressAndHelp)
 TEST_F(SpecialOverlay, GoldenHudOnlyForTheGoldenWings)
 {
     game.localPlayers[0].hero = (goldenHero() + 1) % heroCount();
-    game.drawGoldenHud(0);
-    EXPECT_TRUE(drawn.empty());
+    drawPlay();
+    EXPECT_EQ(text("FLIGHT"), nullptr);
 
+    drawn.clear();
     game.localPlayers[0].hero = goldenHero();
     CharacterState& p = game.activeCharacter->state;
     p.flightMeter = 1.75f;
     p.breathCooldown = 0.5f;
     p.rainMeter = 40.0f;
-    game.drawGoldenHud(0);
+    drawPlay();
     EXPECT_EQ(rectsAt({16.0f, 350.0f}), 1);  // the panel
-    std::vector<std::string> labels;
-    for (const DrawnItem& item : drawn)
-        if (item.kind == 't')
-            labels.push_back(item.text);
-    EXPECT_EQ(labels, (std::vector<std::string>{"FLIGHT", "BREATH", "GOLDEN RAIN"}));
+    EXPECT_EQ(kitTexts(16.0f), (std::vector<std::string>{"FLIGHT", "BREATH", "GOLDEN RAIN"}));
     // Bars: flight half, breath 80 %, rain 40 %.
     std::vector<float> widths;
     for (const DrawnItem& item : drawn)
@@ -145,24 +166,53 @@ TEST_F(SpecialOverlay, FullRainPromptsWithTheBoundKeysForPlayerOneOnly)
 {
     game.localPlayers[0].hero = goldenHero();
     game.activeCharacter->state.rainMeter = 100.0f;
-    game.drawGoldenHud(0);
+    drawPlay();
     ASSERT_NE(text("RAIN READY!"), nullptr);
     const DrawnItem* prompt = text("Press ");
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(prompt->text, "Press " + bindingKeysText(game.controls.bindings[controls::GoldenRain]) +
-                                ": Domain Expansion!");
+    EXPECT_EQ(prompt->text, "Press T: Domain Expansion!");
     EXPECT_EQ(prompt->position, sf::Vector2f(20.0f, 332.0f));
 
     // Player 2 in split screen: the panel on the right of its half, no prompt.
     drawn.clear();
     game.splitScreen = true;
+    game.localPlayers[0].hero = (goldenHero() + 1) % heroCount();
     game.localPlayers[1].hero = goldenHero();
-    game.selectPlayerView(1);
-    game.activeCharacter->state.rainMeter = 100.0f;
-    game.drawGoldenHud(1);
+    game.localPlayers[1].state.rainMeter = 100.0f;
+    drawPlay();
     EXPECT_EQ(rectsAt({724.0f, 350.0f}), 1);
     EXPECT_NE(text("RAIN READY!"), nullptr);
     EXPECT_EQ(text("Press "), nullptr);
+}
+
+// With split screen player 2 holds Right Shift: player 1's prompt names
+// only a key player 1 can press, or says in words that there is none.
+TEST_F(SpecialOverlay, SplitRainPromptNamesOnlyPlayerOnesKeys)
+{
+    game.splitScreen = true;
+    game.localPlayers[0].hero = goldenHero();
+    game.localPlayers[0].state.rainMeter = 100.0f;
+    struct Row
+    {
+        std::array<int, 3> keys;
+        const char* prompt;
+    };
+    const Row rows[] = {
+        {{key::RShift, key::T, -1}, "Press T: Domain Expansion!"},
+        {{key::RShift, -1, -1}, "Domain Expansion: no key"},
+        {{key::Numpad4, key::Hyphen, -1}, "Press Hyphen: Domain Expansion!"},
+    };
+    for (const Row& row : rows)
+    {
+        game.controls.bindings[controls::GoldenRain].keys = row.keys;
+        drawn.clear();
+        drawPlay();
+        std::vector<std::string> prompts;
+        for (const DrawnItem& item : drawn)
+            if (item.kind == 't' && item.text.find("Domain Expansion") != std::string::npos)
+                prompts.push_back(item.text);
+        EXPECT_EQ(prompts, std::vector<std::string>{row.prompt});
+    }
 }
 
 // Half a second into a Domain Expansion: the bright tint, the grown title,
@@ -172,35 +222,29 @@ TEST_F(SpecialOverlay, DomainExpansionTitleTintAndTimeLeft)
     game.localPlayers[0].hero = goldenHero();
     CharacterState& p = game.activeCharacter->state;
     p.domainTime = 5.5f;
-    game.drawGoldenHud(0);
-    const DrawnItem& tint = drawn.front();
-    EXPECT_EQ(tint.kind, 'r');
-    EXPECT_EQ(tint.position, sf::Vector2f(0.0f, -200.0f));
-    EXPECT_EQ(tint.fill, sf::Color(255, 190, 40, 35));  // e = 0.5: the flash is over
+    drawPlay();
+    const auto tint = std::find_if(drawn.begin(), drawn.end(), [](const DrawnItem& item)
+                                   { return item.kind == 'r' && item.position == sf::Vector2f(0.0f, -200.0f); });
+    ASSERT_NE(tint, drawn.end());
+    EXPECT_EQ(tint->fill, sf::Color(255, 190, 40, 35));  // e = 0.5: the flash is over
     ASSERT_NE(text("DOMAIN EXPANSION"), nullptr);
     EXPECT_EQ(text("DOMAIN EXPANSION")->textSize, 34u);
-    EXPECT_EQ(text("GOLDEN RAIN")->textSize, 60u);
-    EXPECT_EQ(text("GOLDEN RAIN")->fill, sf::Color(255, 200, 40, 255));
+    const DrawnItem* title = nullptr;
+    for (const DrawnItem& item : drawn)
+        if (item.kind == 't' && item.text == "GOLDEN RAIN" && item.textSize > 12)
+            title = &item;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textSize, 60u);
+    EXPECT_EQ(title->fill, sf::Color(255, 200, 40, 255));
     EXPECT_EQ(text("RAIN READY!"), nullptr);
 
     // After 2.6 s the title is gone; the tint stays faint.
     drawn.clear();
     p.domainTime = 3.0f;
-    game.drawGoldenHud(0);
+    drawPlay();
     EXPECT_EQ(text("DOMAIN EXPANSION"), nullptr);
     int titles = 0;
     for (const DrawnItem& item : drawn)
         titles += item.kind == 't' && item.text == "GOLDEN RAIN" && item.textSize > 12 ? 1 : 0;
     EXPECT_EQ(titles, 0);
-}
-
-// The play HUD draws the kit for the Golden Wings hero.
-TEST_F(SpecialOverlay, PlayHudCarriesTheGoldenKit)
-{
-    game.level = buildLevel(0);
-    game.screen = Screen::Play;
-    game.hero = goldenHero();
-    game.localPlayers[0].hero = goldenHero();
-    game.drawPlayHud();
-    EXPECT_NE(text("FLIGHT"), nullptr);
 }

@@ -378,7 +378,7 @@ TEST_F(HudTest, MagicSlotsShowCostCooldownAndEmptySlots)
     EXPECT_EQ(glyphs[0].fill.a, 255);  // Sigil Bolt costs 12
     EXPECT_EQ(glyphs[1].fill.a, 89);   // Stillpoint costs 45
     EXPECT_EQ(glyphs[0].position, sf::Vector2f(286.0f + 33.0f, 494.0f));
-    EXPECT_NE(text("-"), nullptr);
+    EXPECT_NE(text("empty"), nullptr);
     EXPECT_NE(text("Magic 40"), nullptr);
     bool meter = false;
     for (const DrawnItem& rect : ofKind('r'))

@@ -25,13 +25,24 @@ void rebind(controls::Controls& table, int action, int keyCode)
 
 } // namespace
 
-TEST(KeyHints, DefaultBindingsKeepEveryTextAsItWas)
+namespace
+{
+
+// The groups of a key line, set apart by a middle dot between gaps.
+const std::string apart = " \xC2\xB7 ";
+
+} // namespace
+
+TEST(KeyHints, DefaultBindingsNameTheirKeysInGroupsSetApart)
 {
     const controls::Controls table = defaultTable();
-    EXPECT_EQ(playKeysHint(table), "WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   "
-                                   "B Spell Book   right mouse or Q / E camera   Esc pause");
-    EXPECT_EQ(hubKeysHint(table), "WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu");
-    EXPECT_EQ(spellBookKeysHint(table), "1 2 3 cast  -  R casts the chosen one  -  Tab picks  -  B closes");
+    EXPECT_EQ(playKeysHint(table), "WASD move" + apart + "Space jump" + apart + "J / click spin" + apart + "K / Shift ability" +
+                                       apart + "1 2 3 spells" + apart + "B Spell Book" + apart + "right mouse or Q / E camera" +
+                                       apart + "Esc pause");
+    EXPECT_EQ(hubKeysHint(table), "WASD move" + apart + "Space jump" + apart + "1 2 3 cast spells" + apart + "B Spell Book" +
+                                      apart + "Esc menu");
+    EXPECT_EQ(spellBookKeysHint(table),
+              "1 2 3 cast" + apart + "R casts the chosen one" + apart + "Tab picks" + apart + "B closes");
     EXPECT_EQ(splitPlayerOneKeysHint(table), "P1: WASD, Space jump, J spin, K ability, hold right mouse for camera");
     ChapterEntryFacts facts;
     facts.spellKeys = spellKeysSpoken(table);
@@ -55,23 +66,36 @@ TEST(KeyHints, ARebindingIsNamedWhereItsKeyIsNamed)
     };
     const Row rows[] = {
         {controls::Jump, K::L, playKeysHint,
-         "WASD move   L jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   right mouse or Q / "
-         "E camera   Esc pause"},
-        {controls::Forward, K::I, hubKeysHint, "I A S D move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu"},
-        {controls::Spell2, K::H, hubKeysHint, "WASD move   Space jump   1 H 3 cast spells   B Spell Book   Esc menu"},
+         "WASD move" + apart + "L jump" + apart + "J / click spin" + apart + "K / Shift ability" + apart + "1 2 3 spells" + apart +
+             "B Spell Book" + apart + "right mouse or Q / E camera" + apart + "Esc pause"},
+        {controls::Forward, K::I, hubKeysHint,
+         "I A S D move" + apart + "Space jump" + apart + "1 2 3 cast spells" + apart + "B Spell Book" + apart + "Esc menu"},
+        {controls::Spell2, K::H, hubKeysHint,
+         "WASD move" + apart + "Space jump" + apart + "1 H 3 cast spells" + apart + "B Spell Book" + apart + "Esc menu"},
         {controls::TurnRight, K::O, playKeysHint,
-         "WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   right mouse or Q / "
-         "O camera   Esc pause"},
-        {controls::SpellBook, K::N, spellBookKeysHint, "1 2 3 cast  -  R casts the chosen one  -  Tab picks  -  N closes"},
-        {controls::NextSpell, K::Y, spellBookKeysHint, "1 2 3 cast  -  R casts the chosen one  -  Y picks  -  B closes"},
+         "WASD move" + apart + "Space jump" + apart + "J / click spin" + apart + "K / Shift ability" + apart + "1 2 3 spells" +
+             apart + "B Spell Book" + apart + "right mouse or Q / O camera" + apart + "Esc pause"},
+        {controls::SpellBook, K::N, spellBookKeysHint,
+         "1 2 3 cast" + apart + "R casts the chosen one" + apart + "Tab picks" + apart + "N closes"},
+        {controls::NextSpell, K::Y, spellBookKeysHint,
+         "1 2 3 cast" + apart + "R casts the chosen one" + apart + "Y picks" + apart + "B closes"},
         {controls::Spell3, K::Num7, spellKeysSpoken, "1, 2 and 7"},
         {controls::Jump, K::L, splitPlayerOneKeysHint, "P1: WASD, L jump, J spin, K ability, hold right mouse for camera"},
         {controls::Forward, K::I, splitPlayerOneKeysHint,
          "P1: I A S D, Space jump, J spin, K ability, hold right mouse for camera"},
         // With split screen the arrows, Right Shift and the like are player 2's.
         {controls::Spin, K::RShift, splitPlayerOneKeysHint,
-         "P1: WASD, Space jump, - spin, K ability, hold right mouse for camera"},
+         "P1: WASD, Space jump, spin: no key, K ability, hold right mouse for camera"},
         {controls::SpellBook, K::N, spellBookKeySpoken, "N"},
+        // Keys of two words are told apart by commas; an unbound one in words.
+        {controls::Spell2, K::PageDown, hubKeysHint,
+         "WASD move" + apart + "Space jump" + apart + "1, Page Down, 3 cast spells" + apart + "B Spell Book" + apart +
+             "Esc menu"},
+        {controls::SpellBook, -1, hubKeysHint,
+         "WASD move" + apart + "Space jump" + apart + "1 2 3 cast spells" + apart + "Spell Book: no key" + apart + "Esc menu"},
+        // The Hyphen key is named in words, never a bare "-".
+        {controls::NextSpell, K::Hyphen, spellBookKeysHint,
+         "1 2 3 cast" + apart + "R casts the chosen one" + apart + "Hyphen picks" + apart + "B closes"},
     };
     for (const Row& row : rows)
     {
@@ -79,9 +103,6 @@ TEST(KeyHints, ARebindingIsNamedWhereItsKeyIsNamed)
         rebind(table, row.action, row.keyCode);
         EXPECT_EQ(row.hint(table), row.expected) << row.expected;
     }
-    controls::Controls unbound = defaultTable();
-    unbound.bindings[controls::Jump].keys = {-1, -1, -1};
-    EXPECT_EQ(unbound.keyText(controls::Jump), "-");
 }
 
 // The play HUD's key line in chapter 0 follows the bindings too.
@@ -97,7 +118,7 @@ TEST_F(KeyHintsOnHud, ChapterZeroLineNamesTheBoundJumpKey)
     game.drawPlayHud();
     const DrawnItem* line = textStartingWith("WASD move");
     ASSERT_NE(line, nullptr);
-    EXPECT_NE(line->text.find("   L jump   "), std::string::npos);
+    EXPECT_NE(line->text.find(apart + "L jump" + apart), std::string::npos);
 }
 
 // With split screen player 1's half names player 1's bound keys, leaving out
@@ -163,9 +184,10 @@ TEST_F(KeyHintsOnHud, MagicTextsNameTheBoundKeys)
     };
     const Row rows[] = {
         {-1, -1, {"1", "2", "3", "R: Multi", "Press F for the Timeless Form"},
-         {"untouchable - 1 Nova  2 Prism Lance  3 Thousand Selves"}, {"1", "2", "3"}, {"Multi charges: press R."}},
-        {controls::Spell1, K::H, {"H", "2", "3"}, {"- H Nova  2 Prism Lance"}, {"H", "2", "3"}, {}},
-        {controls::Spell3, K::Z, {"1", "2", "Z"}, {"Lance  Z Thousand Selves"}, {"1", "2", "Z"}, {}},
+         {"untouchable" + apart + "1 Nova" + apart + "2 Prism Lance" + apart + "3 Thousand Selves"}, {"1", "2", "3"},
+         {"Multi charges: press R."}},
+        {controls::Spell1, K::H, {"H", "2", "3"}, {apart + "H Nova" + apart + "2 Prism Lance"}, {"H", "2", "3"}, {}},
+        {controls::Spell3, K::Z, {"1", "2", "Z"}, {"Lance" + apart + "Z Thousand Selves"}, {"1", "2", "Z"}, {}},
         {controls::Cast, K::T, {"T: Multi"}, {}, {}, {"Multi charges: press T."}},
         {controls::Transform, K::G, {"Press G for the Timeless Form"}, {}, {}, {}},
     };

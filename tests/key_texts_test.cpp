@@ -124,6 +124,39 @@ protected:
         return game.debugState.debugMessage;
     }
 
+    // Play as the golden hero with the rain meter full.
+    std::string rainFrame()
+    {
+        for (int i = 0; i < heroCount(); ++i)
+            if (heroRow(i).ability == AbilityGoldenWings)
+                game.hero = i;
+        playWithMagic();
+        game.localPlayers[0].hero = game.hero;
+        game.localPlayers[0].state.rainMeter = 100.0f;
+        drawn.clear();
+        game.drawScreenOverlay();
+        return drawnTexts();
+    }
+
+    std::string spellBookFrame()
+    {
+        playWithMagic();
+        game.switchScreen(Screen::SpellBook);
+        drawn.clear();
+        game.drawScreenOverlay();
+        return drawnTexts();
+    }
+
+    std::string controlsFrame()
+    {
+        game.switchScreen(Screen::ControlsMenu);
+        game.controls.row = 0;
+        game.controls.scrollTop = 0;
+        drawn.clear();
+        game.drawScreenOverlay();
+        return drawnTexts();
+    }
+
     std::string chapterRadio()
     {
         SaveSlot& save = game.saves[0];
@@ -141,6 +174,11 @@ protected:
 
 } // namespace
 
+// Every text that names a key, in four bindings: the defaults, every action
+// on a key of its own, no key at all, and every action on the Hyphen key. A
+// text reads the same at the defaults as it always did, names the keys bound
+// now, says in words that a key is missing, and calls the Hyphen key by its
+// name: an unbound key and the Hyphen never read alike, nor as a bare "-".
 TEST_F(KeyTexts, EveryTextNamesTheKeysBoundNow)
 {
     struct Row
@@ -149,67 +187,116 @@ TEST_F(KeyTexts, EveryTextNamesTheKeysBoundNow)
         std::function<std::string()> text;
         std::string atDefaults;  // found within the text at the default keys
         std::string rebound;     // found within it with every action on a key of its own
+        std::string unbound;     // found within it with no key bound at all
+        std::string hyphen;      // found within it with every action on the Hyphen key
     };
     const controls::Controls* table = &game.controls;
+    const std::string apart = " \xC2\xB7 ";  // a key line's group separator, blanks squeezed
     const Row rows[] = {
         {"empty slot", [&] { return emptySlotNotice(); }, "That slot is empty. Press B for your Spell Book",
-         "That slot is empty. Press Right Alt for your Spell Book"},
+         "That slot is empty. Press Right Alt for your Spell Book", "That slot is empty. Spell Book has no key",
+         "That slot is empty. Press Hyphen for your Spell Book"},
         {"Multi charged", [&] { return multiChargedNotice(); }, "MULTI is charged! Press R (or 4)",
-         "MULTI is charged! Press Page Up (or Backspace)"},
+         "MULTI is charged! Press Page Up (or Backspace)", "MULTI is charged! Cast and Multi have no key",
+         "MULTI is charged! Press Hyphen (or Hyphen)"},
         {"special stage", [&] { return specialStageFrame(); },
          "Left / Right to steer, Space to jump. Gather orbs, dodge the pruning mines!",
-         "F3 / F4 to steer, F5 to jump. Gather orbs, dodge the pruning mines!"},
+         "F3 / F4 to steer, F5 to jump. Gather orbs, dodge the pruning mines!",
+         "steer: no key, jump: no key. Gather orbs", "Hyphen / Hyphen to steer, Hyphen to jump."},
         {"debug fly", [&] { return debugPanelLabels(*table)[1]; }, "2  Fly (Space up, Shift down)",
-         "2  Fly (F5 up, F7 down)"},
+         "2  Fly (F5 up, F7 down)", "2  Fly (no key up, no key down)", "2  Fly (Hyphen up, Hyphen down)"},
         {"debug shards", [&] { return shardToolMessage(); }, "All 10 Era Shards (press F with 50 sparks)",
-         "All 10 Era Shards (press F8 with 50 sparks)"},
+         "All 10 Era Shards (press F8 with 50 sparks)", "All 10 Era Shards (Transform has no key)",
+         "All 10 Era Shards (press Hyphen with 50 sparks)"},
         {"Timeless Form", [&] { return playFrame(); }, "Press F for the Timeless Form",
-         "Press F8 for the Timeless Form"},
-        {"surge line", [&] { return playFrame(); }, "untouchable - 1 Nova 2 Prism Lance 3 Thousand Selves",
-         "untouchable - Insert Nova Home Prism Lance End Thousand Selves"},
-        {"slot keys", [&] { return playFrame(); }, "Nova 1 Prism 2 Thousand 3", "Nova Insert Prism Home Thousand End"},
-        {"Multi box", [&] { return playFrame(); }, "R: Multi", "Page Up: Multi"},
+         "Press F8 for the Timeless Form", "Timeless Form: no key", "Press Hyphen for the Timeless Form"},
+        {"surge line", [&] { return playFrame(); },
+         "untouchable" + apart + "1 Nova" + apart + "2 Prism Lance" + apart + "3 Thousand Selves",
+         "untouchable" + apart + "Insert Nova" + apart + "Home Prism Lance" + apart + "End Thousand Selves",
+         "untouchable" + apart + "Nova: no key" + apart + "Prism Lance: no key" + apart + "Thousand Selves: no key",
+         "untouchable" + apart + "Hyphen Nova" + apart + "Hyphen Prism Lance" + apart + "Hyphen Thousand Selves"},
+        {"slot keys", [&] { return playFrame(); }, "Nova 1 Prism 2 Thousand 3", "Nova Insert Prism Home Thousand End",
+         "Nova no key Prism no key Thousand no key", "Nova Hyphen Prism Hyphen Thousand Hyphen"},
+        {"Multi box", [&] { return playFrame(); }, "R: Multi", "Page Up: Multi", "Multi: no key", "Hyphen: Multi"},
         {"Multiversal banner", [&] { return bannerFrame(); },
          "Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (B)",
-         "Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (Right Alt)"},
+         "Mirror Split, Kaleidofold and Echo Storm are in your Spell Book (Right Alt)",
+         "are in your Spell Book (no key)", "are in your Spell Book (Hyphen)"},
         {"play key line", [&] { return playKeysHint(*table); },
-         "WASD move   Space jump   J / click spin   K / Shift ability   1 2 3 spells   B Spell Book   right mouse "
-         "or Q / E camera   Esc pause",
-         "F1 F3 F2 F4 move   F5 jump   F6 / click spin   F7 ability   Insert Home End spells   Right Alt Spell "
-         "Book   right mouse or F9 / F10 camera   Esc pause"},
+         "WASD move \xC2\xB7 Space jump \xC2\xB7 J / click spin \xC2\xB7 K / Shift ability \xC2\xB7 1 2 3 spells "
+         "\xC2\xB7 B Spell Book \xC2\xB7 right mouse or Q / E camera \xC2\xB7 Esc pause",
+         "F1 F3 F2 F4 move \xC2\xB7 F5 jump \xC2\xB7 F6 / click spin \xC2\xB7 F7 ability \xC2\xB7 Insert Home End "
+         "spells \xC2\xB7 Right Alt Spell Book \xC2\xB7 right mouse or F9 / F10 camera \xC2\xB7 Esc pause",
+         "move: no key \xC2\xB7 jump: no key \xC2\xB7 click spin \xC2\xB7 ability: no key \xC2\xB7 spells: no key "
+         "\xC2\xB7 Spell Book: no key \xC2\xB7 right mouse camera \xC2\xB7 Esc pause",
+         "Hyphen Hyphen Hyphen Hyphen move \xC2\xB7 Hyphen jump \xC2\xB7 Hyphen / click spin \xC2\xB7 Hyphen ability"},
         {"split key line", [&] { return splitPlayerOneKeysHint(*table); },
          "P1: WASD, Space jump, J spin, K ability, hold right mouse for camera",
-         "P1: F1 F3 F2 F4, F5 jump, F6 spin, F7 ability, hold right mouse for camera"},
+         "P1: F1 F3 F2 F4, F5 jump, F6 spin, F7 ability, hold right mouse for camera",
+         "P1: move: no key, jump: no key, spin: no key, ability: no key, hold right mouse for camera",
+         "P1: Hyphen Hyphen Hyphen Hyphen, Hyphen jump, Hyphen spin, Hyphen ability"},
         {"hub key line", [&] { return hubKeysHint(*table); },
-         "WASD move   Space jump   1 2 3 cast spells   B Spell Book   Esc menu",
-         "F1 F3 F2 F4 move   F5 jump   Insert Home End cast spells   Right Alt Spell Book   Esc menu"},
+         "WASD move \xC2\xB7 Space jump \xC2\xB7 1 2 3 cast spells \xC2\xB7 B Spell Book \xC2\xB7 Esc menu",
+         "F1 F3 F2 F4 move \xC2\xB7 F5 jump \xC2\xB7 Insert Home End cast spells \xC2\xB7 Right Alt Spell Book \xC2\xB7 "
+         "Esc menu",
+         "move: no key \xC2\xB7 jump: no key \xC2\xB7 cast spells: no key \xC2\xB7 Spell Book: no key \xC2\xB7 Esc menu",
+         "Hyphen Hyphen Hyphen cast spells \xC2\xB7 Hyphen Spell Book"},
         {"Spell Book key line", [&] { return spellBookKeysHint(*table); },
-         "1 2 3 cast  -  R casts the chosen one  -  Tab picks  -  B closes",
-         "Insert Home End cast  -  Page Up casts the chosen one  -  Left Alt picks  -  Right Alt closes"},
+         "1 2 3 cast \xC2\xB7 R casts the chosen one \xC2\xB7 Tab picks \xC2\xB7 B closes",
+         "Insert Home End cast \xC2\xB7 Page Up casts the chosen one \xC2\xB7 Left Alt picks \xC2\xB7 Right Alt closes",
+         "cast: no key \xC2\xB7 casts the chosen one: no key \xC2\xB7 picks: no key \xC2\xB7 closes: no key",
+         "Hyphen Hyphen Hyphen cast \xC2\xB7 Hyphen casts the chosen one \xC2\xB7 Hyphen picks \xC2\xB7 Hyphen closes"},
         {"Multi description", [&] { return withBoundSpellKeys(*table, spellTable()[SpellMulti].description); },
-         "Multi charges: press R.", "Multi charges: press Page Up."},
+         "Multi charges: press R.", "Multi charges: press Page Up.", "Multi charges, but Cast has no key.",
+         "Multi charges: press Hyphen."},
         {"Nova description", [&] { return withBoundSpellKeys(*table, spellTable()[SpellNova].description); },
-         "Only during a Multi Surge (key 1).", "Only during a Multi Surge (key Insert)."},
-        {"rain prompt", [&] { return "Press " + bindingKeysText(table->bindings[controls::GoldenRain]); }, "Press T",
-         "Press Tab"},
+         "Only during a Multi Surge (key 1).", "Only during a Multi Surge (key Insert).",
+         "Only during a Multi Surge (no key).", "Only during a Multi Surge (key Hyphen)."},
+        {"rain prompt", [&] { return rainFrame(); }, "Press T: Domain Expansion!", "Press Tab: Domain Expansion!",
+         "Domain Expansion: no key", "Press Hyphen: Domain Expansion!"},
         {"chapter radio", [&] { return chapterRadio(); },
          "You've learned Gateway, Normal magic. Press B to carry it in your Spell Book.",
-         "You've learned Gateway, Normal magic. Press Right Alt to carry it in your Spell Book."},
+         "You've learned Gateway, Normal magic. Press Right Alt to carry it in your Spell Book.",
+         "You've learned Gateway, Normal magic. Carry it in your Spell Book: give the book a key in CONTROLS.",
+         "You've learned Gateway, Normal magic. Press Hyphen to carry it in your Spell Book."},
+        {"Spell Book slots", [&] { return spellBookFrame(); }, "1: Sigil Bolt 2: Mandala Shield 3: Light Lash",
+         "Insert: Sigil Bolt Home: Mandala Shield End: Light Lash", "no key: Sigil Bolt no key: Mandala Shield",
+         "Hyphen: Sigil Bolt Hyphen: Mandala Shield"},
+        {"CONTROLS boxes", [&] { return controlsFrame(); }, "Jump Space empty empty", "Jump F5 empty empty",
+         "Jump empty empty empty", "Jump Hyphen empty empty"},
     };
-    for (const bool rebound : {false, true})
+    enum Binding
     {
-        for (const Row& row : rows)
+        Defaults,
+        Rebound,
+        Unbound,
+        OnHyphen,
+    };
+    const char* const bindingNames[] = {"at the defaults", "rebound", "unbound", "on the Hyphen"};
+    for (const Row& row : rows)
+    {
+        std::string texts[4];
+        for (const Binding binding : {Defaults, Rebound, Unbound, OnHyphen})
         {
             game.controls = controls::Controls{};
             controls::registerActions(game.controls);
-            if (rebound)
+            if (binding == Rebound)
                 bindEveryActionAnew(game.controls);
-            const std::string text = row.text();
-            const std::string& wanted = rebound ? row.rebound : row.atDefaults;
-            EXPECT_NE(text.find(wanted), std::string::npos)
-                << row.name << (rebound ? " rebound" : " at the defaults") << ": wanted " << wanted << " in\n"
-                << text;
+            for (controls::Binding& action : game.controls.bindings)
+            {
+                if (binding == Unbound)
+                    action.keys = {-1, -1, -1};
+                if (binding == OnHyphen)
+                    action.keys = {key::Hyphen, -1, -1};
+            }
+            texts[binding] = row.text();
+            const std::string wanted[] = {row.atDefaults, row.rebound, row.unbound, row.hyphen};
+            EXPECT_NE(texts[binding].find(wanted[binding]), std::string::npos)
+                << row.name << " " << bindingNames[binding] << ": wanted " << wanted[binding] << " in\n"
+                << texts[binding];
+            EXPECT_EQ(texts[binding].find("Press -"), std::string::npos) << row.name << ": " << texts[binding];
         }
+        EXPECT_NE(texts[Unbound], texts[OnHyphen]) << row.name;
     }
 }
 
@@ -248,7 +335,8 @@ TEST_F(KeyTexts, SplitScreenTextsNamePlayerOnesOwnKeys)
         return drawnTexts();
     };
     const Row rows[] = {
-        {"hub key line", hubFrame, "F1 F3 F2 F4 move F5 jump Insert Home End cast spells Right Alt Spell Book"},
+        {"hub key line", hubFrame, "F1 F3 F2 F4 move \xC2\xB7 F5 jump \xC2\xB7 Insert Home End cast spells"},
+        {"hub key line's book", hubFrame, "Right Alt Spell Book \xC2\xB7 Esc menu"},
         {"Multiversal banner", [&] { return bannerFrame(); }, "are in your Spell Book (Right Alt)"},
         {"Multi description", multiPage, "Multi charges: press Page Up."},
         {"chapter radio", [&] { return chapterRadio(); }, "Press Right Alt to carry it in your Spell Book."},
@@ -357,11 +445,25 @@ struct KeyBox
     int action;
     std::function<void()> setUp;
     sf::FloatRect area;
-    std::string before;  // the text before the key's label
-    std::string after;   // the text after it
-    bool fullNames;      // the box always shows full names
-    bool splitScreen;    // player 2's keys show "-"
+    std::function<std::string(const std::string& key, bool shortForm)> reads;  // the box's text naming `key`
+    bool fullNames;    // the box always shows full names
+    std::string none;  // with split screen, what it shows for a key of player 2's; empty with one player
 };
+
+// How a box reads around a key's label: `before` and `after` it.
+std::function<std::string(const std::string&, bool)> around(const std::string& before, const std::string& after)
+{
+    return [before, after](const std::string& key, bool) { return before + key + after; };
+}
+
+// A key's short form in a text for player 1: with split screen player 2
+// holds Right Shift and Right Ctrl, so the left ones are named which.
+std::string shortFormOf(int code, bool split)
+{
+    const std::string shortForm = controls::shortKeyName(code);
+    const bool which = split && (code == key::LShift || code == key::LControl);
+    return which ? "L" + shortForm : shortForm;
+}
 
 } // namespace
 
@@ -372,15 +474,18 @@ TEST_F(KeyLabels, EveryKeyKeepsAWholeLabelOfItsOwnInEveryBox)
 {
     ZentTimewheel& g = *game;
     const auto rect = [](float x, float y, float w, float h) { return compat::makeRect(x, y, w, h); };
+    const auto timeless = [](const std::string& key, bool shortForm)
+    { return shortForm ? key + ": Timeless Form" : "Press " + key + " for the Timeless Form"; };
     const std::vector<KeyBox> boxes = {
-        {"slot", controls::Spell1, [&] { play(false); }, rect(286, 474, 66, 16), "", "", false, false},
-        {"split slot", controls::Spell1, [&] { play(true); }, rect(268, 474, 48, 16), "", "", false, true},
-        {"Multi box", controls::Cast, [&] { play(false); }, rect(502, 474, 66, 50), "", ": Multi", false, false},
-        {"split Multi box", controls::Cast, [&] { play(true); }, rect(430, 474, 48, 50), "", ": Multi", false, true},
-        {"Timeless Form", controls::Transform, [&] { play(false); }, rect(0, 446, 286, 24), "Press ",
-         " for the Timeless Form", false, false},
-        {"split Timeless Form", controls::Transform, [&] { play(true); }, rect(0, 446, 268, 24), "Press ",
-         " for the Timeless Form", false, true},
+        {"slot", controls::Spell1, [&] { play(false); }, rect(286, 474, 66, 16), around("", ""), false, ""},
+        {"split slot", controls::Spell1, [&] { play(true); }, rect(268, 474, 48, 16), around("", ""), false, "none"},
+        {"Multi box", controls::Cast, [&] { play(false); }, rect(502, 474, 66, 50), around("", ": Multi"), false, ""},
+        // Without a Cast key of its own, player 1's Multi key casts it.
+        {"split Multi box", controls::Cast, [&] { play(true); }, rect(430, 474, 48, 50), around("", ": Multi"), false,
+         "4: Multi"},
+        {"Timeless Form", controls::Transform, [&] { play(false); }, rect(0, 446, 286, 24), timeless, false, ""},
+        {"split Timeless Form", controls::Transform, [&] { play(true); }, rect(0, 446, 268, 24), timeless, false,
+         "Timeless Form: no key"},
         {"Spell Book corner", controls::Spell2,
          [&]
          {
@@ -388,7 +493,7 @@ TEST_F(KeyLabels, EveryKeyKeepsAWholeLabelOfItsOwnInEveryBox)
              g.switchScreen(Screen::SpellBook);
              g.buildMenu();
          },
-         rect(70, 176, 240, 38), "Mandala Shield ", "", false, false},
+         rect(70, 176, 240, 38), around("Mandala Shield ", ""), false, ""},
         {"hub key line", controls::SpellBook,
          [&]
          {
@@ -396,11 +501,12 @@ TEST_F(KeyLabels, EveryKeyKeepsAWholeLabelOfItsOwnInEveryBox)
              g.enterHourkeep();
              g.screenTime = 2.0f;
          },
-         rect(160, 70, 600, 50), "", " Spell Book Esc menu", false, false},
-        {"rain prompt", controls::GoldenRain, [&] { goldenPlay(false); }, rect(0, 326, 480, 24), "Press ",
-         ": Domain Expansion!", false, false},
-        {"split rain prompt", controls::GoldenRain, [&] { goldenPlay(true); }, rect(0, 326, 480, 24), "Press ",
-         ": Domain Expansion!", false, false},
+         rect(160, 70, 600, 50), around("", " Spell Book"), false, ""},
+        {"rain prompt", controls::GoldenRain, [&] { goldenPlay(false); }, rect(0, 326, 480, 24),
+         around("Press ", ": Domain Expansion!"), false, ""},
+        // With split screen the prompt names player 1's key, never player 2's.
+        {"split rain prompt", controls::GoldenRain, [&] { goldenPlay(true); }, rect(0, 326, 480, 24),
+         around("Press ", ": Domain Expansion!"), false, "Domain Expansion: no key"},
         {"controls menu", controls::Jump,
          [&]
          {
@@ -408,7 +514,7 @@ TEST_F(KeyLabels, EveryKeyKeepsAWholeLabelOfItsOwnInEveryBox)
              g.controls.row = 0;
              g.controls.scrollTop = 0;
          },
-         rect(384, 292, 144, 32), "", "", true, false},
+         rect(384, 292, 144, 32), around("", ""), true, ""},
     };
     for (const KeyBox& box : boxes)
     {
@@ -419,9 +525,10 @@ TEST_F(KeyLabels, EveryKeyKeepsAWholeLabelOfItsOwnInEveryBox)
             controls::registerActions(g.controls);
             g.controls.bindings[static_cast<std::size_t>(box.action)].keys = {key.code, -1, -1};
             const std::string shown = frame(box.setUp, box.area);
-            const bool none = box.splitScreen && input::reservedForPlayer2(key.code);
-            const std::string full = box.before + (none ? "-" : key.name) + box.after;
-            const std::string shortForm = box.before + (none ? "-" : controls::shortKeyName(key.code)) + box.after;
+            const bool split = !box.none.empty();
+            const bool none = split && input::reservedForPlayer2(key.code);
+            const std::string full = none ? box.none : box.reads(controls::keyLabel(key.code), false);
+            const std::string shortForm = none ? box.none : box.reads(shortFormOf(key.code, split), true);
             const bool cut = shown.find(ellipsis) != std::string::npos;
             const bool whole = shown.find(full) != std::string::npos ||
                                (!box.fullNames && shown.find(shortForm) != std::string::npos);
@@ -454,7 +561,8 @@ TEST_F(KeyLabels, TheLongestKeyNamesAtOnceStayWhole)
     };
     for (int action = 0; action < controls::ActionCount; ++action)
         g.controls.bindings[static_cast<std::size_t>(action)].keys = {longest[action], -1, -1};
-    // The rain prompt names all three of its keys.
+    // Player 2 holds the rain's first two keys with split screen: player 1's
+    // prompt names the third.
     g.controls.bindings[controls::GoldenRain].keys = {K::RShift, K::PageDown, K::Backspace};
     using namespace controls;
     struct Row
@@ -495,17 +603,24 @@ TEST_F(KeyLabels, TheLongestKeyNamesAtOnceStayWhole)
         EXPECT_EQ(texts.find(ellipsis), std::string::npos) << row.name << ":\n" << texts;
         for (int action : row.actions)
         {
-            const int code = g.controls.bindings[static_cast<std::size_t>(action)].keys[0];
-            const bool named = texts.find(keyName(code)) != std::string::npos ||
+            // The first key player 1 can press (with split screen, not one of player 2's).
+            int code = -1;
+            for (int key : g.controls.bindings[static_cast<std::size_t>(action)].keys)
+                if (code < 0 && !(g.splitScreen && input::reservedForPlayer2(key)))
+                    code = key;
+            const bool named = texts.find(keyLabel(code)) != std::string::npos ||
                                texts.find(shortKeyName(code)) != std::string::npos;
-            EXPECT_TRUE(named) << row.name << ": " << keyName(code) << " in\n" << texts;
+            EXPECT_TRUE(named) << row.name << ": " << keyLabel(code) << " in\n" << texts;
         }
-        // Player 1's rain prompt keeps to player 1's half.
+        // Player 1's rain prompt keeps to player 1's half and names none of player 2's keys.
         for (const DrawnItem& item : drawn)
         {
             if (item.kind == 't' && item.text.find("Domain Expansion!") != std::string::npos)
             {
                 EXPECT_LE(compat::rectLeft(item.area) + compat::rectWidth(item.area), 480.0f) << item.text;
+                EXPECT_EQ(item.text.find("Shift"), std::string::npos) << item.text;
+                EXPECT_EQ(item.text.find("PgDn"), std::string::npos) << item.text;
+                EXPECT_EQ(item.text.find("Page Down"), std::string::npos) << item.text;
             }
         }
         g.setScreen(Screen::Title);

@@ -118,7 +118,7 @@ TEST(WordWrap, SplitsOnWhiteSpaceAndNeverBreaksWords)
     const Case cases[] = {
         {"", 100.0f, {}},
         {"  \t\n ", 100.0f, {}},
-        {"ab    cd", 100.0f, {"ab cd"}},
+        {"ab    cd", 100.0f, {"ab    cd"}},  // a gap sets groups apart and stays
         {"ab\ncd", 100.0f, {"ab cd"}},
         {"  lead and trail  ", 1000.0f, {"lead and trail"}},
         {"abcd efgh", 90.0f, {"abcd efgh"}},        // exactly 90 wide still fits
@@ -146,9 +146,18 @@ TEST(WordWrap, BreaksOnlyBetweenGroupsThatFit)
     };
     const Case cases[] = {
         {"B Spell Book   Esc menu", 150.0f, WrapGroups::Gaps, {"B Spell Book", "Esc menu"}},
-        {"WASD move   B Spell Book   Esc menu", 210.0f, WrapGroups::Gaps, {"WASD move", "B Spell Book Esc menu"}},
-        {"a b  c d", 1000.0f, WrapGroups::Gaps, {"a b c d"}},
+        // The groups on a line keep the gap between them, so they stay apart there.
+        {"WASD move   B Spell Book   Esc menu", 230.0f, WrapGroups::Gaps, {"WASD move", "B Spell Book   Esc menu"}},
+        {"WASD move   B Spell Book   Esc menu", 220.0f, WrapGroups::Gaps, {"WASD move", "B Spell Book", "Esc menu"}},
+        {"a b  c d", 1000.0f, WrapGroups::Gaps, {"a b  c d"}},
         {"1 2 3 cast  -  R casts  -  B closes", 120.0f, WrapGroups::Gaps, {"1 2 3 cast -", "R casts -", "B closes"}},
+        // A key line's separator stands between groups on a line and leaves no
+        // line ending or starting with it.
+        {"1 2 3 cast \xC2\xB7 R casts \xC2\xB7 B closes", 1000.0f, WrapGroups::Gaps,
+         {"1 2 3 cast \xC2\xB7 R casts \xC2\xB7 B closes"}},
+        {"1 2 3 cast \xC2\xB7 R casts \xC2\xB7 B closes", 190.0f, WrapGroups::Gaps,
+         {"1 2 3 cast", "R casts \xC2\xB7 B closes"}},
+        {"1 2 3 cast \xC2\xB7 R casts \xC2\xB7 B closes", 120.0f, WrapGroups::Gaps, {"1 2 3 cast", "R casts", "B closes"}},
         {"Left Shift Left Ctrl cast   Esc menu", 100.0f, WrapGroups::Gaps,
          {"Left Shift", "Left Ctrl", "cast", "Esc menu"}},
         {"P1: WASD, Space jump, J spin", 180.0f, WrapGroups::List, {"P1: WASD,", "Space jump, J spin"}},

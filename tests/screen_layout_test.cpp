@@ -1042,15 +1042,17 @@ namespace
 {
 
 // The groups of a key line, blanks squeezed: set apart by two or more
-// blanks, in a list by a comma too; a lone "-" between groups is none.
+// blanks, in a list by a comma too; a lone "-" or separator between groups
+// is none.
 std::vector<std::string> hintGroups(const std::string& hint, bool list)
 {
-    const std::regex apart(list ? R"(\s{2,}|,\s+)" : R"(\s{2,})");
+    const std::string mark = std::string(R"(\s*)") + keyGroupMark + R"(\s*)";
+    const std::regex apart(list ? R"(\s{2,}|,\s+|)" + mark : R"(\s{2,}|)" + mark);
     std::vector<std::string> groups;
     for (std::sregex_token_iterator it(hint.begin(), hint.end(), apart, -1), end; it != end; ++it)
     {
         const std::string group = std::regex_replace(it->str(), std::regex(R"(\s+)"), " ");
-        if (!group.empty() && group != "-")
+        if (!group.empty() && group != "-" && group != keyGroupMark)
             groups.push_back(group);
     }
     return groups;
@@ -1092,10 +1094,11 @@ TEST_F(ScreenLayoutTest, KeyLinesWrapBetweenTheirGroups)
         "P2: arrows, Right Ctrl jump, Right Shift spin, Enter ability, Delete / Page Down camera";
     const auto surgeLine = [&](bool split, int player, bool shortForms)
     {
-        std::string line = "MULTI SURGE  5s   untouchable - ";
-        const char* const spells[] = {" Nova  ", " Prism Lance  ", " Thousand Selves"};
+        std::string line = std::string("MULTI SURGE 5s") + keyGroupSeparator + "untouchable";
+        const char* const spells[] = {" Nova", " Prism Lance", " Thousand Selves"};
         for (int slot = 0; slot < 3; ++slot)
-            line += (player == 1 ? std::to_string(7 + slot) : spellSlotKey(g.controls, slot, {split, shortForms})) +
+            line += keyGroupSeparator +
+                    (player == 1 ? "Num " + std::to_string(7 + slot) : spellSlotKey(g.controls, slot, {split, shortForms})) +
                     spells[slot];
         return line;
     };
@@ -1216,7 +1219,7 @@ TEST_F(ScreenLayoutTest, LongKeyNamesWrapAndKeepTheirVerbs)
     };
     const Row rows[] = {
         {"hub", [&] { g.enterHourkeep(); g.screenTime = 2.0f; },
-         {"Page Up Left Ctrl Backspace Right Alt move", "Left Shift Left Ctrl Backspace cast spells",
+         {"Page Up, Left Ctrl, Backspace, Right Alt move", "Left Shift, Left Ctrl, Backspace cast spells",
           "Backspace Spell Book", "Esc menu"}},
         {"spell_book",
          [&]
@@ -1225,7 +1228,7 @@ TEST_F(ScreenLayoutTest, LongKeyNamesWrapAndKeepTheirVerbs)
              g.switchScreen(Screen::SpellBook);
              g.selectedButton = 0;
          },
-         {"Left Shift Left Ctrl Backspace cast", "Page Up casts the chosen one", "Insert picks", "Backspace closes"}},
+         {"Left Shift, Left Ctrl, Backspace cast", "Page Up casts the chosen one", "Insert picks", "Backspace closes"}},
         {"play",
          [&]
          {

@@ -158,7 +158,7 @@ TEST(SpecialLooks, RainbowChannelsStayInRangeAndRepeat)
     }
 }
 
-TEST(SpecialHud, GateLineAndKeyNames)
+TEST(SpecialHud, GateLine)
 {
     SpecialStageRun run = buildSpecialStage(0);
     run.gateRequired = {12, 30, 50};
@@ -166,13 +166,6 @@ TEST(SpecialHud, GateLineAndKeyNames)
     EXPECT_EQ(nextGateText(run), "Gate 2: 30 orbs");
     run.gateIndex = 3;
     EXPECT_EQ(nextGateText(run), "");
-
-    controls::Binding binding;
-    EXPECT_EQ(bindingKeysText(binding), "(none)");
-    binding.keys = {-1, controls::keyNames()[0].code, -1};
-    EXPECT_EQ(bindingKeysText(binding), controls::keyNames()[0].name);
-    binding.keys = {controls::keyNames()[1].code, -1, controls::keyNames()[2].code};
-    EXPECT_EQ(bindingKeysText(binding), controls::keyNames()[1].name + " / " + controls::keyNames()[2].name);
 }
 
 // The whole frame of the special stage under a display: the track in front

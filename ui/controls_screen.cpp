@@ -2,6 +2,7 @@
 // with their key boxes, the two buttons and the status line. The menu's table,
 // keys and clicks are in core/controls.cpp.
 #include "core/game.hpp"
+#include "core/input_rules.hpp"
 #include "core/maths.hpp"
 #include "ui/ui.hpp"
 
@@ -15,8 +16,25 @@ namespace
 const sf::Color gold(255, 220, 90);
 const sf::Color white(255, 255, 255);
 const sf::Color heading(170, 170, 200);
+const sf::Color faint(150, 150, 185);
 
 } // namespace
+
+// A key box's text: the key's name, "empty" for no key, and with split
+// screen a key player 2 holds marked so, since it does nothing for player 1.
+std::string ZentTimewheel::keyBoxLabel(int key, bool shortForms) const
+{
+    if (!controls::keyHasName(key))
+        return "empty";
+    const std::string name = shortForms ? controls::shortKeyName(key) : controls::keyLabel(key);
+    return keyBoxWorks(key) ? name : name + " (P2)";
+}
+
+// True when the key in a box does its action for player 1.
+bool ZentTimewheel::keyBoxWorks(int key) const
+{
+    return controls::keyHasName(key) && !(splitScreen && input::reservedForPlayer2(key));
+}
 
 // Every box of the menu has a 2-pixel outline.
 void ZentTimewheel::drawControlsBox(float x, float y, float width, float height, sf::Color fill, sf::Color outline)
@@ -65,8 +83,12 @@ void ZentTimewheel::drawControlsMenu()
         const float y = 132.0f + step * static_cast<float>(visible) - 8.0f;
         drawControlsText("more below (scroll or Down)", 0.12f * width, y, 12, gold, false);
     }
-    if (!controls.note.empty())
-        drawControlsText(controls.note, width / 2.0f, height - 36.0f, 12, heading, true);
+    // With split screen the note says what the boxes marked (P2) mean.
+    const std::string note = splitScreen ? "Split screen: a box marked (P2) holds one of player 2's keys and does "
+                                           "nothing for player 1."
+                                         : controls.note;
+    if (!note.empty())
+        drawControlsText(note, width / 2.0f, height - 36.0f, 12, heading, true);
 
     // The binding rows.
     for (int j = scrollTop; j < std::min(scrollTop + visible, n); ++j)
@@ -103,9 +125,10 @@ void ZentTimewheel::drawControlsRow(int bindingRow, float top, bool tall)
         const bool selected = (controls.row == bindingRow && controls.column == k);
         const int key = binding.keys[static_cast<std::size_t>(k)];
         sf::Color fill = selected ? sf::Color(70, 70, 150) : sf::Color(36, 36, 70);
-        std::string label = controls::keyName(key);
-        sf::Color labelColour = key < 0 ? sf::Color(120, 120, 150) : white;
-        if (selected && controls.capturing)
+        std::string label = keyBoxLabel(key, false);
+        sf::Color labelColour = keyBoxWorks(key) ? white : faint;
+        const bool capturing = selected && controls.capturing;
+        if (capturing)
         {
             const float pulse = 0.5f + 0.5f * clockSin(8.0f * time);
             fill = sf::Color(120, 90, 20, static_cast<std::uint8_t>(180.0f + 60.0f * pulse));
@@ -113,6 +136,12 @@ void ZentTimewheel::drawControlsRow(int bindingRow, float top, bool tall)
             labelColour = white;
         }
         drawControlsBox(left, top, 0.15f * width, 32.0f, fill, selected ? gold : sf::Color(140, 140, 200, 150));
-        drawControlsText(label, left + 0.075f * width, top + 7.0f, 16, labelColour, true);
+        // A long name with its "(P2)" takes its short form, then a smaller size.
+        const FittedText fitted =
+            capturing ? fitToBox(label, 16, 0.0f, TextBox{0.15f * width - 8.0f, 1})
+                      : fitKeyLine([&](bool shortForms) { return keyBoxLabel(key, shortForms); }, 16, 0.0f,
+                                   TextBox{0.15f * width - 8.0f, 1});
+        drawControlsText(fitted.lines.front(), left + 0.075f * width, top + 7.0f + (16.0f - fitted.size) / 2.0f,
+                         fitted.size, labelColour, true);
     }
 }

@@ -157,7 +157,8 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
     const float cx = sx + sw / 2.0f;
     if (view.state == SlotEmpty)
     {
-        game.drawText("-", {cx, 488.0f}, 16, sf::Color(150, 150, 160), alignCentre, 1.0f, outline);
+        // In words: a lone "-" would read as the Hyphen key.
+        game.drawText("empty", {cx, 492.0f}, 11, sf::Color(170, 170, 180), alignCentre, 1.0f, outline);
         return;
     }
     const SpellInfo& info = spellTable()[static_cast<std::size_t>(view.spell)];
@@ -185,13 +186,14 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
     }
 }
 
-// The key that casts a slot's spell: player 2's keys are fixed, player 1's
-// are the bound ones, by their short forms where a box has no room for more.
+// The key that casts a slot's spell: player 2's keys are fixed (the number
+// pad's 7, 8 and 9), player 1's are the bound ones, by their short forms
+// where a box has no room for more.
 std::string slotKey(const ZentTimewheel& game, const MagicLayout& layout, int player, int slot,
                     bool shortForms = false)
 {
     if (game.splitScreen && player == 1)
-        return std::to_string(layout.firstKey + slot);
+        return (shortForms ? "Num" : "Num ") + std::to_string(layout.firstKey + slot);
     return spellSlotKey(game.controls, slot, game.keyNaming(shortForms));
 }
 
@@ -218,10 +220,15 @@ void drawSpellSlots(ZentTimewheel& game, const MagicLayout& layout, int player, 
 void drawSurgeLine(ZentTimewheel& game, int player, const CharacterState& state)
 {
     const MagicLayout layout = magicLayout(player, game.splitScreen);
-    const std::string line = "MULTI SURGE  " + std::to_string(static_cast<int>(std::ceil(state.surgeTime))) +
-                             "s   untouchable - " + slotKey(game, layout, player, 0) + " Nova  " +
-                             slotKey(game, layout, player, 1) + " Prism Lance  " + slotKey(game, layout, player, 2) +
-                             " Thousand Selves";
+    const auto spell = [&](int slot, const std::string& name)
+    {
+        const std::string key = slotKey(game, layout, player, slot);
+        return controls::isNoKey(key) ? name + ": " + key : key + " " + name;
+    };
+    const std::string line = "MULTI SURGE " + std::to_string(static_cast<int>(std::ceil(state.surgeTime))) + "s" +
+                             keyGroupSeparator + "untouchable" + keyGroupSeparator + spell(0, "Nova") +
+                             keyGroupSeparator + spell(1, "Prism Lance") + keyGroupSeparator +
+                             spell(2, "Thousand Selves");
     const int colourClass = static_cast<int>(12.0f * game.time) % 4;
     const HudColumn column = bannerColumn(player, game.splitScreen);
     game.drawBannerText(line, {column.centre, 436.0f}, game.splitScreen ? 13 : 17, spellClassColour(colourClass),
@@ -240,7 +247,7 @@ void drawCircle(ZentTimewheel& game, sf::Vector2f centre, float radius, sf::Colo
     game.drawVertices(fan, 32, sf::PrimitiveType::TriangleFan);
 }
 
-void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const CharacterState& state)
+void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, int player, const CharacterState& state)
 {
     const float room = layout.slotWidth;
     const sf::Vector2f box(layout.x0 + 3.0f * layout.pitch, 474.0f);
@@ -253,7 +260,15 @@ void drawMultiBox(ZentTimewheel& game, const MagicLayout& layout, const Characte
         // lines (a narrow split-screen box, a long key), the glyph above it
         // rises and shrinks to keep clear of them.
         const auto castKey = [&](bool shortForms)
-        { return game.controls.keyText(controls::Cast, {}, game.keyNaming(shortForms)) + ": Multi"; };
+        {
+            // Player 2's keyboard has no key for it (a pad's button does it).
+            if (player == 1)
+                return std::string("Multi ready");
+            // Without a Cast key, the Multi key casts it.
+            const int action = game.playerOneCanPress(controls::Cast) ? controls::Cast : controls::Multi;
+            const std::string key = game.controls.keyText(action, {}, game.keyNaming(shortForms));
+            return controls::isNoKey(key) ? "Multi: " + key : key + ": Multi";
+        };
         const FittedText label = game.fitKeyLine(castKey, 11, 1.0f, TextBox{room, 2});
         const float labelTop = slotNameTop - slotNamePitch * static_cast<float>(label.lines.size() - 1);
         const float radius = label.lines.size() > 1 ? (labelTop - 1.0f - 475.0f) / 2.0f : 14.0f;
@@ -281,7 +296,7 @@ void ZentTimewheel::drawMagicHud(int player)
     drawMagicMeter(*this, layout, state);
     drawSpellSlots(*this, layout, player, state);
     if (hasMultiversalMagic())
-        drawMultiBox(*this, layout, state);
+        drawMultiBox(*this, layout, player, state);
 }
 
 void ZentTimewheel::drawMagicNotes(int player)

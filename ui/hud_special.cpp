@@ -27,25 +27,17 @@ std::uint8_t byteOf(float value)
 
 }  // namespace
 
-std::string bindingKeysText(const controls::Binding& binding, bool shortForms)
-{
-    std::string text;
-    for (int key : binding.keys)
-    {
-        if (key < 0)
-            continue;
-        if (!text.empty())
-            text += " / ";
-        text += shortForms ? controls::shortKeyName(key) : controls::keyName(key);
-    }
-    return text.empty() ? "(none)" : text;
-}
-
 std::string specialStageHelp(const controls::Controls& table, controls::KeyNaming naming)
 {
-    return table.keyText(controls::Left, {key::Left}, naming) + " / " +
-           table.keyText(controls::Right, {key::Right}, naming) + " to steer, " +
-           table.keyText(controls::Jump, {}, naming) + " to jump. Gather orbs, dodge the pruning mines!";
+    // What the keys do, or in words that there is no key for it.
+    const auto piece = [](const std::string& keys, const std::string& verb)
+    { return controls::isNoKey(keys) ? verb + ": " + keys : keys + " to " + verb; };
+    const bool steers = table.canPress(controls::Left, naming) || table.canPress(controls::Right, naming);
+    const std::string steer = steers ? table.keyText(controls::Left, {key::Left}, naming) + " / " +
+                                           table.keyText(controls::Right, {key::Right}, naming)
+                                     : controls::noKey;
+    return piece(steer, "steer") + ", " + piece(table.keyText(controls::Jump, {}, naming), "jump") +
+           ". Gather orbs, dodge the pruning mines!";
 }
 
 std::string nextGateText(const SpecialStageRun& run)
@@ -125,16 +117,6 @@ const CharacterState* goldenKitOf(const ZentTimewheel& game, int player)
 
 } // namespace
 
-// The kit's whole HUD of one player, drawn alone: the Domain Expansion tint
-// under it all, the title, the panel. The play HUD draws the title apart,
-// once every piece that stays is drawn.
-void ZentTimewheel::drawGoldenHud(int player)
-{
-    drawGoldenTint(player);
-    drawGoldenNotes(player);
-    drawGoldenPanel(player);
-}
-
 // The tint covers the player's part of the view.
 void ZentTimewheel::drawGoldenTint(int player)
 {
@@ -175,11 +157,11 @@ void ZentTimewheel::drawGoldenPanel(int player)
         return;
     if (ready)
     {
-        const controls::Binding rain = controls.bindings.size() > controls::GoldenRain
-                                           ? controls.bindings[controls::GoldenRain]
-                                           : controls::Binding{};
         const auto prompt = [&](bool shortForms)
-        { return "Press " + bindingKeysText(rain, shortForms) + ": Domain Expansion!"; };
+        {
+            const std::string key = controls.keyText(controls::GoldenRain, {}, keyNaming(shortForms));
+            return controls::isNoKey(key) ? "Domain Expansion: " + key : "Press " + key + ": Domain Expansion!";
+        };
         // Long key names keep the prompt within the player's part of the view.
         const float room = left + width - hudGap - (x + 4.0f);
         drawFitted(fitKeyLine(prompt, 13, 2.0f, TextBox{room, 1}), {x + 4.0f, 332.0f}, 0.0f, sf::Color(255, 230, 140),

@@ -6,10 +6,6 @@
 
 #include <string>
 
-// A binding's keys for a help line: the set keys' names (or their short
-// forms) joined by " / ", or "(none)" when every slot is empty.
-std::string bindingKeysText(const controls::Binding& binding, bool shortForms = false);
-
 // The special stage's opening help line, naming the steering and jump keys.
 std::string specialStageHelp(const controls::Controls& table, controls::KeyNaming naming = {});
 

@@ -191,10 +191,13 @@ void drawFormNotes(ZentTimewheel& game, int player, const StatusLayout& layout, 
     }
     if (player == 0 && countBits(game.eraShardMask()) >= 10 && game.chapterPlay.sparks >= 50)
     {
+        // Where the whole sentence has no room, its short form: "F: Timeless Form".
         const auto prompt = [&](bool shortForms)
         {
-            return "Press " + game.controls.keyText(controls::Transform, {}, game.keyNaming(shortForms)) +
-                   " for the Timeless Form";
+            const std::string key = game.controls.keyText(controls::Transform, {}, game.keyNaming(shortForms));
+            if (controls::isNoKey(key))
+                return "Timeless Form: " + key;
+            return shortForms ? key + ": Timeless Form" : "Press " + key + " for the Timeless Form";
         };
         game.drawFitted(game.fitKeyLine(prompt, 13, 2.0f, TextBox{room, 1}), {layout.ox + 28.0f, 452.0f}, 0.0f,
                         sf::Color(255, 255, 255, 200), alignLeft, 2.0f, outline);

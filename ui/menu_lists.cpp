@@ -3,6 +3,7 @@
 // which regions and heroes are open and which guardians are beaten.
 #include "core/game.hpp"
 #include "ui/hud.hpp"
+#include "ui/key_hints.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -80,7 +81,9 @@ void buildSpellBook(const ZentTimewheel& game, std::vector<Button>& buttons)
         const int spell = save.spells[static_cast<std::size_t>(slot)];
         const std::string name =
             spell < 0 ? "(empty)" : spellTable()[static_cast<std::size_t>(std::min(spell, spellCount - 1))].name;
-        buttons.push_back(fixedButton(std::to_string(slot + 1) + ":  " + name, 20 + slot,
+        // A slot is known by the key that casts it.
+        const std::string key = spellSlotKey(game.controls, slot, game.keyNaming());
+        buttons.push_back(fixedButton(key + ":  " + name, 20 + slot,
                                       150.0f + 225.0f * static_cast<float>(slot), 434.0f, 210.0f, 40.0f));
     }
     buttons.push_back(fixedButton("Back", 100, 390.0f, 488.0f, 180.0f, 38.0f));

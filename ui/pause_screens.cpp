@@ -177,16 +177,13 @@ namespace
 // The keys of the slots carrying `spell`, one after the other.
 std::string carriedKeys(const ZentTimewheel& game, int spell, bool shortForms)
 {
-    std::string keys;
+    std::vector<std::string> keys;
     for (int slot = 0; slot < 3; ++slot)
     {
-        if (game.progress().spells[static_cast<std::size_t>(slot)] != spell)
-            continue;
-        if (!keys.empty())
-            keys += ' ';
-        keys += spellSlotKey(game.controls, slot, game.keyNaming(shortForms));
+        if (game.progress().spells[static_cast<std::size_t>(slot)] == spell)
+            keys.push_back(spellSlotKey(game.controls, slot, game.keyNaming(shortForms)));
     }
-    return keys;
+    return keyList(keys);
 }
 
 } // namespace

@@ -28,13 +28,19 @@ using TextWidth = std::function<float(const std::string& text, unsigned size)>;
 // The groups of words a wrap keeps on one line. In every text, words set
 // apart by a gap of two or more blanks are a group (a key hint's "B Spell
 // Book", "Esc menu"; a lone "-" between two gaps goes with the group before
-// it); in a list, each item after a comma and a blank is one too ("P1: WASD,
-// Space jump, J spin").
+// it), and so are words set apart by keyGroupMark; in a list, each item after
+// a comma and a blank is one too ("P1: WASD, Space jump, J spin"). The groups
+// on one line keep what set them apart; a mark is left out where the line
+// breaks.
 enum class WrapGroups
 {
     Gaps,
     List,
 };
+
+// What sets the groups of a key line apart: a middle dot between blanks.
+inline constexpr const char* keyGroupMark = "\xC2\xB7";
+inline constexpr const char* keyGroupSeparator = " \xC2\xB7 ";
 
 // The room a text is fitted into.
 struct TextBox

@@ -113,42 +113,64 @@ std::vector<SpacedWord> spacedWords(const std::string& text)
     return words;
 }
 
+// A group of words a wrap keeps on one line, and what stands between it and
+// the group before it when both are on one line.
+struct WordGroup
+{
+    std::string text;
+    std::string joint = " ";
+};
+
 // The groups of `text`, each a run of words one blank apart; every word is a
-// group of its own where the text sets none apart.
-std::vector<std::string> groupsOf(const std::string& text, WrapGroups rule)
+// group of its own where the text sets none apart. A group keeps the gap
+// before it, and a separator mark in that gap, as its joint.
+std::vector<WordGroup> groupsOf(const std::string& text, WrapGroups rule)
 {
     const std::vector<SpacedWord> words = spacedWords(text);
+    const auto isMark = [&](std::size_t i) { return words[i].word == keyGroupMark; };
     const auto startsGroup = [&](std::size_t i)
     {
-        return i > 0 && (words[i].blanksBefore >= 2 || (rule == WrapGroups::List && words[i - 1].word.back() == ','));
+        return i > 0 && !isMark(i) &&
+               (words[i].blanksBefore >= 2 || isMark(i - 1) ||
+                (rule == WrapGroups::List && words[i - 1].word.back() == ','));
     };
     bool grouped = false;
     for (std::size_t i = 0; i < words.size(); ++i)
-        grouped = grouped || startsGroup(i);
-    std::vector<std::string> groups;
+        grouped = grouped || startsGroup(i) || isMark(i);
+    std::vector<WordGroup> groups;
+    std::string separator;  // a mark waiting for the group after it
     for (std::size_t i = 0; i < words.size(); ++i)
     {
-        if (groups.empty() || !grouped || (startsGroup(i) && hasLetterOrDigit(words[i].word)))
-            groups.push_back(words[i].word);
+        const std::string gap(std::max<std::size_t>(words[i].blanksBefore, 1), ' ');
+        if (grouped && isMark(i))
+        {
+            separator = gap + words[i].word;
+            continue;
+        }
+        // A lone mark of another kind ("-") goes with the group before it.
+        const bool newGroup = startsGroup(i) && (hasLetterOrDigit(words[i].word) || isMark(i - 1));
+        if (groups.empty() || !grouped || newGroup)
+            groups.push_back({words[i].word, separator + gap});
         else
-            groups.back() += " " + words[i].word;
+            groups.back().text += " " + words[i].word;
+        separator.clear();
     }
     return groups;
 }
 
-// The groups laid onto lines of at most `maxWidth`, one blank apart: a group
-// goes on the line while the line with it fits, else it starts the next; a
-// group too wide alone breaks at its words, from a line of its own.
-std::vector<std::string> wrapGroups(const std::vector<std::string>& groups, float maxWidth,
+// The groups laid onto lines of at most `maxWidth`, each after its joint: a
+// group goes on the line while the line with it fits, else it starts the
+// next; a group too wide alone breaks at its words, from a line of its own.
+std::vector<std::string> wrapGroups(const std::vector<WordGroup>& groups, float maxWidth,
                                     const std::function<float(const std::string&)>& widthOf)
 {
     std::vector<std::string> lines;
     std::string line;
-    for (const std::string& group : groups)
+    for (const WordGroup& group : groups)
     {
         if (!line.empty())
         {
-            const std::string candidate = line + " " + group;
+            const std::string candidate = line + group.joint + group.text;
             if (widthOf(candidate) <= maxWidth)
             {
                 line = candidate;
@@ -156,10 +178,11 @@ std::vector<std::string> wrapGroups(const std::vector<std::string>& groups, floa
             }
             lines.push_back(line);
         }
-        line = group;
-        if (group.find(' ') != std::string::npos && widthOf(line) > maxWidth)
+        line = group.text;
+        if (group.text.find(' ') != std::string::npos && widthOf(line) > maxWidth)
         {
-            std::vector<std::string> broken = wrapGroups(groupsOf(group, WrapGroups::Gaps), maxWidth, widthOf);
+            std::vector<std::string> broken =
+                wrapGroups(groupsOf(group.text, WrapGroups::Gaps), maxWidth, widthOf);
             line = broken.back();
             broken.pop_back();
             lines.insert(lines.end(), broken.begin(), broken.end());
