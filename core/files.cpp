@@ -143,25 +143,29 @@ mode_t currentUmask()
     return mask;
 }
 
+} // namespace
+
 // The mode a written file ends with. A file the player made private stays
 // private when it is rewritten: the new file takes the old one's permission
-// bits (not its set-id bits). Only a regular file of our own user standing
-// under the name itself counts: a link is not followed, and another user's
-// file (planted where others may add files) gives nothing, or its owner could
-// choose who may rewrite ours; nor does a file with other names, which may be
-// another user's name for a file of ours they can write. Any other file is
-// new: 0644, less the umask. A file of ours with other names gets no more
-// than that and no more than it had: a private file the player backed up
-// with hard links stays private.
-mode_t finalMode(int folder, const std::string& path)
+// bits (not its set-id bits). Only a file that is the player's own to write
+// (ownFileProblemOf) counts: a link is not followed, and another user's file
+// (planted where others may add files) gives nothing, or its owner could
+// choose who may rewrite ours. Any other file is new: 0644, less the umask.
+// A file of ours with other names gets no more than that and no more than it
+// had: one of them may be another user's name for it, and a private file the
+// player backed up with hard links stays private.
+mode_t replacementMode(int folder, const std::string& name)
 {
     const mode_t fresh = 0644 & ~currentUmask();
     struct stat old{};
-    if (::fstatat(folder, path.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode) ||
-        old.st_uid != ::geteuid())
+    if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !ownFileProblemOf(folder, old, OwnFileUse::Write).empty())
         return fresh;
     return old.st_nlink == 1 ? old.st_mode & 0777 : fresh & old.st_mode;
 }
+
+namespace
+{
 
 // Gives the written temporary its final mode. A file system that keeps no
 // modes of its own (FAT: the mount options decide them for every file) may
@@ -212,17 +216,11 @@ std::string_view temporaryOwner(std::string_view fileName)
 bool isOldOwnRegularFile(int folder, const std::string& name)
 {
     struct stat info{};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid())
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !ownFileProblemOf(folder, info, OwnFileUse::CleanUp).empty())
         return false;
     const auto written = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
     return std::chrono::system_clock::now() - written > staleTemporaryAge;
-}
-
-// Whether `info` is a regular file of this process's user.
-bool isOwnRegularFile(const struct stat& info)
-{
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 // The access ACL of an open folder as the file system keeps it; empty when it
@@ -295,12 +293,6 @@ bool otherNamesAreOurs(int folder)
     return held && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && !othersMayWriteIn(folder, info);
 }
 
-// Whether the file at `info` in `folder` is one a read may take.
-bool readableOwnFile(int folder, const struct stat& info)
-{
-    return isOwnRegularFile(info) && (info.st_nlink == 1 || otherNamesAreOurs(folder));
-}
-
 } // namespace
 
 int (*files::changeMode)(int descriptor, mode_t mode) = ::fchmod;
@@ -355,7 +347,7 @@ bool writeFileWholeIn(int folder, const std::string& name, std::string_view cont
     const int descriptor = openTemporary(folder, name, temporary);
     if (descriptor < 0)
         return false;
-    const bool written = writeAll(descriptor, contents) && settleMode(descriptor, finalMode(folder, name)) &&
+    const bool written = writeAll(descriptor, contents) && settleMode(descriptor, replacementMode(folder, name)) &&
                          ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
@@ -371,20 +363,6 @@ namespace
 {
 
 std::atomic<unsigned long> lockPauses{0};
-
-// Why the thing at `info` cannot be our lock file; empty when it can.
-std::string lockFileProblem(const struct stat& info)
-{
-    if (S_ISLNK(info.st_mode))
-        return "is a link";
-    if (S_ISDIR(info.st_mode))
-        return "is a folder";
-    if (!S_ISREG(info.st_mode))
-        return "is not a regular file";
-    if (info.st_uid != ::geteuid())
-        return "belongs to another user";
-    return std::string();
-}
 
 } // namespace
 
@@ -421,16 +399,17 @@ void FileLock::openLockFile(int folder, const std::string& name)
 {
     outcome = LockResult::Unusable;
     struct stat info{};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !(why = lockFileProblem(info)).empty())
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !(why = ownFileProblemOf(folder, info, OwnFileUse::Lock)).empty())
         return;
     descriptor =
         ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (descriptor < 0)
     {
-        why = errno == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(errno);
+        why = errno == ELOOP ? ownFileProblemMessages.link : std::string("cannot be opened: ") + std::strerror(errno);
         return;
     }
-    if (::fstat(descriptor, &info) != 0 || !(why = lockFileProblem(info)).empty())
+    if (::fstat(descriptor, &info) != 0 || !(why = ownFileProblemOf(folder, info, OwnFileUse::Lock)).empty())
     {
         if (why.empty())
             why = "cannot be looked at";
@@ -579,20 +558,27 @@ void removeStaleTemporariesIn(int folder, const std::function<bool(std::string_v
         ::unlinkat(folder, name.c_str(), 0);
 }
 
+std::string ownFileProblemOf(int folder, const struct stat& info, OwnFileUse use)
+{
+    if (S_ISLNK(info.st_mode))
+        return ownFileProblemMessages.link;
+    if (S_ISDIR(info.st_mode))
+        return ownFileProblemMessages.folder;
+    if (!S_ISREG(info.st_mode))
+        return ownFileProblemMessages.notPlain;
+    if (info.st_uid != ::geteuid())
+        return ownFileProblemMessages.stranger;
+    if (use == OwnFileUse::Read && info.st_nlink != 1 && !otherNamesAreOurs(folder))
+        return ownFileProblemMessages.otherNames;
+    return std::string();
+}
+
 std::string ownFileProblem(int folder, const std::string& name, OwnFileUse use)
 {
     struct stat info{};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? std::string() : "it cannot be looked at";
-    if (S_ISLNK(info.st_mode))
-        return "a link stands under its name";
-    if (!S_ISREG(info.st_mode))
-        return "it is not a plain file";
-    if (info.st_uid != ::geteuid())
-        return "it belongs to another user";
-    if (use == OwnFileUse::Read && info.st_nlink != 1 && !otherNamesAreOurs(folder))
-        return "it has other names (hard links)";
-    return std::string();
+        return errno == ENOENT ? std::string() : ownFileProblemMessages.unseen;
+    return ownFileProblemOf(folder, info, use);
 }
 
 bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents)
@@ -605,13 +591,14 @@ bool readOwnFileWholeIn(int folder, const std::string& name, std::string& conten
     // As readFileWholeIn, but a link is never followed and the file must be
     // ours both when looked at and once open.
     struct stat info{};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !readableOwnFile(folder, info))
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !ownFileProblemOf(folder, info, OwnFileUse::Read).empty())
         return false;
     const int descriptor = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     std::string text;
-    const bool read = ::fstat(descriptor, &info) == 0 && readableOwnFile(folder, info) &&
+    const bool read = ::fstat(descriptor, &info) == 0 && ownFileProblemOf(folder, info, OwnFileUse::Read).empty() &&
                       static_cast<std::size_t>(info.st_size) <= maxReadBytes && readAll(descriptor, text);
     ::close(descriptor);
     if (read)

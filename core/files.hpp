@@ -82,18 +82,42 @@ bool readFileWholeIn(int folder, const std::string& name, std::string& contents)
 // able to add files (a sticky folder such as /tmp): a name held by a link or
 // by another user's file is left alone, so the process neither follows the
 // link nor replaces or reads what someone else put there.
-// Why the name cannot hold a file of ours: empty when it is free or holds a
-// regular file of this process's user; else what stands there. A file to be
-// read must have no other name too, unless it stands in a folder of ours that
-// others cannot write: one could be a name another user gave to a file of
-// ours elsewhere (where the system lets them), which the read would hand out.
-// A write replaces the name alone, so other names do not matter.
+//
+// One rule says whether a file is the player's own for each use: a plain
+// file (no link, folder, pipe or device) of this process's user. A read
+// also needs it to have no other name, unless it stands in a folder of ours
+// that others cannot write: elsewhere another name may be another user's for
+// some file of ours, whose text the read would hand out; in the player's own
+// closed folder it is the player's (a backup made with hard links). Every
+// other use puts a new file under the name or only holds it, so other names
+// do not matter: a write and the run's log replace the name alone, a lock
+// holds the file open, and a clean-up removes the name alone.
 enum class OwnFileUse
 {
-    Write,
-    Read,
+    Write,    // replaced whole by a new file
+    Read,     // its text handed to the game
+    Lock,     // held open to lock
+    Log,      // a scenario run's log, made anew under the name
+    CleanUp,  // removed: a stale temporary, an erased save
 };
+// The sentences of that rule, one per way a file fails it.
+inline constexpr struct
+{
+    const char* link = "a link stands where it goes";
+    const char* folder = "a folder stands where it goes";
+    const char* notPlain = "something that is not a plain file stands where it goes";
+    const char* stranger = "a file of another user stands where it goes";
+    const char* otherNames = "it has other names (hard links) that others may have given it";
+    const char* unseen = "it cannot be looked at";
+} ownFileProblemMessages{};
+// Why what `info` describes (looked at without following a link, in `folder`)
+// is not the player's own for `use`; empty when it is.
+std::string ownFileProblemOf(int folder, const struct stat& info, OwnFileUse use);
+// The same for the name `name` in `folder`: empty when it is free too.
 std::string ownFileProblem(int folder, const std::string& name, OwnFileUse use = OwnFileUse::Write);
+// The permission bits a file written whole under `name` in `folder` ends
+// with (see writeFileWholeIn); the run's log takes its mode by this too.
+mode_t replacementMode(int folder, const std::string& name);
 // writeFileWholeIn when ownFileProblem finds nothing; false otherwise.
 bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents);
 // readFileWholeIn for a regular file of this process's user with no other
@@ -148,7 +172,7 @@ public:
 
     LockResult result() const { return outcome; }
     bool held() const { return outcome == LockResult::Taken; }
-    // Why an unusable lock file cannot be used ("is a link", ...); empty otherwise.
+    // Why an unusable lock file cannot be used (ownFileProblemMessages, ...); empty otherwise.
     const std::string& problem() const { return why; }
 
 private:

@@ -4,6 +4,9 @@
 #include "core/folder_walk.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -56,6 +59,17 @@ FolderHandle walkStart(std::string_view path)
     return FolderHandle(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+// The owner this process's user namespace shows for files it does not map,
+// or none (see unmappedOwnerOf).
+std::optional<uid_t> unmappedOwner()
+{
+    std::string uidMap;
+    std::string overflow;
+    if (!readFileWhole("/proc/self/uid_map", uidMap) || !readFileWhole("/proc/sys/fs/overflowuid", overflow))
+        return std::nullopt;
+    return unmappedOwnerOf(uidMap, static_cast<uid_t>(std::strtoul(overflow.c_str(), nullptr, 10)));
+}
+
 // A walk down a path from a folder held open: each name is opened relative to
 // the folder before it without following a link, so no name is passed over
 // unchecked, whatever it is ("..", ".", a link halfway).
@@ -66,23 +80,36 @@ struct PathWalk
     bool make = false;               // missing folders are made on the way
     bool steady = false;             // every folder on the way keeps its names (WayRule::Steady)
     int links = 0;                   // links followed so far
+    std::optional<uid_t> unmapped;   // the owner shown for owners the namespace does not map
+    // Every folder from "/" down to the one that holds `at` is closed to
+    // others' writes: nothing in `at`'s place was put there by another user.
+    bool closedAbove = false;
 
     LinkRule step(const std::string& name);
-    LinkRule followLink(int link, const struct stat& info);
+    LinkRule followLink(int link, const struct stat& info, bool placedByTrusted);
+    bool trusts(uid_t owner, bool placedByTrusted) const;
+    bool keepsItsNames(int folder, const struct stat& info, bool placedByTrusted) const;
 };
 
-// Whether a file or folder belongs to our own user or to root: the only
-// owners whose links are followed and whose folders are left by "..".
-bool isTrustedOwner(uid_t owner)
+// Whether a file or folder is one whose links are followed and whose folders
+// are left by "..": our own user's, root's, or, in a user namespace that does
+// not map root, one of an unmapped owner that no other user can have put
+// there (`placedByTrusted`: every folder above it is closed to others'
+// writes, from "/" down). No one in the namespace can act as an unmapped
+// owner; outside it, the one who set the system up made "/" and the folders
+// closed under it. The same owner in a folder others may write in (/tmp) may
+// be any stranger and stays refused.
+bool PathWalk::trusts(uid_t owner, bool placedByTrusted) const
 {
-    return owner == ::geteuid() || owner == 0;
+    return owner == ::geteuid() || owner == 0 || (unmapped && owner == *unmapped && placedByTrusted);
 }
 
-// Whether only our own user and root may rename or remove what a folder
-// holds: it is theirs, and others may not write in it unless it is sticky.
-bool keepsItsNames(int folder, const struct stat& info)
+// Whether only trusted owners may rename or remove what a folder holds: it
+// is theirs, and others may not write in it unless it is sticky.
+bool PathWalk::keepsItsNames(int folder, const struct stat& info, bool placedByTrusted) const
 {
-    return isTrustedOwner(info.st_uid) && (!othersMayWriteIn(folder, info) || (info.st_mode & S_ISVTX) != 0);
+    return trusts(info.st_uid, placedByTrusted) &&
+           (!othersMayWriteIn(folder, info) || (info.st_mode & S_ISVTX) != 0);
 }
 
 // One name: a folder becomes the one held; a link is followed by its rule; a
@@ -95,10 +122,14 @@ LinkRule PathWalk::step(const std::string& name)
     struct stat held{};
     if (::fstat(at.get(), &held) != 0)
         return LinkRule::Unreachable;
-    if (name == ".." && !isTrustedOwner(held.st_uid))
+    if (name == ".." && !trusts(held.st_uid, closedAbove))
         return LinkRule::StrangerUp;
-    if (steady && !keepsItsNames(at.get(), held))
+    if (steady && !keepsItsNames(at.get(), held, closedAbove))
         return LinkRule::ChangeableWay;
+    // What `at` holds was put there by a trusted owner only while `at` too
+    // is closed to others' writes (asked only where some owner is unmapped).
+    const bool closedHere =
+        unmapped && closedAbove && trusts(held.st_uid, closedAbove) && !othersMayWriteIn(at.get(), held);
     FolderHandle next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!next.isOpen() && errno == ENOENT && make)
     {
@@ -114,11 +145,13 @@ LinkRule PathWalk::step(const std::string& name)
     if (S_ISDIR(info.st_mode))
     {
         at = std::move(next);
+        if (name != "..")
+            closedAbove = closedHere;
         return LinkRule::Opened;
     }
     if (!S_ISLNK(info.st_mode))
         return LinkRule::Unreachable;
-    return followLink(next.get(), info);
+    return followLink(next.get(), info, closedHere);
 }
 
 // A link is followed only when it belongs to our own user or to root
@@ -126,9 +159,9 @@ LinkRule PathWalk::step(const std::string& name)
 // on the link itself and its target read from that same link, so a link
 // swapped in between cannot slip through. The target's names are walked
 // next, from the root for an absolute target.
-LinkRule PathWalk::followLink(int link, const struct stat& info)
+LinkRule PathWalk::followLink(int link, const struct stat& info, bool placedByTrusted)
 {
-    if (!isTrustedOwner(info.st_uid))
+    if (!trusts(info.st_uid, placedByTrusted))
         return LinkRule::StrangerLink;
     char text[PATH_MAX];
     const ssize_t size = ::readlinkat(link, "", text, sizeof text);
@@ -136,7 +169,10 @@ LinkRule PathWalk::followLink(int link, const struct stat& info)
         return LinkRule::Unreachable;
     const std::string target(text, static_cast<std::size_t>(size));
     if (target.starts_with('/'))
+    {
         at = walkStart(target);
+        closedAbove = true;
+    }
     std::deque<std::string> targetNames = namesOf(target);
     names.insert(names.begin(), targetNames.begin(), targetNames.end());
     return at.isOpen() ? LinkRule::Opened : LinkRule::Unreachable;
@@ -148,7 +184,8 @@ LinkRule openWalkingPath(const std::string& path, bool make, WayRule way, Folder
 {
     if (path.empty())
         return LinkRule::Unreachable;
-    PathWalk walk{walkStart(path), namesOf(path), make, way == WayRule::Steady, 0};
+    PathWalk walk{walkStart(path), namesOf(path), make, way == WayRule::Steady, 0, unmappedOwner(),
+                  path.starts_with('/')};
     if (!walk.at.isOpen())
         return LinkRule::Unreachable;
     while (!walk.names.empty())
@@ -164,6 +201,23 @@ LinkRule openWalkingPath(const std::string& path, bool make, WayRule way, Folder
 }
 
 } // namespace
+
+std::optional<uid_t> unmappedOwnerOf(std::string_view uidMap, uid_t overflow)
+{
+    std::size_t at = 0;
+    while (at < uidMap.size())
+    {
+        const std::size_t end = std::min(uidMap.find('\n', at), uidMap.size());
+        const std::string line(uidMap.substr(at, end - at));
+        at = end + 1;
+        unsigned long long inside = 0, outside = 0, count = 0;
+        if (std::sscanf(line.c_str(), "%llu %llu %llu", &inside, &outside, &count) != 3)
+            continue;
+        if (overflow >= inside && overflow - inside < count)
+            return std::nullopt;
+    }
+    return overflow;
+}
 
 FolderRisk folderRisk(const FolderFacts& facts)
 {

@@ -7,9 +7,19 @@
 
 #include "core/files.hpp"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
+
+// The owner a user namespace shows for every owner it does not map, given
+// the namespace's uid_map text and the kernel's overflow uid: that uid,
+// unless the map maps it (the first namespace maps every uid, and then no
+// owner is unmapped: the uid is a user like any other). A folder walk trusts
+// such an owner as it trusts root, but only where no other user can have put
+// the folder or link there (see openOwnFolder).
+std::optional<uid_t> unmappedOwnerOf(std::string_view uidMap, uid_t overflow);
 
 // Who owns a folder and who may write in it, beside who the program runs as.
 struct FolderFacts
@@ -55,7 +65,12 @@ enum class WayRule
 // Opens the folder `path` names to write in. The path is walked one name at
 // a time from a folder held open ("." and ".." too), and a link anywhere on it
 // is followed only when it belongs to the program's user or to root (another
-// user's link could point anywhere); at most 8 links in all. ".." leaves only
+// user's link could point anywhere); at most 8 links in all. Inside a user
+// namespace that does not map root, a folder or link whose owner shows as
+// the unmapped owner counts as root's where every folder above it, from "/",
+// is closed to others' writes, so only whoever set the system up can have
+// put it there; in or under a folder others may write in it counts as a
+// stranger's. ".." leaves only
 // a folder of the user or root, for another user could move theirs, and where
 // its ".." leads, at any moment. With `make`, the folders missing on the way
 // are made, each in the folder walked to before it. The folder reached is

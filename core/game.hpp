@@ -489,6 +489,8 @@ public:
     // ui/save_notice.cpp: the notices of saves, over every screen
     void updateSaveNotice(float dt);
     void reportSaveFailures();  // the save folder's new failures to the notice and the run log
+    void reportDamagedFiles();  // save files that did not read whole, to the notice and the run log
+    std::string saveNoticeText() const;
     bool reportSavesAtExit();   // the last try of the waiting saves, and what it could not save; false: some lost
     void drawSaveNotice();
     // ui/quit_dialog.cpp: quitting with saves that have not landed
@@ -829,6 +831,9 @@ public:
     bool closeUpOnKind(int entry);
 
     // ---- core: start-up, frame and screens ----
+    // First, so it is there for every read at construction and goes last,
+    // after the destructor's last saves.
+    SaveFiles saveFiles;                         // the save folder held, the writes waiting, news to show
     sf::Clock frameClock;                        // measures the frame time step
     float matchClockCut = 0.0f;                  // seconds the frame step's clamp cut off this frame
     // A scenario run that plays with other game processes keeps to real time:
@@ -882,6 +887,9 @@ public:
     float saveNoticeSince = 1.0e6f;              // seconds since the failed-save notice last came up
     std::optional<bool> savesClosed;             // set by closeSaves: whether every save reached its file
     std::string saveNoticeFile;                  // the file the failed-save notice names; empty: none
+    SaveProblem saveNoticeProblem;               // why that file failed
+    float damageNoticeTime = 0.0f;               // seconds left of the damaged-file notice
+    std::string damageNoticeText;                // the damaged-file notice
     QuitDialog quitDialog;                       // the question at Quit when saves have not landed
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate

@@ -70,6 +70,45 @@ constexpr std::array<std::string_view, 12> all{settings, controls,  slots[0], sl
                                                relics[1], relics[2], mastery,  testMastery, playerName, lock};
 } // namespace savefile
 
+// Why a save did not land, and whether trying again can help as things stand.
+struct SaveProblem
+{
+    std::string why;          // "the disk is full", "a folder stands where it goes", ...
+    bool retryHelps = true;   // false: it cannot land until the player changes something
+};
+
+// A save file that did not read whole: a value that is not one, or a first
+// group cut short. The game went on from defaults for what it could not read,
+// and a copy of the file was kept aside (written whole) before anything could
+// replace it.
+struct DamagedFile
+{
+    std::string path;     // the damaged file
+    std::string keptAs;   // the copy's file name beside it; empty when none could be made
+};
+
+// What the game knows of its save folder and its writes: the folder held
+// open, the folders refused and the files told about, the writes waiting to
+// be tried again, the failures and damaged files not yet shown. It belongs to
+// the game that made it (a member of ZentTimewheel) and goes with it. While
+// one lives, the functions below use the one made last; with none, each call
+// gets a fresh one of its own, so a failed write then waits nowhere.
+class SaveFiles
+{
+public:
+    SaveFiles();
+    ~SaveFiles();
+    SaveFiles(const SaveFiles&) = delete;
+    SaveFiles& operator=(const SaveFiles&) = delete;
+
+    struct State;
+
+private:
+    friend class SaveStateInUse;
+    std::unique_ptr<State> state;
+    SaveFiles* older = nullptr;   // the one that was in use before this one
+};
+
 // The path of a file of the save folder (see saveDir).
 std::string savePath(std::string_view fileName);
 
@@ -77,8 +116,9 @@ std::string savePath(std::string_view fileName);
 // run), where base is APPDATA, else $XDG_DATA_HOME, else ~/.local/share.
 // With no base a normal run uses the working folder itself ("./"), while a
 // scenario run makes a private folder under the system's temporary folder
-// once, says where on stderr, keeps to it and removes it when the program
-// ends: a test run never shares a folder with a player's files.
+// once, says where on stderr, keeps to it and removes it when the game ends
+// (it is the game's SaveFiles'): a test run never shares a folder with a
+// player's files.
 // Every call makes sure the folder is held open (see saveFolder), made with
 // its parents when missing, and returns its path.
 std::string saveDir();
@@ -105,10 +145,16 @@ void removeSaveFile(std::string_view name);
 // Says once (per path) on the error output that a file is left alone, and why.
 void tellFileLeftAlone(const std::string& path, const std::string& problem);
 
+// What a merge makes of the text on disk and the game's own.
+struct MergedText
+{
+    std::string text;           // what the file is written with
+    bool diskReadWhole = true;  // the text on disk read whole; if not, a copy of it is kept aside first
+};
 // Makes the text a save file is written with from the text on disk (empty
 // when there is none) and the game's own; for files two copies of the game
 // may both add to.
-using SaveMerge = std::string (*)(const std::string& onDisk, const std::string& mine);
+using SaveMerge = MergedText (*)(const std::string& onDisk, const std::string& mine);
 
 // Writes a file of the save folder whole (settings, bindings, slots, relics,
 // mastery, the player's name). A write that fails leaves the old file as it
@@ -136,11 +182,12 @@ struct SaveFailure
 {
     std::string path;     // the file that failed
     bool again = false;   // the file was already waiting: an earlier try failed too
+    SaveProblem problem;  // why
 };
 // The failures queued by writeSaveFile and not yet taken, one per file,
 // oldest first; at most saveFailureCap are kept. A file's entry goes when the
 // file saves or its waiting write is dropped.
-const std::vector<SaveFailure>& saveFailures();
+std::vector<SaveFailure> saveFailures();
 // Those failures, emptying the queue.
 std::vector<SaveFailure> takeSaveFailures();
 constexpr std::size_t saveFailureCap = 16;
@@ -152,12 +199,24 @@ void dropWaitingSave(const std::string& path);
 // waiting for another copy's hold of the save lock as long as one write can
 // take (ten seconds at most in all). Returns the paths that still wait.
 std::vector<std::string> writeWaitingSaves();
+// Every waiting write tried once more, waiting for nothing: what Quit and its
+// dialog do each frame. Returns the paths that still wait.
+std::vector<std::string> tryWaitingSaves();
+// Why a waiting write did not land at its last try.
+SaveProblem waitingSaveProblem(const std::string& path);
 // Tries again, without waiting, the writes that found the save lock held by
 // another copy of the game; the game calls it every frame. A lock held for
 // longer than a write can take counts as a failure.
 void retryBusySaves();
 // The paths of the writes that wait, in path order.
 std::vector<std::string> waitingSaves();
+// A file of the save folder that did not read whole: a copy of `text` is
+// kept beside it under a name of its own, and the file is named once on the
+// error output and queued for the screen (takeDamagedFiles). False when no
+// copy could be made.
+bool keepDamagedSaveFile(std::string_view name, const std::string& text);
+// The damaged files not yet shown, emptying the queue.
+std::vector<DamagedFile> takeDamagedFiles();
 // The file name of a save path, for notices and the run log.
 std::string saveFileName(const std::string& path);
 
@@ -165,11 +224,17 @@ std::string slotPath(int slot);
 std::string relicsPath(int slot);
 
 Settings loadSettings();
-Settings readSettings(const std::string& text);
+// The readers of the one-line files: each value read is clamped to its range
+// and anything unreadable keeps its default; `whole`, when given, says
+// whether the text read whole (every value a value of its kind, none left
+// over; a text that just ends early, as an older game's did, is whole).
+Settings readSettings(const std::string& text, bool* whole = nullptr);
 std::string writeSettings(const Settings& settings);
 
 SaveSlot loadSlot(int slot);
-SaveSlot readSlot(const std::string& text);
+// A slot whose first five values do not all read is no game at all: the
+// fresh slot, whatever part of them did read.
+SaveSlot readSlot(const std::string& text, bool* whole = nullptr);
 std::string writeSlotText(const SaveSlot& save);
 // Writes a slot file; a negative slot (the No Save game) writes nothing and
 // counts as saved. False when the write failed.
@@ -178,12 +243,18 @@ bool writeSlot(int slot, const SaveSlot& save);
 // The relic mask of a slot: a missing file or one that does not start with a
 // number reads as 0.
 std::int64_t loadRelicMask(int slot);
-std::int64_t readRelicMask(const std::string& text);
+std::int64_t readRelicMask(const std::string& text, bool* whole = nullptr);
 bool writeRelicMask(int slot, std::int64_t mask);
 
 // Deletes a slot's save and relic files, and any write of them still waiting;
 // a missing file is no error.
 void eraseSlotFiles(int slot);
+
+// The blank-separated words of a save file's text.
+std::vector<std::string_view> saveTokens(std::string_view text);
+// A whole word as a decimal number (a sign allowed) that fits 64 bits; false
+// for anything else, with `value` left as it was.
+bool readWholeNumber(std::string_view token, std::int64_t& value);
 
 // Number of set bits among bits 0..19.
 int countBits20(int mask);

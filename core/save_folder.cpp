@@ -10,6 +10,7 @@
 #include "core/env.hpp"
 #include "core/files.hpp"
 #include "core/folder_walk.hpp"
+#include "core/save_state.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,79 +41,51 @@ std::string baseFolder()
     return std::string();
 }
 
-// A folder the program made for itself, removed with all it holds when the
-// program ends.
-struct PrivateFolder
-{
-    std::string path;
-    ~PrivateFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
 // A scenario run with no base folder would otherwise share the working
 // folder with normal play. It gets a folder of its own under the system's
 // temporary folder instead, made on first use, kept for the whole run and
-// removed when the program ends (after the game object's last saves). A run
-// that cannot make one does not start: there is nowhere safe for it to write.
-std::string privateTestFolder()
+// removed when the game ends (after its last saves). A run that cannot make
+// one does not start: there is nowhere safe for it to write.
+const std::string& privateTestFolder(SaveFiles::State& state)
 {
-    static const PrivateFolder folder{[] {
-        std::error_code error;
-        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-        if (error)
-            temporary = "/tmp";
-        std::string pattern = (temporary / "ZentTimewheelTest-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-        {
-            std::cerr << "ZentTimewheel: no save folder is known and no private one could be made under "
-                      << temporary.string() << "; the test run stops\n";
-            std::exit(1);
-        }
-        std::cerr << "ZentTimewheel: APPDATA, XDG_DATA_HOME and HOME are unset; this test run keeps its files in "
-                  << pattern << " until it ends\n";
-        return pattern;
-    }()};
-    return folder.path;
+    if (!state.privateFolder.path.empty())
+        return state.privateFolder.path;
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error)
+        temporary = "/tmp";
+    std::string pattern = (temporary / "ZentTimewheelTest-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        std::cerr << "ZentTimewheel: no save folder is known and no private one could be made under "
+                  << temporary.string() << "; the test run stops\n";
+        std::exit(1);
+    }
+    std::cerr << "ZentTimewheel: APPDATA, XDG_DATA_HOME and HOME are unset; this test run keeps its files in "
+              << pattern << " until it ends\n";
+    state.privateFolder.path = pattern;
+    return state.privateFolder.path;
 }
 
 // The save folder's path, without a trailing slash.
-std::string saveFolderPath()
+std::string saveFolderPath(SaveFiles::State& state)
 {
     const bool scenario = !getEnv("ZENTTW_TEST").empty();
     const std::string base = baseFolder();
     if (base.empty())
-        return scenario ? privateTestFolder() : ".";
+        return scenario ? privateTestFolder(state) : ".";
     return base + (scenario ? "/ZentTimewheelTest" : "/ZentTimewheel");
-}
-
-// The folder held open and the path it was walked to by.
-struct HeldFolder
-{
-    std::string path;
-    std::shared_ptr<const FolderHandle> folder;   // closed when the folder cannot be used
-    std::set<std::string> refused;                // paths said to be unusable: never walked again
-    std::set<std::string> filesTold;              // files already said to be left alone
-    std::mutex guard;
-};
-
-HeldFolder& heldFolder()
-{
-    static HeldFolder held;
-    return held;
 }
 
 // Whether the held folder is still the one its path names. A folder that was
 // deleted, or moved away with something else put under its name, is walked
 // to again, under the rule, as if the game had just started.
-bool isStillNamed(const HeldFolder& held)
+bool isStillNamed(const SaveFiles::State& held)
 {
     struct stat named{};
     struct stat opened{};
     return held.folder && held.folder->isOpen() && ::fstat(held.folder->get(), &opened) == 0 &&
-           opened.st_nlink > 0 && ::stat(held.path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           opened.st_nlink > 0 && ::stat(held.folderPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
            named.st_ino == opened.st_ino;
 }
 
@@ -122,9 +95,9 @@ bool isStillNamed(const HeldFolder& held)
 // usable meanwhile (the advice followed, a chmod) would get those written
 // over the player's files. Only another path (another base folder) is
 // walked again.
-void walkToSaveFolder(HeldFolder& held, const std::string& path)
+void walkToSaveFolder(SaveFiles::State& held, const std::string& path)
 {
-    held.path = path;
+    held.folderPath = path;
     if (held.refused.contains(path))
     {
         held.folder = std::make_shared<const FolderHandle>();
@@ -139,28 +112,66 @@ void walkToSaveFolder(HeldFolder& held, const std::string& path)
         std::cerr << "ZentTimewheel: " << problem << "; nothing is read from it or saved in this run\n";
 }
 
-std::shared_ptr<const FolderHandle> holdSaveFolder(const std::string& path)
+std::shared_ptr<const FolderHandle> holdSaveFolder(SaveFiles::State& held, const std::string& path)
 {
-    HeldFolder& held = heldFolder();
     const std::lock_guard<std::mutex> lock(held.guard);
-    const bool kept = held.path == path && (isStillNamed(held) || held.refused.contains(path));
+    const bool kept = held.folderPath == path && (isStillNamed(held) || held.refused.contains(path));
     if (!kept)
         walkToSaveFolder(held, path);
     return held.folder;
 }
 
+// The game made last that still lives, or none.
+SaveFiles* newestSaveFiles = nullptr;
+
 } // namespace
+
+SaveFiles::SaveFiles() : state(std::make_unique<State>()), older(newestSaveFiles)
+{
+    newestSaveFiles = this;
+}
+
+// Games need not end in the order they began (a test may keep two): this
+// one leaves the chain wherever it stands in it.
+SaveFiles::~SaveFiles()
+{
+    for (SaveFiles** link = &newestSaveFiles; *link != nullptr; link = &(*link)->older)
+    {
+        if (*link == this)
+        {
+            *link = older;
+            break;
+        }
+    }
+}
+
+SaveStateInUse::SaveStateInUse()
+{
+    if (newestSaveFiles != nullptr)
+        used = newestSaveFiles->state.get();
+    else
+        used = (own = std::make_unique<SaveFiles::State>()).get();
+}
+
+PrivateFolder::~PrivateFolder()
+{
+    std::error_code error;
+    if (!path.empty())
+        std::filesystem::remove_all(path, error);
+}
 
 std::string saveDir()
 {
-    const std::string path = saveFolderPath();
-    holdSaveFolder(path);
+    SaveStateInUse state;
+    const std::string path = saveFolderPath(*state);
+    holdSaveFolder(*state, path);
     return path + "/";
 }
 
 std::shared_ptr<const FolderHandle> saveFolder()
 {
-    return holdSaveFolder(saveFolderPath());
+    SaveStateInUse state;
+    return holdSaveFolder(*state, saveFolderPath(*state));
 }
 
 std::string savePath(std::string_view fileName)
@@ -170,10 +181,10 @@ std::string savePath(std::string_view fileName)
 
 void tellFileLeftAlone(const std::string& path, const std::string& problem)
 {
-    HeldFolder& held = heldFolder();
+    SaveStateInUse held;
     {
-        const std::lock_guard<std::mutex> lock(held.guard);
-        if (!held.filesTold.insert(path).second)
+        const std::lock_guard<std::mutex> lock(held->guard);
+        if (!held->filesTold.insert(path).second)
             return;
     }
     std::cerr << "ZentTimewheel: " << path << " is neither read nor replaced: " << problem << "\n";
@@ -201,6 +212,6 @@ void removeSaveFile(std::string_view name)
 {
     const std::shared_ptr<const FolderHandle> folder = saveFolder();
     const std::string file(name);
-    if (folder->isOpen() && ownFileProblem(folder->get(), file).empty())
+    if (folder->isOpen() && ownFileProblem(folder->get(), file, OwnFileUse::CleanUp).empty())
         ::unlinkat(folder->get(), file.c_str(), 0);
 }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace
 {
@@ -79,28 +78,40 @@ std::string writeMasteryText(const MasteryTable& xp)
     return text;
 }
 
-int readMasteryText(const std::string& text, MasteryTable& xp)
+int readMasteryText(const std::string& text, MasteryTable& xp, bool* whole)
 {
-    std::istringstream in(text);
+    const std::vector<std::string_view> entries = saveTokens(text);
     int count = 0;
-    long long value = 0;
-    while (count < masteryHeroes && in >> value)
+    bool allRead = true;
+    for (std::size_t hero = 0; hero < entries.size() && hero < xp.size(); ++hero)
     {
-        xp[static_cast<std::size_t>(count)] = static_cast<int>(std::clamp<long long>(value, 0, masteryXpCap));
+        std::int64_t value = 0;
+        if (!readWholeNumber(entries[hero], value))
+        {
+            allRead = false;
+            continue;
+        }
+        xp[hero] = static_cast<int>(std::clamp<std::int64_t>(value, 0, masteryXpCap));
         ++count;
     }
+    if (whole != nullptr)
+        *whole = allRead;
     return count;
 }
 
-std::string mergeMasteryText(const std::string& onDisk, const std::string& mine)
+// A hero whose entry on disk does not read takes ours; the file as it was is
+// kept aside by the save folder before this text replaces it.
+MergedText mergeMasteryText(const std::string& onDisk, const std::string& mine)
 {
-    MasteryTable kept{};
     MasteryTable ours{};
-    readMasteryText(onDisk, kept);
     readMasteryText(mine, ours);
+    MasteryTable kept = ours;
+    MergedText merged;
+    readMasteryText(onDisk, kept, &merged.diskReadWhole);
     for (std::size_t i = 0; i < kept.size(); ++i)
         kept[i] = std::max(kept[i], ours[i]);
-    return writeMasteryText(kept);
+    merged.text = writeMasteryText(kept);
+    return merged;
 }
 
 std::string masteryPath(bool scenarioRun)
@@ -127,9 +138,13 @@ float domainRadius(float left)
 // hero's XP after this call is never undone by a later read.
 void ZentTimewheel::loadMastery()
 {
+    const std::string_view name = scenarioMode ? savefile::testMastery : savefile::mastery;
     std::string text;
-    if (readSaveFile(scenarioMode ? savefile::testMastery : savefile::mastery, text))
-        readMasteryText(text, masteryXp);
+    bool whole = true;
+    if (readSaveFile(name, text))
+        readMasteryText(text, masteryXp, &whole);
+    if (!whole)
+        keepDamagedSaveFile(name, text);
     masteryLoaded = true;
 }
 

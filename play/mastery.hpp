@@ -3,6 +3,7 @@
 // cone. Pure code; the game object holds the XP and calls these.
 #pragma once
 
+#include "core/save.hpp"
 #include "render/math.hpp"
 
 #include <array>
@@ -32,14 +33,16 @@ Perk perkFor(int perkIndex, int abilityKind);
 
 // The mastery file: every hero's XP in table order, each followed by one blank.
 std::string writeMasteryText(const MasteryTable& xp);
-// Reads whitespace-separated integers into the heroes in order and stops at
-// the first that fails to read; missing entries keep their value and each
-// value read is clamped to 0..masteryXpCap. Returns how many were read.
-int readMasteryText(const std::string& text, MasteryTable& xp);
+// Reads whitespace-separated integers into the heroes in order. Each entry
+// stands alone: one that is not a number leaves its hero's value as it was
+// and spoils no other, missing entries keep their value and each value read
+// is clamped to 0..masteryXpCap. Returns how many were read; `whole`, when
+// given, says whether every entry was a number.
+int readMasteryText(const std::string& text, MasteryTable& xp, bool* whole = nullptr);
 // The mastery file to write when `onDisk` is what the file holds now and
 // `mine` what this copy of the game would write: each hero keeps the larger
 // XP, so XP never falls and two copies on one save folder keep each other's.
-std::string mergeMasteryText(const std::string& onDisk, const std::string& mine);
+MergedText mergeMasteryText(const std::string& onDisk, const std::string& mine);
 // "mastery.txt" in the save folder, or "test_mastery.txt" in a scenario run.
 std::string masteryPath(bool scenarioRun);
 

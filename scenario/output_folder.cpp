@@ -61,23 +61,21 @@ std::string RunLog::open(int folder, const std::string& name)
     if (opened < 0)
         return "cannot open it (a link, or a pipe nobody reads, in its place is refused)";
     struct stat info{};
-    std::string problem;
-    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode))
-        problem = "it is not a plain file";
-    else if (info.st_uid != ::geteuid())
-        problem = "it belongs to another user";
-    else if (info.st_nlink != 1)
-        problem = "it has other names (hard links) that would get the log too";
+    const std::string problem =
+        ::fstat(opened, &info) != 0 ? ownFileProblemMessages.unseen : ownFileProblemOf(folder, info, OwnFileUse::Log);
     ::close(opened);
     if (!problem.empty())
         return problem;
-    return replaceLog(folder, name, info.st_mode & 07777);
+    return replaceLog(folder, name, replacementMode(folder, name));
 }
 
 // The last run's log gives way to a new file under its name, made private
-// and then given the old one's mode: emptying it in place would let anyone
-// who opened it while others could read it go on reading every run after,
-// though its owner has closed it since.
+// and then given the old one's mode (replacementMode: no more than a new
+// file's when it has other names): emptying it in place would let anyone who
+// opened it while others could read it go on reading every run after,
+// though its owner has closed it since, and would write this run's lines
+// under its other names too. A new file under the name leaves those names
+// with the old log alone.
 std::string RunLog::replaceLog(int folder, const std::string& name, mode_t mode)
 {
     if (::unlinkat(folder, name.c_str(), 0) != 0)

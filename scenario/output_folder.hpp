@@ -41,10 +41,11 @@ public:
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
-    // Opens `name` in `folder` and empties it. Only a plain file of the run's
-    // own user with no other name is taken: a link, a pipe (which could hold
-    // the run forever), another user's file or a second name of some other
-    // file is left as it is. Returns an empty text, else why it was refused.
+    // Opens `name` in `folder` anew: the old log gives way to a new file.
+    // Only a plain file of the run's own user is replaced (ownFileProblem's
+    // rule for a log): a link, a pipe (which could hold the run forever) or
+    // another user's file is left as it is. Other names of the old log keep
+    // the old log. Returns an empty text, else why it was refused.
     std::string open(int folder, const std::string& name);
     // The same for a path; true when the log is open.
     bool open(const std::string& path) { return open(AT_FDCWD, path).empty(); }

@@ -96,12 +96,12 @@ TEST(MasteryFile, BadInputIsClampedOrStopsTheRead)
         const char* what;
     } cases[] = {
         {"", 0, 7, 7, "empty"},
-        {"garbage 5 6", 0, 7, 7, "garbage first"},
+        {"garbage 5 6", 2, 7, 5, "garbage first: only its hero keeps its XP"},
         {"12 3", 2, 12, 3, "truncated: the rest keep their XP"},
-        {"12 x 40", 1, 12, 7, "stops at the first bad entry"},
+        {"12 x 40", 2, 12, 7, "a bad entry spoils no later one"},
         {"-5 -99999", 2, 0, 0, "negatives become 0"},
         {"999999999999 4", 2, masteryXpCap, 4, "huge values are capped"},
-        {"99999999999999999999999 4", 0, 7, 7, "beyond any integer stops the read"},
+        {"99999999999999999999999 4", 1, 7, 4, "beyond any integer is a bad entry"},
         {"1\n2\t", 2, 1, 2, "any whitespace"},
     };
     for (const auto& c : cases)
@@ -339,12 +339,12 @@ TEST(MasteryFile, AWriteKeepsEachHerosLargerXp)
         int third;
     } cases[] = {
         {"", 100, 40, 0},          {"500 10 7 ", 500, 40, 7}, {"20 ", 100, 40, 0},
-        {"abc 900", 100, 40, 0},   {"-5 900 ", 100, 900, 0},  {"100 40 0 ", 100, 40, 0},
+        {"abc 900", 100, 900, 0},  {"-5 900 ", 100, 900, 0},  {"100 40 0 ", 100, 40, 0},
     };
     for (const auto& c : cases)
     {
         MasteryTable merged{};
-        EXPECT_EQ(readMasteryText(mergeMasteryText(c.onDisk, writeMasteryText(mine)), merged), masteryHeroes);
+        EXPECT_EQ(readMasteryText(mergeMasteryText(c.onDisk, writeMasteryText(mine)).text, merged), masteryHeroes);
         EXPECT_EQ(merged[0], c.first) << c.onDisk;
         EXPECT_EQ(merged[1], c.second) << c.onDisk;
         EXPECT_EQ(merged[2], c.third) << c.onDisk;

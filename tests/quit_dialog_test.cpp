@@ -1,8 +1,10 @@
 // Quitting while a save cannot reach its file: the game asks first, names
 // the file, and "Try again", "Quit anyway" and Esc each do what they say,
 // whichever way the player asked to quit.
+#include "core/sfml_compat.hpp"
 #include "core/save.hpp"
 #include "draw_log_fixture.hpp"
+#include "ui/text_contrast.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -154,4 +156,50 @@ TEST_F(QuitDialogTest, QuitAnywayQuitsAndEscGoesBack)
     EXPECT_FALSE(game.closeSaves());
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("could not save " + slotPath(0)), std::string::npos) << told;
+}
+
+// A folder stands where settings.txt goes: the dialog names the file, says
+// why it cannot be saved and that trying again cannot help (no "keeps
+// trying"), its panel hides the screen behind it, and each text on it reads
+// at the text rule's contrast against what it is drawn on.
+TEST_F(QuitDialogTest, SaysWhyAFileCannotBeSavedAndWhetherTryingHelps)
+{
+    const std::string settingsPath = saveDir() + "settings.txt";
+    std::filesystem::create_directories(settingsPath + "/in-the-way");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(game.settings.save());
+    quitWays[0].quit(*this, game);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(game.quitDialog.open);
+
+    drawn.clear();
+    game.drawScreenOverlay();
+    EXPECT_NE(textEqualTo("settings.txt"), nullptr);
+    const DrawnItem* reason = textStartingWith("a folder stands where it goes");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_NE(reason->text.find("trying again cannot help"), std::string::npos) << reason->text;
+    EXPECT_EQ(textStartingWith("Could not save settings.txt - will try again"), nullptr);
+
+    // The panel: the largest opaque-or-not rectangle drawn after the veil.
+    const DrawnItem* panel = nullptr;
+    for (const DrawnItem& item : drawn)
+        if (item.kind == 'r' && compat::rectWidth(item.area) < 900.0f &&
+            (panel == nullptr || compat::rectWidth(item.area) > compat::rectWidth(panel->area)))
+            panel = &item;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fill.a, 255) << "the screen behind shows through the panel";
+    for (const DrawnItem& text : drawn)
+    {
+        if (text.kind != 't' || &text < panel)
+            continue;
+        // What the text is drawn on: the last rectangle before it that holds it.
+        const DrawnItem* under = panel;
+        for (const DrawnItem* item = panel; item < &text; ++item)
+            if (item->kind == 'r' &&
+                item->area.contains(sf::Vector2f(compat::rectLeft(text.area) + compat::rectWidth(text.area) / 2.0f,
+                                                 compat::rectTop(text.area) + compat::rectHeight(text.area) / 2.0f)))
+                under = item;
+        EXPECT_GE(contrastRatio(text.fill, under->fill), minTextContrast) << text.text;
+    }
+    std::filesystem::remove_all(settingsPath);
 }

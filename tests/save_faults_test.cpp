@@ -172,7 +172,7 @@ namespace
 int slowMergeReady = -1;
 int slowMergeGo = -1;
 int slowMergeHold = -1;
-std::string slowMerge(const std::string& onDisk, const std::string& mine)
+MergedText slowMerge(const std::string& onDisk, const std::string& mine)
 {
     [[maybe_unused]] const ssize_t told = ::write(slowMergeReady, "r", 1);
     pollfd go{slowMergeGo, POLLIN, 0};

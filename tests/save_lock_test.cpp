@@ -183,7 +183,7 @@ TEST(SaveLock, AFrameNeverWaitsForAnotherCopysLock)
                          lock = takeLockAsACopyDoes(lockPath);
                      },
                      [&] {
-                         writeFileWhole(path, mergeMasteryText(fileText(path), writeMasteryText(gainOf(4, 77))));
+                         writeFileWhole(path, mergeMasteryText(fileText(path), writeMasteryText(gainOf(4, 77))).text);
                          ::close(lock);
                      }});
     ASSERT_TRUE(other.stepTaken());
@@ -208,6 +208,43 @@ TEST(SaveLock, AFrameNeverWaitsForAnotherCopysLock)
     EXPECT_EQ(onDisk[4], 77);
 }
 
+// Quit while another copy holds the lock: the question comes up at once with
+// the save waiting, the frames go on, and the save lands (and the game quits)
+// in the first frame after the other copy lets go. Nothing waits for the lock.
+TEST(SaveLock, QuitNeverWaitsForAnotherCopysLock)
+{
+    TempAppData appData;
+    ZentTimewheel game{"unit"};
+    const std::string path = masteryPath(true);
+    const std::string lockPath = saveDir() + "save.lock";
+    int lock = -1;
+    OtherCopy other({[&] { lock = takeLockAsACopyDoes(lockPath); }, [&] { ::close(lock); }});
+    ASSERT_TRUE(other.stepTaken());
+
+    game.loadMastery();
+    game.hero = 3;
+    game.addMastery(25);
+    const unsigned long pausesBefore = fileLockPauses();
+    game.requestQuit();
+    EXPECT_EQ(fileLockPauses(), pausesBefore) << "Quit waited for the lock";
+    ASSERT_TRUE(game.quitDialog.open);
+    EXPECT_TRUE(game.running);
+    ASSERT_EQ(game.quitDialog.files.size(), 1u);
+    EXPECT_TRUE(game.quitDialog.files[0].problem.retryHelps);
+    for (int frame = 0; frame < 3; ++frame)
+        game.update(1.0f / 60.0f);
+    EXPECT_TRUE(game.running);
+    EXPECT_TRUE(saveIsWaiting(path));
+
+    other.goOn();
+    ASSERT_TRUE(other.stepTaken());
+    game.update(1.0f / 60.0f);
+    EXPECT_EQ(fileLockPauses(), pausesBefore);
+    EXPECT_FALSE(game.running);
+    EXPECT_FALSE(saveIsWaiting(path));
+    EXPECT_EQ(masteryOnDisk(path)[3], 25);
+}
+
 // At exit another copy is in the middle of a slow merge (a disk that takes
 // seconds over each of a write's two flushes): the last try waits for it and
 // merges with what it wrote, so both gains land.
@@ -221,7 +258,7 @@ TEST(SaveLock, TheLastTryAtExitWaitsForASlowWrite)
                          lock = takeLockAsACopyDoes(lockPath);
                      },
                      [&] {
-                         const std::string merged = mergeMasteryText(fileText(path), writeMasteryText(gainOf(3, 90)));
+                         const std::string merged = mergeMasteryText(fileText(path), writeMasteryText(gainOf(3, 90))).text;
                          std::this_thread::sleep_for(std::chrono::seconds(5));
                          writeFileWhole(path, merged);
                          ::close(lock);

@@ -180,7 +180,6 @@ TEST(ScenarioStart, LogThatIsNotAPlainFileOfOursFailsStartUp)
     {
         PipeWithReader,
         PipeWithoutReader,
-        SecondName,
         StrangersFile,
     };
     struct Row
@@ -192,7 +191,6 @@ TEST(ScenarioStart, LogThatIsNotAPlainFileOfOursFailsStartUp)
     const Row rows[] = {
         {"a pipe somebody reads", Plant::PipeWithReader, 0700},
         {"a pipe nobody reads", Plant::PipeWithoutReader, 0700},
-        {"a second name of a file elsewhere", Plant::SecondName, 0700},
         {"another user's file in a sticky folder", Plant::StrangersFile, 01777},
         {"another user's file in a folder our group may write in", Plant::StrangersFile, 0775},
     };
@@ -210,7 +208,6 @@ TEST(ScenarioStart, LogThatIsNotAPlainFileOfOursFailsStartUp)
         makeFolder(out, row.folderMode);
         ASSERT_EQ(::chown(out.c_str(), ::geteuid(), ::getegid()), 0);
         const std::filesystem::path log = out / "log.txt";
-        const std::filesystem::path elsewhere = std::filesystem::path(appData.path) / "elsewhere.txt";
         int reader = -1;
         switch (row.plant)
         {
@@ -219,10 +216,6 @@ TEST(ScenarioStart, LogThatIsNotAPlainFileOfOursFailsStartUp)
             ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
             if (row.plant == Plant::PipeWithReader)
                 reader = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);
-            break;
-        case Plant::SecondName:
-            std::ofstream(elsewhere) << "keep me\n";
-            std::filesystem::create_hard_link(elsewhere, log);
             break;
         case Plant::StrangersFile:
             std::ofstream(log) << "keep me\n";
@@ -243,6 +236,37 @@ TEST(ScenarioStart, LogThatIsNotAPlainFileOfOursFailsStartUp)
     }
     if (skipped)
         GTEST_SKIP() << "the rows with another user's file: " << strangerNeedsRoot;
+}
+
+// The old log has a second name of the player's own (a backup made with
+// cp -al, in the output folder or beside it): the run starts, its log is a
+// new file, and the other name keeps the old log untouched, in a closed
+// folder and in a sticky one alike.
+TEST(ScenarioStart, LogWithASecondNameOfOursGivesWayToANewLog)
+{
+    TempAppData appData;
+    int number = 0;
+    for (const mode_t folderMode : {mode_t{0700}, mode_t{01777}})
+    {
+        const std::filesystem::path out = std::filesystem::path(appData.path) / ("out" + std::to_string(number++));
+        makeFolder(out, folderMode);
+        const std::filesystem::path log = out / "log.txt";
+        const std::filesystem::path backup = out / "log-backup.txt";
+        std::ofstream(log) << "the last run\n";
+        ::chmod(log.c_str(), 0640);
+        std::filesystem::create_hard_link(log, backup);
+
+        std::string message;
+        EXPECT_TRUE(startInto(out.string(), message)) << folderMode << ": " << message;
+        EXPECT_EQ(textOf(backup), "the last run\n") << folderMode;
+        struct stat made{};
+        struct stat kept{};
+        ASSERT_EQ(::stat(log.c_str(), &made), 0);
+        ASSERT_EQ(::stat(backup.c_str(), &kept), 0);
+        EXPECT_NE(made.st_ino, kept.st_ino) << folderMode;
+        EXPECT_EQ(kept.st_nlink, 1u) << folderMode;
+        EXPECT_EQ(made.st_mode & 0777 & ~0640u, 0u) << folderMode << ": the new log grants more than the old";
+    }
 }
 
 // ZENTTW_OUT names a link (or a link to a link): the run follows it only

@@ -3,6 +3,8 @@
 // full disk.
 #pragma once
 
+#include "core/save.hpp"
+
 #include "temp_folder.hpp"
 #include "world/content.hpp"
 
@@ -62,6 +64,9 @@ public:
 
 private:
     ScopedEnv appData;
+    // What a game would know of the folder, for the tests that save without
+    // one; a game made meanwhile uses its own.
+    SaveFiles saveFiles;
 };
 
 // The size limit on written files stands in for a full disk: a write past it

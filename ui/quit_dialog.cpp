@@ -1,10 +1,13 @@
 // Quitting with saves that have not reached their files. Quit (the Title
-// menu's, or closing the window) first makes one last try of every waiting
-// save; when some still wait, the game stops and asks: the files are named,
-// "Try again" tries them once more and quits when they all land, "Quit
-// anyway" quits and loses their last changes, and Esc goes back to the game.
-// A second close request while the question is up quits anyway.
+// menu's, or closing the window) first tries every waiting save once more,
+// waiting for nothing; when some still wait, the question comes up at once:
+// the files are named, each with why it has not saved and whether the game's
+// tries can still land it. While it is up the game tries them again every
+// frame and quits as soon as the last one lands; "Try again" tries at once,
+// "Quit anyway" quits and loses their last changes, and Esc goes back to the
+// game. A second close request while the question is up quits anyway.
 #include "core/game.hpp"
+#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -13,22 +16,23 @@ namespace
 {
 
 constexpr float panelLeft = 230.0f;
-constexpr float panelTop = 130.0f;
+constexpr float panelTop = 110.0f;
 constexpr float panelWidth = 500.0f;
-constexpr float panelHeight = 290.0f;
+constexpr float panelHeight = 330.0f;
 constexpr float textWidthInPanel = panelWidth - 40.0f;
-constexpr float namesTop = 222.0f;    // the first file name; the others follow a line apart
-constexpr float nameGap = 22.0f;
-constexpr std::size_t namesShown = 4; // more are counted on one line
+constexpr float namesTop = 200.0f;    // the first file name; its reason under it, the next file below
+constexpr float reasonGap = 20.0f;
+constexpr float fileGap = 46.0f;
+constexpr std::size_t namesShown = 3; // more are counted on one line
+constexpr float buttonsTop = 372.0f;
 
-// One last try of every waiting save; true when none waits any more. The
-// dialog's list becomes the names of the files still waiting.
-bool lastTryLands(QuitDialog& dialog)
+// Every waiting save tried once, waiting for nothing; true when none waits
+// any more. The dialog's list becomes the files still waiting.
+bool savesLand(QuitDialog& dialog)
 {
-    ++dialog.tries;
     dialog.files.clear();
-    for (const std::string& path : writeWaitingSaves())
-        dialog.files.push_back(saveFileName(path));
+    for (const std::string& path : tryWaitingSaves())
+        dialog.files.push_back({saveFileName(path), waitingSaveProblem(path)});
     return dialog.files.empty();
 }
 
@@ -44,11 +48,18 @@ std::vector<Button> quitDialogButtons()
     for (std::size_t i = 0; i < buttons.size(); ++i)
     {
         buttons[i].x = 260.0f + 240.0f * static_cast<float>(i);
-        buttons[i].y = 350.0f;
+        buttons[i].y = buttonsTop;
         buttons[i].width = 200.0f;
         buttons[i].height = 44.0f;
     }
     return buttons;
+}
+
+std::string quitReasonText(const SaveProblem& problem)
+{
+    if (problem.retryHelps)
+        return problem.why + " - the game keeps trying";
+    return problem.why + " - trying again cannot help";
 }
 
 void ZentTimewheel::requestQuit()
@@ -61,14 +72,14 @@ void ZentTimewheel::requestQuit()
     }
     flushMastery();
     quitDialog.tries = 0;
-    if (lastTryLands(quitDialog))
+    if (savesLand(quitDialog))
     {
         running = false;
         return;
     }
     std::string names;
-    for (const std::string& name : quitDialog.files)
-        names += (names.empty() ? "" : ", ") + name;
+    for (const QuitDialogFile& file : quitDialog.files)
+        names += (names.empty() ? "" : ", ") + file.name + " (" + file.problem.why + ")";
     logEvent("quit waits: not saved: " + names);
     quitDialog.open = true;
     quitDialog.buttons = quitDialogButtons();
@@ -77,7 +88,7 @@ void ZentTimewheel::requestQuit()
 }
 
 // Runs in place of the screen's own update while the dialog is up: the game
-// behind it stands still.
+// behind it stands still, and the waiting saves are tried every frame.
 void ZentTimewheel::updateQuitDialog(float dt)
 {
     quitDialog.time += dt;
@@ -95,31 +106,46 @@ void ZentTimewheel::updateQuitDialog(float dt)
         logEvent("quit anyway");
         quitDialog.triedAtQuit = true;
         running = false;
+        return;
+    }
+    if (step.picked == quitTryAgain)
+        ++quitDialog.tries;
+    if (savesLand(quitDialog))
+    {
+        if (running)
+            logEvent("quit: every save landed");
+        running = false;
     }
     else if (step.picked == quitTryAgain)
     {
-        const bool landed = lastTryLands(quitDialog);
-        logEvent(landed ? "quit: saved on the try again" : "quit: still not saved");
-        running = !landed;
+        logEvent("quit: still not saved");
     }
 }
 
 void ZentTimewheel::drawQuitDialog()
 {
     const sf::Color shadow(0, 0, 0, 200);
+    const sf::Color nameColour = readableOn(sf::Color(255, 150, 130), quitPanelFill);
+    const sf::Color reasonColour = readableOn(sf::Color(200, 206, 225), quitPanelFill);
     drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(0, 0, 20, 170));
-    drawPanel({panelLeft, panelTop}, {panelWidth, panelHeight}, sf::Color(20, 24, 44, 250));
-    drawTextIn(textWidthInPanel, "Not saved yet", {480.0f, panelTop + 20.0f}, 26, sf::Color::White, alignCentre,
+    drawPanel({panelLeft, panelTop}, {panelWidth, panelHeight}, quitPanelFill);
+    drawTextIn(textWidthInPanel, "Not saved yet", {480.0f, panelTop + 18.0f}, 26, sf::Color::White, alignCentre,
                2.0f, shadow);
-    drawTextIn(textWidthInPanel, quitDialog.tries > 1 ? "Still not saved:" : "These files could not be saved:",
-               {480.0f, panelTop + 62.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f, shadow);
+    drawTextIn(textWidthInPanel, quitDialog.tries > 0 ? "Still not saved:" : "These files could not be saved:",
+               {480.0f, panelTop + 58.0f}, 17, readableOn(sf::Color(220, 230, 255), quitPanelFill), alignCentre,
+               2.0f, shadow);
     const std::size_t shown = std::min(quitDialog.files.size(), namesShown);
     for (std::size_t i = 0; i < shown; ++i)
-        drawTextIn(textWidthInPanel, quitDialog.files[i], {480.0f, namesTop + nameGap * static_cast<float>(i)}, 17,
-                   sf::Color(255, 150, 130), alignCentre, 2.0f, shadow);
+    {
+        const float y = namesTop + fileGap * static_cast<float>(i);
+        drawTextIn(textWidthInPanel, quitDialog.files[i].name, {480.0f, y}, 17, nameColour, alignCentre, 2.0f,
+                   shadow);
+        drawTextIn(textWidthInPanel, quitReasonText(quitDialog.files[i].problem), {480.0f, y + reasonGap}, 14,
+                   reasonColour, alignCentre, 2.0f, shadow);
+    }
     if (quitDialog.files.size() > shown)
         drawTextIn(textWidthInPanel, "and " + std::to_string(quitDialog.files.size() - shown) + " more",
-                   {480.0f, namesTop + nameGap * static_cast<float>(shown)}, 17, sf::Color(255, 150, 130),
-                   alignCentre, 2.0f, shadow);
+                   {480.0f, namesTop + fileGap * static_cast<float>(shown)}, 17, nameColour, alignCentre, 2.0f,
+                   shadow);
     drawButtonList(quitDialog.buttons, quitDialog.cursor);
 }

@@ -15,6 +15,8 @@ namespace
 
 // How long the notice stays, seconds; its last second fades out.
 constexpr float saveNoticeSeconds = 5.0f;
+// The damaged-file notice has a file name to read: it stays longer.
+constexpr float damageNoticeSeconds = 10.0f;
 // A file that keeps failing brings the notice back at most this often
 // (seconds from one coming to the next), so it comes and goes.
 constexpr float saveNoticeRepeatGap = 8.0f;
@@ -25,8 +27,25 @@ void ZentTimewheel::updateSaveNotice(float dt)
 {
     saveNoticeTime = std::max(saveNoticeTime - dt, 0.0f);
     saveNoticeSince += dt;
+    damageNoticeTime = std::max(damageNoticeTime - dt, 0.0f);
     retryBusySaves();
     reportSaveFailures();
+    reportDamagedFiles();
+}
+
+// A save file that did not read whole is named once, with where its copy is;
+// the error output has said so already, at the read.
+void ZentTimewheel::reportDamagedFiles()
+{
+    const std::vector<DamagedFile> damaged = takeDamagedFiles();
+    for (const DamagedFile& file : damaged)
+    {
+        const std::string name = saveFileName(file.path);
+        logEvent("save file damaged: " + name + (file.keptAs.empty() ? ", no copy kept" : ", kept as " + file.keptAs));
+        damageNoticeText = name + " was damaged - " +
+                           (file.keptAs.empty() ? std::string("it could not be copied") : "a copy is kept as " + file.keptAs);
+        damageNoticeTime = damageNoticeSeconds;
+    }
 }
 
 // A file's first failure since it last saved is told at once. A file that
@@ -52,7 +71,10 @@ void ZentTimewheel::reportSaveFailures()
     const std::vector<SaveFailure> taken = takeSaveFailures();
     for (const SaveFailure& failure : taken)
         logEvent("save failed: " + saveFileName(failure.path));
-    saveNoticeFile = firstFailure ? std::string() : saveFileName(taken.front().path);
+    // A save that trying again cannot land is always named, with why.
+    saveNoticeProblem = taken.front().problem;
+    const bool named = !firstFailure || !saveNoticeProblem.retryHelps;
+    saveNoticeFile = named ? saveFileName(taken.front().path) : std::string();
     saveNoticeTime = saveNoticeSeconds;
     saveNoticeSince = 0.0f;
     hudTimers.savedNoteTime = 0.0f;
@@ -75,6 +97,16 @@ bool ZentTimewheel::reportSavesAtExit()
     return lost.empty();
 }
 
+// A save that trying again can land says the game will; one that cannot
+// says why instead.
+std::string ZentTimewheel::saveNoticeText() const
+{
+    const std::string what = saveNoticeFile.empty() ? "Could not save" : "Could not save " + saveNoticeFile;
+    if (saveNoticeProblem.retryHelps)
+        return what + " - will try again";
+    return what + ": " + saveNoticeProblem.why;
+}
+
 // The save results' one place, at the bottom right of whatever screen is up:
 // a failure's notice over "Progress saved" when both show, never one on the
 // other, taking the free place nearest its own so that neither covers what
@@ -83,9 +115,10 @@ bool ZentTimewheel::reportSavesAtExit()
 void ZentTimewheel::drawSaveNotice()
 {
     const bool failed = saveNoticeTime > 0.0f;
+    const bool damaged = damageNoticeTime > 0.0f;
     const bool inPlay = screen == Screen::Play || screen == Screen::Pause;
     const bool saved = inPlay && hudTimers.savedNoteTime > 0.0f && arenaFights.portalHintTime <= 0.0f;
-    if (!failed && !saved)
+    if (!failed && !saved && !damaged)
         return;
     const sf::Color shadow(0, 0, 0, 200);
     placeOnHud(HudBand{0.0f, viewHeight, false}, [&] {
@@ -97,9 +130,13 @@ void ZentTimewheel::drawSaveNotice()
             y -= 20.0f;
         }
         if (failed)
-            drawText(saveNoticeFile.empty() ? "Could not save - will try again"
-                                            : "Could not save " + saveNoticeFile + " - will try again",
-                     {940.0f, y}, 15,
+        {
+            drawText(saveNoticeText(), {940.0f, y}, 15,
                      scaleAlpha(std::min(saveNoticeTime, 1.0f), sf::Color(255, 150, 130)), alignRight, 2.0f, shadow);
+            y -= 20.0f;
+        }
+        if (damaged)
+            drawText(damageNoticeText, {940.0f, y}, 15,
+                     scaleAlpha(std::min(damageNoticeTime, 1.0f), sf::Color(255, 200, 120)), alignRight, 2.0f, shadow);
     });
 }
