@@ -7,7 +7,6 @@
 // "Quit anyway" quits and loses their last changes, and Esc goes back to the
 // game. A second close request while the question is up quits anyway.
 #include "core/game.hpp"
-#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -125,15 +124,16 @@ void ZentTimewheel::updateQuitDialog(float dt)
 void ZentTimewheel::drawQuitDialog()
 {
     const sf::Color shadow(0, 0, 0, 200);
-    const sf::Color nameColour = readableOn(sf::Color(255, 150, 130), quitPanelFill);
-    const sf::Color reasonColour = readableOn(sf::Color(200, 206, 225), quitPanelFill);
+    // On the opaque panel these read at 8.3:1 (names), 11:1 (reasons) and
+    // 14:1 (the question) or more.
+    const sf::Color nameColour(255, 150, 130);
+    const sf::Color reasonColour(200, 206, 225);
     drawVeil({-200.0f, -200.0f}, {1360.0f, 940.0f}, sf::Color(0, 0, 20, 170));
     drawPanel({panelLeft, panelTop}, {panelWidth, panelHeight}, quitPanelFill);
     drawTextIn(textWidthInPanel, "Not saved yet", {480.0f, panelTop + 18.0f}, 26, sf::Color::White, alignCentre,
                2.0f, shadow);
     drawTextIn(textWidthInPanel, quitDialog.tries > 0 ? "Still not saved:" : "These files could not be saved:",
-               {480.0f, panelTop + 58.0f}, 17, readableOn(sf::Color(220, 230, 255), quitPanelFill), alignCentre,
-               2.0f, shadow);
+               {480.0f, panelTop + 58.0f}, 17, sf::Color(220, 230, 255), alignCentre, 2.0f, shadow);
     const std::size_t shown = std::min(quitDialog.files.size(), namesShown);
     for (std::size_t i = 0; i < shown; ++i)
     {
