@@ -49,18 +49,25 @@ ZentTimewheel* benchGame()
     return game.get();
 }
 
-// The scenario-mode game two seconds into a chapter, the camera and the HUD
-// banners settled into their usual state; null (the run skipped) without it.
-ZentTimewheel* gameInChapter(benchmark::State& state, int chapter)
+// The scenario-mode game; null (the run skipped) without a display or when
+// it did not start.
+ZentTimewheel* startedGame(benchmark::State& state)
 {
     if (!haveDisplay(state))
         return nullptr;
     ZentTimewheel* game = benchGame();
     if (game == nullptr)
-    {
         state.SkipWithError("the game did not start");
+    return game;
+}
+
+// The scenario-mode game two seconds into a chapter, the camera and the HUD
+// banners settled into their usual state; null (the run skipped) without it.
+ZentTimewheel* gameInChapter(benchmark::State& state, int chapter)
+{
+    ZentTimewheel* game = startedGame(state);
+    if (game == nullptr)
         return nullptr;
-    }
     game->currentSave = -1;
     game->enterChapter(chapter, 0);
     for (int frame = 0; frame < 120; ++frame)
@@ -111,16 +118,35 @@ static void hudLayout(benchmark::State& state)
 }
 BENCHMARK(hudLayout)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The hero select screen's overlay worked out without drawing: twenty-five
+// names on the grid, most of them locked, the card and its panels. Every
+// text on a panel is measured against it and made readable there
+// (ui/text_contrast.hpp); the overlay should stay well within a millisecond.
+static void heroSelectOverlay(benchmark::State& state)
+{
+    ZentTimewheel* game = startedGame(state);
+    if (game == nullptr)
+        return;
+    // A save at its start: every hero but the first few locked.
+    game->saves[0].exists = true;
+    game->saves[0].casesDone = 0;
+    game->currentSave = 0;
+    game->switchScreen(Screen::HeroSelect);
+    game->selectedButton = heroCount() - 1;
+    sf::RenderTarget* target = game->target;
+    game->target = nullptr;
+    for (auto _ : state)
+        game->drawScreenOverlay();
+    game->target = target;
+    game->currentSave = -1;
+}
+BENCHMARK(heroSelectOverlay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 static void titleFrame(benchmark::State& state)
 {
-    if (!haveDisplay(state))
-        return;
-    ZentTimewheel* game = benchGame();
+    ZentTimewheel* game = startedGame(state);
     if (game == nullptr)
-    {
-        state.SkipWithError("the game did not start");
         return;
-    }
     game->switchScreen(Screen::Title);
     game->update(1.0f / 60.0f);
     drawFrames(state, *game);

@@ -49,6 +49,7 @@
 #include "ui/drawn_item.hpp"
 #include "ui/quit_dialog.hpp"
 #include "ui/hud.hpp"
+#include "ui/text_contrast.hpp"
 #include "ui/text_fit.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -359,6 +360,10 @@ public:
     sf::FloatRect drawTextAt(const std::string& text, sf::Vector2f position, sf::Vector2f placed,
                              const sf::FloatRect& local, unsigned size, sf::Color fill, int align,
                              float outlineThickness, sf::Color outline);  // the one text door of both
+    // What a text whose box is `area` is read on: every shape drawn before
+    // it this frame that holds it (but for its rim of `rim`), in order.
+    Underlay underlayOf(const sf::FloatRect& area, float rim) const;
+    void noteLayer(const DrawnLayer& layer);  // a shape drawn this frame that texts may lie on
     std::vector<std::string> wrapText(const std::string& text, unsigned size, float maxWidth) const;
     void drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Color fill);
     void drawButtons();

@@ -229,7 +229,7 @@ void ZentTimewheel::drawStandings()
     for (std::size_t k = 0; k < standings.rows.size(); ++k)
     {
         const mp::Player& player = mpSession.players[k];
-        const sf::Color colour = player.lives <= 0                ? sf::Color(150, 150, 160, 255)
+        const sf::Color colour = player.lives <= 0                ? sf::Color(165, 165, 175, 255)
                                  : player.id == mpSession.myId ? gold
                                                                   : sf::Color(235, 235, 250, 255);
         drawFitted(standings.rows[k], {944, y}, 0, colour, alignRight, 1.5f, shadow);

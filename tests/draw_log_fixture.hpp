@@ -5,10 +5,13 @@
 #pragma once
 
 #include "core/game.hpp"
+#include "core/sfml_compat.hpp"
 #include "test_support.hpp"
+#include "ui/text_contrast.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,6 +65,83 @@ protected:
         return nullptr;
     }
 };
+
+// A room of three waves added to the stage, the current character standing
+// in it, so the play HUD shows its puzzle panel.
+inline void standInWavesRoom(ZentTimewheel& game)
+{
+    const int room = game.level.addPlatform({200.0f, 0.0f, 200.0f}, 12.0f, 12.0f, 0.0f, false, KindStatic);
+    Puzzle puzzle;
+    puzzle.type = PuzzleWaves;
+    puzzle.platform = room;
+    puzzle.waves = 3;
+    game.level.puzzles.push_back(puzzle);
+    game.activeCharacter->state.position = game.level.platforms[static_cast<std::size_t>(room)].pos;
+}
+
+// What the text drawn at `index` of a frame is read on. A text is on a
+// panel when a rectangle drawn before it holds its box (but for its
+// outline's rim), a veil over the whole view aside; what is under it is every
+// such rectangle, veils too, in the order drawn, over the brightest world
+// (white) and over the darkest (black).
+struct TextBackdrop
+{
+    sf::Color overBlack = sf::Color::Black;
+    sf::Color overWhite = sf::Color::White;
+    bool onPanel = false;
+    float ratio = 21.0f;  // the text's lower contrast against the two
+};
+
+inline TextBackdrop textBackdrop(const std::vector<DrawnItem>& drawn, std::size_t index)
+{
+    const DrawnItem& text = drawn[index];
+    const float rim = text.outlineThickness + 1.0f;
+    const float left = compat::rectLeft(text.area) + rim;
+    const float top = compat::rectTop(text.area) + rim;
+    const float right = compat::rectLeft(text.area) + compat::rectWidth(text.area) - rim;
+    const float bottom = compat::rectTop(text.area) + compat::rectHeight(text.area) - rim;
+    TextBackdrop backdrop;
+    for (std::size_t j = 0; j < index; ++j)
+    {
+        const DrawnItem& shape = drawn[j];
+        const float boxLeft = compat::rectLeft(shape.area);
+        const float boxTop = compat::rectTop(shape.area);
+        const float boxWidth = compat::rectWidth(shape.area);
+        const float boxHeight = compat::rectHeight(shape.area);
+        const bool holds = shape.kind == 'r' && boxLeft <= left && boxTop <= top && boxLeft + boxWidth >= right &&
+                           boxTop + boxHeight >= bottom;
+        if (!holds || shape.fill.a == 0)
+            continue;
+        backdrop.overBlack = over(shape.fill, backdrop.overBlack);
+        backdrop.overWhite = over(shape.fill, backdrop.overWhite);
+        backdrop.onPanel = backdrop.onPanel || (boxWidth < 960.0f && boxHeight < 540.0f);
+    }
+    backdrop.ratio =
+        std::min(contrastRatio(text.fill, backdrop.overBlack), contrastRatio(text.fill, backdrop.overWhite));
+    return backdrop;
+}
+
+// Every text of a drawn frame on a panel that reads below 4.5 : 1 against
+// it (see textBackdrop), one line each. Texts fading in or out (alpha under
+// 40) are not read yet.
+inline std::vector<std::string> textContrastFaults(const std::vector<DrawnItem>& drawn)
+{
+    std::vector<std::string> faults;
+    const auto rgb = [](sf::Color c)
+    { return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")"; };
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+    {
+        const DrawnItem& text = drawn[i];
+        if (text.kind != 't' || text.text.empty() || text.fill.a < 40)
+            continue;
+        const TextBackdrop backdrop = textBackdrop(drawn, i);
+        if (backdrop.onPanel && backdrop.ratio < minTextContrast)
+            faults.push_back("\"" + text.text + "\" in " + rgb(text.fill) + " reads " +
+                             std::to_string(backdrop.ratio) + ":1 over " + rgb(backdrop.overWhite) + " / " +
+                             rgb(backdrop.overBlack));
+    }
+    return faults;
+}
 
 // Starts a game that opens its window and the real font, writing its files
 // under `appData`; true when it started.

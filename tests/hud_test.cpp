@@ -395,7 +395,7 @@ TEST_F(HudTest, DebugPanelGreysOutOutsideTheNoSaveGame)
     game.currentSave = 0;
     drawHud();
     ASSERT_NE(text("Debug: only in No Save games"), nullptr);
-    EXPECT_EQ(text(debugPanelLabels(game.controls)[0])->fill, sf::Color(140, 140, 150));
+    EXPECT_EQ(text(debugPanelLabels(game.controls)[0])->fill, sf::Color(160, 160, 170));
     EXPECT_EQ(text("fps "), nullptr);
 
     game.currentSave = -1;
@@ -626,13 +626,7 @@ TEST_F(HudTest, TextWithoutAFontDrawsNothing)
 // its status; a solved room shows none.
 TEST_F(HudTest, PuzzlePanelShowsTheRoomUnderThePlayer)
 {
-    const int room = game.level.addPlatform({200.0f, 0.0f, 200.0f}, 12.0f, 12.0f, 0.0f, false, KindStatic);
-    Puzzle puzzle;
-    puzzle.type = PuzzleWaves;
-    puzzle.platform = room;
-    puzzle.waves = 3;
-    game.level.puzzles.push_back(puzzle);
-    game.activeCharacter->state.position = game.level.platforms[static_cast<std::size_t>(room)].pos;
+    standInWavesRoom(game);
     drawHud();
     ASSERT_NE(text("Puzzle: "), nullptr);
     EXPECT_EQ(text("Puzzle: ")->text, "Puzzle: Brawl");

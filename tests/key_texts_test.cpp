@@ -72,23 +72,27 @@ protected:
         game.screen = Screen::Play;
     }
 
+    // Every text of the screen's overlay as it stands.
+    std::string overlayTexts()
+    {
+        drawn.clear();
+        game.drawScreenOverlay();
+        return drawnTexts();
+    }
+
     std::string playFrame()
     {
         playWithMagic();
         game.localPlayers[0].state.multiCharged = 3.0f;
         game.localPlayers[0].state.surgeTime = 5.0f;
-        drawn.clear();
-        game.drawScreenOverlay();
-        return drawnTexts();
+        return overlayTexts();
     }
 
     std::string bannerFrame()
     {
         playWithMagic();
         game.hudTimers.multiversalBannerTime = 3.0f;
-        drawn.clear();
-        game.drawScreenOverlay();
-        return drawnTexts();
+        return overlayTexts();
     }
 
     std::string emptySlotNotice()
@@ -133,18 +137,14 @@ protected:
         playWithMagic();
         game.localPlayers[0].hero = game.hero;
         game.localPlayers[0].state.rainMeter = 100.0f;
-        drawn.clear();
-        game.drawScreenOverlay();
-        return drawnTexts();
+        return overlayTexts();
     }
 
     std::string spellBookFrame()
     {
         playWithMagic();
         game.switchScreen(Screen::SpellBook);
-        drawn.clear();
-        game.drawScreenOverlay();
-        return drawnTexts();
+        return overlayTexts();
     }
 
     std::string controlsFrame()
@@ -152,9 +152,7 @@ protected:
         game.switchScreen(Screen::ControlsMenu);
         game.controls.row = 0;
         game.controls.scrollTop = 0;
-        drawn.clear();
-        game.drawScreenOverlay();
-        return drawnTexts();
+        return overlayTexts();
     }
 
     std::string chapterRadio()
@@ -321,18 +319,14 @@ TEST_F(KeyTexts, SplitScreenTextsNamePlayerOnesOwnKeys)
         game.enterHourkeep();
         game.screen = Screen::Play;
         game.screenTime = 1.0f;
-        drawn.clear();
-        game.drawScreenOverlay();
-        return drawnTexts();
+        return overlayTexts();
     };
     const auto multiPage = [&]
     {
         playWithMagic();
         game.switchScreen(Screen::SpellBook);
         game.selectedButton = 11;
-        drawn.clear();
-        game.drawScreenOverlay();
-        return drawnTexts();
+        return overlayTexts();
     };
     const Row rows[] = {
         {"hub key line", hubFrame, "F1 F3 F2 F4 move \xC2\xB7 F5 jump \xC2\xB7 Insert Home End cast spells"},

@@ -179,8 +179,8 @@ TEST(ButtonLook, StylesFollowEnabledThenSelection)
     EXPECT_EQ(plain.outline, sf::Color(255, 255, 255, 70));
     EXPECT_EQ(plain.outlineThickness, 1.5f);
     const ButtonStyle dimChosen = buttonStyle(false, true);
-    EXPECT_EQ(dimChosen.fill, sf::Color(30, 30, 40, 160));
-    EXPECT_EQ(dimChosen.label, sf::Color(120, 120, 135));
+    EXPECT_EQ(dimChosen.fill, sf::Color(30, 30, 40, 230));
+    EXPECT_EQ(dimChosen.label, sf::Color(160, 160, 172));
     EXPECT_EQ(dimChosen.outline, sf::Color(120, 220, 255));
     EXPECT_EQ(dimChosen.outlineThickness, 3.0f);
 }

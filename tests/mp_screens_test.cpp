@@ -851,7 +851,7 @@ TEST_F(MpScreensTest, MatchHudPanels)
     EXPECT_NE(text("3:00"), nullptr);
     EXPECT_NE(text("Lives 0     KOs 0"), nullptr);
     ASSERT_NE(text("Me   0 lives  0 KO"), nullptr);
-    EXPECT_EQ(text("Me   0 lives  0 KO")->fill, sf::Color(150, 150, 160, 255));
+    EXPECT_EQ(text("Me   0 lives  0 KO")->fill, sf::Color(165, 165, 175, 255));
     EXPECT_NE(text("Uno   1 life  0 KO"), nullptr);
     std::vector<sf::Color> hearts;
     for (const DrawnItem& item : drawn)

@@ -1,7 +1,7 @@
 // What the player sees, drawn with the real font into the 1280x720 image: on
 // every screen and in the busy moments of play, no text lies over another
-// text, no text straddles a panel, heart or icon it does not sit inside, and
-// nothing leaves the view. Each case is also saved as screen_shots/layout_<name>.png
+// text, no text straddles a panel, heart or icon it does not sit inside, every
+// text on a panel reads against it, and nothing leaves the view. Each case is also saved as screen_shots/layout_<name>.png
 // in the build folder to be looked at. The CONTROLS screen has its own check.
 #include "core/game.hpp"
 #include "core/input_events.hpp"
@@ -110,10 +110,13 @@ std::string describe(const DrawnItem& item)
     return out.str();
 }
 
-// Every fault of one drawn screen, one line each.
+// Every fault of one drawn screen, one line each: texts over texts or across
+// shapes, what leaves the view, and texts on panels that read below 4.5 : 1.
 std::vector<std::string> layoutFaults(const std::vector<DrawnItem>& drawn, bool keepInView)
 {
     std::vector<std::string> faults;
+    for (const std::string& fault : textContrastFaults(drawn))
+        faults.push_back("hard to read: " + fault);
     for (std::size_t i = 0; i < drawn.size(); ++i)
     {
         const DrawnItem& a = drawn[i];

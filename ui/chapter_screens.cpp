@@ -2,7 +2,6 @@
 // one under the cursor) and the HubMap overlay ("Where to?"). Both only read
 // the game; their lists and actions live in ui/menu_lists.cpp and ui/menu_actions.cpp.
 #include "core/game.hpp"
-#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -72,7 +71,7 @@ void ZentTimewheel::drawChapterSelect()
              alignLeft, 2.0f, textShadow);
     // Some era lines are wider than the panel in a wide font: they are fitted to it.
     const std::string eraLine = era.name + "  -  " + era.description;
-    drawTextIn(790.0f, eraLine, {90.0f, 150.0f}, 17, readableOn(toColour(era.colours[5]), panelFill), alignLeft, 2.0f,
+    drawTextIn(790.0f, eraLine, {90.0f, 150.0f}, 17, toColour(era.colours[5]), alignLeft, 2.0f,
                textShadow);
     const bool known = currentSave < 0 || progress().casesDone > c;
     const BossInfo& boss = bossTable()[static_cast<std::size_t>(c)];

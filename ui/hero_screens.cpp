@@ -4,7 +4,6 @@
 #include "core/game.hpp"
 #include "play/mastery.hpp"
 #include "ui/overlay_text.hpp"
-#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -124,7 +123,7 @@ void ZentTimewheel::drawHeroCard(int heroIndex)
                      alignLeft, 2.0f, textShadow);
         return;
     }
-    drawText(row.name, {58.0f, 112.0f}, 34, readableOn(toColour(row.colour), panelFill), alignLeft, 2.0f, textShadow);
+    drawText(row.name, {58.0f, 112.0f}, 34, toColour(row.colour), alignLeft, 2.0f, textShadow);
     drawText(std::string("of the ") + peopleName(row.people), {58.0f, 156.0f}, 17, sf::Color(220, 220, 240),
              alignLeft, 2.0f, textShadow);
     drawText(row.abilityName, {58.0f, 186.0f}, 20, sf::Color::White, alignLeft, 2.0f, textShadow);
@@ -159,7 +158,7 @@ void ZentTimewheel::drawMasteryScreen()
     const MasteryProgress mastery = masteryProgress(heroXp(*this, h));
     drawPanel({110.0f, 92.0f}, {740.0f, 56.0f}, panelFill);
     drawText(available ? row.name : "???", {130.0f, 98.0f}, 30,
-             available ? readableOn(toColour(row.colour), panelFill) : unknownGrey,
+             available ? toColour(row.colour) : unknownGrey,
              alignLeft, 2.0f, textShadow);
     drawText(mastery.mastered() ? "Lv MAX" : "Lv " + std::to_string(mastery.level), {250.0f, 106.0f}, 20, gold,
              alignLeft, 2.0f, textShadow);

@@ -12,6 +12,7 @@
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -65,6 +66,18 @@ struct HudColumn
     float width = hudTextWidth;   // the widest a text may be
 };
 
+// The shapes a frame keeps for the texts drawn over them; the busiest screens
+// draw far fewer.
+constexpr std::size_t maxDrawnLayers = 1024;
+
+// A shape drawn this frame that a text drawn later over it is read on.
+struct DrawnLayer
+{
+    sf::FloatRect area;  // what the shape covers in the view
+    sf::Color fill;
+    bool panel = true;   // false: a veil, tint or flash over the view
+};
+
 // The play and hub HUD's one layout rule. While the flow records, every box
 // the toolkit draws holds its place for the rest of the frame. A piece placed
 // through the flow is first drawn in a dry run that only collects its boxes;
@@ -82,6 +95,7 @@ struct HudFlow
     std::uint32_t waiting = 0;            // a bit per HudNote that found no place
     HudColumn column;                     // where the banners being drawn are centred
     bool headlineShown = false;           // the column's one headline is taken
+    std::vector<DrawnLayer> layers;       // shapes drawn so far, in order: what a text drawn next lies on
 };
 
 // A centred text fitted to a width by fitBanner (ui/text_fit.hpp): one line

@@ -6,7 +6,6 @@
 #include "play/puzzles.hpp"
 #include "render/colour.hpp"
 #include "ui/hud.hpp"
-#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -173,7 +172,7 @@ void drawPuzzlePanel(ZentTimewheel& game, int index, const std::string& hint)
     const float room = width - 20.0f;
     game.drawPanel({cx - width / 2.0f, 70.0f}, {width, 78.0f}, panel);
     game.drawTextIn(room, std::string("Puzzle: ") + puzzleKindName(puzzle.type), {cx, 74.0f}, 19,
-                    readableOn(eraColour(game.level.era, 5), panel), alignCentre, 2.0f, outline);
+                    eraColour(game.level.era, 5), alignCentre, 2.0f, outline);
     game.drawTextIn(room, hint, {cx, 100.0f}, 14, sf::Color(230, 230, 245), alignCentre, 1.0f, outline);
     game.drawTextIn(room, puzzleStatusLine(game.level, index), {cx, 122.0f}, 16, sf::Color::White, alignCentre, 2.0f,
                     outline);

@@ -6,7 +6,6 @@
 #include "core/sfml_compat.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
-#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -261,7 +260,7 @@ void drawBossBar(ZentTimewheel& game, const Boss& boss)
     const BossInfo& row = boss.info();
     const sf::Color panel(12, 10, 30, 210);
     game.drawPanel({290.0f, 12.0f}, {380.0f, 56.0f}, panel);
-    game.drawText(row.name, {480.0f, 15.0f}, 19, readableOn(lerpColor(toColour(row.accent), sf::Color::White, 0.4f), panel),
+    game.drawText(row.name, {480.0f, 15.0f}, 19, lerpColor(toColour(row.accent), sf::Color::White, 0.4f),
                   alignCentre, 2.0f, outline);
     const int hits = std::max(row.hits, 1);
     const float pip = 360.0f / static_cast<float>(hits);
@@ -548,6 +547,6 @@ void ZentTimewheel::drawDebugPanel(bool usable)
                  0.0f);
         if (k < static_cast<int>(labels.size()))
             drawText(labels[static_cast<std::size_t>(k)], {22.0f, y + 4.0f}, 15,
-                     usable ? sf::Color::White : sf::Color(140, 140, 150), alignLeft, 0.0f, clear);
+                     usable ? sf::Color::White : sf::Color(160, 160, 170), alignLeft, 0.0f, clear);
     }
 }

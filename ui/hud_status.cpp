@@ -6,7 +6,6 @@
 #include "play/controller.hpp"
 #include "ui/hud.hpp"
 #include "ui/key_hints.hpp"
-#include "ui/text_contrast.hpp"
 #include "ui/ui.hpp"
 #include "world/content.hpp"
 
@@ -164,7 +163,7 @@ void drawHeroPanel(ZentTimewheel& game, const StatusLayout& layout, const Charac
     game.drawRect({layout.ox + 16.0f, 474.0f}, {250.0f, 50.0f}, panelFill, sf::Color(255, 255, 255, 60), 1.5f);
     // The line keeps over the recharge bar, inside the panel.
     game.drawTextIn(heroPanelRoom, row.name + "  -  " + row.abilityName, {layout.ox + 28.0f, 480.0f}, 17,
-                    readableOn(heroColour, panelFill), alignLeft, 2.0f, outline);
+                    heroColour, alignLeft, 2.0f, outline);
     const float ready = 1.0f - std::clamp(state.abilityCooldown / rechargeDuration(row.ability), 0.0f, 1.0f);
     game.drawRect({layout.ox + 28.0f, 508.0f}, {heroPanelRoom, 8.0f}, sf::Color(255, 255, 255, 40), clear, 0.0f);
     game.drawRect({layout.ox + 28.0f, 508.0f}, {heroPanelRoom * ready, 8.0f},
@@ -304,7 +303,7 @@ void drawDoorPanel(ZentTimewheel& game, int door)
                     door < openLimit ? sf::Color::White : sf::Color(170, 170, 180), alignCentre, 2.0f, outline);
     const Era& era = eraTable()[static_cast<std::size_t>(std::clamp(row.era, 0, eraCount - 1))];
     game.drawTextIn(room, era.name + (door % 2 == 1 ? "   (boss)" : "   (mini boss)"), {480.0f, top + 38.0f}, 16,
-                    readableOn(toColour(era.colours[5]), panelFill), alignCentre, 2.0f, outline);
+                    toColour(era.colours[5]), alignCentre, 2.0f, outline);
     game.drawTextIn(room, doorStatusLine(door, openLimit, saved ? casesDone : -1), {480.0f, top + 60.0f}, 14,
                     sf::Color(220, 220, 235), alignCentre, 2.0f, outline);
 }

@@ -20,6 +20,28 @@ std::uint8_t towards(std::uint8_t from, std::uint8_t to, int step, int steps)
     return static_cast<std::uint8_t>(std::lround(moved));
 }
 
+std::uint8_t blend(std::uint8_t top, std::uint8_t bottom, float alpha)
+{
+    return static_cast<std::uint8_t>(std::lround(alpha * static_cast<float>(top) +
+                                                 (1.0f - alpha) * static_cast<float>(bottom)));
+}
+
+constexpr int steps = 64;
+
+// The first step from `text` toward `end` (0 or 255) that keeps the rule
+// over `under`; steps when none does.
+int stepsToReadable(sf::Color text, std::uint8_t end, const Underlay& under)
+{
+    for (int step = 0; step < steps; ++step)
+    {
+        const sf::Color moved(towards(text.r, end, step, steps), towards(text.g, end, step, steps),
+                              towards(text.b, end, step, steps), text.a);
+        if (contrastOver(moved, under) >= minTextContrast)
+            return step;
+    }
+    return steps;
+}
+
 } // namespace
 
 float relativeLuminance(sf::Color colour)
@@ -34,17 +56,40 @@ float contrastRatio(sf::Color a, sf::Color b)
     return (std::fmax(la, lb) + 0.05f) / (std::fmin(la, lb) + 0.05f);
 }
 
-sf::Color readableOn(sf::Color text, sf::Color panel)
+sf::Color over(sf::Color top, sf::Color bottom)
 {
-    // Where not even white (black) keeps the ratio, white (black) it is.
-    const std::uint8_t end = relativeLuminance(text) >= relativeLuminance(panel) ? 255 : 0;
-    constexpr int steps = 64;
-    for (int step = 0; step < steps; ++step)
+    const float alpha = static_cast<float>(top.a) / 255.0f;
+    return sf::Color(blend(top.r, bottom.r, alpha), blend(top.g, bottom.g, alpha), blend(top.b, bottom.b, alpha));
+}
+
+Underlay withLayer(Underlay under, sf::Color fill, bool panel)
+{
+    under.darkest = over(fill, under.darkest);
+    under.brightest = over(fill, under.brightest);
+    under.onPanel = under.onPanel || panel;
+    return under;
+}
+
+float contrastOver(sf::Color text, const Underlay& under)
+{
+    return std::fmin(contrastRatio(text, under.darkest), contrastRatio(text, under.brightest));
+}
+
+sf::Color readableOver(sf::Color text, const Underlay& under)
+{
+    if (contrastOver(text, under) >= minTextContrast)
+        return text;
+    const int toWhite = stepsToReadable(text, 255, under);
+    const int toBlack = stepsToReadable(text, 0, under);
+    if (toWhite < steps || toBlack < steps)
     {
-        const sf::Color moved(towards(text.r, end, step, steps), towards(text.g, end, step, steps),
-                              towards(text.b, end, step, steps), text.a);
-        if (contrastRatio(moved, panel) >= minTextContrast)
-            return moved;
+        const std::uint8_t end = toWhite <= toBlack ? 255 : 0;
+        const int step = toWhite <= toBlack ? toWhite : toBlack;
+        return sf::Color(towards(text.r, end, step, steps), towards(text.g, end, step, steps),
+                         towards(text.b, end, step, steps), text.a);
     }
-    return sf::Color(end, end, end, text.a);
+    // Where not even white or black keeps the ratio, the better of the two.
+    const sf::Color white(255, 255, 255, text.a);
+    const sf::Color black(0, 0, 0, text.a);
+    return contrastOver(white, under) >= contrastOver(black, under) ? white : black;
 }

@@ -1,15 +1,19 @@
-// The contrast a text keeps against the panel it is drawn on, so a hero's or
-// an era's colour reads on the game's dark panels.
+// The contrast a text keeps against what is drawn behind it, so a hero's, an
+// era's or a speaker's colour reads on the game's panels whatever the world
+// behind them.
 //
 // The rule: a text on a panel keeps a contrast ratio of at least 4.5 : 1 with
-// the panel's fill, for every size and weight. The ratio is the one of the
+// the panel as drawn, for every size and weight. The ratio is the one of the
 // web's accessibility guidelines: each colour's relative luminance (its sRGB
 // channels made linear, weighted 0.2126 red, 0.7152 green, 0.0722 blue), then
-// (lighter + 0.05) / (darker + 0.05). The panel counts as its fill colour,
-// opaque: the panels cover what is under them at 80 % or more.
+// (lighter + 0.05) / (darker + 0.05). A panel that lets the world through is
+// measured as drawn over the brightest world there can be and over the
+// darkest: white (a floor in full light, a spell's flash) and black.
 //
-// The content tables keep their colours (the models are painted with them);
-// the rule is applied where a text is drawn, by readableOn.
+// The rule has one door: the toolkit's text drawing measures every text
+// against the panels drawn under it in that frame (ZentTimewheel::drawTextAt)
+// and moves a colour that falls short by readableOver. The content tables
+// keep their colours (the models are painted with them).
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
@@ -22,7 +26,27 @@ float relativeLuminance(sf::Color colour);
 // The contrast ratio of two colours, 1 (the same luminance) .. 21.
 float contrastRatio(sf::Color a, sf::Color b);
 
-// `text` as drawn on `panel`: unchanged where it keeps minTextContrast,
-// otherwise moved toward white (toward black on a panel lighter than it) by
-// the least step that reaches it. Its alpha is kept.
-sf::Color readableOn(sf::Color text, sf::Color panel);
+// `top` drawn with its alpha over the opaque `bottom`: the colour one sees.
+sf::Color over(sf::Color top, sf::Color bottom);
+
+// What lies behind a text: the panels under it drawn over the darkest and
+// over the brightest world.
+struct Underlay
+{
+    sf::Color darkest = sf::Color::Black;   // the panels over a black world
+    sf::Color brightest = sf::Color::White; // the panels over a white world
+    bool onPanel = false;                   // a panel lies under the text; else the rule does not apply
+};
+
+// The underlay with one more layer drawn over it; a panel (not a veil over
+// the whole view) makes it a panel's.
+Underlay withLayer(Underlay under, sf::Color fill, bool panel);
+
+// The lower contrast of `text` against the two ends of `under`.
+float contrastOver(sf::Color text, const Underlay& under);
+
+// `text` as drawn over `under`: unchanged where it keeps minTextContrast
+// with both ends, otherwise moved toward white (or black, where only that
+// reaches) by the least step that reaches it; where neither does, white or
+// black, whichever reads better. Its alpha is kept.
+sf::Color readableOver(sf::Color text, const Underlay& under);

@@ -204,9 +204,11 @@ std::vector<std::string> wrapWords(const std::string& text, float maxWidth,
 ButtonStyle buttonStyle(bool enabled, bool selected)
 {
     ButtonStyle style;
+    // A button that cannot be picked is as opaque as the others, so its
+    // dimmer label still reads over a bright world (ui/text_contrast.hpp).
     style.fill = enabled ? (selected ? sf::Color(255, 255, 255, 235) : sf::Color(20, 16, 45, 210))
-                         : sf::Color(30, 30, 40, 160);
-    style.label = enabled ? (selected ? sf::Color(25, 20, 60) : sf::Color::White) : sf::Color(120, 120, 135);
+                         : sf::Color(30, 30, 40, 230);
+    style.label = enabled ? (selected ? sf::Color(25, 20, 60) : sf::Color::White) : sf::Color(160, 160, 172);
     // The outline shows the cursor whether or not the button can be picked.
     style.outline = selected ? sf::Color(120, 220, 255) : sf::Color(255, 255, 255, 70);
     style.outlineThickness = selected ? 3.0f : 1.5f;
@@ -318,6 +320,8 @@ void ZentTimewheel::drawRect(sf::Vector2f position, sf::Vector2f size, sf::Color
         return;
     if (drawLog)
         drawLog->push_back({'r', position, size, fill, outline, outlineThickness, {}, 0, 0, area});
+    if (fill.a > 0)
+        noteLayer({area, fill, true});
     if (!target)
         return;
     sf::RectangleShape shape(size);
@@ -339,6 +343,8 @@ void ZentTimewheel::drawVeil(sf::Vector2f position, sf::Vector2f size, sf::Color
         return;
     if (drawLog)
         drawLog->push_back({'r', position, size, fill, sf::Color::Transparent, 0.0f, {}, 0, 0, area});
+    if (fill.a > 0)
+        noteLayer({area, fill, false});
     if (!target)
         return;
     const sf::View interface = target->getView();
@@ -379,8 +385,37 @@ sf::FloatRect ZentTimewheel::drawTextUnrounded(const std::string& text, sf::Vect
     return drawTextAt(text, position, placed, local, size, fill, align, outlineThickness, outline);
 }
 
+// Each frame's overlay starts a flow, which starts the list anew; pieces drawn
+// outside one (a test's) keep adding to it, so it is let go once it is long.
+void ZentTimewheel::noteLayer(const DrawnLayer& layer)
+{
+    if (hudFlow.layers.size() >= maxDrawnLayers)
+        hudFlow.layers.clear();
+    hudFlow.layers.push_back(layer);
+}
+
+Underlay ZentTimewheel::underlayOf(const sf::FloatRect& area, float rim) const
+{
+    const float left = compat::rectLeft(area) + rim;
+    const float top = compat::rectTop(area) + rim;
+    const float right = compat::rectLeft(area) + compat::rectWidth(area) - rim;
+    const float bottom = compat::rectTop(area) + compat::rectHeight(area) - rim;
+    Underlay under;
+    for (const DrawnLayer& layer : hudFlow.layers)
+    {
+        const float layerLeft = compat::rectLeft(layer.area);
+        const float layerTop = compat::rectTop(layer.area);
+        if (layerLeft <= left && layerTop <= top && layerLeft + compat::rectWidth(layer.area) >= right &&
+            layerTop + compat::rectHeight(layer.area) >= bottom)
+            under = withLayer(under, layer.fill, layer.panel);
+    }
+    return under;
+}
+
 // The text's origin goes exactly to `placed`; `position` and `align` are what
-// the caller asked for, kept in the draw log.
+// the caller asked for, kept in the draw log. This is the one door of every
+// text: a text on a panel is measured against the panel as drawn and made
+// readable there (ui/text_contrast.hpp), whatever colour its screen chose.
 sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f position, sf::Vector2f placed,
                                         const sf::FloatRect& local, unsigned size, sf::Color fill, int align,
                                         float outlineThickness, sf::Color outline)
@@ -389,6 +424,10 @@ sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f po
     const sf::FloatRect area({placed.x + compat::rectLeft(local), placed.y + compat::rectTop(local)}, extent);
     if (noteDrawn(area))
         return area;
+    // The rim of its outline may run over the panel's edge.
+    const Underlay under = underlayOf(area, outlineThickness + 1.0f);
+    if (under.onPanel)
+        fill = readableOver(fill, under);
     if (drawLog)
         drawLog->push_back({'t', position, extent, fill, outline, outlineThickness, text, size, align, area});
     // A text without a font draws nothing.
