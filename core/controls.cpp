@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace controls
 {
@@ -212,17 +214,23 @@ bool Controls::matches(int action, int key) const
 namespace
 {
 
-// The other key of a left or right modifier pair, or -1.
-int modifierTwin(int key)
+// The Shift, Ctrl and Alt keys, left and right.
+constexpr std::pair<int, int> modifierPairs[] = {
+    {key::LShift, key::RShift}, {key::LControl, key::RControl}, {key::LAlt, key::RAlt}};
+
+bool isModifier(int code)
 {
-    namespace K = key;
-    const std::pair<int, int> pairs[] = {{K::LShift, K::RShift}, {K::LControl, K::RControl}, {K::LAlt, K::RAlt}};
-    for (const auto& [left, right] : pairs)
+    return std::any_of(std::begin(modifierPairs), std::end(modifierPairs),
+                       [code](const std::pair<int, int>& pair) { return code == pair.first || code == pair.second; });
+}
+
+// The right key beside a left Shift, Ctrl or Alt; -1 for any other key.
+int rightTwin(int code)
+{
+    for (const auto& [left, right] : modifierPairs)
     {
-        if (key == left)
+        if (code == left)
             return right;
-        if (key == right)
-            return left;
     }
     return -1;
 }
@@ -242,22 +250,20 @@ std::string Controls::keyText(int action, std::initializer_list<int> named, KeyN
     // The short forms "Shift", "Ctrl" and "Alt" are the left keys: while the
     // right one does something too (an action's, or player 2's with split
     // screen), the left one is named which.
-    const auto twinInUse = [&](int key)
+    const auto inUse = [&](int key)
     {
-        const int twin = modifierTwin(key);
-        const auto holdsTwin = [twin](const Binding& binding)
-        { return std::find(binding.keys.begin(), binding.keys.end(), twin) != binding.keys.end(); };
-        const bool bound = std::any_of(bindings.begin(), bindings.end(), holdsTwin);
-        return twin >= 0 && (bound || (naming.playerOneOfTwo && input::reservedForPlayer2(twin)));
+        const auto holds = [key](const Binding& binding)
+        { return std::find(binding.keys.begin(), binding.keys.end(), key) != binding.keys.end(); };
+        const bool bound = std::any_of(bindings.begin(), bindings.end(), holds);
+        return bound || (naming.playerOneOfTwo && input::reservedForPlayer2(key));
     };
     const auto nameOf = [&](int key)
     {
-        const bool modifier = modifierTwin(key) >= 0;
-        if (!naming.shortForms && !(naming.shortModifiers && modifier))
+        if (!naming.shortForms && !(naming.shortModifiers && isModifier(key)))
             return keyLabel(key);
         const std::string shortForm = shortKeyName(key);
-        const bool plainLeft = modifier && shortForm.front() != 'R';
-        return plainLeft && twinInUse(key) ? "L" + shortForm : shortForm;
+        const int twin = rightTwin(key);
+        return twin >= 0 && inUse(twin) ? "L" + shortForm : shortForm;
     };
     std::string text;
     for (int key : named)
