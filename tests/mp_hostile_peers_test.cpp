@@ -5,6 +5,7 @@
 #include "mp/net/mqtt.hpp"
 #include "mp/net/relay_lobby.hpp"
 #include "mp/net/session.hpp"
+#include "mp_raw_peer.hpp"
 #include "mp_session_support.hpp"
 #include "own_network.hpp"
 #include "world/content.hpp"
@@ -52,62 +53,6 @@ long residentKilobytes()
         }
     }
     return 0;
-}
-
-// One packet as it travels on TCP: the uint32 big-endian size, then the body.
-Bytes tcpPacket(const Bytes& body)
-{
-    Bytes wire;
-    ByteWriter(wire).u32(static_cast<std::uint32_t>(body.size()));
-    wire.insert(wire.end(), body.begin(), body.end());
-    return wire;
-}
-
-// Splits a TCP byte stream into whole packets; `rest` gets what is left over.
-std::vector<Bytes> splitPackets(const Bytes& stream, std::size_t& rest)
-{
-    std::vector<Bytes> packets;
-    std::size_t pos = 0;
-    while (stream.size() - pos >= 4)
-    {
-        const std::size_t size = ByteReader(stream.data() + pos, 4).u32();
-        if (stream.size() - pos - 4 < size)
-            break;
-        packets.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                             stream.begin() + static_cast<std::ptrdiff_t>(pos + 4 + size));
-        pos += 4 + size;
-    }
-    rest = stream.size() - pos;
-    return packets;
-}
-
-// A blocking TCP connect from the given loopback address to `target`; -1
-// when it fails or takes more than 0.2 s (a host whose backlog is full drops
-// the attempt). The port is chosen at the connect, so one closed a moment ago
-// on loopback can serve again however many a flood has left in TIME_WAIT.
-int connectFrom(const char* source, unsigned short port, const char* target = "127.0.0.1")
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    const timeval patience{0, 200000};
-    const int portAtConnect = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &portAtConnect, sizeof portAtConnect);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &local.sin_addr);
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(port);
-    ::inet_pton(AF_INET, target, &remote.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0)
-    {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // A joined LAN guest whose "host" is a raw socket under the test's control.
@@ -181,40 +126,104 @@ TEST(HostilePeers, HostDropsAPeerThatAnnouncesMoreThanAHelloBeforeKeepingItsBody
     }
 }
 
-// The longest hello a guest sends is welcomed, and once welcomed a guest's
-// packets may be as long as any.
-TEST(HostilePeers, TheLongestHelloIsWelcomedAndLongerPacketsFollowIt)
+// The longest hello a guest sends is welcomed. After the welcome a message
+// as long as a guest's longest is read; one longer is refused at its size,
+// before a byte of its body has come: the guest leaves the lobby and the
+// host's log says why.
+TEST(HostilePeers, AfterTheWelcomeNoMessageLongerThanAGuestsLongestIsRead)
 {
-    Session host;
-    useTestPorts(host, freePort());
-    ASSERT_TRUE(host.host(false, "Hanna", 0));
-    sf::TcpSocket peer;
-    ASSERT_TRUE(connectBarePeer(peer, host));
-
-    const Bytes hello = writeHello({protocolVersion, gameId, std::string(maxNameBytes, 'N'), 3});
-    ASSERT_EQ(hello.size(), maxHelloBytes);
-    const Bytes helloWire = tcpPacket(hello);
-    ASSERT_EQ(peer.send(helloWire.data(), helloWire.size()), sf::Socket::Status::Done);
-    ASSERT_TRUE(tickUntil([&] { return host.players.size() == 2; }, {&host}));
-    EXPECT_EQ(host.players[1].name, std::string(maxNameBytes, 'N'));
-
-    // A packet at the cap, of a kind the host ignores.
-    const Bytes large = tcpPacket(Bytes(maxTcpPacket, 0));
-    peer.setBlocking(false);
-    std::size_t streamed = 0;
-    for (int i = 0; i < 1000 && streamed < large.size(); ++i)
+    struct Row
     {
-        std::size_t sent = 0;
-        static_cast<void>(peer.send(large.data() + streamed, large.size() - streamed, sent));
-        streamed += sent;
-        host.update(0.001f);
+        std::size_t announced;
+        bool taken;
+    };
+    const Row rows[] = {
+        {maxGuestMessageBytes, true},
+        {maxGuestMessageBytes + 1, false},
+        {1024, false},
+        {128 * 1024, false},
+    };
+    for (const Row& row : rows)
+    {
+        Session host;
+        useTestPorts(host, freePort());
+        ASSERT_TRUE(host.host(false, "Hanna", 0));
+        RawPeer peer;
+        ASSERT_TRUE(peer.connect("127.0.0.1", lobbyPort(host)));
+        const Bytes hello = writeHello({protocolVersion, gameId, std::string(maxNameBytes, 'N'), 3});
+        ASSERT_EQ(hello.size(), maxHelloBytes);
+        ASSERT_TRUE(peer.send(hello));
+        ASSERT_TRUE(tickUntil([&] { return host.players.size() == 2; }, {&host}));
+        EXPECT_EQ(host.players[1].name, std::string(maxNameBytes, 'N'));
+        host.events.clear();
+
+        // The size alone; a message that is taken follows with its body.
+        Bytes size;
+        ByteWriter(size).u32(static_cast<std::uint32_t>(row.announced));
+        ASSERT_TRUE(peer.sendRaw(size));
+        if (row.taken)
+        {
+            ASSERT_TRUE(peer.sendRaw(Bytes(row.announced, MsgPing)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < 5; ++i)
+            host.update(0.0f);
+
+        EXPECT_EQ(host.players.size(), row.taken ? 2u : 1u) << row.announced;
+        EXPECT_EQ(host.conns.size(), row.taken ? 1u : 0u) << row.announced;
+        const auto logged = std::find_if(host.events.begin(), host.events.end(),
+                                         [](const Event& event) { return event.type == EventLog; });
+        ASSERT_EQ(logged != host.events.end(), !row.taken) << row.announced;
+        if (!row.taken)
+        {
+            EXPECT_NE(logged->text.find(std::to_string(row.announced) + "-byte message from " +
+                                        std::string(maxNameBytes, 'N')),
+                      std::string::npos)
+                << logged->text;
+        }
     }
-    ASSERT_EQ(streamed, large.size());
-    for (int i = 0; i < 20; ++i)
-        host.update(0.001f);
-    ASSERT_EQ(host.conns.size(), 1u);
-    EXPECT_FALSE(host.conns[0]->broken);
-    EXPECT_EQ(host.players.size(), 2u);
+}
+
+// On the relay a frame longer than a guest's longest is passed over unread.
+// Anyone may post under a guest's token, so it counts as a goodbye: the
+// guest stays while it speaks, and goes once it keeps quiet after it.
+TEST(HostilePeers, OnTheRelayALongFrameIsPassedOverAndCountsAsAGoodbye)
+{
+    for (const bool guestSpeaks : {true, false})
+    {
+        Session host;
+        openPracticeLobby(host, modeBattle, {});
+        const std::string token = "0badf00d";
+        const auto post = [&](const std::vector<Bytes>& messages) {
+            Bytes payload(token.begin(), token.end());
+            for (const Bytes& message : messages)
+                appendFrame(payload, message.data(), message.size());
+            onGuestPayload(host.conns, payload);
+        };
+        post({writeHello({protocolVersion, gameId, "Gus", 2})});
+        host.updateHost(0.0f);
+        ASSERT_EQ(host.players.size(), 2u);
+        host.events.clear();
+
+        PoseMsg pose;
+        pose.x = 5.0f;
+        post({Bytes(1024, MsgPing), writePose(pose, false)});
+        ASSERT_EQ(host.conns.size(), 1u);
+        EXPECT_EQ(host.conns[0]->inbox.size(), 1u) << "the long frame is not kept";
+        host.updateHost(0.0f);
+        EXPECT_EQ(host.players[1].targetPos.x, 5.0f);
+        ASSERT_EQ(std::count_if(host.events.begin(), host.events.end(),
+                                [](const Event& event) { return event.type == EventLog; }),
+                  1);
+
+        for (int second = 0; second < 6; ++second)
+        {
+            if (guestSpeaks)
+                post({writePing()});
+            host.updateHost(1.0f);
+        }
+        EXPECT_EQ(host.players.size(), guestSpeaks ? 2u : 1u) << guestSpeaks;
+    }
 }
 
 TEST(HostilePeers, GuestLeavesAHostThatAnnouncesAHugePacket)
@@ -756,9 +765,10 @@ struct LateHelloRow
 // For measuring by hand, ZENT_FLOOD_SOURCES replaces the table by one flood
 // from that many addresses (1: the guest's own) of the kind ZENT_FLOOD_KIND
 // names (silent, slow or part), at ZENT_FLOOD_RATE a second, with hellos on
-// time and 0.5 s late; ZENT_LATE_HELLO_JOINS sets the joins tried per delay
-// in every row and ZENT_FLOOD_HOLD the seconds the host's update time is
-// measured under each flood before the guests come.
+// time and 0.5 s late, or as late as the seconds ZENT_LATE_HELLO_DELAYS lists
+// ("0.1,0.25"); ZENT_LATE_HELLO_JOINS sets the joins tried per delay in every
+// row and ZENT_FLOOD_HOLD the seconds the host's update time is measured
+// under each flood before the guests come.
 std::vector<LateHelloRow> lateHelloRows()
 {
     const char* joinsText = std::getenv("ZENT_LATE_HELLO_JOINS");
@@ -781,9 +791,22 @@ std::vector<LateHelloRow> lateHelloRows()
                                            : (kind == "slow")  ? PacedFlood::SlowHello
                                            : (kind == "empty") ? PacedFlood::EmptyPackets
                                                                : PacedFlood::Silent;
+        std::vector<double> delays = {0.0, 0.5};
+        if (const char* delaysText = std::getenv("ZENT_LATE_HELLO_DELAYS"))
+        {
+            delays.clear();
+            for (const char* at = delaysText; *at; at += (*at == ',') ? 1 : 0)
+            {
+                char* end = nullptr;
+                delays.push_back(std::strtod(at, &end));
+                if (end == at)
+                    break;
+                at = end;
+            }
+        }
         rows = {{floodKind, kind + ", " + std::to_string(sources) + " address(es)",
-                 sources == 1 ? std::vector<std::string>{"127.0.0.1"} : manyLoopbackAddresses(sources), 400.0,
-                 {0.0, 0.5}, 1}};
+                 sources == 1 ? std::vector<std::string>{"127.0.0.1"} : manyLoopbackAddresses(sources), 400.0, delays,
+                 1}};
     }
     for (LateHelloRow& row : rows)
     {

@@ -594,11 +594,6 @@ TEST(SessionLife, LeaveKeepsTheErrorAndFailRaisesOneEvent)
     EXPECT_EQ(guest.ownHero, 7);
 }
 
-TEST(SessionLife, RelayFileIsReadWholeWithDefaultsWhenMissing)
-{
-    EXPECT_EQ(readRelayFile("/nonexistent/relays.txt")[0].host, defaultRelayTable()[0].host);
-}
-
 namespace
 {
 
@@ -634,6 +629,11 @@ TEST_F(MultiplayerPoll, EventsAreDrainedOnceAndALostLobbyReturnsToTheMenu)
 
 TEST_F(MultiplayerPoll, RelayTableComesFromTheSaveFolder)
 {
+    for (std::size_t row = 0; row < defaultRelayTable().size(); ++row)
+    {
+        EXPECT_EQ(game.mpSession.relays[row].host, defaultRelayTable()[row].host) << "without relays.txt";
+        EXPECT_EQ(game.mpSession.relays[row].port, defaultRelayTable()[row].port) << "without relays.txt";
+    }
     ASSERT_TRUE(writeFileWhole(saveDir() + "relays.txt", "# brokers\nbroker.example.net 1884\n"));
     ZentTimewheel second{"unit"};
     EXPECT_EQ(second.mpSession.relays[0].host, "broker.example.net");

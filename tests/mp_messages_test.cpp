@@ -1,6 +1,7 @@
 #include "mp/net/messages.hpp"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -267,4 +268,48 @@ TEST(LobbyMessages, RandomAndTruncatedBytesNeverCrashAReader)
         readWithEveryReader(packet);
     }
     SUCCEED();
+}
+
+// The host refuses a guest's message longer than the longest a guest sends,
+// so the bound is held to what a guest's game writes: each kind a guest
+// sends, at its longest (a cleaned name at its cap), is exactly as long as
+// the bound for its kind says. A new field or a new kind from guests fails
+// here before any guest is refused for it.
+TEST(LobbyMessages, TheGuestMessageBoundHoldsEveryMessageAGuestSends)
+{
+    const std::string longestName = cleanName(std::string(40, 'W'));
+    ASSERT_EQ(longestName.size(), static_cast<std::size_t>(maxNameBytes));
+    const std::function<Bytes()> longest[msgTypeCount + 1] = {
+        nullptr,
+        [&] { return writeHello({protocolVersion, gameId, longestName, 255}); },
+        nullptr,
+        nullptr,
+        nullptr,
+        [] { return writeSetHero({255}); },
+        nullptr,
+        [] { return writePose(PoseMsg{}, false); },
+        [] { return writeFinished({299.0f}); },
+        [] { return writePing(); },
+        nullptr,
+        nullptr,
+        [] { return writeBye(); },
+        [] { return writeHit({250, HitSpellBeam, 1, 1.0f, -1.0f}); },
+        [] { return writeKnockedOut({250}); },
+    };
+    std::size_t widest = 0;
+    for (int type = 1; type <= msgTypeCount; ++type)
+    {
+        const bool fromGuests = msgDirection(static_cast<MsgType>(type)) != MsgDirection::ToGuest;
+        ASSERT_EQ(static_cast<bool>(longest[type]), fromGuests) << msgName(type) << ": a kind guests send needs a row";
+        if (!fromGuests)
+        {
+            EXPECT_EQ(longestGuestMessage(type), 0u) << msgName(type);
+            continue;
+        }
+        const Bytes message = longest[type]();
+        EXPECT_EQ(longestGuestMessage(type), message.size()) << msgName(type);
+        widest = std::max(widest, message.size());
+    }
+    EXPECT_EQ(maxGuestMessageBytes, widest);
+    EXPECT_EQ(maxHelloBytes, longestGuestMessage(MsgHello));
 }

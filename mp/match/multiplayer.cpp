@@ -125,6 +125,9 @@ void ZentTimewheel::onSessionEvent(const mp::Event& event)
     case mp::EventNotice:
         addNote(event.text);
         break;
+    case mp::EventLog:
+        logEvent(event.text);
+        break;
     case mp::EventHitMe:
         takeRemoteHit(event);
         break;

@@ -108,7 +108,8 @@ void Conn::unframe(const Bytes& frames, std::size_t start)
 }
 
 // Frames follow one another; a frame cut short ends the walk and its bytes are
-// discarded. A full inbox still consumes the frames it drops.
+// discarded. A full inbox still consumes the frames it drops, and a frame over
+// `bodyLimit` is passed over without a copy.
 void Conn::unframe(const std::uint8_t* frames, std::size_t size)
 {
     std::size_t pos = 0;
@@ -117,7 +118,9 @@ void Conn::unframe(const std::uint8_t* frames, std::size_t size)
         const std::size_t length = (std::size_t(frames[pos]) << 8) | frames[pos + 1];
         if (size - pos - 2 < length)
             return;
-        if (inbox.size() < maxQueuedPackets)
+        if (length > bodyLimit)
+            refusedSize = std::max(refusedSize, length);
+        else if (inbox.size() < maxQueuedPackets)
         {
             sf::Packet packet;
             if (length > 0)
@@ -184,6 +187,7 @@ bool Conn::receivePacket(sf::Packet& packet)
                 bodySize = ByteReader(header.data(), header.size()).u32();
                 if (bodySize > bodyLimit)
                 {
+                    refusedSize = bodySize;
                     broken = true;
                     return false;
                 }

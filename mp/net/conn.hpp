@@ -26,11 +26,6 @@ inline constexpr std::size_t maxFramePacket = 65535;  // larger packets never tr
 // a kilobyte; a peer that announces more is dropped before any body is kept.
 inline constexpr std::size_t maxTcpPacket = 131072;
 inline constexpr std::size_t tcpHeaderBytes = 4;      // uint32 big-endian body size
-// The largest hello a guest of this game sends: type, version, the game's
-// name and a cleaned player name, each with its length, and the hero. Until
-// a host has welcomed a connection it keeps no longer body than this.
-inline constexpr std::size_t maxHelloBytes =
-    1 + 4 + (4 + std::char_traits<char>::length(gameId)) + (4 + std::size_t(maxNameBytes)) + 1;
 // Seconds a goodbye on the relay waits for the peer to prove it false: a
 // joined guest pings every 2 s and a host sends its state every 2 s.
 inline constexpr float farewellConfirm = 4.0f;
@@ -62,9 +57,13 @@ struct Conn
     std::size_t headerRead = 0;          // bytes of `header` read so far
     Bytes body;                          // body being read; grows as bytes arrive
     std::size_t bodySize = 0;            // announced size of `body`
-    // The largest body taken; a peer that announces more is dropped. The
-    // host holds a connection it has not welcomed to `maxHelloBytes`.
+    // The largest body taken. On TCP a peer that announces more is dropped
+    // at the size; on the relay a longer frame is skipped unread. The host
+    // holds a guest's connection to `maxGuestMessageBytes`.
     std::size_t bodyLimit = maxTcpPacket;
+    // The size of a message refused for `bodyLimit` that the owner has not
+    // yet seen to; 0 none.
+    std::size_t refusedSize = 0;
     // Host: the latest pose heard from this guest in the running frame, ready
     // to pass on to the others; empty when none.
     Bytes heldPose;

@@ -2,8 +2,10 @@
 // Pure byte work; the session decides what a message does to the lobby.
 #pragma once
 
+#include "mp/net/codes.hpp"
 #include "mp/net/wire.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -219,6 +221,38 @@ struct KnockedOutMsg
 {
     int byId = 0;                       // who knocked the guest out; its own id when nobody
 };
+
+// The longest message of each kind a guest of this game sends, in bytes,
+// type byte included; 0 for the kinds only a host sends. The hello carries
+// the game's name and a cleaned player name, each with its uint32 length.
+constexpr std::size_t longestGuestMessage(int type)
+{
+    switch (type)
+    {
+    case MsgHello: return 1 + 4 + (4 + std::char_traits<char>::length(gameId)) + (4 + std::size_t(maxNameBytes)) + 1;
+    case MsgSetHero: return 1 + 1;
+    case MsgPose: return 1 + poseFieldBytes;
+    case MsgFinished: return 1 + 4;
+    case MsgPing: return 1;
+    case MsgBye: return 1;
+    case MsgHit: return 1 + 1 + 1 + 1 + 4 + 4;
+    case MsgKnockedOut: return 1 + 1;
+    default: return 0;
+    }
+}
+
+constexpr std::size_t longestOfGuestMessages()
+{
+    std::size_t longest = 0;
+    for (int type = 1; type <= msgTypeCount; ++type)
+        longest = std::max(longest, longestGuestMessage(type));
+    return longest;
+}
+
+inline constexpr std::size_t maxHelloBytes = longestGuestMessage(MsgHello);
+// The host takes no longer message from a guest: a peer that announces one is
+// refused at its size, before its body is read.
+inline constexpr std::size_t maxGuestMessageBytes = longestOfGuestMessages();
 
 // Writers return the whole packet, type byte first. Readers take a whole
 // packet, check its type byte and every field, and return false (leaving

@@ -113,6 +113,7 @@ Conn* onGuestPayload(std::vector<std::unique_ptr<Conn>>& conns, const Bytes& pay
         conns.push_back(std::make_unique<Conn>());
         conn = conns.back().get();
         conn->token = token;
+        conn->bodyLimit = maxGuestMessageBytes;
     }
     conn->unframe(payload, relayTokenBytes);
     return conn;

@@ -325,6 +325,14 @@ void Session::notice(const std::string& text)
     events.push_back(event);
 }
 
+void Session::logLine(const std::string& text)
+{
+    Event event;
+    event.type = EventLog;
+    event.text = text;
+    events.push_back(event);
+}
+
 // Every failure of a lobby ends here: the lobby is left, the sentence kept.
 void Session::fail(const std::string& text)
 {

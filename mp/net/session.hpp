@@ -210,13 +210,14 @@ enum EventType : int
     EventNotice = 4,                    // text
     EventHitMe = 5,                     // a hit on this game's own character
     EventHitBot = 6,                    // host: a hit on one of its bots
+    EventLog = 7,                       // text: a line for the run log, not shown
 };
 
 // A notification for the game, drained once a frame.
 struct Event
 {
     int type = EventNotice;             // EventType
-    std::string text;                   // errors and notices
+    std::string text;                   // errors, notices and log lines
     std::uint8_t mode = 0;              // match start
     int map = 0;                        // match start
     int part = 0;                       // match start
@@ -240,10 +241,6 @@ struct Job
     std::unique_ptr<Conn> conn;         // its socket is the connected one
     bool ok = false;                    // the connect succeeded
 };
-
-// The relay brokers from a settings file ("host [port]" per line, see
-// readRelayTable); the default table when the file is missing.
-RelayTable readRelayFile(const std::string& path);
 
 // Connects the job's socket to address:port with a 6 s time-out and hands it over.
 void lanConnectThread(std::shared_ptr<Job> job, sf::IpAddress address, std::uint16_t port);
@@ -289,6 +286,7 @@ public:
     void removeBots();
     void setBot(int id, int hero, int level);
     void notice(const std::string& text);
+    void logLine(const std::string& text);  // for the game's run log only
     void fail(const std::string& text);
     void forgetError();     // the error and the lobby it names
     void pollConnect();
@@ -415,6 +413,7 @@ private:
     int waitingCount() const;
     void makeRoomForWaiting(Conn& newcomer, bool& readAll);
     void readGuest(Conn& conn, int limit);
+    void onRefusedSize(Conn& conn);
     void onHello(Conn& conn, const Bytes& message);
     void refuse(Conn& conn, const std::string& reason);
     void onAcceptedPacket(Conn& conn, Player& player, const Bytes& message);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace mp
 {
@@ -57,9 +59,10 @@ void Session::updateHost(float dt)
 // `helloTimeout` from its accept. At most `maxWaitingConns` wait, so a flood
 // cannot use up the game's open files: with the players and what was refused
 // in this frame the host holds under 600 sockets, below the usual limit of
-// 1024. Until its welcome a connection keeps no body longer than a hello
-// (`maxHelloBytes`), so a full table holds at most 12 KiB of half-read
-// hellos and a peer that announces a longer one is closed unread. At 400 new
+// 1024. A guest's connection keeps no body longer than the longest message
+// a guest sends, its hello (`maxGuestMessageBytes`), so a full table holds at
+// most 12 KiB of half-read hellos and a peer that announces a longer message
+// is closed unread, before its welcome and after. At 400 new
 // connections a second a full table of silent ones grows the host by about
 // 0.2 MiB and its frame update to about 1.5 ms; a flood of part-read
 // 128 KiB bodies, closed at their size, by less.
@@ -96,7 +99,7 @@ void Session::acceptConnections()
             return;
         fresh->socket.setBlocking(false);
         fresh->address = peerAddress(fresh->socket);
-        fresh->bodyLimit = maxHelloBytes;
+        fresh->bodyLimit = maxGuestMessageBytes;
         conns.push_back(std::move(fresh));
         Conn& conn = *conns.back();
         readGuest(conn, 1);
@@ -208,6 +211,32 @@ void Session::readGuest(Conn& conn, int limit)
         }
         onGuestPacket(conn, packet);
     }
+    if (conn.refusedSize > 0)
+        onRefusedSize(conn);
+}
+
+// A message longer than any a guest sends was refused at its size (conn.cpp).
+// On TCP its connection is closed already; a welcomed guest's leaves a line
+// in the log. On the relay anyone may post under a guest's token, so the
+// frame proves nothing of the guest: it counts as a goodbye, and the
+// connection goes unless the guest speaks within `farewellConfirm`.
+void Session::onRefusedSize(Conn& conn)
+{
+    const std::size_t size = std::exchange(conn.refusedSize, 0);
+    const Player* player = (conn.playerId >= 0) ? findPlayer(conn.playerId) : nullptr;
+    if (!player)
+    {
+        conn.broken = true;
+        return;
+    }
+    const std::string refused = "a " + std::to_string(size) + "-byte message from " + player->name +
+                                ", over the " + std::to_string(maxGuestMessageBytes) + " bytes a guest sends";
+    if (!conn.isRelay())
+        return logLine("closed the connection of " + refused);
+    if (conn.farewell >= 0.0f)
+        return;
+    conn.farewell = 0.0f;
+    logLine("refused " + refused + " on the relay; it goes unless it speaks");
 }
 
 // The players of broken connections leave the lobby; true when any did.
@@ -312,7 +341,6 @@ void Session::onHello(Conn& conn, const Bytes& message)
     player.lives = started ? 0 : matchLives;
     players.push_back(player);
     conn.playerId = player.id;
-    conn.bodyLimit = maxTcpPacket;
     conn.queue(writeWelcome({player.id}));
     broadcastNotice(player.name + " joined the lobby!");
     stateDue = true;

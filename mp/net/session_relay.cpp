@@ -14,18 +14,9 @@
 #include "mp/net/session.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/relay_lobby.hpp"
-#include "core/files.hpp"
 
 namespace mp
 {
-
-RelayTable readRelayFile(const std::string& path)
-{
-    std::string text;
-    if (!readFileWhole(path, text))
-        return defaultRelayTable();
-    return readRelayTable(text);
-}
 
 std::string Session::topic(const std::string& suffix) const
 {
