@@ -88,6 +88,18 @@ float optionsBottom(const std::vector<Button>& buttons)
     return bottom;
 }
 
+// The left edge of the leftmost button beside a player row's note, from
+// `from` on; `limit` when none stands there.
+float rowButtonsLeft(const std::vector<Button>& buttons, float rowTop, float rowBottom, float from, float limit)
+{
+    for (const Button& button : buttons)
+    {
+        if (button.x >= from && button.y < rowBottom && button.y + button.height > rowTop)
+            limit = std::min(limit, button.x);
+    }
+    return limit;
+}
+
 } // namespace
 
 sf::Color levelColor(int level)
@@ -231,7 +243,8 @@ void ZentTimewheel::drawLobbyPlayers()
         const float y = 212 + 38.0f * static_cast<float>(j);
         const Hero& row = heroRow(player.hero);
         const bool me = player.id == session.myId;
-        float noteRight = 490;
+        // The host's "Send away" may stand at the row's end.
+        float noteRight = rowButtonsLeft(buttons, y, y + 32, playerNoteLeft, 490 + columnGap) - columnGap;
         if (session.started && mp::hasRecentPose(player, session.round, mp::posePlayingAge))
         {
             const sf::FloatRect playing =

@@ -16,6 +16,10 @@ namespace
 {
 
 constexpr int lobbyPlayerLimit = 6;
+// Lobby ids: "Send away" on the row of lobby player i is sendAwayId + i.
+constexpr int sendAwayId = 500;
+constexpr int letBackId = 8;
+constexpr std::size_t shownFoundLobbies = 3;  // the menu's "Join" rows for lobbies heard
 
 Button makeButton(const std::string& label, int id, float x, float y, float width, float height,
                   bool enabled = true)
@@ -60,32 +64,43 @@ void buildMenuButtons(ZentTimewheel& game)
                                                                       : game.codeEntry + (editingCode ? "_" : "");
     list.push_back(makeButton("Code:  " + code, 4, 270, 312, 310, 42));
     list.push_back(makeButton("Join", 5, 590, 312, 100, 42, !game.codeEntry.empty()));
-    // Two lobbies found fit between the code row and the two lines of help
-    // under them.
-    const std::vector<mp::FoundLobby>& found = game.mpSession.foundLobbies;
-    for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), 2); ++i)
+    // Three lobbies found fit between the code row and the two lines of help
+    // under them, so beacons forged from two machines cannot push a lobby off
+    // the menu. Each says where it comes from: a name may be anyone's.
+    const std::vector<mp::FoundLobby> found = mp::listedLobbies(game.mpSession.foundLobbies);
+    for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), shownFoundLobbies); ++i)
     {
-        list.push_back(makeButton("Join " + found[i].hostName + "'s lobby  (" + found[i].playersText + ")",
-                                  10 + static_cast<int>(i), 270, 364 + 40.0f * static_cast<float>(i), 420, 34));
+        Button join = makeButton("Join " + found[i].hostName + "'s lobby  (" + found[i].playersText + ")",
+                                 10 + static_cast<int>(i), 270, 362 + 27.0f * static_cast<float>(i), 420, 25);
+        join.labelTail = "  at " + mp::lobbyPlace(found[i]);
+        join.labelGroup = 1;
+        list.push_back(join);
     }
     list.push_back(makeButton("Back", 100, 40, 480, 140, 42));
     list.push_back(makeButton("Battle vs Bots  (no internet)", 7, 600, 480, 320, 42));
     list[1].stepsSideways = true;  // the hero
 }
 
-// The host's bot rows of a Battle lobby: hero, level and remove per bot.
-void buildBotRows(ZentTimewheel& game)
+// The host's buttons on the player rows before a match: in a Battle lobby
+// hero, level and remove per bot; "Send away" beside every guest.
+void buildPlayerRows(ZentTimewheel& game, bool botRows)
 {
-    const std::vector<mp::Player>& players = game.mpSession.players;
+    const mp::Session& session = game.mpSession;
+    const std::vector<mp::Player>& players = session.players;
     for (std::size_t i = 0; i < players.size(); ++i)
     {
-        if (!players[i].bot)
-            continue;
         const int index = static_cast<int>(i);
         const float y = 208 + 38.0f * static_cast<float>(i);
-        game.buttons.push_back(makeButton("<  " + heroName(players[i].hero) + "  >", 200 + index, 236, y, 130, 32));
-        game.buttons.push_back(makeButton(mp::botLevelName(players[i].level), 300 + index, 372, y, 84, 32));
-        game.buttons.push_back(makeButton("X", 400 + index, 462, y, 30, 32));
+        if (players[i].bot && botRows)
+        {
+            game.buttons.push_back(makeButton("<  " + heroName(players[i].hero) + "  >", 200 + index, 236, y, 130, 32));
+            game.buttons.push_back(makeButton(mp::botLevelName(players[i].level), 300 + index, 372, y, 84, 32));
+            game.buttons.push_back(makeButton("X", 400 + index, 462, y, 30, 32));
+        }
+        else if (!players[i].bot && players[i].id != session.myId)
+        {
+            game.buttons.push_back(makeButton("Send away", sendAwayId + index, 392, y, 100, 32));
+        }
     }
 }
 
@@ -120,13 +135,15 @@ void buildLobbyButtons(ZentTimewheel& game)
     }
     if (host)
         list.push_back(makeButton(open ? "Start!" : "Match going on...", 5, 720, 412, 200, 50, open));
-    // The bot rows, drawn left of the options, come after them: Down walks the
-    // options' column, Left and Right reach a row beside.
-    if (battleSetup)
-        buildBotRows(game);
+    // The player rows, drawn left of the options, come after them: Down walks
+    // the options' column, Left and Right reach a row beside.
+    if (host && open)
+        buildPlayerRows(game, battleSetup);
     if (!session.code.empty())
         list.push_back(makeButton("Copy code", 6, 340, 174, 140, 32));
     list.push_back(makeButton("Leave lobby", 100, 40, 480, 180, 42));
+    if (host && !session.sentAway.empty())
+        list.push_back(makeButton("Let the sent away back in", letBackId, 232, 480, 264, 42));
     // A practice lobby stays in Battle: its Mode steps nothing.
     for (Button& button : list)
         button.stepsSideways = isCycledOption(button.id) && !(button.id == 2 && session.practiceMode);
@@ -359,7 +376,7 @@ void ZentTimewheel::onMultiplayerMenuAction(int id)
         return;
     }
     savePlayerName();
-    const std::vector<mp::FoundLobby>& found = mpSession.foundLobbies;
+    const std::vector<mp::FoundLobby> found = mp::listedLobbies(mpSession.foundLobbies);
     switch (id)
     {
     case 1:
@@ -388,6 +405,7 @@ void ZentTimewheel::onMultiplayerMenuAction(int id)
         break;
     case 10:
     case 11:
+    case 12:
     {
         const std::size_t index = static_cast<std::size_t>(id - 10);
         if (index < found.size())
@@ -440,6 +458,28 @@ void ZentTimewheel::onLobbyAction(int id)
     {
         removeLobbyBot(id - 400);
     }
+    else if (id >= sendAwayId && id < sendAwayId + 100)
+    {
+        sendAwayFromLobby(id - sendAwayId);
+    }
+    else if (id == letBackId)
+    {
+        mpSession.letSentAwayBack();
+        addNote("Everyone you sent away may join again.");
+        playSound(Sfx::MenuBlip, 1.0f);
+    }
+}
+
+// "Send away" on a guest's row: the session refuses that guest's place and
+// tells it why; the list shrinks, so the cursor goes back to the top.
+void ZentTimewheel::sendAwayFromLobby(int index)
+{
+    const std::vector<mp::Player>& players = mpSession.players;
+    if (index < 0 || index >= static_cast<int>(players.size()))
+        return;
+    const bool sent = mpSession.sendAway(players[static_cast<std::size_t>(index)].id);
+    selectedButton = 0;
+    playSound(sent ? Sfx::MenuBlip : Sfx::RefusalBuzz, 1.0f);
 }
 
 // The X of a bot row: the host drops every bot with that player's id.

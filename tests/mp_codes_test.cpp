@@ -2,6 +2,7 @@
 #include "mp/net/lan.hpp"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -205,4 +206,105 @@ TEST(LanBeacon, DatagramCrossesLoopback)
     EXPECT_EQ(lobbies[0].playersText, "3/6");
     updateFoundLobbies(nullptr, lobbies, 5.0f);
     EXPECT_TRUE(lobbies.empty());
+}
+
+namespace
+{
+
+// What a guest's list holds after `rounds` seconds of beacons: every
+// second the flood's forged beacons (named like the real host) come first,
+// then the real lobby's, as each machine repeats its own.
+struct BeaconFlood
+{
+    const char* name;
+    std::vector<FoundLobby> forged;
+    bool realListed;               // the real lobby is in the list
+    bool realFirst;                // and the menu offers it first
+};
+
+FoundLobby forgedLobby(std::uint32_t address, int portIndex)
+{
+    return FoundLobby{address, static_cast<std::uint16_t>(firstLobbyPort + portIndex), "Hanna", "1/6", 0.0f};
+}
+
+std::vector<FoundLobby> fromAddresses(int addresses, int portsEach)
+{
+    std::vector<FoundLobby> forged;
+    for (int port = 0; port < portsEach; ++port)
+        for (int address = 0; address < addresses; ++address)
+            forged.push_back(forgedLobby(0x0A0000F0u + static_cast<std::uint32_t>(address), port));
+    return forged;
+}
+
+} // namespace
+
+// Forged beacons named like the real host, from one machine's four ports or
+// from a few machines: the list makes room for the real lobby and keeps it,
+// and the menu offers it before the flood. Only a flood from as many
+// addresses as the list holds keeps a newcomer waiting.
+TEST(LanBeacon, AFloodOfForgedBeaconsLeavesTheRealLobbyListed)
+{
+    const FoundLobby real{0x0A000005u, firstLobbyPort, "Hanna", "2/6", 0.0f};
+    const BeaconFlood floods[] = {
+        {"eight from two addresses", fromAddresses(2, 4), true, true},
+        {"four from one address", fromAddresses(1, 4), true, true},
+        {"two from two addresses", fromAddresses(2, 1), true, false},
+        {"seven from seven addresses", fromAddresses(7, 1), true, false},
+        {"eight from eight addresses", fromAddresses(8, 1), false, false},
+    };
+    for (const BeaconFlood& flood : floods)
+    {
+        std::vector<FoundLobby> lobbies;
+        for (int second = 0; second < 10; ++second)
+        {
+            for (const FoundLobby& forged : flood.forged)
+                noteFoundLobby(lobbies, forged);
+            noteFoundLobby(lobbies, real);
+            ageFoundLobbies(lobbies, 1.0f);
+        }
+        const auto isReal = [&](const FoundLobby& lobby) { return lobby.address == real.address; };
+        EXPECT_LE(lobbies.size(), maxFoundLobbies) << flood.name;
+        EXPECT_EQ(std::count_if(lobbies.begin(), lobbies.end(), isReal), flood.realListed ? 1 : 0) << flood.name;
+        const std::vector<FoundLobby> offered = listedLobbies(lobbies);
+        ASSERT_EQ(offered.size(), lobbies.size()) << flood.name;
+        EXPECT_EQ(isReal(offered.front()), flood.realFirst) << flood.name;
+    }
+}
+
+// A full list gives room from the address holding the most, its oldest
+// first, never from a lobby alone on its address; the menu's order puts the
+// lone ones first and otherwise keeps the order heard.
+TEST(LanBeacon, AFullListGivesRoomFromTheAddressHoldingTheMost)
+{
+    std::vector<FoundLobby> lobbies;
+    const std::uint32_t lone = 0x0A000001u, pair = 0x0A000002u, many = 0x0A000003u;
+    noteFoundLobby(lobbies, forgedLobby(many, 0));
+    noteFoundLobby(lobbies, forgedLobby(lone, 0));
+    for (int port = 1; port < 4; ++port)
+        noteFoundLobby(lobbies, forgedLobby(many, port));
+    noteFoundLobby(lobbies, forgedLobby(pair, 0));
+    noteFoundLobby(lobbies, forgedLobby(pair, 1));
+    noteFoundLobby(lobbies, forgedLobby(pair, 2));
+    ASSERT_EQ(lobbies.size(), maxFoundLobbies);
+
+    // Four from `many`, three from `pair` (four with the newcomer): the
+    // oldest of the two addresses' entries goes, `many`'s first port.
+    noteFoundLobby(lobbies, forgedLobby(pair, 3));
+    ASSERT_EQ(lobbies.size(), maxFoundLobbies);
+    EXPECT_EQ(lobbies[0].address, lone);
+    EXPECT_EQ(lobbies.back().address, pair);
+    EXPECT_EQ(std::count_if(lobbies.begin(), lobbies.end(), [&](const FoundLobby& l) { return l.address == many; }), 3);
+
+    const std::vector<FoundLobby> offered = listedLobbies(lobbies);
+    EXPECT_EQ(offered[0].address, lone);
+    EXPECT_EQ(offered[1].address, many);
+    EXPECT_EQ(offered[1].port, firstLobbyPort + 1);
+    EXPECT_EQ(offered.back().address, pair);
+}
+
+TEST(LanBeacon, APlaceTellsTwoLobbiesOfOneNameApart)
+{
+    EXPECT_EQ(lobbyPlace(FoundLobby{0xC0A80114u, firstLobbyPort, "Ann", "1/6", 0.0f}), "192.168.1.20");
+    EXPECT_EQ(lobbyPlace(FoundLobby{0xC0A80114u, firstLobbyPort + 1, "Ann", "1/6", 0.0f}), "192.168.1.20:47808");
+    EXPECT_EQ(lobbyPlace(FoundLobby{0x0A000001u, firstLobbyPort + 3, "Ann", "1/6", 0.0f}), "10.0.0.1:47810");
 }

@@ -373,9 +373,9 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
     const auto practice = [](ZentTimewheel& g) { g.mpSession.practice("Me", 2); };
     const Row cases[] = {
         {"menu, no lobbies", [](ZentTimewheel&) {}, Screen::MultiplayerMenu, {0, 1, 2, 3, 4, 5, 100, 7}},
-        {"menu, three lobbies",
-         [](ZentTimewheel& g) { g.mpSession.foundLobbies.resize(3); }, Screen::MultiplayerMenu,
-         {0, 1, 2, 3, 4, 5, 10, 11, 100, 7}},
+        {"menu, four lobbies",
+         [](ZentTimewheel& g) { g.mpSession.foundLobbies.resize(4); }, Screen::MultiplayerMenu,
+         {0, 1, 2, 3, 4, 5, 10, 11, 12, 100, 7}},
         {"lobby joining", [](ZentTimewheel& g) { g.mpSession.role = mp::roleGuest; }, Screen::Lobby, {100}},
         {"practice host", practice, Screen::Lobby, {1, 2, 3, 20, 21, 22, 5, 100}},
         {"host with a bot",
@@ -392,6 +392,30 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
                  g.mpSession.players.push_back(makePlayer(i, "Bot", true));
          },
          Screen::Lobby, {1, 2, 3, 5, 201, 301, 401, 202, 302, 402, 203, 303, 403, 204, 304, 404, 205, 305, 405, 100}},
+        {"host, a guest and a bot",
+         [&](ZentTimewheel& g) {
+             practice(g);
+             g.mpSession.practiceMode = false;
+             g.mpSession.players.push_back(makePlayer(4, "Gus"));
+             g.mpSession.players.push_back(makePlayer(5, "Bot 1", true));
+         },
+         Screen::Lobby, {1, 2, 3, 20, 21, 22, 5, 501, 202, 302, 402, 100}},
+        {"host, a guest, someone sent away",
+         [&](ZentTimewheel& g) {
+             practice(g);
+             g.mpSession.practiceMode = false;
+             g.mpSession.mode = mp::modeRace;
+             g.mpSession.players.push_back(makePlayer(4, "Gus"));
+             g.mpSession.sentAway.tokens.push_back("0badf00d");
+         },
+         Screen::Lobby, {1, 2, 3, 5, 501, 100, 8}},
+        {"host, a guest, match running",
+         [&](ZentTimewheel& g) {
+             practice(g);
+             g.mpSession.players.push_back(makePlayer(4, "Gus"));
+             g.mpSession.started = true;
+         },
+         Screen::Lobby, {1, 2, 3, 5, 100}},
         {"host, Together",
          [&](ZentTimewheel& g) {
              practice(g);
@@ -413,6 +437,7 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
     {
         game.mpSession.leave();
         game.mpSession.foundLobbies.clear();
+        game.mpSession.letSentAwayBack();
         if (std::string(c.name).rfind("guest", 0) == 0 || std::string(c.name) == "results, guest")
             becomeGuest();
         c.setUp(game);
@@ -553,6 +578,80 @@ TEST_F(MpScreensTest, LobbyCyclingAndActions)
     game.screen = Screen::MatchResults;
     game.activateMultiplayerButton(0);
     EXPECT_EQ(game.screen, Screen::Lobby);
+}
+
+// Eight beacons forged from two machines, named like the real host and
+// heard before it every second, leave the real lobby on the menu, saying
+// where it comes from.
+TEST_F(MpScreensTest, ForgedBeaconsLeaveTheRealLobbyOnTheMenu)
+{
+    game.screen = Screen::MultiplayerMenu;
+    listenForLobbies();
+    sf::UdpSocket forgers[2];
+    ASSERT_EQ(forgers[0].bind(sf::Socket::AnyPort, sf::IpAddress(127, 0, 0, 2)), sf::Socket::Status::Done);
+    ASSERT_EQ(forgers[1].bind(sf::Socket::AnyPort, sf::IpAddress(127, 0, 0, 3)), sf::Socket::Status::Done);
+    for (int second = 0; second < 3; ++second)
+    {
+        for (sf::UdpSocket& forger : forgers)
+            for (int port = 0; port < mp::lobbyPortCount; ++port)
+                mp::sendBeacon(forger, mp::writeBeacon("Hanna", mp::firstLobbyPort + port, 1), sf::IpAddress::LocalHost,
+                               discoveryPort);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        game.updateMultiplayer(0.01f);
+        mp::sendBeacon(beaconSender, mp::writeBeacon("Hanna", mp::firstLobbyPort, 2), sf::IpAddress::LocalHost,
+                       discoveryPort);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        game.updateMultiplayer(0.01f);
+    }
+    const auto real = std::find_if(game.mpSession.foundLobbies.begin(), game.mpSession.foundLobbies.end(),
+                                   [&](const mp::FoundLobby& lobby) { return lobby.address == lobbyHost.toInteger(); });
+    ASSERT_NE(real, game.mpSession.foundLobbies.end()) << "the real lobby is listed";
+    buttonIds();
+    const std::string offered = "Join Hanna's lobby  (2/6)  at 127.0.0.77";
+    const auto join = std::find_if(game.buttons.begin(), game.buttons.end(),
+                                   [&](const Button& b) { return b.label + b.labelTail == offered; });
+    ASSERT_NE(join, game.buttons.end()) << "the menu offers the real lobby";
+    game.activateMultiplayerButton(join->id);
+    EXPECT_EQ(game.screen, Screen::Lobby);
+    EXPECT_EQ(game.mpSession.code, mp::makeCode(lobbyHost.toInteger(), 0, false)) << "joining the real lobby";
+    game.mpSession.leave();
+}
+
+// "Send away" stands on every guest's row, reached with the keys like the
+// other lobby buttons; picking it sends that guest away by its place.
+TEST_F(MpScreensTest, SendAwayIsReachedByKeysAndSendsThatGuestAway)
+{
+    game.mpSession.practice("Me", 0);
+    game.mpSession.practiceMode = false;
+    game.mpSession.mode = mp::modeRace;
+    for (const int id : {4, 5})
+    {
+        game.mpSession.players.push_back(makePlayer(id, id == 4 ? "Gus" : "Ann"));
+        auto conn = std::make_unique<mp::Conn>();
+        conn->playerId = id;
+        conn->token = "0000000" + std::to_string(id);  // a relay guest: no socket to touch
+        game.mpSession.conns.push_back(std::move(conn));
+    }
+    game.switchScreen(Screen::Lobby);
+    game.screenTime = 1.0;
+    game.buildMenu();
+    const auto selectedId = [&] { return game.buttons[static_cast<std::size_t>(game.selectedButton)].id; };
+    for (int presses = 0; presses < 20 && selectedId() != 502; ++presses)
+    {
+        game.input = PlayerInput{};
+        game.input.menuDown = true;
+        game.updateMenus();
+    }
+    ASSERT_EQ(selectedId(), 502) << "Down reaches Ann's Send away";
+    game.input = PlayerInput{};
+    game.input.confirm = true;
+    game.updateMenus();
+    game.input = PlayerInput{};
+
+    ASSERT_EQ(game.mpSession.players.size(), 2u);
+    EXPECT_EQ(game.mpSession.players[1].name, "Gus");
+    EXPECT_EQ(game.mpSession.sentAway.tokens, std::vector<std::string>{"00000005"});
+    EXPECT_EQ(game.selectedButton, 0);
 }
 
 // The red error under the menu tells of the last try. A code that reads as
@@ -1043,9 +1142,11 @@ TEST(MpScreenShots, MenuLobbyAndResults)
     game.playerName = "Zed";
     game.playerHero = 4;
     game.mpSession.error = "Couldn't reach that lobby. Check the code and that you're on the same Wi-Fi.";
-    mp::FoundLobby lobby;
-    lobby.hostName = "Ann";
-    lobby.playersText = "2/6";
+    // Two lobbies of one name: a flood's from one machine, the real one's.
+    const mp::FoundLobby lobby{0xC0A80114u, mp::firstLobbyPort, "Ann", "2/6", 0.0f};
+    const mp::FoundLobby forged{0xC0A801FEu, mp::firstLobbyPort + 2, "Ann", "1/6", 0.0f};
+    const mp::FoundLobby forgedToo{0xC0A801FEu, mp::firstLobbyPort + 3, "Ann", "1/6", 0.0f};
+    const mp::FoundLobby another{0xC0A801FDu, mp::firstLobbyPort, "Ann", "1/6", 0.0f};
     const auto shoot = [&game](Screen screen, const char* name) {
         game.switchScreen(screen);
         game.time = 1.0f;
@@ -1053,7 +1154,7 @@ TEST(MpScreenShots, MenuLobbyAndResults)
         game.renderTexture->display();
         ASSERT_TRUE(game.renderTexture->getTexture().copyToImage().saveToFile(std::string("screen_shots/") + name));
     };
-    game.mpSession.foundLobbies = {lobby};
+    game.mpSession.foundLobbies = {forged, forgedToo, another, lobby};
     shoot(Screen::MultiplayerMenu, "mp_menu.png");
 
     game.mpSession.practice("Zed", 4);
@@ -1065,6 +1166,17 @@ TEST(MpScreenShots, MenuLobbyAndResults)
         game.mpSession.players.push_back(bot);
     }
     shoot(Screen::Lobby, "mp_lobby.png");
+
+    // A host's lobby with guests beside its bots, one place sent away.
+    game.mpSession.practiceMode = false;
+    game.mpSession.code = mp::makeCode(0xC0A80114u, 0, false);
+    game.mpSession.players.insert(game.mpSession.players.begin() + 1, makePlayer(7, "Gus"));
+    game.mpSession.players.insert(game.mpSession.players.begin() + 2, makePlayer(8, "Hanna-lookalike"));
+    game.mpSession.sentAway.addresses.push_back(0xC0A801FEu);
+    shoot(Screen::Lobby, "mp_lobby_guests.png");
+    game.mpSession.practiceMode = true;
+    game.mpSession.letSentAwayBack();
+    std::erase_if(game.mpSession.players, [](const mp::Player& player) { return player.id == 7 || player.id == 8; });
 
     game.matchPlay.matchMode = mp::modeBattle;
     for (std::size_t i = 0; i < game.mpSession.players.size(); ++i)

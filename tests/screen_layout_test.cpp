@@ -741,10 +741,9 @@ TEST_F(ScreenLayoutTest, LongestTextsKeepApartOnEveryScreen)
              g.playerHero = widestHero;
              g.editField = mp::fieldName;
              g.codeEntry = wideCode;
-             mp::FoundLobby found;
-             found.hostName = wideName;
-             found.playersText = "6/6";
-             s.foundLobbies = {found, found};
+             // As many lobbies as the menu offers, each from the widest place.
+             mp::FoundLobby found{0xDEDEDEDEu, mp::firstLobbyPort + 3, wideName, "6/6", 0.0f};
+             s.foundLobbies.assign(3, found);
              s.error = longRefusal;
          }},
         {"lobby_joining",
@@ -760,6 +759,13 @@ TEST_F(ScreenLayoutTest, LongestTextsKeepApartOnEveryScreen)
          [&]
          {
              fillLobby(mp::modeBattle, true, 5);
+             g.setScreen(Screen::Lobby);
+         }},
+        {"lobby_someone_sent_away",
+         [&]
+         {
+             fillLobby(mp::modeBattle, true, 6);
+             s.sentAway.addresses.push_back(0x0A000001u);
              g.setScreen(Screen::Lobby);
          }},
         {"lobby_match_going_on",
@@ -860,6 +866,7 @@ TEST_F(ScreenLayoutTest, LongestTextsKeepApartOnEveryScreen)
         s.leave();
         s.error.clear();
         s.foundLobbies.clear();
+        s.letSentAwayBack();
         g.editField = mp::fieldNone;
         g.saveNoticeTime = 0.0f;
         g.hudTimers.savedNoteTime = 0.0f;

@@ -23,6 +23,7 @@ struct Button
     int id = 0;            // action id, meaningful per screen; never -1
     bool stepsSideways = false;  // left and right step its value instead of moving the cursor
     int labelGroup = -1;   // buttons of one group >= 0 draw their labels at one size
+    std::string labelTail; // drawn after the label and never cut: a long label gives way first
 
     // Half-open on the far edges, so touching buttons never share a point.
     bool contains(float px, float py) const;

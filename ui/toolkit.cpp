@@ -217,7 +217,7 @@ ButtonStyle buttonStyle(bool enabled, bool selected)
 
 unsigned buttonLabelSize(const Button& button)
 {
-    return button.height < 50.0f && button.label.size() > 30 ? 15u : 19u;
+    return button.height < 50.0f && button.label.size() + button.labelTail.size() > 30 ? 15u : 19u;
 }
 
 namespace
@@ -456,7 +456,7 @@ void ZentTimewheel::drawPanel(sf::Vector2f position, sf::Vector2f size, sf::Colo
 // over the border, so it is fitted to the button less a margin each side.
 FittedText ZentTimewheel::buttonLabel(const Button& button) const
 {
-    return fitToBox(button.label, buttonLabelSize(button), 0.0f, TextBox{button.width - 12.0f, 1});
+    return fitToBox(button.label, buttonLabelSize(button), 0.0f, TextBox{button.width - 12.0f, 1}, button.labelTail);
 }
 
 // The labels of a group all take the size of the one that had to shrink
@@ -477,7 +477,7 @@ std::vector<FittedText> ZentTimewheel::fitButtonLabels() const
                 size = std::min(size, labels[j].size);
         }
         if (size < labels[i].size)
-            labels[i] = fitToBox(buttons[i].label, size, 0.0f, TextBox{buttons[i].width - 12.0f, 1});
+            labels[i] = fitToBox(buttons[i].label, size, 0.0f, TextBox{buttons[i].width - 12.0f, 1}, buttons[i].labelTail);
     }
     return labels;
 }

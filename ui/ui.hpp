@@ -61,7 +61,8 @@ struct ButtonStyle
 };
 
 ButtonStyle buttonStyle(bool enabled, bool selected);
-// 15 for a long label (more than 30 bytes) on a low button (under 50), else 19.
+// 15 for a long label (more than 30 bytes, its tail counted) on a low button
+// (under 50), else 19.
 unsigned buttonLabelSize(const Button& button);
 
 // The 182 line segments of a magic glyph, as a line list.

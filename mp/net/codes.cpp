@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace mp
 {
@@ -207,6 +209,45 @@ bool readBeacon(const std::string& text, std::uint32_t sender, FoundLobby& lobby
     return true;
 }
 
+namespace
+{
+
+// How many listed lobbies come from each address, the newcomer's counted
+// when there is one.
+std::unordered_map<std::uint32_t, std::size_t> lobbiesByAddress(const std::vector<FoundLobby>& lobbies,
+                                                                const FoundLobby* newcomer = nullptr)
+{
+    std::unordered_map<std::uint32_t, std::size_t> held;
+    for (const FoundLobby& lobby : lobbies)
+        ++held[lobby.address];
+    if (newcomer)
+        ++held[newcomer->address];
+    return held;
+}
+
+// The entry that makes room for a newcomer in a full list: the oldest of an
+// address holding the most, the newcomer counted (when several hold as many,
+// the oldest of all of theirs); none when every address holds one.
+std::optional<std::size_t> roomGiver(const std::vector<FoundLobby>& lobbies, const FoundLobby& newcomer)
+{
+    const auto held = lobbiesByAddress(lobbies, &newcomer);
+    std::size_t most = 0;
+    for (const auto& [address, count] : held)
+        most = std::max(most, count);
+    if (most <= 1)
+        return std::nullopt;
+    for (std::size_t i = 0; i < lobbies.size(); ++i)
+        if (held.at(lobbies[i].address) == most)
+            return i;
+    return std::nullopt;
+}
+
+} // namespace
+
+// Beacons are easy to forge, and a machine may send them from many ports,
+// so a full list makes room by the rule above: a flood from a few addresses
+// gives up its own entries, and a lobby alone on its address never gives up
+// its place. The list stays in the order first heard.
 void noteFoundLobby(std::vector<FoundLobby>& lobbies, const FoundLobby& lobby)
 {
     bool matched = false;
@@ -220,8 +261,42 @@ void noteFoundLobby(std::vector<FoundLobby>& lobbies, const FoundLobby& lobby)
             matched = true;
         }
     }
-    if (!matched && lobbies.size() < maxFoundLobbies)
-        lobbies.push_back(lobby);
+    if (matched)
+        return;
+    if (lobbies.size() >= maxFoundLobbies)
+    {
+        const std::optional<std::size_t> giver = roomGiver(lobbies, lobby);
+        if (!giver)
+            return;
+        lobbies.erase(lobbies.begin() + static_cast<std::ptrdiff_t>(*giver));
+    }
+    lobbies.push_back(lobby);
+}
+
+std::vector<FoundLobby> listedLobbies(const std::vector<FoundLobby>& lobbies)
+{
+    const auto held = lobbiesByAddress(lobbies);
+    std::vector<FoundLobby> listed = lobbies;
+    std::stable_sort(listed.begin(), listed.end(), [&](const FoundLobby& a, const FoundLobby& b) {
+        return held.at(a.address) < held.at(b.address);
+    });
+    return listed;
+}
+
+std::string lobbyPlace(const FoundLobby& lobby)
+{
+    std::string text = std::to_string(lobby.address >> 24);
+    for (int shift = 16; shift >= 0; shift -= 8)
+    {
+        text += '.';
+        text += std::to_string((lobby.address >> shift) & 0xFF);
+    }
+    if (lobby.port != firstLobbyPort)
+    {
+        text += ':';
+        text += std::to_string(lobby.port);
+    }
+    return text;
 }
 
 void ageFoundLobbies(std::vector<FoundLobby>& lobbies, float dt)

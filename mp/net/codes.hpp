@@ -55,9 +55,17 @@ std::string writeBeacon(const std::string& hostName, int port, int playerCount);
 // False for datagrams of other programs or versions, an unknown sender
 // (address 0) or a port that is not one of the four lobby ports.
 bool readBeacon(const std::string& text, std::uint32_t sender, FoundLobby& lobby);
-// Refreshes the entry with the same address and port, else appends while
-// fewer than 8 are listed.
+// Refreshes the entry with the same address and port, else appends. When 8
+// are listed, the address holding the most entries (the newcomer counted)
+// gives up its oldest; when every address holds one, the newcomer waits.
 void noteFoundLobby(std::vector<FoundLobby>& lobbies, const FoundLobby& lobby);
+// The lobbies in the order the menu offers them: those of an address that
+// sends fewer first, so a flood of beacons from a few addresses goes last;
+// else in the order first heard.
+std::vector<FoundLobby> listedLobbies(const std::vector<FoundLobby>& lobbies);
+// Where a lobby was heard from: "192.168.1.20", with ":47808" after it for
+// any port but the first, so two lobbies of one name tell apart.
+std::string lobbyPlace(const FoundLobby& lobby);
 // Ages every entry and drops those not heard for more than 4 s.
 void ageFoundLobbies(std::vector<FoundLobby>& lobbies, float dt);
 

@@ -9,6 +9,7 @@
 #include "mp/net/conn.hpp"
 #include "mp/net/listener.hpp"
 #include "mp/net/relay.hpp"
+#include "mp/net/sent_away.hpp"
 #include "render/math.hpp"
 
 #include <SFML/Network/IpAddress.hpp>
@@ -123,6 +124,9 @@ inline constexpr float goodbyeSendLimit = 0.2f;  // seconds a leaving guest wait
 inline constexpr std::size_t maxNoticeBytes = 90;
 inline constexpr std::size_t maxReasonBytes = 160; // a host's refusal shown as our error
 inline constexpr const char* hostClosedLobby = "The host closed the lobby."; // its Reject to relay guests
+// A Reject a joined guest on the relay takes from its host, once the host has
+// stayed silent after it: the lobby closed, or the host sent this guest away.
+bool isHostFarewell(const std::string& reason);
 
 // How far the host has seen a guest's racer get, from its poses on the course.
 // The racer's progress at its own clock c is at most
@@ -307,6 +311,10 @@ public:
     void updateHost(float dt);
     void onGuestPacket(Conn& conn, const sf::Packet& packet);
     void forwardHeldPoses();   // each guest's latest pose of the frame to the others
+    // Before a match: refuses the guest's place until the host lets it back,
+    // and tells the guest why. False for a bot, the host or nobody.
+    bool sendAway(int playerId);
+    void letSentAwayBack();
     void sendState();
     void broadcastNotice(const std::string& text);
 
@@ -348,6 +356,9 @@ public:
     int round = 0;                               // match counter 0..249
     float matchTime = 0.0f;                      // seconds; the game adds the frame time
     std::vector<FoundLobby> foundLobbies;        // lobbies heard on the local network
+    // Host: the places of players sent away. Like `error` it survives leave,
+    // so hosting again on the same port and code keeps them out.
+    SentAway sentAway;
     bool practiceMode = false;                   // offline practice lobby (`practice` opens it)
     LobbyListener listener;                      // host: accepts guests
     std::vector<std::unique_ptr<Conn>> conns;    // host: one per guest, TCP or relay
@@ -387,6 +398,7 @@ public:
     // frame however many changes arrived in it.
     bool stateDue = false;
     float pingTimer = 0.0f;                      // guest: seconds since the last ping
+    std::string farewellReason;                  // guest on the relay: the host's goodbye being borne out
     float ownFinish = -1.0f;                     // guest: its finish report of the running match, -1 none
     float ownFinishTimer = 0.0f;                 // guest: seconds since that report went out
     bool heardState = false;                     // guest: a state came since joining

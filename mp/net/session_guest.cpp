@@ -37,7 +37,7 @@ void Session::updateGuest(float dt)
     {
         hostConn->farewell += dt;
         if (hostConn->farewell > farewellConfirm)
-            return fail(hostClosedLobby);
+            return fail(farewellReason);
     }
 
     pingTimer += dt;
@@ -51,9 +51,6 @@ void Session::updateGuest(float dt)
     giveUpOnHost();
 }
 
-// After the welcome a host on the relay refuses nothing: its one Reject says
-// it closed the lobby. Anyone on the broker can send that too, so it counts
-// once the host has stayed silent after it; any other text is a stranger's.
 // A finish report lost on the way (a relay that reconnected drops what was
 // published meanwhile) is sent again every second until the host's state
 // places the racer or the match ends. The host takes one report per racer;
@@ -72,9 +69,21 @@ void Session::resendOwnFinish(float dt)
     hostConn->queue(writeFinished({ownFinish}));
 }
 
+// After the welcome a host on the relay refuses nothing: its Rejects say it
+// closed the lobby or sent this guest away. Anyone on the broker can send
+// those too, so they count once the host has stayed silent after them; any
+// other text is a stranger's.
+bool isHostFarewell(const std::string& reason)
+{
+    return reason == hostClosedLobby || reason == sentAwayReason;
+}
+
 void Session::onRelayFarewell(const std::string& reason)
 {
-    if (reason == hostClosedLobby && hostConn->farewell < 0.0f)
+    if (!isHostFarewell(reason))
+        return;
+    farewellReason = reason;
+    if (hostConn->farewell < 0.0f)
         hostConn->farewell = 0.0f;
 }
 

@@ -317,7 +317,8 @@ void Session::onGuestPacket(Conn& conn, const sf::Packet& packet)
         onAcceptedPacket(conn, *player, message);
 }
 
-// Checks in this order: the game, the version, room in the lobby.
+// Checks in this order: the game, the version, a place sent away, room in
+// the lobby.
 void Session::onHello(Conn& conn, const Bytes& message)
 {
     HelloMsg hello;
@@ -330,6 +331,8 @@ void Session::onHello(Conn& conn, const Bytes& message)
         return refuse(conn, "That code is for a different game.");
     if (hello.version != protocolVersion)
         return refuse(conn, "That lobby is on a different version of the game.");
+    if (sentAway.refuses(conn))
+        return refuse(conn, sentAwayReason);
     if (static_cast<int>(players.size()) >= maxLobbyPlayers)
         return refuse(conn, "That lobby is full.");
 
@@ -364,6 +367,35 @@ void Session::refuse(Conn& conn, const std::string& reason)
     conn.flush();
     conn.closing = true;
     conn.idle = 0.0f;
+}
+
+// Only before a match, and only a guest with a connection: a bot has its own
+// X, and a player in a match is left to finish it. The guest's place is
+// refused from now on (a hello from it is answered with the same reason);
+// its connection stops being a player's at once, so nothing but the
+// refusal goes out on it.
+bool Session::sendAway(int playerId)
+{
+    if (role != roleHost || started || playerId == myId)
+        return false;
+    const auto conn = std::find_if(conns.begin(), conns.end(), [&](const std::unique_ptr<Conn>& listed) {
+        return listed->playerId == playerId && !listed->closing && !listed->broken;
+    });
+    const Player* player = findPlayer(playerId);
+    if (conn == conns.end() || !player)
+        return false;
+    notice(player->name + " was sent away.");
+    players.erase(players.begin() + (player - players.data()));
+    sentAway.add(**conn);
+    (*conn)->playerId = -1;
+    refuse(**conn, sentAwayReason);
+    stateDue = true;
+    return true;
+}
+
+void Session::letSentAwayBack()
+{
+    sentAway = SentAway{};
 }
 
 // A message that runs short, or of a kind a guest never sends, is ignored.

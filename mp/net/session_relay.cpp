@@ -8,9 +8,11 @@
 // SetHero changes its hero), a forged block on the "all" topic speaks for the
 // host, and hellos under made-up tokens can fill the lobby's six places.
 // Closing that needs a change of the wire format (a secret per guest), so the
-// host treats a token as the guest's name. What it does close: a new token
-// takes one of the 16 relay slots only with a whole hello, and those slots
-// are counted apart from the LAN's connections.
+// host treats a token as the guest's name: the host sends a player away by
+// its token, and a stranger that comes back under a new one must be sent
+// away again. What it does close: a new token takes one of the 16 relay
+// slots only with a whole hello, and those slots are counted apart from the
+// LAN's connections.
 #include "mp/net/session.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/relay_lobby.hpp"
