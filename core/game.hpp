@@ -632,7 +632,7 @@ public:
     void onMultiplayerMenuAction(int id);
     void onLobbyAction(int id);
     void removeLobbyBot(int index);
-    void sendAwayFromLobby(int index);
+    void sendAwayFromLobby(int playerId);  // "Send away" on that guest's row
     void addLobbyBot();  // "+ Add bot": addBotHero ("Random" draws matchRng) at addBotLevel
     void tellSessionHero();
     // mp/lobby_screens.cpp: the MultiplayerMenu, Lobby and MatchResults overlays

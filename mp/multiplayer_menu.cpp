@@ -16,7 +16,9 @@ namespace
 {
 
 constexpr int lobbyPlayerLimit = 6;
-// Lobby ids: "Send away" on the row of lobby player i is sendAwayId + i.
+// Lobby ids: "Send away" on a guest's row is sendAwayId + the guest's
+// player id, not its row: a row above may leave between the frame that drew
+// the button and the one that takes the click.
 constexpr int sendAwayId = 500;
 constexpr int letBackId = 8;
 constexpr std::size_t shownFoundLobbies = 3;  // the menu's "Join" rows for lobbies heard
@@ -99,7 +101,7 @@ void buildPlayerRows(ZentTimewheel& game, bool botRows)
         }
         else if (!players[i].bot && players[i].id != session.myId)
         {
-            game.buttons.push_back(makeButton("Send away", sendAwayId + index, 392, y, 100, 32));
+            game.buttons.push_back(makeButton("Send away", sendAwayId + players[i].id, 392, y, 100, 32));
         }
     }
 }
@@ -458,7 +460,7 @@ void ZentTimewheel::onLobbyAction(int id)
     {
         removeLobbyBot(id - 400);
     }
-    else if (id >= sendAwayId && id < sendAwayId + 100)
+    else if (id > sendAwayId && id <= sendAwayId + mp::maxPlayerId)
     {
         sendAwayFromLobby(id - sendAwayId);
     }
@@ -471,13 +473,11 @@ void ZentTimewheel::onLobbyAction(int id)
 }
 
 // "Send away" on a guest's row: the session refuses that guest's place and
-// tells it why; the list shrinks, so the cursor goes back to the top.
-void ZentTimewheel::sendAwayFromLobby(int index)
+// tells it why; the list shrinks, so the cursor goes back to the top. A guest
+// who left meanwhile is nobody to send away.
+void ZentTimewheel::sendAwayFromLobby(int playerId)
 {
-    const std::vector<mp::Player>& players = mpSession.players;
-    if (index < 0 || index >= static_cast<int>(players.size()))
-        return;
-    const bool sent = mpSession.sendAway(players[static_cast<std::size_t>(index)].id);
+    const bool sent = mpSession.sendAway(playerId);
     selectedButton = 0;
     playSound(sent ? Sfx::MenuBlip : Sfx::RefusalBuzz, 1.0f);
 }

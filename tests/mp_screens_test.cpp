@@ -399,7 +399,7 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
              g.mpSession.players.push_back(makePlayer(4, "Gus"));
              g.mpSession.players.push_back(makePlayer(5, "Bot 1", true));
          },
-         Screen::Lobby, {1, 2, 3, 20, 21, 22, 5, 501, 202, 302, 402, 100}},
+         Screen::Lobby, {1, 2, 3, 20, 21, 22, 5, 504, 202, 302, 402, 100}},
         {"host, a guest, someone sent away",
          [&](ZentTimewheel& g) {
              practice(g);
@@ -408,7 +408,7 @@ TEST_F(MpScreensTest, ButtonListsForAloneHostAndGuest)
              g.mpSession.players.push_back(makePlayer(4, "Gus"));
              g.mpSession.sentAway.tokens.push_back("0badf00d");
          },
-         Screen::Lobby, {1, 2, 3, 5, 501, 100, 8}},
+         Screen::Lobby, {1, 2, 3, 5, 504, 100, 8}},
         {"host, a guest, match running",
          [&](ZentTimewheel& g) {
              practice(g);
@@ -617,32 +617,59 @@ TEST_F(MpScreensTest, ForgedBeaconsLeaveTheRealLobbyOnTheMenu)
     game.mpSession.leave();
 }
 
-// "Send away" stands on every guest's row, reached with the keys like the
-// other lobby buttons; picking it sends that guest away by its place.
-TEST_F(MpScreensTest, SendAwayIsReachedByKeysAndSendsThatGuestAway)
+namespace
+{
+
+// A host's Race lobby before a match with relay guests of the given ids and
+// names (relay guests have no socket to touch), shown on the Lobby screen.
+void hostLobbyWithGuests(ZentTimewheel& game, const std::vector<std::pair<int, std::string>>& guests)
 {
     game.mpSession.practice("Me", 0);
     game.mpSession.practiceMode = false;
     game.mpSession.mode = mp::modeRace;
-    for (const int id : {4, 5})
+    for (const auto& [id, name] : guests)
     {
-        game.mpSession.players.push_back(makePlayer(id, id == 4 ? "Gus" : "Ann"));
+        game.mpSession.players.push_back(makePlayer(id, name));
         auto conn = std::make_unique<mp::Conn>();
         conn->playerId = id;
-        conn->token = "0000000" + std::to_string(id);  // a relay guest: no socket to touch
+        conn->token = "0000000" + std::to_string(id);
         game.mpSession.conns.push_back(std::move(conn));
     }
     game.switchScreen(Screen::Lobby);
     game.screenTime = 1.0;
     game.buildMenu();
+}
+
+// The "Send away" button on the row of the player with the name.
+const Button* sendAwayButton(const ZentTimewheel& game, const std::string& name)
+{
+    const std::vector<mp::Player>& players = game.mpSession.players;
+    const auto row = std::find_if(players.begin(), players.end(), [&](const mp::Player& p) { return p.name == name; });
+    const float y = 208 + 38.0f * static_cast<float>(row - players.begin());
+    for (const Button& button : game.buttons)
+        if (button.label == "Send away" && button.y == y)
+            return &button;
+    return nullptr;
+}
+
+} // namespace
+
+// "Send away" stands on every guest's row, reached with the keys like the
+// other lobby buttons; picking it sends that guest away by its place.
+TEST_F(MpScreensTest, SendAwayIsReachedByKeysAndSendsThatGuestAway)
+{
+    hostLobbyWithGuests(game, {{4, "Gus"}, {5, "Ann"}});
+    const Button* annsButton = sendAwayButton(game, "Ann");
+    ASSERT_NE(annsButton, nullptr);
+    const int annsId = annsButton->id;
     const auto selectedId = [&] { return game.buttons[static_cast<std::size_t>(game.selectedButton)].id; };
-    for (int presses = 0; presses < 20 && selectedId() != 502; ++presses)
+    for (int presses = 0; presses < 20 && selectedId() != annsId; ++presses)
     {
         game.input = PlayerInput{};
         game.input.menuDown = true;
         game.updateMenus();
     }
-    ASSERT_EQ(selectedId(), 502) << "Down reaches Ann's Send away";
+    ASSERT_EQ(selectedId(), annsId) << "Down reaches Ann's Send away";
     game.input = PlayerInput{};
     game.input.confirm = true;
     game.updateMenus();
@@ -652,6 +679,31 @@ TEST_F(MpScreensTest, SendAwayIsReachedByKeysAndSendsThatGuestAway)
     EXPECT_EQ(game.mpSession.players[1].name, "Gus");
     EXPECT_EQ(game.mpSession.sentAway.tokens, std::vector<std::string>{"00000005"});
     EXPECT_EQ(game.selectedButton, 0);
+}
+
+// The buttons picked in a frame were laid out in the frame before it: a
+// guest on a row above that left in between moves the rows up, and the
+// button still sends away the guest it stood beside, not the one on its row
+// now. A guest who left is nobody to send away.
+TEST_F(MpScreensTest, SendAwayFollowsTheGuestWhenARowAboveLeaves)
+{
+    hostLobbyWithGuests(game, {{4, "Gus"}, {5, "Ann"}, {6, "Bea"}});
+    const Button* annsButton = sendAwayButton(game, "Ann");
+    const Button* gusButton = sendAwayButton(game, "Gus");
+    ASSERT_TRUE(annsButton && gusButton);
+    const int annsId = annsButton->id, gusId = gusButton->id;
+
+    // Gus leaves before the click is taken.
+    std::erase_if(game.mpSession.players, [](const mp::Player& p) { return p.id == 4; });
+    std::erase_if(game.mpSession.conns, [](const std::unique_ptr<mp::Conn>& c) { return c->playerId == 4; });
+    game.activateMultiplayerButton(annsId);
+    ASSERT_EQ(game.mpSession.players.size(), 2u);
+    EXPECT_EQ(game.mpSession.players[1].name, "Bea");
+    EXPECT_EQ(game.mpSession.sentAway.tokens, std::vector<std::string>{"00000005"});
+
+    game.activateMultiplayerButton(gusId);
+    EXPECT_EQ(game.mpSession.players.size(), 2u);
+    EXPECT_EQ(game.mpSession.sentAway.tokens, std::vector<std::string>{"00000005"});
 }
 
 // The red error under the menu tells of the last try. A code that reads as
