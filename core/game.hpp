@@ -1008,6 +1008,10 @@ public:
     std::string codeEntry;                       // invite code being typed, at most 13 characters
     int addBotHero = -1;                         // hero of the next lobby bot, -1 "Random"
     int addBotLevel = 1;                         // level of the next lobby bot: 0 Easy, 1 Normal, 2 Hard
+    // The lobby's rows as last built: the player each showed, and the time a
+    // row last lost its player (the rows under it moved up then).
+    std::vector<int> lobbyRowIds;
+    double lobbyRowsMovedAt = -1.0e9;
     std::vector<NameTag> nameTags;               // labels over the other players, refilled each match frame
     mp::Session mpSession;                       // the lobby: host, guest, practice or idle
     mp::MatchLevel matchLevel;                   // arena or course of the running match

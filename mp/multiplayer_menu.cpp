@@ -22,6 +22,10 @@ constexpr int lobbyPlayerLimit = 6;
 constexpr int sendAwayId = 500;
 constexpr int letBackId = 8;
 constexpr std::size_t shownFoundLobbies = 3;  // the menu's "Join" rows for lobbies heard
+// Seconds every "Send away" waits once a row has lost its player: the rows
+// under it move up, and a press aimed at a row as it stood (the second
+// click of a double click, say) would land on the player who moved into it.
+constexpr double rowsSettleSeconds = 0.5;
 
 Button makeButton(const std::string& label, int id, float x, float y, float width, float height,
                   bool enabled = true)
@@ -83,12 +87,30 @@ void buildMenuButtons(ZentTimewheel& game)
     list[1].stepsSideways = true;  // the hero
 }
 
+// True once no row has lost its player for `rowsSettleSeconds`, so a press
+// on a row means the player it shows. A player sent away, a bot removed and
+// a guest gone all move the rows under theirs; a guest who joins moves none.
+bool rowsSettled(ZentTimewheel& game)
+{
+    std::vector<int> ids;
+    for (const mp::Player& player : game.mpSession.players)
+        ids.push_back(player.id);
+    const bool moved = std::any_of(game.lobbyRowIds.begin(), game.lobbyRowIds.end(),
+                                   [&](int id) { return std::find(ids.begin(), ids.end(), id) == ids.end(); });
+    if (moved)
+        game.lobbyRowsMovedAt = game.time;
+    game.lobbyRowIds = std::move(ids);
+    return game.time - game.lobbyRowsMovedAt >= rowsSettleSeconds;
+}
+
 // The host's buttons on the player rows before a match: in a Battle lobby
-// hero, level and remove per bot; "Send away" beside every guest.
+// hero, level and remove per bot; "Send away" beside every guest, taken only
+// while the rows are settled.
 void buildPlayerRows(ZentTimewheel& game, bool botRows)
 {
     const mp::Session& session = game.mpSession;
     const std::vector<mp::Player>& players = session.players;
+    const bool settled = rowsSettled(game);
     for (std::size_t i = 0; i < players.size(); ++i)
     {
         const int index = static_cast<int>(i);
@@ -101,7 +123,7 @@ void buildPlayerRows(ZentTimewheel& game, bool botRows)
         }
         else if (!players[i].bot && players[i].id != session.myId)
         {
-            game.buttons.push_back(makeButton("Send away", sendAwayId + players[i].id, 392, y, 100, 32));
+            game.buttons.push_back(makeButton("Send away", sendAwayId + players[i].id, 392, y, 100, 32, settled));
         }
     }
 }

@@ -706,6 +706,89 @@ TEST_F(MpScreensTest, SendAwayFollowsTheGuestWhenARowAboveLeaves)
     EXPECT_EQ(game.mpSession.sentAway.tokens, std::vector<std::string>{"00000005"});
 }
 
+// A press on a row's "Send away" means the player that row shows. A row that
+// loses its player moves the rows under it up, so for half a second no
+// "Send away" takes a press: the second click of a double click (on a
+// guest's "Send away" or a bot's X, whose spot the next row's "Send away"
+// covers) and a click as a guest above leaves send nobody else away. A press
+// once the rows have settled sends away whoever the row then shows.
+TEST_F(MpScreensTest, APressOnSendAwayMeansThePlayerItsRowShows)
+{
+    struct Row
+    {
+        const char* name;
+        int mode;
+        std::vector<const char*> guests;  // after the host; a name starting "Bot" is a bot
+        int spot;                         // the button whose middle is clicked
+        const char* leaving;              // a guest that leaves just before the first click
+        std::vector<double> clicks;       // seconds from the first click
+        std::vector<std::string> left;    // the lobby afterwards
+    };
+    const Row rows[] = {
+        {"double click", mp::modeRace, {"Gus", "Squat", "Ann"}, 505, nullptr, {0.0, 0.15}, {"Me", "Gus", "Ann"}},
+        {"slow double click", mp::modeRace, {"Gus", "Squat", "Ann"}, 505, nullptr, {0.0, 0.45}, {"Me", "Gus", "Ann"}},
+        {"double click on a bot's X", mp::modeBattle, {"Bot 1", "Ann"}, 401, nullptr, {0.0, 0.15}, {"Me", "Ann"}},
+        {"a guest above leaves", mp::modeRace, {"Gus", "Squat", "Ann"}, 505, "Gus", {0.1}, {"Me", "Squat", "Ann"}},
+        {"two presses apart", mp::modeRace, {"Gus", "Squat", "Ann"}, 505, nullptr, {0.0, 0.6}, {"Me", "Gus"}},
+        {"a press after a guest left", mp::modeRace, {"Gus", "Squat", "Ann"}, 505, "Gus", {0.6}, {"Me", "Squat"}},
+    };
+    for (const Row& row : rows)
+    {
+        game.mpSession.leave();
+        game.mpSession.practice("Me", 0);
+        game.mpSession.practiceMode = false;
+        game.mpSession.mode = static_cast<std::uint8_t>(row.mode);
+        int id = 4;
+        for (const char* guest : row.guests)
+        {
+            const std::string name = guest;
+            const bool bot = name.rfind("Bot", 0) == 0;
+            game.mpSession.players.push_back(makePlayer(id, name, bot));
+            if (!bot)
+            {
+                auto conn = std::make_unique<mp::Conn>();
+                conn->playerId = id;
+                conn->token = "0000000" + std::to_string(id);  // a relay guest: no socket to touch
+                game.mpSession.conns.push_back(std::move(conn));
+            }
+            ++id;
+        }
+        game.switchScreen(Screen::Lobby);
+        game.screenTime = 1.0;
+        buttonIds();
+        game.time += 1.0;
+        buttonIds();
+        const Button* spot = button(row.spot);
+        ASSERT_NE(spot, nullptr) << row.name;
+        const float x = spot->x + spot->width / 2;
+        const float y = spot->y + spot->height / 2;
+        // Each frame draws the lobby after its update, building the buttons.
+        if (row.leaving)
+        {
+            std::erase_if(game.mpSession.players, [&](const mp::Player& p) { return p.name == row.leaving; });
+            buttonIds();
+        }
+        double clock = 0.0;
+        for (const double at : row.clicks)
+        {
+            game.time += at - clock;
+            clock = at;
+            game.input = PlayerInput{};
+            game.input.click = true;
+            game.input.pointerX = x;
+            game.input.pointerY = y;
+            game.updateMenus();
+            buttonIds();
+        }
+        game.input = PlayerInput{};
+        std::vector<std::string> left;
+        for (const mp::Player& player : game.mpSession.players)
+            left.push_back(player.name);
+        EXPECT_EQ(left, row.left) << row.name;
+    }
+    game.mpSession.leave();
+}
+
 // The red error under the menu tells of the last try. A code that reads as
 // an invite code, or a lobby that comes up once the menu has heard the
 // network, makes it stale; the lobbies of the first seconds of listening (a
