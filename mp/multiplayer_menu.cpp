@@ -72,13 +72,14 @@ void buildMenuButtons(ZentTimewheel& game)
     list.push_back(makeButton("Join", 5, 590, 312, 100, 42, !game.codeEntry.empty()));
     // Three lobbies found fit between the code row and the two lines of help
     // under them, so beacons forged from two machines cannot push a lobby off
-    // the menu. Each says where it comes from: a name may be anyone's.
+    // the menu. Each says where it comes from: a name may be anyone's. A long
+    // name gives way first; the player count and the place are never cut.
     const std::vector<mp::FoundLobby> found = mp::listedLobbies(game.mpSession.foundLobbies);
     for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), shownFoundLobbies); ++i)
     {
-        Button join = makeButton("Join " + found[i].hostName + "'s lobby  (" + found[i].playersText + ")",
-                                 10 + static_cast<int>(i), 270, 362 + 27.0f * static_cast<float>(i), 420, 25);
-        join.labelTail = "  at " + mp::lobbyPlace(found[i]);
+        Button join = makeButton("Join " + found[i].hostName + "'s lobby", 10 + static_cast<int>(i), 270,
+                                 362 + 27.0f * static_cast<float>(i), 420, 25);
+        join.labelTail = "  (" + found[i].playersText + ")  at " + mp::lobbyPlace(found[i]);
         join.labelGroup = 1;
         list.push_back(join);
     }

@@ -907,6 +907,26 @@ std::string allTexts(const std::vector<DrawnItem>& drawn)
 
 } // namespace
 
+// A lobby's "Join" row on the multiplayer menu keeps its player count and
+// where it comes from whatever its host's name: the widest name gives way
+// first, so a guest still sees that a full lobby is full, and which it is.
+TEST_F(ScreenLayoutTest, AJoinRowKeepsItsCountAndPlaceUnderTheWidestName)
+{
+    ZentTimewheel& g = *game;
+    g.screen = Screen::MultiplayerMenu;
+    g.mpSession.foundLobbies = {
+        mp::FoundLobby{0xDEDEDEDEu, mp::firstLobbyPort + 3, std::string(mp::maxNameBytes, 'W'), "6/6", 0.0f}};
+    g.buttons.clear();
+    g.buildMultiplayerButtons();
+    const std::vector<FittedText> labels = g.fitButtonLabels();
+    const auto join = std::find_if(g.buttons.begin(), g.buttons.end(), [](const Button& b) { return b.id == 10; });
+    ASSERT_NE(join, g.buttons.end());
+    const FittedText& label = labels[static_cast<std::size_t>(join - g.buttons.begin())];
+    ASSERT_EQ(label.lines.size(), 1u);
+    EXPECT_EQ(label.lines[0].rfind("Join WWW", 0), 0u) << label.lines[0];
+    EXPECT_NE(label.lines[0].find("(6/6)  at 222.222.222.222:47810"), std::string::npos) << label.lines[0];
+}
+
 // Every hero's line on the status panel, every spell in the slots and in the
 // Spell Book, with one player and with split screen, and every case's door
 // panel in the hub: each text keeps to the
