@@ -121,9 +121,21 @@ inline TextBackdrop textBackdrop(const std::vector<DrawnItem>& drawn, std::size_
     return backdrop;
 }
 
+// A text on no panel is read against whatever the world shows behind it,
+// from a white sky to a black cave: unless the veils under it already keep
+// 4.5 : 1 over both, it reads only by a rim of at least a pixel that keeps
+// 4.5 : 1 with its fill and lets little of the world through.
+inline bool readsOverTheWorld(const DrawnItem& text, const TextBackdrop& backdrop)
+{
+    const sf::Color rim(text.outline.r, text.outline.g, text.outline.b);
+    return backdrop.ratio >= minTextContrast ||
+           (text.outlineThickness >= 1.0f && text.outline.a >= 120 && contrastRatio(text.fill, rim) >= minTextContrast);
+}
+
 // Every text of a drawn frame on a panel that reads below 4.5 : 1 against
-// it (see textBackdrop), one line each. Texts fading in or out (alpha under
-// 40) are not read yet.
+// it (see textBackdrop), and every text over the world with no rim to read
+// by (see readsOverTheWorld), one line each. Texts fading in or out (alpha
+// under 40) are not read yet.
 inline std::vector<std::string> textContrastFaults(const std::vector<DrawnItem>& drawn)
 {
     std::vector<std::string> faults;
@@ -139,6 +151,9 @@ inline std::vector<std::string> textContrastFaults(const std::vector<DrawnItem>&
             faults.push_back("\"" + text.text + "\" in " + rgb(text.fill) + " reads " +
                              std::to_string(backdrop.ratio) + ":1 over " + rgb(backdrop.overWhite) + " / " +
                              rgb(backdrop.overBlack));
+        if (!backdrop.onPanel && !readsOverTheWorld(text, backdrop))
+            faults.push_back("\"" + text.text + "\" in " + rgb(text.fill) + " lies over the world with no rim (" +
+                             std::to_string(text.outlineThickness) + " px in " + rgb(text.outline) + ")");
     }
     return faults;
 }

@@ -11,6 +11,7 @@
 #include "story/choices.hpp"
 #include "story/hub.hpp"
 #include "ui/text_contrast.hpp"
+#include "ui/ui.hpp"
 #include "world/content.hpp"
 #include "world/stages.hpp"
 
@@ -79,6 +80,59 @@ TEST(TextContrast, OnlyColoursThatFallShortMoveAndOnlyAsFarAsNeeded)
 
 namespace
 {
+
+using TextOverTheWorld = DrawLogTest;
+
+// A text on no panel lies over whatever the world shows, white sky or black
+// cave: its rim is what it reads against, so its colour keeps 4.5 : 1 with
+// the rim, the same while the rim fades in; a colour that does is left as it
+// is, and a text with no rim has nothing to read against.
+TEST_F(TextOverTheWorld, ItsColourReadsAgainstItsRim)
+{
+    struct Row
+    {
+        const char* name;
+        sf::Color fill;
+        float thickness;
+        sf::Color outline;
+        bool moves;
+    };
+    const sf::Color purple(110, 60, 160);
+    const Row rows[] = {
+        {"a dark hero's tag in a black rim", purple, 2.0f, sf::Color(0, 0, 0, 200), true},
+        {"the same while its rim fades in", purple, 2.0f, sf::Color(0, 0, 0, 30), true},
+        {"a dark text in a white rim", purple, 1.0f, sf::Color::White, false},
+        {"gold in a black rim", sf::Color(255, 215, 50), 2.0f, sf::Color(0, 0, 0, 200), false},
+        {"a pale text in a pale rim", sf::Color(230, 230, 240), 1.5f, sf::Color(200, 200, 210), true},
+        {"no rim at all", purple, 0.0f, sf::Color(0, 0, 0, 200), false},
+    };
+    for (const Row& row : rows)
+    {
+        drawn.clear();
+        game.withHudFlow([&] { game.drawText("P1", {100.0f, 100.0f}, 13, row.fill, alignLeft, row.thickness, row.outline); });
+        ASSERT_EQ(drawn.size(), 1u) << row.name;
+        const sf::Color seen = drawn[0].fill;
+        EXPECT_EQ(seen != row.fill, row.moves) << row.name;
+        if (row.thickness > 0.0f)
+        {
+            EXPECT_GE(contrastRatio(seen, sf::Color(row.outline.r, row.outline.g, row.outline.b)), minTextContrast)
+                << row.name;
+        }
+    }
+    // Lifted, the tag keeps its hue and its alpha, and the fading rim gives it
+    // the colour the whole rim does, with no jump as the rim fades in.
+    const auto drawnFill = [&](sf::Color outline)
+    {
+        drawn.clear();
+        game.withHudFlow([&] { game.drawText("P1", {100.0f, 100.0f}, 13, sf::Color(110, 60, 160, 180), alignLeft, 2.0f, outline); });
+        return drawn.at(0).fill;
+    };
+    const sf::Color lifted = drawnFill(sf::Color(0, 0, 0, 200));
+    EXPECT_GT(lifted.b, lifted.r);
+    EXPECT_GT(lifted.r, lifted.g);
+    EXPECT_EQ(lifted.a, 180);
+    EXPECT_EQ(drawnFill(sf::Color(0, 0, 0, 30)), lifted);
+}
 
 class TextContrastOnPanels : public DrawLogTest
 {

@@ -130,7 +130,8 @@ void ZentTimewheel::drawStoryScene()
     const bool whole = typedChars >= static_cast<float>(line.text.size());
     if (whole && static_cast<long>(std::trunc(2.0f * time)) % 2 == 0)
         drawText("Space", {876.0f, 496.0f}, 14, sf::Color(200, 200, 220), alignRight);
-    drawText("Esc skips", {890.0f, 18.0f}, 13, sf::Color(255, 255, 255, 150), alignRight);
+    // Over the world's sky, bright in many eras: it reads by its rim.
+    drawText("Esc skips", {890.0f, 18.0f}, 13, sf::Color(255, 255, 255, 200), alignRight, 2.0f, outline);
 }
 
 void ZentTimewheel::drawRadio()

@@ -70,6 +70,12 @@ Underlay withLayer(Underlay under, sf::Color fill, bool panel)
     return under;
 }
 
+Underlay rimUnderlay(sf::Color outline)
+{
+    const sf::Color rim(outline.r, outline.g, outline.b);
+    return Underlay{rim, rim, false};
+}
+
 float contrastOver(sf::Color text, const Underlay& under)
 {
     return std::fmin(contrastRatio(text, under.darkest), contrastRatio(text, under.brightest));

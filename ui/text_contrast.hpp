@@ -10,9 +10,15 @@
 // measured as drawn over the brightest world there can be and over the
 // darkest: white (a floor in full light, a spell's flash) and black.
 //
+// A text on no panel lies over the world, which can be anything from white
+// to black: it reads by its outline, and its colour keeps 4.5 : 1 with that
+// rim. A text with neither panel nor outline reads nowhere for sure; the
+// screens give every such text a rim.
+//
 // The rule has one door: the toolkit's text drawing measures every text
-// against the panels drawn under it in that frame (ZentTimewheel::drawTextAt)
-// and moves a colour that falls short by readableOver. The content tables
+// against the panels drawn under it in that frame, or against its rim where
+// there is none (ZentTimewheel::drawTextAt), and moves a colour that falls
+// short by readableOver. The content tables
 // keep their colours (the models are painted with them).
 #pragma once
 
@@ -44,6 +50,11 @@ Underlay withLayer(Underlay under, sf::Color fill, bool panel);
 
 // The lower contrast of `text` against the two ends of `under`.
 float contrastOver(sf::Color text, const Underlay& under);
+
+// What a text drawn on no panel is read against: the world behind it may be
+// any colour, so it reads by its rim alone, the outline's colour taken as
+// opaque however it fades.
+Underlay rimUnderlay(sf::Color outline);
 
 // `text` as drawn over `under`: unchanged where it keeps minTextContrast
 // with both ends, otherwise moved toward white (or black, where only that

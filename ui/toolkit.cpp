@@ -414,8 +414,9 @@ Underlay ZentTimewheel::underlayOf(const sf::FloatRect& area, float rim) const
 
 // The text's origin goes exactly to `placed`; `position` and `align` are what
 // the caller asked for, kept in the draw log. This is the one door of every
-// text: a text on a panel is measured against the panel as drawn and made
-// readable there (ui/text_contrast.hpp), whatever colour its screen chose.
+// text: a text on a panel is measured against the panel as drawn, one over
+// the world against its outline, and made readable there
+// (ui/text_contrast.hpp), whatever colour its screen chose.
 sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f position, sf::Vector2f placed,
                                         const sf::FloatRect& local, unsigned size, sf::Color fill, int align,
                                         float outlineThickness, sf::Color outline)
@@ -428,6 +429,8 @@ sf::FloatRect ZentTimewheel::drawTextAt(const std::string& text, sf::Vector2f po
     const Underlay under = underlayOf(area, outlineThickness + 1.0f);
     if (under.onPanel)
         fill = readableOver(fill, under);
+    else if (outlineThickness >= 1.0f && outline.a > 0)
+        fill = readableOver(fill, rimUnderlay(outline));
     if (drawLog)
         drawLog->push_back({'t', position, extent, fill, outline, outlineThickness, text, size, align, area});
     // A text without a font draws nothing.
