@@ -4,11 +4,15 @@
 #include "core/sfml_compat.hpp"
 #include "ui/hud_compass.hpp"
 #include "draw_log_fixture.hpp"
+#include "render/model_drawer.hpp"
+#include "world/content.hpp"
 #include "world/stages.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -141,6 +145,63 @@ TEST_F(CompassTest, ShowsGuardiansThenTheBossAndNothingInAFight)
     shown = labels();
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(stripDrawn());
+}
+
+// The colours tell the markers apart: the era's guardians, the red BOSS and
+// the pale blue Crossroads. On the strip, as drawn over a bright sky, each
+// label keeps a colour nearer its own than either other marker's, in every
+// chapter; the strip's see-through fill once washed all three to near white.
+TEST_F(CompassTest, MarkersKeepTheirOwnColoursOnTheStrip)
+{
+    const auto distance = [](sf::Color a, sf::Color b)
+    {
+        const auto d = [](std::uint8_t x, std::uint8_t y) { return std::abs(static_cast<int>(x) - static_cast<int>(y)); };
+        return d(a.r, b.r) + d(a.g, b.g) + d(a.b, b.b);
+    };
+    std::size_t guardiansOnStrip = 0;
+    std::size_t bossesOnStrip = 0;
+    std::size_t crossroadsOnStrip = 0;
+    for (int chapter = 0; chapter < caseCount; ++chapter)
+    {
+        game.level = buildLevel(chapter);
+        game.activeCharacter->state.position = game.level.start + Vec3{0.0f, 0.0f, 30.0f};
+        const sf::Color guardian = eraColour(game.level.era, 5);
+        const std::vector<std::pair<std::string, sf::Color>> own = {
+            {"Guardian", guardian}, {"BOSS", sf::Color(255, 110, 110)}, {"Crossroads", sf::Color(200, 230, 255)}};
+        for (const bool guardiansBeaten : {false, true})
+        {
+            for (int i = 0; i < 4; ++i)
+                game.level.arenas[static_cast<std::size_t>(i)].beaten = guardiansBeaten;
+            labels();
+            for (const DrawnItem& item : drawn)
+            {
+                if (item.kind != 't' || compat::rectTop(item.area) + compat::rectHeight(item.area) > 32.0f + 3.0f)
+                    continue;
+                const sf::Color seen(item.fill.r, item.fill.g, item.fill.b);
+                for (const auto& [kind, colour] : own)
+                {
+                    if (item.text.find(kind) == std::string::npos)
+                        continue;
+                    guardiansOnStrip += kind == "Guardian";
+                    bossesOnStrip += kind == "BOSS";
+                    crossroadsOnStrip += kind == "Crossroads";
+                    for (const auto& [otherKind, other] : own)
+                    {
+                        if (otherKind != kind && distance(other, colour) > 0)
+                        {
+                            EXPECT_LT(distance(seen, colour), distance(seen, other))
+                                << "chapter " << chapter + 1 << ": \"" << item.text << "\" drawn in ("
+                                << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << ") reads as "
+                                << otherKind;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(guardiansOnStrip, 0u);
+    EXPECT_GT(bossesOnStrip, 0u);
+    EXPECT_GT(crossroadsOnStrip, 0u);
 }
 
 // Labels at the ends of the strip are pulled in to lie on it (270 to 690), so

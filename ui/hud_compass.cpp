@@ -161,7 +161,9 @@ void ZentTimewheel::drawCompass()
 {
     if (arenaFights.arenaFight || level.arenas.size() < 5)
         return;
-    drawRect({270.0f, 8.0f}, {420.0f, 24.0f}, sf::Color(15, 12, 35, 150), sf::Color(255, 255, 255, 70), 1.0f);
+    // Dark enough over a bright sky that the markers' colours read as they
+    // are: at alpha 150 the text rule had to lift all three to near white.
+    drawRect({270.0f, 8.0f}, {420.0f, 24.0f}, sf::Color(15, 12, 35, 220), sf::Color(255, 255, 255, 70), 1.0f);
     drawRect({479.0f, 8.0f}, {2.0f, 24.0f}, sf::Color(255, 255, 255, 120), sf::Color::Transparent, 0.0f);
 
     const Vec3 from = localPlayers[0].state.position;
