@@ -132,10 +132,36 @@ inline bool readsOverTheWorld(const DrawnItem& text, const TextBackdrop& backdro
            (text.outlineThickness >= 1.0f && text.outline.a >= 120 && contrastRatio(text.fill, rim) >= minTextContrast);
 }
 
+// The shape drawn after the text at `index` that covers a quarter or more of
+// its box, the veils, tints and flashes over the whole view aside; null
+// when none does. A text's colour is made readable against what lies under
+// it when it is drawn, so a shade drawn over it later dims it past the rule.
+inline const DrawnItem* shapeDrawnOver(const std::vector<DrawnItem>& drawn, std::size_t index)
+{
+    const sf::FloatRect& box = drawn[index].area;
+    const float boxArea = compat::rectWidth(box) * compat::rectHeight(box);
+    for (std::size_t j = index + 1; j < drawn.size(); ++j)
+    {
+        const DrawnItem& shape = drawn[j];
+        const float width = compat::rectWidth(shape.area);
+        const float height = compat::rectHeight(shape.area);
+        if (shape.kind != 'r' || shape.fill.a == 0 || (width >= 960.0f && height >= 540.0f))
+            continue;
+        const float left = std::max(compat::rectLeft(box), compat::rectLeft(shape.area));
+        const float right = std::min(compat::rectLeft(box) + compat::rectWidth(box), compat::rectLeft(shape.area) + width);
+        const float top = std::max(compat::rectTop(box), compat::rectTop(shape.area));
+        const float bottom = std::min(compat::rectTop(box) + compat::rectHeight(box), compat::rectTop(shape.area) + height);
+        if (right > left && bottom > top && (right - left) * (bottom - top) >= 0.25f * boxArea)
+            return &shape;
+    }
+    return nullptr;
+}
+
 // Every text of a drawn frame on a panel that reads below 4.5 : 1 against
-// it (see textBackdrop), and every text over the world with no rim to read
-// by (see readsOverTheWorld), one line each. Texts fading in or out (alpha
-// under 40) are not read yet.
+// it (see textBackdrop), every text over the world with no rim to read by
+// (see readsOverTheWorld) and every text a shape is drawn over (see
+// shapeDrawnOver), one line each. Texts fading in or out (alpha under 40)
+// are not read yet.
 inline std::vector<std::string> textContrastFaults(const std::vector<DrawnItem>& drawn)
 {
     std::vector<std::string> faults;
@@ -151,6 +177,9 @@ inline std::vector<std::string> textContrastFaults(const std::vector<DrawnItem>&
             faults.push_back("\"" + text.text + "\" in " + rgb(text.fill) + " reads " +
                              std::to_string(backdrop.ratio) + ":1 over " + rgb(backdrop.overWhite) + " / " +
                              rgb(backdrop.overBlack));
+        if (const DrawnItem* shape = shapeDrawnOver(drawn, i))
+            faults.push_back("\"" + text.text + "\" is drawn over by a shape in " + rgb(shape->fill) + " alpha " +
+                             std::to_string(shape->fill.a) + " after it");
         if (!backdrop.onPanel && !readsOverTheWorld(text, backdrop))
             faults.push_back("\"" + text.text + "\" in " + rgb(text.fill) + " lies over the world with no rim (" +
                              std::to_string(text.outlineThickness) + " px in " + rgb(text.outline) + ")");

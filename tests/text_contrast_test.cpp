@@ -7,6 +7,7 @@
 #include "draw_log_fixture.hpp"
 #include "play/boss.hpp"
 #include "play/controller.hpp"
+#include "play/magic.hpp"
 #include "render/colour.hpp"
 #include "story/choices.hpp"
 #include "story/hub.hpp"
@@ -263,12 +264,40 @@ TEST_F(TextContrastOnPanels, EveryEraAndBossReadsOnItsPanels)
     }
     game.enterChapter(4, 0);
     game.screen = Screen::Play;
+    // A boss is only ever met in an arena fight, which hides the compass.
+    game.arenaFights.arenaFight = true;
     for (int index = 0; index < bossRowCount; ++index)
     {
         Boss boss = makeBoss(index, game.level);
         boss.state = BossMove;
         game.arenaFights.boss = boss;
         expectReadable("boss bar", [&] { game.drawPlayHud(); }, boss.info().name);
+    }
+}
+
+// The HUD's carried spells name themselves while locked and while they
+// recharge: the shade that covers a locked slot, or sinks as a spell
+// recharges, lies under the name, not over it.
+TEST_F(TextContrastOnPanels, SpellSlotNamesReadUnderTheirShades)
+{
+    game.currentSave = 0;
+    game.saves[0].exists = true;
+    game.saves[0].casesDone = 2;
+    game.enterChapter(2, 0);
+    game.screen = Screen::Play;
+    game.chapterPlay.playTime = 30.0f;
+    const int locked = spellCount - 1;
+    ASSERT_TRUE(game.isSpellUnlocked(0));
+    ASSERT_FALSE(game.isSpellUnlocked(locked));
+    game.saves[0].spells = {0, 1, locked};
+    CharacterState& state = game.localPlayers[0].state;
+    for (const float left : {1.0f, 0.5f, 0.0f})
+    {
+        state.spellCooldowns[0] = left * spellTable()[0].cooldown;
+        state.spellCooldowns[1] = left * spellTable()[1].cooldown;
+        const std::string where = "slots recharging, " + std::to_string(left) + " of the wait left";
+        expectReadable(where, [&] { game.drawPlayHud(); }, "Sigil");
+        expectReadable(where, [&] { game.drawPlayHud(); }, std::string(spellTable()[static_cast<std::size_t>(locked)].name).substr(0, 4));
     }
 }
 

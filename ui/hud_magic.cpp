@@ -167,15 +167,9 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
     const float nameTop = slotNameTop - slotNamePitch * static_cast<float>(name.lines.size() - 1);
     const GlyphPlace glyphPlace = slotGlyphPlace(sx, sw, keyLabel, nameTop);
     const float cooldown = state.spellCooldowns[static_cast<std::size_t>(view.spell)];
-    if (view.state == SlotUsable && cooldown <= 0.0f && glyphPlace.radius > 0.0f)
-    {
-        const sf::Color glyph = state.magic >= static_cast<float>(info.cost) ? view.colour : scaleAlpha(0.35f, view.colour);
-        game.drawMagicGlyph(glyphPlace.centre, glyphPlace.radius, glyph, 1.5f * game.time);
-    }
-    game.drawFitted(name, {cx, nameTop}, slotNamePitch, view.state == SlotUsable ? view.colour : sf::Color(140, 140, 150),
-                    alignCentre, 1.0f, outline);
-
-    // The shade covers a locked spell, and sinks as a spell recharges.
+    // The shade covers a locked spell, and sinks as a spell recharges. It
+    // lies under the name, which the player reads all the while: a text's
+    // colour is made readable against what is drawn before it.
     const sf::Color shade(0, 0, 0, 140);
     if (view.state == SlotLocked)
         game.drawRect({sx + 1.0f, 475.0f}, {sw - 2.0f, 48.0f}, shade, clear, 0.0f);
@@ -184,6 +178,13 @@ void drawSlotFace(ZentTimewheel& game, const SlotView& view, const CharacterStat
         const float q = std::min(cooldown / info.cooldown, 1.0f);
         game.drawRect({sx + 1.0f, 475.0f + 48.0f * (1.0f - q)}, {sw - 2.0f, 48.0f * q}, shade, clear, 0.0f);
     }
+    if (view.state == SlotUsable && cooldown <= 0.0f && glyphPlace.radius > 0.0f)
+    {
+        const sf::Color glyph = state.magic >= static_cast<float>(info.cost) ? view.colour : scaleAlpha(0.35f, view.colour);
+        game.drawMagicGlyph(glyphPlace.centre, glyphPlace.radius, glyph, 1.5f * game.time);
+    }
+    game.drawFitted(name, {cx, nameTop}, slotNamePitch, view.state == SlotUsable ? view.colour : sf::Color(140, 140, 150),
+                    alignCentre, 1.0f, outline);
 }
 
 // The key that casts a slot's spell: player 2's keys are fixed (the number
