@@ -195,7 +195,10 @@ void ZentTimewheel::frame()
     }
     const float elapsed = frameClock.restart().asSeconds();
     const float dt = frameStep(elapsed, scenarioMode);
-    matchClockCut = matchClockStep(elapsed, scenarioMode) - dt;
+    // A run that plays with other game processes keeps its match clock to
+    // real time, as a player's game does: one that fell behind on a busy
+    // machine would report times the others never saw pass.
+    matchClockCut = matchClockStep(elapsed, scenarioMode && !keepsToWallClock) - dt;
     input = PlayerInput{};
     input2 = PlayerInput{};
 

@@ -75,7 +75,7 @@
 // the measured time clamped to at most 0.05 s.
 float frameStep(float elapsedSeconds, bool scenarioMode);
 // The seconds a frame adds to a running match's clock: exactly 1/60 s in a
-// scenario run, otherwise the measured time whole. Players' finish times and
+// scenario run that plays alone, otherwise the measured time whole. Players' finish times and
 // the host's judging of them count real seconds on every game, however slow
 // its frames, while the world steps by the clamped frame time.
 float matchClockStep(float elapsedSeconds, bool scenarioMode);
@@ -610,7 +610,8 @@ public:
     void checkGoal(CharacterState& state);
     void updateShieldSpots(CharacterState& state, float dt);
     std::uint16_t poseFlags() const;               // mp::PoseFlags of local player 1
-    void sendPose(float dt);                       // every 0.05 s: our pose to the others
+    void sendPoseIfDue();                          // every 0.05 s of the match: our pose to the others
+    void sendPose();                               // our pose now, in the next pose's turn
     // mp/match_world.cpp: other players, goal and shield pickups in the world pass
     void drawMatchWorld(Viewport viewport);
     bool groundUnder(Vec3 point, float& top) const;  // top of the highest standable platform under a point

@@ -103,7 +103,7 @@ void ZentTimewheel::startBotChapter()
     hero = envIndex("ZENTTW_HERO", heroCount());
     enterChapter(scenario.chapterCursor, 0);
     if (envFlag("ZENTTW_COURSEJUDGE"))
-        startCourseJudge(level, localPlayers[0].state.position);
+        scenario.courseJudge = startCourseJudge(level, localPlayers[0].state.position);
     scenarioNoHarm = true;
     resetAutopilot();
     setStep(scenario, 2);
@@ -120,14 +120,15 @@ bool ZentTimewheel::watchBotChapter()
     if (screen == Screen::StoryScene || screen == Screen::ChapterClear)
     {
         if (judged)
-            logLine(courseJudgeLine(chapterPlay.playTime));
+            logLine(courseJudgeLine(scenario.courseJudge, chapterPlay.playTime, arenaFights.bossesBeaten));
         logBotCleared(number);
         return true;
     }
     if (judged)
     {
         const CharacterState& me = localPlayers[0].state;
-        followCourseJudge(me.position, chapterPlay.playTime, me.respawnDelay > 0.0f);
+        followCourseJudge(scenario.courseJudge, me.position, chapterPlay.playTime, me.respawnDelay > 0.0f,
+                          mp::heroRewinds(hero));
     }
     const int frames = static_cast<int>(t * 60.0f);
     if (envFlag("ZENTTW_VERBOSE") && frames % 120 == 0)

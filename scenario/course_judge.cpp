@@ -1,64 +1,51 @@
-// The course judge beside the chapter autopilot: the same walk, course and
-// rules the host keeps for a guest (mp/net/match_rules.cpp), fed from player
-// 1's own position.
+// The course judge beside the chapter autopilot: the host's own walk and exit
+// rule (mp/net/walk_judge.hpp), fed from player 1's own position.
 #include "scenario/course_judge.hpp"
 
-#include "core/maths.hpp"
 #include "mp/match/course_map.hpp"
-#include "mp/net/claim_rules.hpp"
-#include "mp/net/session.hpp"
 
 #include <cstdio>
 
 namespace
 {
 
-struct CourseJudge
-{
-    mp::CourseMap map;
-    mp::PoseWalk walk;
-    Vec3 exit;
-    float nextPose = 0.0f;
-    int poses = 0;
-    int offCourse = 0;
-};
-
-CourseJudge judge;
+constexpr float startReach = 10.0f;  // how far from the start the rows of players begin
 
 } // namespace
 
-void startCourseJudge(const Level& level, Vec3 start)
+CourseJudge startCourseJudge(const Level& level, Vec3 start)
 {
-    judge = CourseJudge{};
-    judge.map = mp::buildChapterCourseMap(level, start, 10.0f);
+    CourseJudge judge;
+    judge.map = mp::buildChapterCourseMap(level, start, startReach);
     judge.walk = mp::PoseWalk{start, 0.0f, true};
-    judge.exit = level.arenas.empty() ? start : level.arenas.back().centre;
+    const Vec3 exit = level.arenas.empty() ? start : level.arenas.back().centre;
+    judge.exit = mp::FinishZone{exit, exitPortalReach, exitPortalHeight};
+    return judge;
 }
 
-void followCourseJudge(Vec3 position, float clock, bool down)
+void followCourseJudge(CourseJudge& judge, Vec3 position, float clock, bool down, bool rewinds)
 {
     if (clock < judge.nextPose)
         return;
     judge.nextPose = clock + mp::poseInterval;
     ++judge.poses;
     if (!mp::onCourse(judge.map, position))
-    {
         ++judge.offCourse;
-        return;
-    }
-    if (mp::stepWalk(judge.walk, position, clock, mp::poseLagAllowance, mp::poseInterval, down) &&
-        mp::walkSettled(judge.walk, clock))
-        judge.walk.stopsSeen |= mp::stopsAt(judge.map, judge.walk.at);
+    mp::WalkPose pose;
+    pose.at = position;
+    pose.sent = mp::PoseTime{clock, clock};
+    pose.down = down;
+    pose.rewinds = rewinds;
+    pose.along = 1.0e9f;
+    mp::takeWalkPose(judge.map, judge.walk, judge.trail, pose, clock);
+    mp::notePose(judge.trail, position, judge.walk.at, clock);
 }
 
-std::string courseJudgeLine(float clock)
+std::string courseJudgeLine(const CourseJudge& judge, float clock, int bossesBeaten)
 {
     const float bound = mp::courseEarliest(judge.map);
-    const bool along = judge.walk.banked >= judge.map.goalWay && mp::allStops(judge.map, judge.walk.stopsSeen);
-    const bool inTime = clock >= bound - mp::poseLagAllowance &&
-                        clock >= mp::walkEarliest(judge.walk, mp::poseLagAllowance);
-    const bool atExit = mp::insideZone(mp::FinishZone{judge.exit, exitPortalReach, exitPortalHeight}, judge.walk.at,
-                                       mp::finishZoneMargin);
+    const mp::Verdict verdict =
+        mp::judgeExit(judge.map, judge.exit, judge.walk, static_cast<float>(bossesBeaten), clock, clock);
     int stops = 0;
     for (std::size_t i = 0; i < judge.map.stops.size(); ++i)
         stops += (judge.walk.stopsSeen >> i) & 1u;
@@ -68,6 +55,6 @@ std::string courseJudgeLine(float clock)
                   "%d/%d poses: %s",
                   static_cast<double>(clock), static_cast<double>(bound), static_cast<double>(judge.walk.banked),
                   static_cast<double>(judge.map.goalWay), stops, judge.map.stops.size(), judge.offCourse,
-                  judge.poses, along && inTime && atExit ? "counts" : "REFUSED");
+                  judge.poses, verdict == mp::Verdict::Counts ? "counts" : "REFUSED");
     return text;
 }

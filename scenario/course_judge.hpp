@@ -4,13 +4,27 @@
 // count, and by how much the walk cleared the course's bound.
 #pragma once
 
+#include "mp/net/walk_judge.hpp"
 #include "world/level.hpp"
 
 #include <string>
 
-void startCourseJudge(const Level& level, Vec3 start);
+// The judge's record of one chapter: the course, player 1's walk and trail as
+// the host would keep them, and a count of its poses.
+struct CourseJudge
+{
+    mp::CourseMap map;
+    mp::PoseWalk walk;
+    mp::PoseTrail trail;
+    mp::FinishZone exit;
+    float nextPose = 0.0f;              // chapter clock of the next pose
+    int poses = 0;
+    int offCourse = 0;                  // poses off every piece of the chapter
+};
+
+CourseJudge startCourseJudge(const Level& level, Vec3 start);
 // Player 1 at `position` at the chapter's `clock`, `down` while it waits to
-// respawn; a pose each pose interval.
-void followCourseJudge(Vec3 position, float clock, bool down);
-// The log line for an exit reached at `clock`.
-std::string courseJudgeLine(float clock);
+// respawn, playing a hero that rewinds or not; a pose each pose interval.
+void followCourseJudge(CourseJudge& judge, Vec3 position, float clock, bool down, bool rewinds);
+// The log line for an exit reached at `clock` with `bossesBeaten` beaten.
+std::string courseJudgeLine(const CourseJudge& judge, float clock, int bossesBeaten);

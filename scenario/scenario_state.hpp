@@ -2,6 +2,7 @@
 // conventions every scenario follows. Pure data: no SFML, no game object.
 #pragma once
 
+#include "scenario/course_judge.hpp"
 #include "world/level.hpp"
 
 #include <functional>
@@ -31,6 +32,7 @@ struct ScenarioState
     std::vector<std::string> tickLog;   // the autopilot's last tick lines, at most 30
     std::vector<int> chapterQueue;      // chapters "bot" still has to play
     std::map<int, int> chapterPasses;   // "bot": times each chapter has been started in this run
+    CourseJudge courseJudge;            // "bot" with ZENTTW_COURSEJUDGE=1: the host's judge of the chapter
     bool flowDone = false;              // "flow" has finished; the post-frame hook ends the run
     int flowStep = 0;                   // sub-step of "flow"
     float flowTimer = 0.0f;             // seconds in that sub-step

@@ -391,15 +391,13 @@ TEST_F(MatchTest, PosesGoOutTwentyTimesASecond)
     conn->playerId = 1;
     game.mpSession.conns.push_back(std::move(conn));
     startBattleAtCentre();
-    int sent = 0;
+    mp::Conn& guest = *game.mpSession.conns.back();
     for (int frame = 0; frame < 120; ++frame)
     {
-        const float before = game.matchPlay.statePacketTimer;
-        game.sendPose(1.0f / 60.0f);
-        if (game.matchPlay.statePacketTimer > before)
-            ++sent;
+        game.updateMatchClock(1.0f / 60.0f);
+        game.sendPoseIfDue();
     }
-    EXPECT_EQ(sent, 40);
+    EXPECT_EQ(guest.outbox.size(), 40u);
     game.mpSession.leave();
 }
 
@@ -518,10 +516,12 @@ TEST_F(MatchTest, TheVictimRefusesHitsItsAttackersPoseCannotBearOut)
 }
 
 // A hit reaches this game the long way round: its pose went out to the
-// attacker, whose hit came back through the host. So the victim takes it when
-// a place its own poses held over two crossings of the line lies within the
-// attack's reach of a place the attacker's poses held here, give or take a
-// few units; not from an attacker that never came near in that time.
+// attacker, whose hit came back through the host, over two lines whose lag
+// this game cannot time. So the victim takes it when a place its own poses
+// held, as far back as it keeps them (4.8 s), lies within the attack's reach
+// of a place the attacker's poses held here, give or take a few units: a hit
+// over two lines 0.7 s each way counts; one from an attacker that never came
+// near in that time does not.
 TEST_F(MatchTest, TheVictimTakesAHitFromWhereBothStoodLately)
 {
     using Path = Vec3 (*)(float);
@@ -536,7 +536,9 @@ TEST_F(MatchTest, TheVictimTakesAHitFromWhereBothStoodLately)
         {"32 away all along", [](float) { return Vec3{32.0f, 0.0f, 0.0f}; }, false},
         {"beside me until I ran off 1.5 s ago", [](float t) { return Vec3{2.0f + 20.0f * std::max(t - 8.5f, 0.0f), 0.0f, 0.0f}; },
          true},
-        {"beside me until I walked off 4 s ago", [](float t) { return Vec3{2.0f + 10.0f * std::max(t - 6.0f, 0.0f), 0.0f, 0.0f}; },
+        {"beside me until I walked off 2.9 s ago", [](float t) { return Vec3{2.0f + 10.0f * std::max(t - 7.1f, 0.0f), 0.0f, 0.0f}; },
+         true},
+        {"beside me until I walked off 6 s ago", [](float t) { return Vec3{2.0f + 10.0f * std::max(t - 4.0f, 0.0f), 0.0f, 0.0f}; },
          false},
     };
     for (const Row& c : cases)
@@ -550,7 +552,7 @@ TEST_F(MatchTest, TheVictimTakesAHitFromWhereBothStoodLately)
         {
             game.mpSession.matchTime = static_cast<float>(step) * mp::poseInterval;
             me().position = rivalAt + c.mine(game.mpSession.matchTime);
-            game.sendPose(mp::poseInterval);
+            game.sendPose();
             mp::notePose(game.mpSession.players.back().trail, rivalAt, rivalAt, game.mpSession.matchTime);
         }
         mp::Event hit;
@@ -588,7 +590,7 @@ TEST_F(MatchTest, AGuestsHitFollowsAPoseShowingItsAttack)
         game.mpSession.role = mp::roleGuest;
         game.mpSession.joined = true;
         game.mpSession.hostConn = std::make_unique<mp::Conn>();
-        game.matchPlay.statePacketTimer = 1.0f;  // no pose due this frame
+        game.matchPlay.poseDueAt = game.matchPlay.elapsed + 1.0f;  // no pose due this frame
         game.mpSession.ownPlayer()->flags = c.shownBefore ? mp::PosePresent | mp::PoseSpinning : mp::PosePresent;
         if (c.spin)
             me().spinTime = 0.3f;

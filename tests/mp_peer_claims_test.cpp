@@ -4,10 +4,14 @@
 // pose put down at the exit, from poses sprayed over a grid, with a forged
 // time, or under a walker's token before it got there; knock-outs crediting
 // an attacker whose hits never got through.
+#include "mp/match/arenas.hpp"
+#include "mp/match/course_map.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/relay_lobby.hpp"
 #include "mp/net/session.hpp"
 #include "mp_session_support.hpp"
+#include "play/controller.hpp"
+#include "world/content.hpp"
 #include "world/level.hpp"
 
 #include <gtest/gtest.h>
@@ -407,5 +411,70 @@ TEST(PeerClaims, AHitCountsOnlyWhereTheAttackerCanHaveSeenItsTarget)
         host.updateHost(1.0f / 60.0f);
         EXPECT_EQ(queuedHits(host, 2), c.counts ? 1 : 0) << c.what;
         EXPECT_EQ(host.hitsRefused, c.counts ? 0 : 1) << c.what;
+    }
+}
+
+// Ben (guest 1) races course 0 in an Attack Race at 28 units a second, his
+// every pose heard as it goes out. His game then puts him somewhere rather
+// than moving him there: spun out, off the course and back at the start; or,
+// for the hero that rewinds, back where he was 3 s before. Cid stands beside
+// the place he comes back at, and Ben spins him there 0.15 s later: the hit
+// counts, as the host takes the place as it is. A place no respawn or rewind
+// explains (the start with no fall, a checkpoint further along than he got,
+// a rewind by a hero without one) is no place he could be at once.
+TEST(PeerClaims, AHitCountsFromWhereARespawnOrARewindPutTheAttacker)
+{
+    enum Back { Respawn, NoFall, FarCheckpoint, Rewind };
+    struct Row
+    {
+        const char* what;
+        Back back;
+        bool rewinds;                   // Ben plays the hero that rewinds
+        bool counts;
+    };
+    const std::vector<Row> cases = {
+        {"a spin just after a spin-out, a fall and the respawn at the start", Respawn, false, true},
+        {"a spin at the start with no fall before", NoFall, false, false},
+        {"a spin after a fall, at a checkpoint beyond where he got", FarCheckpoint, false, false},
+        {"a spin just after rewinding 3 s", Rewind, true, true},
+        {"a spin just after a rewind of a hero without one", Rewind, false, false},
+    };
+    int rewindHero = 0;
+    while (heroTable()[static_cast<std::size_t>(rewindHero)].ability != AbilityRewind)
+        ++rewindHero;
+    const MatchLevel course = buildCourse(0);
+    const std::uint16_t up = PosePresent;
+    for (const Row& c : cases)
+    {
+        Session host;
+        openPracticeLobby(host, modeAttackRace, {"Ben", "Cid"});
+        host.goalProgress = goalProgress(course);
+        host.courseMap = buildRaceCourseMap(course);
+        host.findPlayer(1)->hero = c.rewinds ? rewindHero : 0;
+        host.startMatch();
+        const auto along = [&](float t) { return polylinePointAt(course.course, 28.0f * t); };
+        Vec3 back = course.spawnPoints.front();
+        if (c.back == FarCheckpoint)
+            back = course.checkpoints.back().pos;
+        if (c.back == Rewind)
+            back = along(5.0f);
+        const float runs = c.back == Respawn || c.back == FarCheckpoint ? 6.0f : 8.0f;
+        for (host.matchTime = poseInterval; host.matchTime < 8.0f; host.matchTime += poseInterval)
+        {
+            const float t = host.matchTime;
+            hearPoseAt(host, 2, back + Vec3{1.5f, 0.0f, 0.0f}, up);
+            if (t <= runs)
+                hearPoseAt(host, 1, along(t), up, 28.0f * t);
+            else if (c.back == NoFall || t <= runs + 1.1f)
+                hearPoseAt(host, 1, along(runs) - Vec3{0.0f, 3.0f * (t - runs), 0.0f}, up | PoseSpunOut | PoseHurt);
+            else
+                hearPoseAt(host, 1, along(runs) - Vec3{0.0f, 8.0f, 0.0f}, up | PoseDown);
+        }
+        for (int step = 0; step < 3; ++step, host.matchTime += poseInterval)
+            hearPoseAt(host, 1, back, up | PoseHurt | PoseSpinning);
+        guestConn(host, 2).outbox.clear();
+        guestConn(host, 1).inbox.push_back(makePacket(writeHit({2, HitSpin, 1, 1.0f, 0.0f})));
+        host.updateHost(1.0f / 60.0f);
+        EXPECT_EQ(queuedHits(host, 2), c.counts ? 1 : 0) << c.what;
     }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -28,19 +29,27 @@ constexpr float frameTime = 1.0f / 60.0f;
 constexpr int gus = 1;
 constexpr int evil = 2;
 
-// A line from a guest to the host: each message arrives `lag` seconds after
-// it was sent, give or take `jitter`, never before the one sent ahead of it;
-// one pose in `dropEvery` is lost; what is sent during the outage waits until
-// it ends.
+// A guest's line to the host and back. What the guest sends arrives `lag`
+// seconds later, give or take `jitter`, never before the message sent ahead
+// of it; one pose in `dropEvery` is lost; what arrives during the outage
+// waits until it ends. The Start reaches the guest `lag` (and `startHeld`)
+// after the host sent it, or, when it is lost on the way, the guest begins
+// with the state the host sends 2 s on. The guest's clock runs `clockRate`
+// as fast as real time (a game whose frames fall behind on a busy machine).
 struct Line
 {
     float lag = 0.0f;
     float jitter = 0.0f;
     int dropEvery = 0;
-    float outageFrom = -1.0f;
+    float outageFrom = -1.0f;           // real seconds
     float outageLength = 0.0f;
     float lossFrom = -1.0f;             // poses sent from then on for `lossLength` are lost
     float lossLength = 0.0f;
+    float startHeld = 0.0f;
+    bool startLost = false;
+    float clockRate = 1.0f;
+
+    float startReaches() const { return (startLost ? stateInterval : 0.0f) + lag + startHeld; }
 };
 
 // The host's frames: `every` seconds apart, but for one frame `hitch`
@@ -52,18 +61,53 @@ struct HostFrames
     float every = frameTime;
 };
 
-// Hanna hosts and races; Gus and Evil race as relay guests on course 0.
-// The guests' games run at 60 frames a second and send a pose every third
-// frame; a guest's clock starts a frame after the host's. The host's game
-// runs its frames as `hostFrames` says, its clock stepped as the game steps
-// it.
+// A guest's game as the match runs it: its seconds since it took the Start,
+// the countdown, its match clock, and a pose at each pose interval of it.
+struct GuestGame
+{
+    float startsAt = 0.0f;              // real second the Start reached it
+    float rate = 1.0f;
+    float elapsed = -1.0f;              // its seconds since the Start, -1 before
+    float countedDown = -1.0f;          // `elapsed` when its countdown ran out
+    float poseDueAt = 0.0f;
+    bool poseDue = false;               // this frame sends a pose
+    float lastClock = -1.0f;            // its match clock in the frame before, -1 before the Start
+
+    void runFrame(float real)
+    {
+        poseDue = false;
+        if (real < startsAt)
+            return;
+        lastClock = started() ? clock() : -1.0f;
+        elapsed = elapsed < 0.0f ? 0.0f : elapsed + frameTime * rate;
+        if (countedDown < 0.0f && elapsed >= versusCountdown)
+            countedDown = elapsed;
+        if (elapsed >= poseDueAt)
+        {
+            poseDue = true;
+            poseDueAt = nextPoseDue(poseDueAt, elapsed);
+        }
+    }
+    bool started() const { return elapsed >= 0.0f; }
+    float clock() const { return countedDown < 0.0f ? 0.0f : elapsed - countedDown; }
+    // Its clock reached `at` this frame.
+    bool reached(float at) const { return started() && clock() >= at && lastClock < at; }
+};
+
+// Hanna hosts and races; Gus and Evil race as relay guests on course 0. Each
+// game runs 60 frames a second of its own clock, which starts when the
+// Start reaches it. The host's game runs its frames as `hostFrames` says,
+// counting down for 3.5 s and then its match clock, stepped as the game
+// steps them.
 struct JudgedRace
 {
     Session host;
     std::vector<Line> lines{Line{}, Line{}, Line{}};
     HostFrames hostFrames;
-    float real = 0.0f;                                  // seconds since the start
+    GuestGame games[3];
+    float real = 0.0f;                                  // seconds since the host sent the Start
     float hostDueAt = 0.0f;                             // when the host's next frame runs
+    float hostCountdown = versusCountdown;
     std::deque<std::pair<float, Bytes>> onTheLine[3];  // per guest: arrival time, message
     int frame = 0;
     int sent = 0;
@@ -82,7 +126,18 @@ struct JudgedRace
         host.events.clear();
     }
 
-    float guestClock() const { return real - frameTime; }
+    // The lines take effect from the start of the race.
+    void useLines()
+    {
+        for (int id : {gus, evil})
+        {
+            games[id].startsAt = lines[static_cast<std::size_t>(id)].startReaches();
+            games[id].rate = lines[static_cast<std::size_t>(id)].clockRate;
+        }
+    }
+
+    GuestGame& game(int id) { return games[id]; }
+    float guestClock(int id) const { return games[id].clock(); }
 
     void send(int id, const Bytes& message)
     {
@@ -109,7 +164,7 @@ struct JudgedRace
     {
         PoseMsg pose;
         pose.round = static_cast<std::uint8_t>(host.round);
-        pose.progress = finishedAt >= 0.0f ? finishedProgress - guestClock() : progress;
+        pose.progress = finishedAt >= 0.0f ? finishedProgress - guestClock(id) : progress;
         const Vec3 at = polylinePointAt(course.course, finishedAt >= 0.0f ? host.goalProgress : std::max(progress, 0.0f));
         pose.x = at.x;
         pose.y = at.y;
@@ -127,11 +182,16 @@ struct JudgedRace
         onGuestPayload(host.conns, writeGuestPayload(stranger));
     }
 
-    // One guests' frame: `guests` sends what each guest's game sends, then,
-    // when its frame is due, the line delivers and the host runs it.
+    // One real frame: each guest's game runs its frame, `guests` sends what
+    // each sends, then, when its frame is due, the line delivers and the host
+    // runs it.
     void runFrame(const std::function<void()>& guests)
     {
+        if (frame == 0)
+            useLines();
         ++frame;
+        for (int id : {gus, evil})
+            games[id].runFrame(real);
         guests();
         if (real + 1.0e-4f >= hostDueAt)
             runHostFrame();
@@ -156,16 +216,24 @@ struct JudgedRace
             hostFrames.hitchAt = -1.0f;
         }
         host.updateHost(frameStep(length, false));
-        host.matchTime += matchClockStep(length, false);
+        const float step = matchClockStep(length, false);
+        if (hostCountdown > 0.0f)
+        {
+            host.countdownClock += step;
+            hostCountdown -= step;
+        }
+        else
+            host.matchTime += step;
         hostDueAt = real + length;
     }
 
-    bool poseFrame() const { return frame % 3 == 0; }
+    bool poseFrame(int id) const { return games[id].poseDue; }
     std::vector<std::string> notices() const { return noticesOf(host); }
 };
 
-// An honest racer going `speed` units a second along the course: its pose
-// every third frame, its finish once its clock brings it to the goal.
+// An honest racer going `speed` units a second along the course from its
+// game's "GO!": its pose at each pose interval, its finish once its clock
+// brings it to the goal.
 struct Racer
 {
     int id = gus;
@@ -174,14 +242,16 @@ struct Racer
 
     void run(JudgedRace& race)
     {
-        const float clock = race.guestClock();
+        if (!race.game(id).started())
+            return;
+        const float clock = race.guestClock(id);
         const float progress = speed * clock;
         if (finishedAt < 0.0f && progress >= race.host.goalProgress)
         {
             finishedAt = clock;
             race.send(id, writeFinished({clock}));
         }
-        if (race.poseFrame())
+        if (race.poseFrame(id))
             race.sendPose(id, progress, finishedAt);
     }
 };
@@ -198,7 +268,7 @@ TEST(RaceJudge, EveryCourseGoalLiesFarAlong)
         EXPECT_GT(goal, 150.0f) << map;
         EXPECT_LT(goal, 1000.0f) << map;
         std::printf("course %d: goal at %.1f, %.1f s at top speed\n", map, static_cast<double>(goal),
-                    static_cast<double>(goal / raceTopSpeed));
+                    static_cast<double>(goal / fastestMove));
     }
 }
 
@@ -216,25 +286,50 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
     };
     const auto claimAt = [](float at, float claimed, float coursePace) {
         return [=](JudgedRace& race) {
-            const float clock = race.guestClock();
-            if (clock < at && race.poseFrame() && coursePace > 0.0f)
+            const float clock = race.guestClock(evil);
+            if (clock < at && race.poseFrame(evil) && coursePace > 0.0f)
                 race.sendPose(evil, std::min(coursePace * clock, race.host.goalProgress - 5.0f));
-            if (race.frame == static_cast<int>(at / frameTime) + 1)
+            if (race.game(evil).reached(at))
                 race.send(evil, writeFinished({claimed}));
-            if (clock >= at && race.poseFrame())
+            if (race.game(evil).started() && clock >= at && race.poseFrame(evil))
                 race.sendPose(evil, 0.0f, claimed);
+        };
+    };
+    // Round the start platform at 28 units a second until 8.3 s, each pose
+    // saying it has come 30 units a second along the course; then the claim,
+    // with poses from where it circled, or, after 8 s of silence, from the
+    // goal.
+    const auto circleThenClaim = [](bool fromTheGoal) {
+        return [=](JudgedRace& race) {
+            const float clock = race.guestClock(evil);
+            const bool circling = clock < 8.3f;
+            if (race.game(evil).reached(8.3f))
+                race.send(evil, writeFinished({8.3f}));
+            if (!race.poseFrame(evil) || (fromTheGoal && !circling && clock < 16.3f))
+                return;
+            PoseMsg pose;
+            pose.round = static_cast<std::uint8_t>(race.host.round);
+            pose.progress = circling ? 30.0f * clock : finishedProgress - clock;
+            const float turn = clock * 28.0f / 3.0f;
+            Vec3 at = race.course.course.front() + Vec3{3.0f * std::cos(turn), 0.0f, 3.0f * std::sin(turn)};
+            if (!circling && fromTheGoal)
+                at = race.course.goal;
+            pose.x = at.x;
+            pose.y = at.y;
+            pose.z = at.z;
+            race.send(evil, writePose(pose, false));
         };
     };
     const std::vector<Row> cases = {
         {"Finished 0.0 and a goal pose at the start", claimAt(0.0f, 0.0f, 0.0f), false},
         {"a course pose at the goal, then Finished 0.0",
          [](JudgedRace& race) {
-             if (race.frame == 1)
+             if (race.game(evil).reached(0.0f))
              {
                  race.sendPose(evil, race.host.goalProgress + 1.0f);
                  race.send(evil, writeFinished({0.0f}));
              }
-             if (race.frame > 1 && race.poseFrame())
+             else if (race.poseFrame(evil))
                  race.sendPose(evil, 0.0f, 0.0f);
          },
          false},
@@ -244,12 +339,12 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
         {"Finished 9.9 after 10 s of course poses", claimAt(10.0f, 9.9f, 10.0f), false},
         {"10 s of course poses, silence, then 10.5 at 20 s",
          [](JudgedRace& race) {
-             const float clock = race.guestClock();
-             if (clock < 10.0f && race.poseFrame())
+             const float clock = race.guestClock(evil);
+             if (clock < 10.0f && race.poseFrame(evil))
                  race.sendPose(evil, 10.0f * clock);
-             if (race.frame == static_cast<int>(20.0f / frameTime))
+             if (race.game(evil).reached(20.0f))
                  race.send(evil, writeFinished({10.5f}));
-             if (clock >= 20.0f && race.poseFrame())
+             if (clock >= 20.0f && race.poseFrame(evil))
                  race.sendPose(evil, 0.0f, 10.5f);
          },
          false},
@@ -257,9 +352,9 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
         {"claims a time the host's clock has not reached", claimAt(16.0f, 250.0f, 30.0f), false},
         {"a stranger under Gus's token, 8 s in",
          [](JudgedRace& race) {
-             if (race.poseFrame())
-                 race.sendPose(evil, 5.0f * race.guestClock());  // Evil only races, slowly
-             if (race.frame == static_cast<int>(8.0f / frameTime))
+             if (race.poseFrame(evil))
+                 race.sendPose(evil, 5.0f * race.guestClock(evil));  // Evil only races, slowly
+             if (race.game(gus).reached(8.0f))
              {
                  PoseMsg pose;
                  pose.round = static_cast<std::uint8_t>(race.host.round);
@@ -268,6 +363,9 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
              }
          },
          false},
+        {"circles the start at top speed writing a racer's progress, then claims 8.3 there", circleThenClaim(false),
+         false},
+        {"circles the start, keeps quiet, then claims 8.3 from the goal", circleThenClaim(true), false},
         {"Evil racing honestly at top pace", nullptr, true},
     };
     for (const Row& c : cases)
@@ -290,11 +388,12 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
             EXPECT_EQ(race.host.firstFinishTime, -1.0f) << c.name << ": no countdown";
             EXPECT_TRUE(race.host.heardFinishes.empty()) << c.name;
         }
-        while (race.host.started && race.host.matchTime < 40.0f)
+        // Evil gives up; the race ends 30 s after the first finish.
+        while (race.host.started && race.host.matchTime < 80.0f)
             race.runFrame([&] {
                 gusRacer.run(race);
                 if (race.host.matchTime >= 35.0f)
-                    race.host.playerFinished(0, race.host.matchTime);  // Hanna, last, ends the race
+                    race.host.playerFinished(0, race.host.matchTime);  // Hanna, last
             });
         const Player& gusPlayer = *race.host.findPlayer(gus);
         EXPECT_FALSE(race.host.started) << c.name;
@@ -309,6 +408,72 @@ TEST(RaceJudge, AFinishOnlyCountsOnACourseTheHostSawRun)
     }
 }
 
+// Evil sends nothing but noise, three messages a frame: random bytes, or a
+// pose or a finish report with every field drawn at random (a place on or
+// about the course, any flags, any progress, a finished racer's among them;
+// any time). Gus, racing honestly, wins with his own time in each of twelve
+// draws. What the host takes of the noise is a walk among the drawn places no
+// faster than the fastest move; one that stands at the goal after banking the
+// course's way may finish (one draw does, last, after 46 s), never ahead of a
+// racer who ran it.
+TEST(RaceJudge, RandomAndMutatedMessagesNeverWin)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+        JudgedRace race;
+        Racer gusRacer{gus, 10.0f};
+        unsigned draw = seed * 2654435761u;
+        const auto next = [&](unsigned range) {
+            draw = draw * 1664525u + 1013904223u;
+            return (draw >> 8) % range;
+        };
+        const auto unit = [&] { return static_cast<float>(next(10001)) / 10000.0f; };
+        const std::vector<Vec3>& line = race.course.course;
+        while (race.host.started && race.host.matchTime < 70.0f)
+            race.runFrame([&] {
+                gusRacer.run(race);
+                if (race.host.matchTime >= 35.0f)
+                    race.host.playerFinished(0, race.host.matchTime);
+                for (int message = 0; message < 3 && race.game(evil).started(); ++message)
+                {
+                    const unsigned kind = next(3);
+                    if (kind == 0)
+                    {
+                        Bytes noise(1 + next(40));
+                        for (std::uint8_t& byte : noise)
+                            byte = static_cast<std::uint8_t>(next(256));
+                        race.send(evil, noise);
+                    }
+                    else if (kind == 1)
+                    {
+                        PoseMsg pose;
+                        pose.round = static_cast<std::uint8_t>(next(4) == 0 ? next(256) : race.host.round);
+                        const Vec3 at = line[next(static_cast<unsigned>(line.size()))] +
+                                        Vec3{unit() * 40.0f - 20.0f, unit() * 10.0f - 5.0f, unit() * 40.0f - 20.0f};
+                        pose.x = at.x;
+                        pose.y = at.y;
+                        pose.z = at.z;
+                        pose.flags = static_cast<std::uint16_t>(next(65536));
+                        pose.progress = next(2) == 0 ? unit() * 400.0f : finishedProgress - unit() * 300.0f;
+                        race.send(evil, writePose(pose, false));
+                    }
+                    else
+                        race.send(evil, writeFinished({unit() * 300.0f}));
+                }
+            });
+        const Player& evilPlayer = *race.host.findPlayer(evil);
+        EXPECT_NE(evilPlayer.place, 1) << "seed " << seed;
+        if (evilPlayer.finishTime > 0.0f)
+        {
+            EXPECT_GT(evilPlayer.finishTime, gusRacer.finishedAt) << "seed " << seed;
+            std::printf("seed %u: Evil's noise finished %s in %.2f s\n", seed, placeText(evilPlayer.place).c_str(),
+                        static_cast<double>(evilPlayer.finishTime));
+        }
+        EXPECT_EQ(race.host.findPlayer(gus)->place, 1) << "seed " << seed;
+        EXPECT_FLOAT_EQ(race.host.findPlayer(gus)->finishTime, gusRacer.finishedAt) << "seed " << seed;
+    }
+}
+
 // A race cut short before anyone finished ranks its racers by the progress
 // the host accepted: Evil, who poses from the goal with no finish the course
 // allows, comes after Gus, who has run 200 units.
@@ -319,7 +484,7 @@ TEST(RaceJudge, UnfinishedRacersRankByTheProgressTheHostAccepted)
     while (race.host.matchTime < 20.0f)
         race.runFrame([&] {
             gusRacer.run(race);
-            if (race.poseFrame())
+            if (race.poseFrame(evil))
                 race.sendPose(evil, finishedProgress - 1.0f);
         });
     race.host.endMatch();
@@ -328,10 +493,13 @@ TEST(RaceJudge, UnfinishedRacersRankByTheProgressTheHostAccepted)
     EXPECT_EQ(race.notices(), std::vector<std::string>{});
 }
 
-// Honest racers at top speed over the lines the game meets: each finish
-// counts with its own time, the faster first, also while a stranger floods
-// finishes and poses under their tokens, and on a host whose frames are slow
-// (the frame step's clamp must not hold its clock back).
+// Honest racers at top speed over the lines the game meets: each game's
+// clock starts when the Start reaches it, late on a slow line, later still
+// when the Start was held on the way or lost and the guest began with the
+// next state. Each finish counts with the racer's own time, the faster
+// first, also while a stranger floods finishes and poses under their tokens,
+// on a host whose frames are slow (the frame step's clamp must not hold its
+// clock back), and from a guest whose clock falls behind real time.
 TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
 {
     struct Row
@@ -342,17 +510,30 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
         HostFrames hostFrames{};
     };
     const std::vector<Row> cases = {
-        {"local network", Line{0.002f}},
-        {"150 ms each way, jitter, 10 % of poses lost", Line{0.3f, 0.075f, 10}},
-        {"8 s outage over the finish", Line{0.05f, 0.0f, 0, 7.0f, 8.0f}},
-        {"14 s outage over the finish, lossy", Line{0.3f, 0.075f, 10, 4.0f, 14.0f}},
-        {"8 s of poses lost up to the finish", Line{0.05f, 0.0f, 0, -1.0f, 0.0f, 2.4f, 8.0f}},
-        {"8 s of poses lost over the finish, lossy", Line{0.3f, 0.075f, 10, -1.0f, 0.0f, 6.0f, 8.0f}},
-        {"local network, a stranger's flood", Line{0.002f}, true},
-        {"150 ms each way, lossy, a stranger's flood", Line{0.3f, 0.075f, 10}, true},
-        {"the host's game hitches once for 2 s", Line{0.05f}, false, HostFrames{5.0f, 2.0f}},
-        {"the host's game hitches once for 1.2 s", Line{0.05f}, false, HostFrames{5.0f, 1.2f}},
-        {"the host's game draws 15 frames a second", Line{0.05f}, false, HostFrames{-1.0f, 0.0f, 4.0f * frameTime}},
+        {"local network", Line{.lag = 0.002f}},
+        {"150 ms each way, jitter, 10 % of poses lost", Line{.lag = 0.3f, .jitter = 0.075f, .dropEvery = 10}},
+        {"0.6 s each way, jitter, 10 % of poses lost", Line{.lag = 0.6f, .jitter = 0.15f, .dropEvery = 10}},
+        {"0.55 s each way", Line{.lag = 0.55f}},
+        {"local network, the Start held 1.2 s", Line{.lag = 0.002f, .startHeld = 1.2f}},
+        {"0.3 s each way, 0.45 s more on the Start", Line{.lag = 0.3f, .startHeld = 0.45f}},
+        {"0.3 s each way, the Start lost and the next state taken", Line{.lag = 0.3f, .startLost = true}},
+        {"the Start held 2 s, an 8 s outage over the finish",
+         Line{.lag = 0.05f, .outageFrom = 10.0f, .outageLength = 8.0f, .startHeld = 2.0f}},
+        {"8 s outage over the finish", Line{.lag = 0.05f, .outageFrom = 10.5f, .outageLength = 8.0f}},
+        {"14 s outage over the finish, lossy",
+         Line{.lag = 0.3f, .jitter = 0.075f, .dropEvery = 10, .outageFrom = 7.5f, .outageLength = 14.0f}},
+        {"8 s of poses lost up to the finish", Line{.lag = 0.05f, .lossFrom = 5.9f, .lossLength = 8.0f}},
+        {"8 s of poses lost over the finish, lossy",
+         Line{.lag = 0.3f, .jitter = 0.075f, .dropEvery = 10, .lossFrom = 9.5f, .lossLength = 8.0f}},
+        {"a guest clock 5 % slow", Line{.lag = 0.05f, .clockRate = 0.95f}},
+        {"0.6 s each way, a guest clock 5 % slow", Line{.lag = 0.6f, .jitter = 0.15f, .clockRate = 0.95f}},
+        {"local network, a stranger's flood", Line{.lag = 0.002f}, true},
+        {"150 ms each way, lossy, a stranger's flood", Line{.lag = 0.3f, .jitter = 0.075f, .dropEvery = 10}, true},
+        {"the host's game hitches once for 2 s", Line{.lag = 0.05f}, false, HostFrames{12.0f, 2.0f}},
+        {"the host's game hitches once for 1.2 s", Line{.lag = 0.05f}, false, HostFrames{12.0f, 1.2f}},
+        {"0.6 s each way, the host's game hitches once for 0.9 s", Line{.lag = 0.6f, .jitter = 0.15f}, false,
+         HostFrames{12.5f, 0.9f}},
+        {"the host's game draws 15 frames a second", Line{.lag = 0.05f}, false, HostFrames{-1.0f, 0.0f, 4.0f * frameTime}},
     };
     for (const Row& c : cases)
     {

@@ -38,9 +38,15 @@ constexpr float feetReach = 2.5f;
 CourseMap buildRaceCourseMap(const MatchLevel& course)
 {
     CourseMap map = piecesOf(course);
+    map.respawns = course.spawnPoints;
+    for (const Pickup& checkpoint : course.checkpoints)
+        map.respawns.push_back(checkpoint.pos);
     if (course.course.empty())
         return map;
     map.start = course.course.front();
+    map.line = course.course;
+    map.goal = course.goal;
+    map.goalReach = goalReach;
     float spread = 0.0f;
     for (const Vec3& spawn : course.spawnPoints)
         spread = std::max(spread, length(spawn - map.start));
@@ -48,10 +54,29 @@ CourseMap buildRaceCourseMap(const MatchLevel& course)
     return map;
 }
 
+CourseMap buildArenaCourseMap(const MatchLevel& arena)
+{
+    CourseMap map;
+    map.respawns = arena.spawnPoints;
+    return map;
+}
+
+// A chapter puts its players back at its start (also the warp home after a
+// guardian falls), at its checkpoints, and at an arena's entry or centre while
+// its fight is on.
 CourseMap buildChapterCourseMap(const Level& level, Vec3 start, float startReach)
 {
     CourseMap map = piecesOf(level);
     map.start = start;
+    map.respawns.push_back(level.start);
+    map.warps.push_back(level.start);
+    for (const Pickup& checkpoint : level.checkpoints)
+        map.respawns.push_back(checkpoint.pos);
+    for (const Arena& arena : level.arenas)
+    {
+        map.respawns.push_back(arena.entry);
+        map.respawns.push_back(arena.centre);
+    }
     if (level.arenas.empty())
         return map;
     for (std::size_t i = 0; i + 1 < level.arenas.size(); ++i)

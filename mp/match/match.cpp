@@ -17,7 +17,6 @@ namespace
 
 constexpr std::size_t maxTickerNotes = 4;
 constexpr float noteLife = 4.5f;            // seconds a ticker note stays
-constexpr float versusCountdown = 3.5f;     // seconds before a Race, Battle or Attack Race
 constexpr float togetherSpread = 1.6f;      // units between players at a chapter's start
 constexpr float togetherStartReach = 10.0f; // how far from the start the rows of 16 players reach
 
@@ -55,6 +54,7 @@ void ZentTimewheel::updateMatchClock(float dt)
     // The countdown and the clock count real seconds, however slow this
     // game's frames: every game's "GO!" and finish times keep to the host's.
     const float realDt = dt + matchClockCut;
+    matchPlay.elapsed += realDt;
     bool frozen = false;
     if (matchPlay.countdown > 0.0f)
     {
@@ -102,7 +102,7 @@ void ZentTimewheel::updateMatch(float dt)
     }
     holdIfEliminated(fighter, me);
     updateMatchPickups(dt);
-    sendPose(dt);
+    sendPoseIfDue();
 }
 
 // A Together finish of the local player: the host records it, a guest tells
@@ -166,10 +166,11 @@ void ZentTimewheel::startMatchPlay(const mp::Event& event)
     // The host takes a race finish only on a course its racer's poses
     // could have covered to the goal (courseAllowsFinish).
     mpSession.goalProgress = matchPlay.matchMode == mp::modeBattle ? 0.0f : mp::goalProgress(matchLevel);
-    mpSession.courseMap = matchPlay.matchMode == mp::modeBattle ? mp::CourseMap{} : mp::buildRaceCourseMap(matchLevel);
+    mpSession.courseMap = matchPlay.matchMode == mp::modeBattle ? mp::buildArenaCourseMap(matchLevel)
+                                                                : mp::buildRaceCourseMap(matchLevel);
     resetForMatch(index);
     spawnBots();
-    matchPlay.countdown = versusCountdown;
+    matchPlay.countdown = mp::versusCountdown;
 }
 
 // Together plays the chapter itself; players starting at its beginning are

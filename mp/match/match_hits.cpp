@@ -170,10 +170,7 @@ void ZentTimewheel::landHit(const mp::Player& victim, int kind)
         const mp::Player* own = mpSession.ownPlayer();
         const std::uint16_t shown = mp::attackPoseFlag(kind);
         if ((poseFlags() & shown) != 0 && (!own || (own->flags & shown) == 0))
-        {
-            matchPlay.statePacketTimer = 0.0f;
-            sendPose(0.0f);
-        }
+            sendPose();
         mp::HitMsg msg;
         msg.playerId = victim.id;
         msg.kind = kind;
@@ -371,12 +368,18 @@ std::uint16_t ZentTimewheel::poseFlags() const
     return bodyPoseFlags(localPlayers[0].state, hero, matchPlay.fighter.eliminated);
 }
 
-void ZentTimewheel::sendPose(float dt)
+// A pose is due at each pose interval of the match, counted from the moment
+// this game took the Start: the host counts this game's clock by its poses
+// (mp::nextPoseDue).
+void ZentTimewheel::sendPoseIfDue()
 {
-    matchPlay.statePacketTimer -= dt;
-    if (matchPlay.statePacketTimer > 0.0f)
-        return;
-    matchPlay.statePacketTimer = mp::poseInterval;
+    if (matchPlay.elapsed >= matchPlay.poseDueAt)
+        sendPose();
+}
+
+void ZentTimewheel::sendPose()
+{
+    matchPlay.poseDueAt = mp::nextPoseDue(matchPlay.poseDueAt, matchPlay.elapsed);
     const CharacterState& me = localPlayers[0].state;
     float progress = 0.0f;
     if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)

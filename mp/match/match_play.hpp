@@ -16,7 +16,8 @@ struct MatchPlay
     int matchRound = 0;                          // round of the running match; other rounds' poses are ignored
     float countdown = 0.0f;                      // seconds of countdown left; controls frozen while above 0
     float matchClock = 0.0f;                     // seconds of match play since the countdown ended
-    float statePacketTimer = 0.0f;               // seconds to the next pose message
+    float elapsed = 0.0f;                        // seconds since this game took the Start, countdown and all
+    float poseDueAt = 0.0f;                      // `elapsed` at which the next pose message is due
     Fighter fighter;                             // the local player's lives, last hit and hit cooldowns
     bool finished = false;                       // Race, Attack Race: the goal was reached
     std::vector<TickerNote> ticker;              // the match ticker, oldest first, at most 4

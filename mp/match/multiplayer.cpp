@@ -37,10 +37,14 @@ void ZentTimewheel::updateMultiplayer(float dt)
         onSessionEvent(event);
     // The match clock stands still through the start countdown, here as in
     // match play (a match that starts this frame starts with it): the Battle
-    // clock reads 3:00 at "GO!". It counts the seconds the frame step's
-    // clamp cut off too, as the match clock does.
-    if (mpSession.started && !(matchPlay.inMatch && matchPlay.countdown > 0.0f))
-        mpSession.matchTime += dt + matchClockCut;
+    // clock reads 3:00 at "GO!"; the session counts those seconds apart. It
+    // counts the seconds the frame step's clamp cut off too, as the match
+    // clock does.
+    if (mpSession.started)
+    {
+        const bool countingDown = matchPlay.inMatch && matchPlay.countdown > 0.0f;
+        (countingDown ? mpSession.countdownClock : mpSession.matchTime) += dt + matchClockCut;
+    }
     updateTicker(dt);
 }
 

@@ -5,6 +5,7 @@
 #include "mp/net/course_bound.hpp"
 #include "mp/net/messages.hpp"
 #include "play/controller.hpp"
+#include "play/magic.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -19,39 +20,55 @@ namespace
 
 struct AttackReach
 {
-    float reach;                        // from the attacker's body at the hit
-    float linger;                       // seconds the attack stays where it was made
+    float reach;                        // from the attacker's body at the hit, every way
+    float height;                       // a flat attack's reach up or down, 0 for one that reaches as far every way
+    float linger;                       // seconds the attack lands after it was made
 };
 
-// By hit kind, 0..17. The body moves test the target against the attacker
-// itself: stomp 1.15 across and 2.3 below, dive 1.9 and 3 below, spin 2.8
-// with all relics and 1.4 up or down, dash 1.5, magnet 3.4 and 2, shockwave
-// 9, breath 6.5 ahead of the mouth and 4.2 wide there, the domain wave 15
-// across. Bolts fly 22 a second for 1.4 s from copies beside the caster;
-// Light Lash and Age Away reach 7 and 9, Kaleidofold 16 around the caster;
-// Echo Storm rings 20 around a target found within 22 of the caster and
-// lasts 1.6 s; Nova 30 around the cast point for 0.9 s; Multi's burst 70
-// for 0.2 s; the Prism Lance 40 along and 1.8 across for 0.4 s.
+// Up or down, as far as a flat attack's reach goes: any height.
+constexpr float everyHeight = 1.0e9f;
+
+// By hit kind, 0..17, with the room of mp/match/match_hits.cpp's tests (the
+// test AttackReach holds the two together). The body moves test the target
+// against the attacker itself: stomp 1.15 across and 2.3 below, dive 1.9 and
+// 3 below, spin 2.8 with all relics and 1.4 up or down, dash 1.5, magnet 3.4
+// and 2, shockwave 9, breath 6.5 ahead of the mouth and 4.2 wide there; the
+// domain wave 15 across at any height. Bolts fly 22 a second for 1.4 s,
+// from the caster or from copies beside it that fire at what is near for as
+// long as they last: a Mirror Split 9 s, the Thousand Selves the Multi
+// Surge's 15. Light Lash and Age Away reach 7 and 9, Kaleidofold 16 around
+// the caster; Echo Storm rings 20 around a target found within 22 of the
+// caster and lasts 1.6 s; Nova 30 around the cast point for 0.9 s; Multi's
+// burst 70 for 0.2 s; the Prism Lance 40 along and 1.8 across for 0.4 s.
 const AttackReach attackReaches[] = {
-    {0.0f, 0.0f},   // 0 no attack
-    {2.6f, 0.0f},   // stomp
-    {3.6f, 0.0f},   // dive
-    {3.2f, 0.0f},   // spin
-    {1.5f, 0.0f},   // dash
-    {4.0f, 0.0f},   // magnet
-    {9.0f, 0.0f},   // shockwave
-    {8.2f, 0.0f},   // breath
-    {0.0f, 0.0f},   // 8 not used
-    {15.0f, 0.0f},  // domain
-    {36.0f, 1.4f},  // spell bolt
-    {7.6f, 0.0f},   // Light Lash
-    {9.6f, 0.0f},   // Age Away
-    {16.6f, 0.0f},  // around the caster
-    {42.6f, 1.6f},  // around a target
-    {30.6f, 0.9f},  // around the cast point
-    {70.6f, 0.2f},  // the wide burst
-    {41.5f, 0.4f},  // the beam
+    {0.0f, 0.0f, 0.0f},                 // 0 no attack
+    {2.6f, 0.0f, 0.0f},                 // stomp
+    {3.6f, 0.0f, 0.0f},                 // dive
+    {3.2f, 0.0f, 0.0f},                 // spin
+    {1.5f, 0.0f, 0.0f},                 // dash
+    {4.0f, 0.0f, 0.0f},                 // magnet
+    {9.0f, 0.0f, 0.0f},                 // shockwave
+    {8.2f, 0.0f, 0.0f},                 // breath
+    {0.0f, 0.0f, 0.0f},                 // 8 not used
+    {15.0f, everyHeight, 0.0f},         // domain
+    {36.0f, 0.0f, surgeLength + 1.4f},  // spell bolt
+    {7.6f, 0.0f, 0.0f},                 // Light Lash
+    {9.6f, 0.0f, 0.0f},                 // Age Away
+    {16.6f, 0.0f, 0.0f},                // around the caster
+    {42.6f, 0.0f, 1.6f},                // around a target
+    {30.6f, 0.0f, 0.9f},                // around the cast point
+    {70.6f, 0.0f, 0.2f},                // the wide burst
+    {41.5f, 0.0f, 0.4f},                // the beam
 };
+
+// The two places lie within the attack's reach of each other, and the slack.
+bool withinAttack(int kind, Vec3 apart, float slack)
+{
+    const AttackReach& attack = attackReaches[kind];
+    if (attack.height <= 0.0f)
+        return length(apart) <= attack.reach + slack;
+    return std::hypot(apart.x, apart.z) <= attack.reach + slack && std::fabs(apart.y) <= attack.height + slack;
+}
 
 } // namespace
 
@@ -91,6 +108,12 @@ bool heroHasAttack(int hero, int kind)
     default:
         return true;
     }
+}
+
+bool heroRewinds(int hero)
+{
+    const std::vector<Hero>& heroes = heroTable();
+    return !heroes.empty() && heroes[static_cast<std::size_t>(std::clamp(hero, 0, heroCount() - 1))].ability == AbilityRewind;
 }
 
 std::uint16_t attackPoseFlag(int kind)
@@ -134,27 +157,12 @@ bool attackShown(const AttackSightings& sightings, int kind, float clock, float 
     return clock - sightings.shownAt[bit] <= attackReaches[kind].linger + lagSeconds;
 }
 
-namespace
+bool walkRespawned(const PoseWalk& walk, PoseTime sent, bool down)
 {
-
-// The earliest the pose heard now can have been sent. In a steady flow it
-// trailed the clock by at most the lag; heard after a silence or in a burst
-// it may have waited on the line, so it vouches only for one pose step past
-// the last.
-float sentNoSooner(PoseWalk& walk, float clock, float lagSeconds, float poseGap)
-{
-    const float gap = clock - walk.heardAt;
-    const bool paced = walk.heardAt >= 0.0f && gap >= poseGap * 0.5f && gap <= lagSeconds;
-    const bool steady = paced && walk.paced;
-    walk.paced = paced;
-    walk.heardAt = clock;
-    const float trailing = clock - lagSeconds;
-    return std::max(walk.sentBy, steady ? trailing : std::min(trailing, walk.sentBy + poseGap));
+    return !down && walk.downFrom >= 0.0f && sent.from - walk.downFrom >= respawnShortest;
 }
 
-} // namespace
-
-bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap, bool down)
+bool stepWalk(PoseWalk& walk, Vec3 position, PoseTime sent, float clock, float lagSeconds, bool down, bool placed)
 {
     if (!walk.begun)
     {
@@ -163,11 +171,16 @@ bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, floa
         return true;
     }
     const float quiet = std::max(clock - walk.heardAt, 0.0f);
-    const bool respawned = walk.downSince >= 0.0f && clock - walk.downSince >= respawnShortest;
-    walk.downSince = !down ? -1.0f : walk.downSince < 0.0f ? clock : walk.downSince;
-    const float sent = sentNoSooner(walk, clock, lagSeconds, poseGap);
+    const bool respawned = walkRespawned(walk, sent, down);
+    walk.downFrom = !down ? -1.0f : walk.downFrom < 0.0f ? sent.from : walk.downFrom;
+    walk.heardAt = clock;
     const float step = length(position - walk.at);
-    if (!std::isfinite(step) || walk.walked + step - walk.lead > fastestMove * (std::max(clock, 0.0f) + lagSeconds))
+    if (placed && std::isfinite(step))
+    {
+        walk.at = position;
+        return true;
+    }
+    if (!std::isfinite(step) || walk.walked + step - walk.lead > fastestMove * (std::max(sent.until, 0.0f) + lagSeconds))
         return false;
     const float quick = respawned ? fastestMove * lagSeconds : fastestMove * quiet + hitPoseSlack();
     if (step > std::min(quick, fastestMove * lagSeconds))
@@ -175,8 +188,7 @@ bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, floa
     walk.at = position;
     walk.walked += step;
     walk.banked += std::min(step, fastestMove * outageSeconds);
-    walk.sentBy = sent;
-    walk.lead = std::min(walk.lead, walk.walked - fastestMove * sent);
+    walk.lead = std::min(walk.lead, walk.walked - fastestMove * sent.from);
     return true;
 }
 
@@ -225,13 +237,12 @@ bool spansWithinReach(int kind, const TrailSpan& attacker, const TrailSpan& targ
 {
     if (!isHitKind(kind))
         return false;
-    const float reach = hitReach(kind) + hitPoseSlack();
     for (int a = 0; a < attacker.count; ++a)
     {
         for (int t = 0; t < target.count; ++t)
         {
             const Vec3 apart = target.at[static_cast<std::size_t>(t)] - attacker.at[static_cast<std::size_t>(a)];
-            if (length(apart) <= reach)
+            if (withinAttack(kind, apart, hitPoseSlack()))
                 return true;
         }
     }

@@ -2,6 +2,7 @@
 // far each attack reaches, and the way a player's poses walked.
 #pragma once
 
+#include "mp/net/pose_clock.hpp"
 #include "render/math.hpp"
 
 #include <array>
@@ -17,11 +18,13 @@ inline constexpr float fastestMove = 30.0f;       // units per second
 // The farthest an attack of the kind reaches from its attacker's body to its
 // target's, in units, from where the attacker stood when it made the attack:
 // a lingering spell (a bolt in flight, a ring, a beam) reaches that far from
-// where it was cast. 0 for no attack.
+// where it was cast. The domain wave reaches that far across the ground, at
+// any height. 0 for no attack.
 float hitReach(int kind);
 // Seconds an attack of the kind may land after it was made, 0 for the body
 // moves: a spell's bolts or rings linger where they were cast while the
-// caster moves on.
+// caster moves on, and copies of the caster fire bolts for as long as they
+// last.
 float hitLinger(int kind);
 
 // A game eases a rival's drawn place toward its last pose by this share a
@@ -51,6 +54,9 @@ float hitPoseSlack();
 // spells are everyone's; the hurting dashes, the magnet, the shockwave, the
 // breath and the domain belong to the heroes whose ability makes them.
 bool heroHasAttack(int hero, int kind);
+// The hero (a row of the hero table) can put itself back where it stood
+// lately: the rewind ability.
+bool heroRewinds(int hero);
 // The pose flag a player's poses show while it makes the attack, 0 for the
 // attacks no flag shows (stomp, dive). A spell shows the cast's flash.
 std::uint16_t attackPoseFlag(int kind);
@@ -111,35 +117,33 @@ bool spansWithinReach(int kind, const TrailSpan& attacker, const TrailSpan& targ
 // The way a player's poses walked in the running match, as the host took
 // them. Every stretch of the walk must fit in the way the fastest move covers
 // between the poses at its ends: from the earliest its first pose can have
-// been sent to the host's clock at its last. So idling or creeping saves
-// nothing for a jump later. A pose further off is not taken; the walk waits
-// where it was.
+// left to the latest its last can have. So idling or creeping saves nothing
+// for a jump later. A pose further off is not taken; the walk waits where it
+// was.
 struct PoseWalk
 {
     Vec3 at;                            // the last position taken
     float walked = 0.0f;                // units walked this match
     bool begun = false;                 // `at` is set
-    float sentBy = 0.0f;                // the last taken pose was sent no sooner
-    float lead = 0.0f;                  // least of walked - fastestMove * sentBy over the walk
-    float heardAt = -1.0f;              // clock of the last pose heard, taken or not
-    bool paced = false;                 // that pose came at the pace poses are sent
+    float lead = 0.0f;                  // least of walked - fastestMove * (when its pose left) over the walk
+    float heardAt = -1.0f;              // host clock of the last pose heard, taken or not
     float settlesAt = -1.0f;            // clock from which `at` counts after a long step
     float banked = 0.0f;                // units walked, a step after a silence counting at most an outage's
     std::uint32_t stopsSeen = 0;        // the course's stops the walk stood on, one bit each
-    float downSince = -1.0f;            // clock of the first pose of a run showing it down, -1 up
+    float downFrom = -1.0f;             // when the first pose of a run showing it down left, -1 up
 };
 
 // The shortest time a player is down before it comes back at a spawn point
-// or checkpoint (a fall in a race, 0.8 s), less what jitter on the line may
-// take off it as the host hears the poses.
+// or checkpoint (a fall in a race, 0.8 s), less what a lost pose or two may
+// take off it.
 inline constexpr float respawnShortest = 0.5f;
 
 // Takes the pose's position into the walk when the way there fits; true
-// when it did. `clock` is the match's seconds, `lagSeconds` how far a pose
-// heard in a steady flow may trail them, `poseGap` the seconds between a
-// player's poses. A walk not yet begun begins at the position. A step longer
-// than the fastest move covers since the last pose was heard (give or take
-// the pose slack; poses that waited on the line come in order, a step
+// when it did. `sent` is when the pose left its game, `clock` the host's
+// match clock as it hears it, `lagSeconds` how long a hit may trail the
+// pose it answers. A walk not yet begun begins at the position. A step
+// longer than the fastest move covers since the last pose was heard (give or
+// take the pose slack; poses that waited on the line come in order, a step
 // apart), or than it covers in the lag (30), comes only after a silence, a
 // lost pose or with a respawn: an honest player back from an outage, or one
 // that kept quiet or skipped ahead to jump. It is taken, but its place counts
@@ -151,7 +155,14 @@ inline constexpr float respawnShortest = 0.5f;
 // The walk banks each step it takes, a step no longer than the fastest move
 // covers in the longest outage a line may have: the course a walk shows it
 // came along.
-bool stepWalk(PoseWalk& walk, Vec3 position, float clock, float lagSeconds, float poseGap, bool down);
+//
+// A place the player's game put it at rather than moved it to (`placed`: a
+// respawn, a warp, a rewind; see walkRespawned) is taken as it is, at once,
+// and counts at once: it is no way walked, and the walk goes on from there.
+bool stepWalk(PoseWalk& walk, Vec3 position, PoseTime sent, float clock, float lagSeconds, bool down, bool placed);
+// The walk's poses have shown the player down as long as a respawn takes,
+// and the pose that left at `sent` shows it up again.
+bool walkRespawned(const PoseWalk& walk, PoseTime sent, bool down);
 // The walk's place counts: no long step was taken within the last lag.
 bool walkSettled(const PoseWalk& walk, float clock);
 // The earliest match second the walk could have got as far as it has.

@@ -2,6 +2,7 @@
 // lines between the floors it must pass, tried in every order.
 #include "mp/net/course_bound.hpp"
 #include "mp/net/claim_rules.hpp"
+#include "world/level.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,30 @@ float courseWay(Vec3 start, float startReach, const std::vector<CourseStop>& sto
 float courseEarliest(const CourseMap& map)
 {
     return map.goalWay / fastestMove;
+}
+
+bool atRespawn(const CourseMap& map, Vec3 point, float along)
+{
+    return std::any_of(map.respawns.begin(), map.respawns.end(), [&](Vec3 respawn) {
+        return length(point - respawn) <= respawnReach &&
+               (map.line.empty() || raceProgressAt(map, respawn) <= along + respawnReach);
+    });
+}
+
+bool atWarp(const CourseMap& map, Vec3 point)
+{
+    return std::any_of(map.warps.begin(), map.warps.end(),
+                       [&](Vec3 warp) { return length(point - warp) <= respawnReach; });
+}
+
+float raceProgressAt(const CourseMap& map, Vec3 point)
+{
+    return polylineProgress(map.line, point);
+}
+
+float wayToGoal(const CourseMap& map, Vec3 point)
+{
+    return std::max(std::hypot(point.x - map.goal.x, point.z - map.goal.z) - map.goalReach, 0.0f);
 }
 
 } // namespace mp

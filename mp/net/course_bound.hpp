@@ -47,6 +47,11 @@ struct CourseMap
     std::vector<CourseStop> stops;  // at most 32
     Vec3 start;                     // where the walk begins
     float goalWay = -1.0f;          // the shortest way to the goal; negative: no course
+    std::vector<Vec3> respawns;     // where a game puts its player back after a fall or a knock-out
+    std::vector<Vec3> warps;        // where a game may send its player at any time (a chapter's start)
+    std::vector<Vec3> line;         // a race's course line from start to goal, the racers' progress along it
+    Vec3 goal;                      // a race's goal
+    float goalReach = 0.0f;         // across the ground, how near the goal a racer's feet reach it
 };
 
 // The place lies within some piece's reach: no higher above it than a hero
@@ -63,5 +68,19 @@ bool allStops(const CourseMap& map, std::uint32_t seen);
 float courseWay(Vec3 start, float startReach, const std::vector<CourseStop>& stops, Vec3 goal, float goalReach);
 // The earliest second the goal can be reached along the course.
 float courseEarliest(const CourseMap& map);
+// How near a respawn point a player's first pose after it lies: the point
+// itself (the game sets the feet a little above it) and what a pose step and
+// a lost pose at a run add.
+inline constexpr float respawnReach = 4.0f;
+// The place is one a game puts its player back at: a respawn point no
+// further along a race's course line than `along`.
+bool atRespawn(const CourseMap& map, Vec3 point, float along);
+// The place is one a game may send its player to at any time.
+bool atWarp(const CourseMap& map, Vec3 point);
+// A race's progress at the place: how far along its course line the place
+// lies, as every racer's game measures its own (polylineProgress).
+float raceProgressAt(const CourseMap& map, Vec3 point);
+// The least way from the place into a race's goal, across the ground.
+float wayToGoal(const CourseMap& map, Vec3 point);
 
 } // namespace mp

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace mp
@@ -156,21 +157,6 @@ bool hasRecentPose(const Player& player, int round, float maxAge)
     return isRecentPose(player.poseRound, player.flags, player.poseAge, round, maxAge);
 }
 
-// Half the marker: no course comes near it, and every finished pose of a
-// race within its time limit lies above it.
-bool showsFinish(float progress)
-{
-    return progress > finishedProgress * 0.5f;
-}
-
-bool insideZone(const FinishZone& zone, Vec3 point, float margin)
-{
-    if (zone.radius <= 0.0f)
-        return false;
-    const float across = std::hypot(point.x - zone.centre.x, point.z - zone.centre.z);
-    return across < zone.radius + margin && std::fabs(point.y - zone.centre.y) < zone.height + margin;
-}
-
 void Session::setMatch(std::uint8_t newMode, int newMap, int newPart)
 {
     const std::uint8_t chosen = std::min<std::uint8_t>(newMode, modeAttackRace);
@@ -199,6 +185,7 @@ void Session::resetMatchFigures()
         player.falls = 0;
         player.lives = matchLives;
         player.trail = PoseTrail{};
+        player.clock = PoseClock{};
     }
 }
 
@@ -211,6 +198,7 @@ void Session::startMatch()
     started = true;
     round = (round + 1) % roundCount;
     matchTime = 0.0f;
+    countdownClock = 0.0f;
     firstFinishTime = -1.0f;
     heardFinishes.clear();
     seed = (randomWord() << 16) ^ randomWord();
@@ -295,130 +283,67 @@ void Session::playerFinished(int playerId, float finishTime)
         player->claimedFinish = std::max(player->claimedFinish, reported);
 }
 
-// Host, for a guest's pose of the running round: the pose judges a finish
-// the racer reported before it, and a race pose on the course tells how far
-// the racer's own clock has surely got. Two poses in a row that came at the
-// pace poses are sent show a line that is not catching up on a backlog.
+// Seconds since the Start went out, by this game's clocks.
+float Session::sinceStart() const
+{
+    return countdownClock + matchTime;
+}
+
+// When the player's latest pose left its game, by that game's match clock:
+// no sooner than the host has counted of its clock (less the countdown every
+// game stands still through, as this one did), no later than the host's own
+// clock, which a guest's, started when the Start reached it, never passes.
+PoseTime Session::poseSent(const Player& player) const
+{
+    return PoseTime{std::max(player.clock.sentBy - countdownClock, 0.0f), matchTime};
+}
+
+// Host, for a guest's pose of the running round: the pose counts the guest's
+// clock, steps its walk, and judges a finish the racer reported before it; a
+// race pose the walk took tells how far along the course the racer has got.
 void Session::onGuestPose(Player& player)
 {
     if (role != roleHost || !started || player.poseRound != round)
         return;
-    CourseSighting& sighting = player.sighting;
-    const float gap = matchTime - sighting.heardAt;
-    const bool paced = sighting.heardAt >= 0.0f && gap >= poseInterval * 0.5f && gap <= poseLagAllowance;
-    const bool steady = paced && sighting.paced;
-    sighting.paced = paced;
-    sighting.heardAt = matchTime;
+    notePoseHeard(player.clock, sinceStart());
+    WalkPose pose;
+    pose.at = player.targetPos;
+    pose.sent = poseSent(player);
+    pose.down = (player.flags & PoseDown) != 0;
+    pose.rewinds = heroRewinds(player.matchHero);
+    pose.along = isRace(mode) ? player.sighting.reach : std::numeric_limits<float>::infinity();
     if (!player.walk.begun && (mode == modeTogether || courseMap.goalWay >= 0.0f))
         player.walk = PoseWalk{mode == modeTogether ? chapterStart : courseMap.start, 0.0f, true};
-    // A pose out of every piece's reach is no place a hero can be: the walk
-    // waits where it was.
-    const bool down = (player.flags & PoseDown) != 0;
-    const bool taken = onCourse(courseMap, player.targetPos) &&
-                       stepWalk(player.walk, player.targetPos, matchTime, poseLagAllowance, poseInterval, down);
-    if (taken && walkSettled(player.walk, matchTime))
-        player.walk.stopsSeen |= stopsAt(courseMap, player.walk.at);
+    const bool taken = takeWalkPose(courseMap, player.walk, player.trail, pose, matchTime);
     notePose(player.trail, player.targetPos, player.walk.at, matchTime);
     noteAttackFlags(player.attacks, player.flags, matchTime);
+    if (taken && isRace(mode))
+        noteRaceSighting(courseMap, player.sighting, player.walk.at, player.progress, pose.sent.from, goalProgress);
     judgeClaimedFinish(player);
-    if (!started || !isRace(mode))
-        return;
-    if (!showsFinish(player.progress))
-    {
-        noteCourseSighting(player, steady);
-        noteCourseProgress(player);
-    }
     // The results rank a racer still out by the progress the host accepted.
-    if (!finishedOrHeard(player, heardFinishes))
+    if (started && isRace(mode) && !finishedOrHeard(player, heardFinishes))
         player.progress = std::min(player.progress, player.sighting.reach);
 }
 
 // A waiting report is taken once the poses show it, and dropped once they
-// never can: the rules below only grow stricter as poses come in.
+// never can (walk_judge.hpp).
 void Session::judgeClaimedFinish(Player& player)
 {
     const float claimed = player.claimedFinish;
     if (claimed < 0.0f)
         return;
-    const bool walkAllows = isRace(mode) ? courseAllowsFinish(player, claimed)
-                                         : claimed >= walkEarliest(player.walk, poseLagAllowance);
-    if (!walkAllows || claimed < courseEarliest(courseMap) - poseLagAllowance)
+    const Verdict verdict = isRace(mode) ? judgeRaceFinish(courseMap, player.sighting, player.walk, claimed)
+                                         : judgeExit(courseMap, finishZone, player.walk, player.progress, claimed, matchTime);
+    if (verdict == Verdict::Waits)
+        return;
+    player.claimedFinish = -1.0f;
+    if (verdict == Verdict::Never)
     {
-        player.claimedFinish = -1.0f;
         ++claimsRefused;
         return;
     }
-    const bool atGoal = isRace(mode) ? showsFinish(player.progress) : atTogetherExit(player, claimed);
-    if (!atGoal || !cameAlongCourse(player.walk))
-        return;
-    player.claimedFinish = -1.0f;
     ++claimsTaken;
     takeFinish(player, claimed);
-}
-
-// A race finish at the racer's clock T stands on the course the host
-// accepted: T is no earlier than a clock the racer was seen short of the goal
-// at, nor later than the host's own clock (a racer's starts after it), and
-// from every accepted pose the goal lies within top pace of T.
-bool Session::courseAllowsFinish(const Player& player, float finishTime) const
-{
-    const CourseSighting& sighting = player.sighting;
-    const float reachable = sighting.paceLead + raceTopSpeed * finishTime + raceProgressSlack;
-    return goalProgress > 0.0f && finishTime >= sighting.seenClock && finishTime <= matchTime + poseLagAllowance &&
-           reachable >= goalProgress;
-}
-
-// Together, a claim counts from a player whose walk, step by step from the
-// chapter's start, has reached the exit, and no sooner than that walk could
-// have: a pose put down at the exit, or anywhere the walk could not have got
-// to by then, counts for nothing. The exit opens only once the chapter's
-// boss is beaten, which the player's poses count (their progress); and a
-// walk that jumped there after a silence counts once its poses flowed on.
-bool Session::atTogetherExit(const Player& player, float claimed) const
-{
-    return player.progress >= 1.0f && walkSettled(player.walk, matchTime) &&
-           insideZone(finishZone, player.walk.at, finishZoneMargin) &&
-           claimed >= walkEarliest(player.walk, poseLagAllowance);
-}
-
-// A finish or exit stands at the end of a walk that came along the course:
-// it banked at least the course's shortest way (a silence carrying it no
-// further than an outage's worth at the fastest move, so a guest that sends
-// no poses on the way has too little), and stood on every floor the course
-// passes (a chapter's guardian arenas). The goal itself is judged apart: a
-// race's by the poses' progress, a chapter's exit by the walk's place. A
-// finish reported before the shortest way allows never counts
-// (judgeClaimedFinish). A match with no course (a test's bare lobby) asks
-// none of this.
-bool Session::cameAlongCourse(const PoseWalk& walk) const
-{
-    if (courseMap.goalWay < 0.0f)
-        return true;
-    return walk.banked >= courseMap.goalWay && allStops(courseMap, walk.stopsSeen);
-}
-
-// A pose heard within a steady flow left the racer at most a round trip
-// before the host's clock. One heard after a silence, or in a burst of
-// several at once, may have waited on the line: it vouches only for one pose
-// step past the last, so a stall never makes a racer look further on than it
-// was.
-void Session::noteCourseSighting(Player& player, bool steady)
-{
-    float& seen = player.sighting.seenClock;
-    const float trailing = matchTime - poseLagAllowance;
-    seen = std::max(seen, steady ? trailing : std::min(trailing, seen + poseInterval));
-}
-
-// A course pose is taken as far as top pace allows from the poses before it,
-// by the host's clock, which the racer's never passes; what it claims beyond
-// that is not accepted. The accepted reach never falls, so a pose sent under
-// the racer's name by someone else cannot hold the racer back.
-void Session::noteCourseProgress(Player& player)
-{
-    CourseSighting& sighting = player.sighting;
-    const float allowed = sighting.paceLead + raceTopSpeed * matchTime + raceProgressSlack;
-    sighting.reach = std::max(sighting.reach, std::min(std::max(player.progress, 0.0f), allowed));
-    sighting.paceLead = std::min(sighting.paceLead, sighting.reach - raceTopSpeed * sighting.seenClock);
 }
 
 void Session::takeFinish(Player& player, float finishTime)
@@ -447,13 +372,14 @@ void Session::takeFinish(Player& player, float finishTime)
 }
 
 // A finish at time T could still be beaten by a racer still out unless that
-// racer has been seen on the course after T: its reports come in order, so
-// a finish of its own before T would have come first. The host is seen at
-// its own clock; a racer who left is not waited for, nor one the host has
-// not seen get on along the course for longer than a line may stall (from
-// the start, when no pose came), past the lag a steady pose trails by. Only poses on the course move the clock a
-// racer was seen at, and a burst or a silence moves it one pose step a pose,
-// so poses from the goal or in clumps hold nobody's place for longer.
+// racer's clock, as the host counts it by its poses, has got past T on the
+// course: its reports come in order, so a finish of its own before T would
+// have come first. The host is seen at its own clock; a racer who left is
+// not waited for, nor one whose clock the host has not counted on along the
+// course for longer than a line may stall (from the start, when no pose
+// came), past that racer's line's lag. Only poses on the course count, one
+// pose's turn a pose, so poses from the goal or in clumps hold nobody's place
+// for longer.
 bool Session::noRacerCouldBeat(const HeardFinish& finish) const
 {
     return std::all_of(players.begin(), players.end(), [&](const Player& player) {
@@ -461,8 +387,8 @@ bool Session::noRacerCouldBeat(const HeardFinish& finish) const
             return true;
         if (player.id == myId)
             return matchTime >= finish.time;
-        const float seen = player.sighting.seenClock;
-        return seen >= finish.time || matchTime - seen > raceStallLimit + poseLagAllowance;
+        const float seen = player.sighting.racingBy;
+        return seen >= finish.time || matchTime - seen > raceStallLimit + lineLag(player.clock);
     });
 }
 
@@ -594,16 +520,28 @@ bool Session::attackMade(const Player& attacker, int kind) const
     if (!heroHasAttack(attacker.matchHero, kind))
         return false;
     const bool guest = attacker.id != myId && !attacker.bot;
-    return !guest || attackShown(attacker.attacks, kind, matchTime, poseLagAllowance);
+    return !guest || attackShown(attacker.attacks, kind, matchTime, lineLag(attacker.clock));
+}
+
+// Seconds back from a hit the host hears now in which the attacker's game
+// can have been showing its target by a pose the host held: the pose's way
+// out to the attacker and the hit's way back (its line's lag), a pose step,
+// and the easing of the drawn place toward the poses. The host's own player
+// and its bots have no line; they are given the least a line is.
+float Session::hitWindow(const Player& attacker) const
+{
+    const bool guest = attacker.id != myId && !attacker.bot;
+    const float lag = guest ? lineLag(attacker.clock) : poseLagAllowance;
+    return lag + poseInterval + 1.0f / poseEaseRate;
 }
 
 // The attack reaches from a place the attacker stood to one the attacker can
 // have seen the target at, both by the poses the host has heard: the target
 // as the host held it over the time its pose and the hit take to cross the
-// line (`poseSeenWindow`), the attacker over the same time and the attack's
-// linger, each give or take the pose slack. A guest attacker stood where its
-// walk had got to; the host's own player and its bots where their games put
-// them.
+// attacker's line (`hitWindow`), the attacker over the same time and the
+// attack's linger, each give or take the pose slack. A guest attacker stood
+// where its walk had got to; the host's own player and its bots where their
+// games put them.
 bool Session::hitReaches(const Player& attacker, const Player& target, int kind) const
 {
     if (target.poseRound != round || (target.flags & PosePresent) == 0)
@@ -612,7 +550,7 @@ bool Session::hitReaches(const Player& attacker, const Player& target, int kind)
     if (walked && !walkSettled(attacker.walk, matchTime))
         return false;
     const Vec3 from = walked ? attacker.walk.at : attacker.targetPos;
-    const float seenSince = matchTime - poseSeenWindow;
+    const float seenSince = matchTime - hitWindow(attacker);
     return spansWithinReach(kind, trailSince(attacker.trail, seenSince - hitLinger(kind), walked, from),
                             trailSince(target.trail, seenSince, false, target.targetPos));
 }
@@ -621,8 +559,9 @@ bool Session::hitReaches(const Player& attacker, const Player& target, int kind)
 // standing at `at`, as its attacker's poses here show it: not from an
 // attacker down or out, nor from beyond the attack's reach. The hit has come
 // the long way round (the victim's pose to the attacker, the hit back through
-// the host), so the victim's own places count over two crossings of the
-// line, the attacker's poses over the same time and the attack's linger. An
+// the host), over two lines whose lag this game cannot time (only the host
+// hears both), so the victim's own places count as far back as it keeps
+// them (at its 20 poses a second, 4.8 s), and the attacker's poses too. An
 // attacker with no pose of the match round here is taken on the host's word.
 bool Session::hitCouldReach(int attackerId, int victimId, int kind, Vec3 at, int matchRound) const
 {
@@ -631,10 +570,10 @@ bool Session::hitCouldReach(int attackerId, int victimId, int kind, Vec3 at, int
         return true;
     if ((attacker->flags & (PoseDown | PoseEliminated)) != 0 || !heroHasAttack(attacker->hero, kind))
         return false;
-    const float seenSince = matchTime - poseSeenWindow - poseLagAllowance;
+    const float everKept = -std::numeric_limits<float>::infinity();
     const Player* victim = findPlayer(victimId);
-    return spansWithinReach(kind, trailSince(attacker->trail, seenSince - hitLinger(kind), false, attacker->targetPos),
-                            trailSince(victim ? victim->trail : noTrail, seenSince, false, at));
+    return spansWithinReach(kind, trailSince(attacker->trail, everKept, false, attacker->targetPos),
+                            trailSince(victim ? victim->trail : noTrail, everKept, false, at));
 }
 
 void Session::finishMatch(bool ranked)

@@ -10,6 +10,7 @@
 #include "mp/net/listener.hpp"
 #include "mp/net/relay.hpp"
 #include "mp/net/sent_away.hpp"
+#include "mp/net/walk_judge.hpp"
 #include "render/math.hpp"
 
 #include <SFML/Network/IpAddress.hpp>
@@ -52,18 +53,9 @@ inline constexpr int roundCount = 250;           // rounds count 0..249
 inline constexpr int maxPlayerId = 250;          // guests and bots get 1..250, the host 0
 inline constexpr int maxBotLevel = 2;            // 0 Easy, 1 Normal, 2 Hard
 inline constexpr int maxWireCount = 255;         // knock-outs and falls travel as one byte
-// Seconds a pose may trail the host's clock: the start's way to the guest and
-// the pose's way back, a round trip through a slow relay.
-inline constexpr float poseLagAllowance = 1.0f;
-inline constexpr float poseInterval = 0.05f;     // seconds between a character's poses
-// Seconds back from a hit the host hears now in which the attacker's game
-// can have been showing its target by a pose the host held: the pose's way
-// out to the attacker and the hit's way back (the lag allowance), a pose
-// step, and the easing of the drawn place toward the poses.
-inline constexpr float poseSeenWindow = poseLagAllowance + poseInterval + 1.0f / poseEaseRate;
-// A racer's poses carry this minus its match clock once it has finished,
-// far beyond the length of any course.
-inline constexpr float finishedProgress = 100000.0f;
+// Seconds every game counts down before a Race, Battle or Attack Race; its
+// match clock stands still meanwhile. Together starts at once.
+inline constexpr float versusCountdown = 3.5f;
 // How long a player's last pose still stands for the player, by its use:
 // hits, the auto-aim and bots aim only at someone moving now; the lobby
 // marks a player "playing" a little longer; the match world draws a player,
@@ -71,19 +63,6 @@ inline constexpr float finishedProgress = 100000.0f;
 inline constexpr float poseReachAge = 1.0f;      // seconds
 inline constexpr float posePlayingAge = 2.0f;    // seconds
 inline constexpr float poseShownAge = 3.0f;      // seconds
-// Units a pose may lie outside the finish zone: the way a player can go
-// between touching it and its next pose going out.
-inline constexpr float finishZoneMargin = 3.0f;
-// The fastest a hero goes along a race course, in world units a second: a
-// grind rail tops out at 28; a charged dash makes 26, the other dashes 24,
-// launchers and pads 17 across, the quickest run with every boost about 22.
-// With a margin: no racer's progress grows faster.
-inline constexpr float raceTopSpeed = 35.0f;
-// Progress a racer may gain beyond that pace: a blink's 5.5 units at once,
-// the jump of the nearest course point at a bend, a pose that took a little
-// longer than the lag allowance.
-inline constexpr float raceProgressSlack = 20.0f;
-
 inline constexpr int hostReadLimit = 200;        // messages per connection and frame
 // Messages one read takes from a connection not yet welcomed. Its hello
 // ends the wait, so a guest never needs more; a peer that streams empty
@@ -91,9 +70,9 @@ inline constexpr int hostReadLimit = 200;        // messages per connection and 
 inline constexpr int waitingReadLimit = 1;
 inline constexpr int guestReadLimit = 400;       // messages per frame
 inline constexpr float idleTimeout = 15.0f;      // seconds of silence before a connection is given up
-// The longest the host may not see a racer get on along the course (past
-// the lag a steady pose trails by) and the racer still hold back the places
-// of finishes it could beat: a line silent that long is given up.
+// The longest the host may not count a racer's clock on along the course
+// (past its line's lag) and the racer still hold back the places of
+// finishes it could beat: a line silent that long is given up.
 inline constexpr float raceStallLimit = idleTimeout;
 // Seconds after the host let a hit through that the victim's knock-out may
 // still credit its attacker: the victim's game credits its last hitter for
@@ -127,19 +106,6 @@ inline constexpr const char* hostClosedLobby = "The host closed the lobby."; // 
 // A Reject a joined guest on the relay takes from its host, once the host has
 // stayed silent after it: the lobby closed, or the host sent this guest away.
 bool isHostFarewell(const std::string& reason);
-
-// How far the host has seen a guest's racer get, from its poses on the course.
-// The racer's progress at its own clock c is at most
-// paceLead + raceTopSpeed * c + raceProgressSlack: no pose the host accepted
-// lies further on than top pace from an earlier one.
-struct CourseSighting
-{
-    float seenClock = 0.0f;             // the racer's own match clock, surely reached
-    float heardAt = -1.0f;              // host clock when its last pose came, -1 none
-    bool paced = false;                 // that pose came at the pace poses are sent
-    float reach = 0.0f;                 // furthest progress accepted; a fall back keeps it
-    float paceLead = 0.0f;              // least reach - raceTopSpeed * seenClock so far
-};
 
 // A hit the host let through to a player, by the attacker, at the host's clock.
 struct HitLetThrough
@@ -177,6 +143,7 @@ struct Player
     Vec3 shownPos;                      // drawn, eased toward targetPos by the game
     Vec3 targetPos;                     // position of the last pose
     float poseAge = 99.0f;              // seconds since the last pose; the game grows it
+    PoseClock clock;                    // host: a guest's clock, counted by its poses
     CourseSighting sighting;            // host: what its poses tell of a guest's race
     float claimedFinish = -1.0f;        // host: a finish time reported, not yet borne out by a pose
     PoseWalk walk;                      // host: the way a guest's poses walked this match
@@ -194,15 +161,6 @@ struct HeardFinish
     int playerId = 0;
     float time = 0.0f;                  // reported finish time, the racer's match seconds
     std::string name;                   // the racer's, for its notice should it leave first
-};
-
-// Where a chapter played Together ends: its exit portal, as the host's own
-// game built the chapter. A radius of 0 is no place at all.
-struct FinishZone
-{
-    Vec3 centre;
-    float radius = 0.0f;                // across, in the ground plane
-    float height = 0.0f;                // up and down from the centre
 };
 
 enum EventType : int
@@ -265,10 +223,6 @@ std::string placeText(int place);
 // show where that player is.
 bool isRecentPose(int poseRound, std::uint16_t flags, float age, int round, float maxAge);
 bool hasRecentPose(const Player& player, int round, float maxAge);
-// A race pose sent after its racer reached the goal.
-bool showsFinish(float progress);
-// The point lies in the zone, widened by `margin` every way.
-bool insideZone(const FinishZone& zone, Vec3 point, float margin);
 
 class Session
 {
@@ -355,6 +309,9 @@ public:
     bool started = false;                        // a match is running
     int round = 0;                               // match counter 0..249
     float matchTime = 0.0f;                      // seconds; the game adds the frame time
+    // Seconds this game's clock stood still at the start of the match, while
+    // it counted down; with matchTime, the time since the Start.
+    float countdownClock = 0.0f;
     std::vector<FoundLobby> foundLobbies;        // lobbies heard on the local network
     // Host: the places of players sent away. Like `error` it survives leave,
     // so hosting again on the same port and code keeps them out.
@@ -445,13 +402,11 @@ private:
     void takeFinish(Player& player, float finishTime);
     void judgeClaimedFinish(Player& player);
     bool attackMade(const Player& attacker, int kind) const;
-    bool atTogetherExit(const Player& player, float claimed) const;
-    bool cameAlongCourse(const PoseWalk& walk) const;
     bool attacking(const Player& attacker) const;
     bool hitReaches(const Player& attacker, const Player& target, int kind) const;
-    void noteCourseSighting(Player& player, bool steady);
-    void noteCourseProgress(Player& player);
-    bool courseAllowsFinish(const Player& player, float finishTime) const;
+    float sinceStart() const;
+    PoseTime poseSent(const Player& player) const;
+    float hitWindow(const Player& attacker) const;
     bool noRacerCouldBeat(const HeardFinish& finish) const;
     void placeHeardFinishes(bool all);
     bool everyRacerFinished() const;

@@ -197,6 +197,7 @@ void Session::onState(const Bytes& message)
     {
         resetMatchFigures();
         matchTime = hostTime;
+        countdownClock = 0.0f;
     }
     else if (std::fabs(hostTime - matchTime) > 2.0f)
         matchTime = hostTime;
@@ -261,6 +262,7 @@ void Session::onStart(const Bytes& message)
     round = msg.round;
     started = true;
     matchTime = 0.0f;
+    countdownClock = 0.0f;
     resetMatchFigures();
     events.push_back(startEvent());
 }
