@@ -732,6 +732,7 @@ public:
     void watchJoinedLobby();
     void startNextMode();
     void watchHostedMatch();
+    void holdStartFromGuests();
     void reportMatchProgress(const std::string& role);
     void logRaceLine();
     // scenario/menu_scenarios.cpp: scenarios that walk the menus

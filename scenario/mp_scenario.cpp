@@ -5,6 +5,7 @@
 #include "core/env.hpp"
 #include "core/game.hpp"
 #include "mp/net/codes.hpp"
+#include "mp/net/messages.hpp"
 #include "scenario/mp_scenario.hpp"
 #include "scenario/output_folder.hpp"
 #include "scenario/run_log.hpp"
@@ -316,6 +317,7 @@ void ZentTimewheel::startNextMode()
     logLine("starting " + name + " on map " + std::to_string(map));
     mpSession.startMatch();
     setMpPhase(MpMatch);
+    holdStartFromGuests();
 }
 
 // Host: end a Together match after its 25 s (ZENTTW_TOGETHER_SECONDS, to
@@ -323,6 +325,7 @@ void ZentTimewheel::startNextMode()
 // the results are reported.
 void ZentTimewheel::watchHostedMatch()
 {
+    holdStartFromGuests();
     const float together = envInt("ZENTTW_TOGETHER_SECONDS") > 0 ? static_cast<float>(envInt("ZENTTW_TOGETHER_SECONDS"))
                                                                    : togetherLength;
     if (matchPlay.inMatch && matchPlay.matchMode == mp::modeTogether && matchPlay.matchClock > together)
@@ -334,6 +337,37 @@ void ZentTimewheel::watchHostedMatch()
     }
     if (screen == Screen::MatchResults && scenario.resultsLogged)
         setMpPhase(MpResults);
+}
+
+// Host, with ZENTTW_START_HOLD_MS: for that long after each match's start
+// every message to the guests waits, as on a line that stalls just then (a
+// Wi-Fi hiccup): the guests take the Start that much later, and their clocks
+// start that much after the host's. Then all goes out in order. A hold
+// shorter than the 2 s between states keeps the repeated state back too.
+void ZentTimewheel::holdStartFromGuests()
+{
+    const float hold = static_cast<float>(envInt("ZENTTW_START_HOLD_MS")) / 1000.0f;
+    const bool holding = scenario.stepTime < hold;
+    for (const std::unique_ptr<mp::Conn>& conn : mpSession.conns)
+    {
+        if (conn->playerId < 0)
+            continue;
+        std::vector<std::vector<std::uint8_t>>& held = scenario.heldMessages[conn->playerId];
+        if (holding)
+        {
+            for (const sf::Packet& packet : conn->outbox)
+                held.push_back(mp::packetBytes(packet));
+            conn->outbox.clear();
+            continue;
+        }
+        if (held.empty())
+            continue;
+        for (auto message = held.rbegin(); message != held.rend(); ++message)
+            conn->outbox.push_front(mp::makePacket(*message));
+        logLine("held the start back " + formatFixed(scenario.stepTime) + " s: " + std::to_string(held.size()) +
+                " messages to player " + std::to_string(conn->playerId));
+        held.clear();
+    }
 }
 
 // Every instance, every frame: the race line, the match screenshots and the

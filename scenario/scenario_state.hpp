@@ -5,6 +5,7 @@
 #include "scenario/course_judge.hpp"
 #include "world/level.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -62,6 +63,9 @@ struct ScenarioState
     bool codeWritten = false;           // "mp": the invite code has been handed over
     bool resultsLogged = false;         // "mp": the current match's results are reported
     bool lobbyShot = false;             // "mp": the lobby screenshot is taken
+    // "mp" host with ZENTTW_START_HOLD_MS: what it sends each guest after a
+    // match's start, held back for that long, oldest first, by player id.
+    std::map<int, std::vector<std::vector<std::uint8_t>>> heldMessages;
     float battleCooldown = 0.0f;        // seconds before the battle autopilot may cast again
     int botBattlePhase = 0;             // phase of "botbattle"
     std::vector<std::string> modes;     // the "mp" mode list from ZENTTW_MODES

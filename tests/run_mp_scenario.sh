@@ -13,6 +13,8 @@
 #     --jitter MS            with --lag: +/- MS instead of MS/4
 #     --loss PERCENT         with --lag: the proxy drops that share of the
 #                            relay's messages once the lobby is joined
+#     --start-hold MS        the host holds back what it sends its guest for
+#                            MS milliseconds after each match's start
 #
 # From the environment: ZENT_MP_HOST_HERO and ZENT_MP_JOIN_HERO (default 3
 # and 5), ZENT_MP_CHAPTER (Together's chapter, default 0), ZENT_MP_HOST_IDLE=1
@@ -50,6 +52,7 @@ keep=""
 lag=0
 jitter=""
 loss=0
+start_hold=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --transport) transport=$2; shift 2 ;;
@@ -60,6 +63,7 @@ while [ $# -gt 0 ]; do
         --lag) lag=$2; shift 2 ;;
         --jitter) jitter=$2; shift 2 ;;
         --loss) loss=$2; shift 2 ;;
+        --start-hold) start_hold=$2; shift 2 ;;
         *) echo "run_mp_scenario: unknown option $1"; exit 2 ;;
     esac
 done
@@ -148,6 +152,7 @@ run_side() {
     env APPDATA="$work/$side/appdata" ZENTTW_TEST=mp ZENTTW_OUT="$work/$side/out" ZENTTW_MP="$role" \
         ZENTTW_CODEFILE="$work/mpcode.txt" ZENTTW_NAME="$name" ZENTTW_HERO="$hero" ZENTTW_MODES="$modes" \
         ZENTTW_MAP="$map" ZENTTW_CHAPTER="${ZENT_MP_CHAPTER:-0}" ZENTTW_IDLE="$([ "$role" = host ] && echo "${ZENT_MP_HOST_IDLE:-0}" || echo 0)" ZENTTW_GLOBAL="$global" DISPLAY="$display" ALSOFT_DRIVERS=null \
+        ZENTTW_START_HOLD_MS="$([ "$role" = host ] && echo "$start_hold" || echo 0)" \
         nice -n "$niceness" timeout --kill-after=10 "$limit" "$game" > "$work/$side/stdout.txt" 2>&1
     echo $? > "$work/$side/status"
     end=$(date +%s.%N)
@@ -160,7 +165,7 @@ join_job=$!
 wait "$host_job" "$join_job"
 
 failed=0
-fail() { echo "FAIL [mp $transport $modes lag $lag]: $*"; failed=1; }
+fail() { echo "FAIL [mp $transport $modes lag $lag hold $start_hold]: $*"; failed=1; }
 has_line() { grep -q -x -F -- "$2" "$work/$1/out/log.txt" || fail "$1 log lacks the line: $2"; }
 has_match() { grep -q -E -- "$2" "$work/$1/out/log.txt" || fail "$1 log has no line matching: $2"; }
 has_shot() { [ -f "$work/$1/out/$2.png" ] || fail "$1 has no screenshot $2.png"; }
@@ -209,7 +214,68 @@ for mode in "${mode_list[@]}"; do
     done
 done
 
-echo "mp over $transport ($modes, lag $lag ms): host $(cat "$work/host/seconds") s, joiner $(cat "$work/join/seconds") s"
+# Each race of the run, as one game's log tells it: per match, the player's
+# own "FINISHED in" time and the place the host's notice told it ("-" for
+# none), then every player's place and time on its results screen.
+race_records() {
+    awk -v own="$2" '
+        /^  START (Race|Attack Race) / { racing = 1; finished = "-"; told = "-"; next }
+        /^  START / { racing = 0 }
+        racing && /^  FINISHED in / { finished = $3 }
+        racing && $0 ~ ("^  note: " own " finished [0-9]+(st|nd|rd|th)!$") { told = $4 + 0 }
+        /^results \((race|attack)\):/ {
+            line = ++match_number " " finished " " told
+            for (i = 2; i < NF; i++)
+                if ($i == "place" && $(i + 6) == "time")
+                    line = line " " $(i - 1) " " $(i + 1) " " $(i + 7)
+            print line
+        }' "$work/$1/out/log.txt" 2>/dev/null
+}
+
+# Every racer's own time and place agree with both results screens, and the
+# joiner finishes every race with them: the host judged its finish by its
+# own clock, however the line delayed it.
+check_races() {
+    local side name other number finished told rest entry_name entry_place entry_time seen
+    for side in host join; do
+        name=Hanna other=join
+        [ "$side" = join ] && name=Gus other=host
+        while read -r number finished told rest; do
+            [ "$side" = join ] && [ "$finished" = - ] && fail "race $number: the joiner never finished"
+            [ "$finished" != - ] && [ "$told" = - ] && fail "race $number: $name finished in $finished but was told no place"
+            for screen in "$side" "$other"; do
+                seen=0
+                set -- $(race_records "$screen" "$name" | awk -v n="$number" '$1 == n { $1 = $2 = $3 = ""; print }')
+                while [ $# -ge 3 ]; do
+                    entry_name=$1 entry_place=$2 entry_time=$3
+                    shift 3
+                    [ "$entry_name" = "$name" ] || continue
+                    seen=1
+                    if [ "$finished" != - ]; then
+                        [ "$entry_time" = "$finished" ] ||
+                            fail "race $number: $name finished in $finished, the $screen results say $entry_time"
+                        [ "$entry_place" = "$told" ] ||
+                            fail "race $number: $name was told place $told, the $screen results say $entry_place"
+                    elif [ "$entry_time" != 0.000000 ]; then
+                        fail "race $number: $name never finished, the $screen results give it $entry_time"
+                    fi
+                done
+                [ $seen = 1 ] || fail "race $number: the $screen results do not list $name"
+            done
+        done < <(race_records "$side" "$name")
+    done
+}
+case ",$modes," in
+    *,race,*|*,attack,*) check_races ;;
+esac
+if [ "$start_hold" -gt 0 ]; then
+    has_match host "^held the start back [0-9.]+ s: [0-9]+ messages to player [0-9]+$"
+fi
+
+for side in host join; do
+    echo "--- $side: $(grep -E '^(results|held)' "$work/$side/out/log.txt" 2>/dev/null | tr '\n' ' ')"
+done
+echo "mp over $transport ($modes, lag $lag ms, start held $start_hold ms): host $(cat "$work/host/seconds") s, joiner $(cat "$work/join/seconds") s"
 if [ -n "$keep" ]; then
     rm -rf "$keep"
     mkdir -p "$keep"

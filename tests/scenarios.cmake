@@ -384,12 +384,17 @@ zent_mp_scenario(scenario.mp_lan "scenario;mp" --transport lan --modes together)
 # save folders' relays.txt name, and both games with ZENTTW_GLOBAL=1.
 zent_mp_scenario(scenario.mp_relay "scenario;mp" --transport relay --modes together)
 # Through the relay on a slow line: a proxy in front of the broker holds every
-# byte 150 ms (+/- 37 ms) each way, so the two games hear each other some
-# 300 ms late. A Battle and a Race must still end with both results lines.
-zent_mp_scenario(scenario.mp_relay_lagged "scenario;mp" --transport relay --modes battle,race --lag 150)
+# byte 300 ms (+/- 75 ms) each way, so the two games hear each other some
+# 0.6 s late and the joiner's clock starts 0.6 s after the host's. A Battle
+# and a Race must still end with both results lines, and the joiner keeps
+# its own time and place on both (run_mp_scenario.sh checks every racer's).
+zent_mp_scenario(scenario.mp_relay_lagged "scenario;mp" --transport relay --modes battle,race --lag 300)
 # Every mode in turn over the local network: a Battle, an Attack Race and a
-# Race on map 0, then Together (about 160 s).
-zent_mp_scenario(scenario.mp_lan_every_mode "scenario;mp" --transport lan --modes battle,attack,race,together)
+# Race on map 0, then Together (about 165 s). The host holds back what it
+# sends for 1.5 s after each start, as a stalled line would: the joiner's
+# clock starts 1.5 s after the host's, and its races still count.
+zent_mp_scenario(scenario.mp_lan_every_mode "scenario;mp" --transport lan --modes battle,attack,race,together
+    --start-hold 1500)
 
 # "bot": the autopilot plays chapter 1 from its start to the boss and out
 # through the exit portal.
