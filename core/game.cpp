@@ -37,6 +37,11 @@ float wallClockWait(long long frames, float wallSeconds)
     return ahead > 0.0 ? static_cast<float>(ahead) : 0.0f;
 }
 
+long long pacedFrameCount(long long frames, float wallSeconds)
+{
+    return std::max(frames + 1, static_cast<long long>(static_cast<double>(wallSeconds) * 60.0));
+}
+
 std::vector<std::string> defaultFontPaths()
 {
     return {
@@ -188,8 +193,9 @@ void ZentTimewheel::frame()
 {
     if (keepsToWallClock)
     {
-        ++pacedFrames;
-        const float wait = wallClockWait(pacedFrames, wallClock.getElapsedTime().asSeconds());
+        const float wall = wallClock.getElapsedTime().asSeconds();
+        pacedFrames = pacedFrameCount(pacedFrames, wall);
+        const float wait = wallClockWait(pacedFrames, wall);
         if (wait > 0.0f)
             sf::sleep(sf::seconds(wait));
     }

@@ -83,6 +83,11 @@ float matchClockStep(float elapsedSeconds, bool scenarioMode);
 // Seconds a frame waits so that `frames` steps of 1/60 s never run ahead of
 // `wallSeconds` of real time; 0 when the run is behind or on time.
 float wallClockWait(long long frames, float wallSeconds);
+// The steps of 1/60 s a run kept to real time counts with the frame it steps
+// `wallSeconds` in, after `frames`: one more, or, once it has fallen behind,
+// as many as real time allows. It never hurries through the frames it
+// missed, so its world, like a player's, moves no faster than real time.
+long long pacedFrameCount(long long frames, float wallSeconds);
 
 // Font files tried at start-up, in order: bold first, then regular.
 std::vector<std::string> defaultFontPaths();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 TEST(Frame, StepIsClampedOrFixed)
 {
     EXPECT_FLOAT_EQ(frameStep(0.016f, false), 0.016f);
@@ -10,6 +13,57 @@ TEST(Frame, StepIsClampedOrFixed)
     EXPECT_FLOAT_EQ(frameStep(3.0f, false), 0.05f);
     EXPECT_FLOAT_EQ(frameStep(0.5f, true), 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(frameStep(0.0001f, true), 1.0f / 60.0f);
+}
+
+// A run kept to real time (the "mp" run) steps 1/60 s a frame: a quick
+// machine's frames wait for real time, and a frame that took half a second
+// is not made up for by hurrying through the ones it missed, or the world
+// would move several times faster than real time meanwhile. Its world never
+// runs ahead of real time.
+TEST(Frame, ARunKeptToRealTimeNeverHurries)
+{
+    struct Row
+    {
+        const char* name;
+        double work;                    // seconds a frame's work takes
+        double stallAt;                 // the frame begun then takes `stall` seconds, -1 none
+        double stall;
+        int leastSteps;                 // steps of 1/60 s in the last second at the least
+    };
+    const Row rows[] = {
+        {"a quick machine", 0.002, -1.0, 0.0, 59},
+        {"a machine that stalls for 0.5 s", 0.002, 1.0, 0.5, 59},
+        {"a machine that stalls for 2 s", 0.002, 1.0, 2.0, 59},
+        {"a machine that manages 40 frames a second", 0.025, -1.0, 0.0, 39},
+    };
+    for (const Row& row : rows)
+    {
+        long long frames = 0;
+        double wall = 0.0;
+        bool stalled = false;
+        std::vector<double> steppedAt;
+        while (wall < 5.0)
+        {
+            frames = pacedFrameCount(frames, static_cast<float>(wall));
+            wall += wallClockWait(frames, static_cast<float>(wall));
+            steppedAt.push_back(wall);
+            EXPECT_LE(static_cast<double>(frames) / 60.0, wall + 1.0 / 60.0) << row.name << " at " << wall;
+            const bool stalls = row.stallAt >= 0.0 && wall >= row.stallAt && !stalled;
+            stalled = stalled || stalls;
+            wall += stalls ? row.stall : row.work;
+        }
+        // However late a frame came, the next second of real time holds no
+        // more than a second's frames and one at each end of it.
+        for (std::size_t first = 0; first < steppedAt.size(); ++first)
+        {
+            const auto end = std::lower_bound(steppedAt.begin(), steppedAt.end(), steppedAt[first] + 1.0);
+            if (end == steppedAt.end())
+                break;
+            EXPECT_LE(end - steppedAt.begin() - static_cast<long>(first), 62) << row.name << " from " << steppedAt[first];
+        }
+        const auto lastSecond = std::lower_bound(steppedAt.begin(), steppedAt.end(), wall - 1.0);
+        EXPECT_GE(steppedAt.end() - lastSecond, row.leastSteps) << row.name;
+    }
 }
 
 class GameTest : public ::testing::Test
