@@ -35,19 +35,6 @@ struct Landed
     float after = 0.0f;
 };
 
-mp::Player rival(int id, Vec3 at, int round)
-{
-    mp::Player player;
-    player.id = id;
-    player.name = "Rival" + std::to_string(id);
-    player.flags = mp::PosePresent;
-    player.poseRound = round;
-    player.poseAge = 0.0f;
-    player.shownPos = at;
-    player.targetPos = at;
-    return player;
-}
-
 int heroWith(int ability)
 {
     int hero = 0;
@@ -176,22 +163,13 @@ bool hostCounts(int kind, int hero, Landed landed)
     openPracticeLobby(host, mp::modeBattle, {"Ben", "Cid"});
     host.findPlayer(1)->hero = hero;
     host.startMatch();
-    const auto hear = [&](int id, Vec3 at, std::uint16_t flags) {
-        mp::PoseMsg pose;
-        pose.round = static_cast<std::uint8_t>(host.round);
-        pose.x = at.x;
-        pose.y = at.y;
-        pose.z = at.z;
-        pose.flags = flags;
-        host.onGuestPacket(guestConn(host, id), mp::makePacket(mp::writePose(pose, false)));
-    };
     const float madeAt = 5.0f;
     for (host.matchTime = mp::poseInterval; host.matchTime < madeAt + landed.after + 0.01f;
          host.matchTime += mp::poseInterval)
     {
         const bool showing = host.matchTime >= madeAt && host.matchTime < madeAt + 0.45f;
-        hear(1, Vec3{}, mp::PosePresent | (showing ? mp::attackPoseFlag(kind) : 0));
-        hear(2, landed.offset, mp::PosePresent);
+        hearPoseAt(host, 1, Vec3{}, mp::PosePresent | (showing ? mp::attackPoseFlag(kind) : 0));
+        hearPoseAt(host, 2, landed.offset);
     }
     host.matchTime = madeAt + landed.after;
     guestConn(host, 2).outbox.clear();

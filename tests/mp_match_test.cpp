@@ -6,6 +6,7 @@
 #include "mp/match/match_hits.hpp"
 #include "mp/match_hud.hpp"
 #include "mp/net/messages.hpp"
+#include "mp_session_support.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,6 @@ mp::Event startEvent(int mode, int map, int part, int round)
     event.part = part;
     event.round = round;
     return event;
-}
-
-mp::Player rival(int id, Vec3 at, int round)
-{
-    mp::Player player;
-    player.id = id;
-    player.name = "Rival" + std::to_string(id);
-    player.hero = 2;
-    player.flags = mp::PosePresent;
-    player.poseRound = round;
-    player.poseAge = 0.0f;
-    player.shownPos = at;
-    player.targetPos = at;
-    return player;
 }
 
 } // namespace

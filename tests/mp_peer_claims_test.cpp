@@ -26,19 +26,6 @@ using namespace mp;
 namespace
 {
 
-// A guest's pose heard by the host, with its flags.
-void hearPoseAt(Session& host, int id, Vec3 at, std::uint16_t flags = PosePresent, float progress = 0.0f)
-{
-    PoseMsg pose;
-    pose.round = static_cast<std::uint8_t>(host.round);
-    pose.x = at.x;
-    pose.y = at.y;
-    pose.z = at.z;
-    pose.flags = flags;
-    pose.progress = progress;
-    host.onGuestPacket(guestConn(host, id), makePacket(writePose(pose, false)));
-}
-
 // A player the host's own game moves (itself or a bot), standing at `at`.
 void placeLocal(Session& host, int id, Vec3 at)
 {

@@ -27,11 +27,6 @@ sf::Packet poseFrom(Vec3 at, std::uint16_t flags, int round)
     return makePacket(writePose(pose, false));
 }
 
-void hearPoseAt(Session& host, int id, Vec3 at, std::uint16_t flags = PosePresent)
-{
-    host.onGuestPacket(guestConn(host, id), poseFrom(at, flags, host.round));
-}
-
 int countType(const Conn& conn, int type)
 {
     return static_cast<int>(std::count_if(conn.outbox.begin(), conn.outbox.end(), [&](const sf::Packet& p) {

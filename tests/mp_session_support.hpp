@@ -114,17 +114,41 @@ inline mp::Conn& guestConn(mp::Session& host, int id)
     return *host.conns.back();
 }
 
-// A guest's pose heard by the host: its racer `progress` along the course
-// (a finished racer's poses carry finishedProgress less its clock), at `at`.
-inline void hearPose(mp::Session& host, int id, float progress, Vec3 at = {})
+// A guest's pose of the running round heard by the host: at `at`, with its
+// flags, its racer `progress` along the course (a finished racer's poses
+// carry finishedProgress less its clock).
+inline void hearPoseAt(mp::Session& host, int id, Vec3 at, std::uint16_t flags = mp::PosePresent,
+                       float progress = 0.0f)
 {
     mp::PoseMsg pose;
     pose.round = static_cast<std::uint8_t>(host.round);
     pose.x = at.x;
     pose.y = at.y;
     pose.z = at.z;
+    pose.flags = flags;
     pose.progress = progress;
     host.onGuestPacket(guestConn(host, id), mp::makePacket(mp::writePose(pose, false)));
+}
+
+// A racer's pose: `progress` along the course, at `at`.
+inline void hearPose(mp::Session& host, int id, float progress, Vec3 at = {})
+{
+    hearPoseAt(host, id, at, mp::PosePresent, progress);
+}
+
+// A player another game shows standing at `at` in the match of `round`.
+inline mp::Player rival(int id, Vec3 at, int round)
+{
+    mp::Player player;
+    player.id = id;
+    player.name = "Rival" + std::to_string(id);
+    player.hero = 2;
+    player.flags = mp::PosePresent;
+    player.poseRound = round;
+    player.poseAge = 0.0f;
+    player.shownPos = at;
+    player.targetPos = at;
+    return player;
 }
 
 // A guest's finish as its game sends it: the report, then its first pose
