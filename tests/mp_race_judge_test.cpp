@@ -10,6 +10,8 @@
 #include "mp/net/relay_lobby.hpp"
 #include "mp/net/session.hpp"
 #include "mp_session_support.hpp"
+#include "play/controller.hpp"
+#include "world/content.hpp"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -508,6 +510,7 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
         Line line;
         bool strangerFloods = false;    // Finished 0.0 and a start pose under each racer's token every frame
         HostFrames hostFrames{};
+        bool rewinders = false;         // both racers play the hero that can put itself back where it stood
     };
     const std::vector<Row> cases = {
         {"local network", Line{.lag = 0.002f}},
@@ -534,13 +537,21 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
         {"0.6 s each way, the host's game hitches once for 0.9 s", Line{.lag = 0.6f, .jitter = 0.15f}, false,
          HostFrames{12.5f, 0.9f}},
         {"the host's game draws 15 frames a second", Line{.lag = 0.05f}, false, HostFrames{-1.0f, 0.0f, 4.0f * frameTime}},
+        {"local network, racers of the hero that rewinds", Line{.lag = 0.002f}, false, HostFrames{}, true},
+        {"0.6 s each way, lossy, racers of the hero that rewinds", Line{.lag = 0.6f, .jitter = 0.15f, .dropEvery = 10},
+         false, HostFrames{}, true},
     };
+    int rewindHero = 0;
+    while (heroTable()[static_cast<std::size_t>(rewindHero)].ability != AbilityRewind)
+        ++rewindHero;
     for (const Row& c : cases)
     {
         JudgedRace race;
         race.lines[gus] = c.line;
         race.lines[evil] = c.line;
         race.hostFrames = c.hostFrames;
+        for (int id : {gus, evil})
+            race.host.findPlayer(id)->matchHero = c.rewinders ? rewindHero : 0;
         Racer gusRacer{gus, 28.0f};   // a grind rail's top speed the whole way
         Racer evilRacer{evil, 27.0f};
         while (race.host.started && race.host.matchTime < 40.0f)

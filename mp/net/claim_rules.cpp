@@ -175,15 +175,16 @@ bool stepWalk(PoseWalk& walk, Vec3 position, PoseTime sent, float clock, float l
     walk.downFrom = !down ? -1.0f : walk.downFrom < 0.0f ? sent.from : walk.downFrom;
     walk.heardAt = clock;
     const float step = length(position - walk.at);
-    if (placed && std::isfinite(step))
+    const float quick = respawned ? fastestMove * lagSeconds : fastestMove * quiet + hitPoseSlack();
+    const bool longStep = step > std::min(quick, fastestMove * lagSeconds);
+    if (placed && longStep && std::isfinite(step))
     {
         walk.at = position;
         return true;
     }
     if (!std::isfinite(step) || walk.walked + step - walk.lead > fastestMove * (std::max(sent.until, 0.0f) + lagSeconds))
         return false;
-    const float quick = respawned ? fastestMove * lagSeconds : fastestMove * quiet + hitPoseSlack();
-    if (step > std::min(quick, fastestMove * lagSeconds))
+    if (longStep)
         walk.settlesAt = clock + lagSeconds;
     walk.at = position;
     walk.walked += step;

@@ -157,8 +157,11 @@ inline constexpr float respawnShortest = 0.5f;
 // came along.
 //
 // A place the player's game put it at rather than moved it to (`placed`: a
-// respawn, a warp, a rewind; see walkRespawned) is taken as it is, at once,
-// and counts at once: it is no way walked, and the walk goes on from there.
+// respawn, a warp, a rewind; see walkRespawned), by a step longer than a
+// walk explains, is taken as it is, at once, and counts at once: it is no
+// way walked, and the walk goes on from there. A step a walk explains is
+// walked, whatever the place (the rewinding hero's every pose lies near
+// where it stood lately).
 bool stepWalk(PoseWalk& walk, Vec3 position, PoseTime sent, float clock, float lagSeconds, bool down, bool placed);
 // The walk's poses have shown the player down as long as a respawn takes,
 // and the pose that left at `sent` shows it up again.
