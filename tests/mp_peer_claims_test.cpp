@@ -465,3 +465,58 @@ TEST(PeerClaims, AHitCountsFromWhereARespawnOrARewindPutTheAttacker)
         EXPECT_EQ(queuedHits(host, 2), c.counts ? 1 : 0) << c.what;
     }
 }
+
+// Ben plays the hero that rewinds, in Battle. A rewind puts him back where he
+// stood a while before, and his spin from there counts at once; but every
+// pose a few units on from the last is no rewind: creeping 2.9 units a pose
+// to Cid, 116 units off, however many poses a frame, gets his walk no
+// further than the fastest move allows, and his spin on Cid is refused.
+TEST(PeerClaims, ARewindOnlyTakesTheHeroBackWhereItStood)
+{
+    struct Row
+    {
+        const char* what;
+        int posesPerFrame;              // Ben's poses in each host frame after his walk
+        float creep;                    // units between those poses
+        int frames;                     // host frames they go on for
+        Vec3 cid;                       // where Cid stands, and Ben's spin lands
+        bool counts;
+    };
+    const std::vector<Row> cases = {
+        {"rewinds to where he stood 1 s before", 1, 0.0f, 3, Vec3{11.5f, 0.0f, 0.0f}, true},
+        {"creeps 2.9 units a pose, 40 poses in one frame", 40, 2.9f, 1, Vec3{136.0f, 0.0f, 0.0f}, false},
+        {"creeps 2.9 units a pose, a pose a frame", 1, 2.9f, 40, Vec3{136.0f, 0.0f, 0.0f}, false},
+    };
+    int rewindHero = 0;
+    while (heroTable()[static_cast<std::size_t>(rewindHero)].ability != AbilityRewind)
+        ++rewindHero;
+    constexpr float frame = 1.0f / 60.0f;
+    for (const Row& c : cases)
+    {
+        Session host;
+        openPracticeLobby(host, modeBattle, {"Ben", "Cid"});
+        host.findPlayer(1)->hero = rewindHero;
+        host.startMatch();
+        // Ben walks 10 units a second from the origin to 20 units on.
+        for (host.matchTime = poseInterval; host.matchTime < 2.0f; host.matchTime += poseInterval)
+        {
+            hearPoseAt(host, 2, c.cid);
+            hearPoseAt(host, 1, Vec3{10.0f * host.matchTime, 0.0f, 0.0f});
+        }
+        const bool rewinds = c.creep == 0.0f;
+        Vec3 at = rewinds ? Vec3{10.0f, 0.0f, 0.0f} : Vec3{20.0f, 0.0f, 0.0f};
+        for (int i = 0; i < c.frames; ++i, host.matchTime += frame)
+        {
+            hearPoseAt(host, 2, c.cid);
+            for (int pose = 0; pose < c.posesPerFrame; ++pose)
+            {
+                at.x += c.creep;
+                hearPoseAt(host, 1, at, PosePresent | PoseSpinning);
+            }
+        }
+        guestConn(host, 2).outbox.clear();
+        guestConn(host, 1).inbox.push_back(makePacket(writeHit({2, HitSpin, 1, 1.0f, 0.0f})));
+        host.updateHost(frame);
+        EXPECT_EQ(queuedHits(host, 2), c.counts ? 1 : 0) << c.what;
+    }
+}
