@@ -594,3 +594,31 @@ TEST_F(MatchTest, AGuestsHitFollowsAPoseShowingItsAttack)
         game.mpSession.role = mp::roleHost;
     }
 }
+
+// A guest's game sends a pose for every 0.05 s of its match clock, however
+// few frames it draws (two in some frames at 15 a second), as the host
+// counts that clock by its poses: 60 in 3 s from 60 frames a second down to
+// 5.
+TEST_F(MatchTest, AGuestSendsAPoseForEveryTurnOfItsClock)
+{
+    for (float frames : {60.0f, 30.0f, 15.0f, 12.0f, 10.0f, 5.0f})
+    {
+        startBattleAtCentre();
+        game.mpSession.role = mp::roleGuest;
+        game.mpSession.joined = true;
+        game.mpSession.hostConn = std::make_unique<mp::Conn>();
+        const float from = game.matchPlay.elapsed;
+        game.matchPlay.poseDueAt = from;
+        while (game.matchPlay.elapsed < from + 3.0f - 0.001f)
+        {
+            game.matchPlay.elapsed += 1.0f / frames;
+            game.sendPoseIfDue();
+        }
+        int poses = 0;
+        for (const sf::Packet& packet : game.mpSession.hostConn->outbox)
+            poses += mp::readMsgType(mp::packetBytes(packet)) == mp::MsgPose ? 1 : 0;
+        EXPECT_NEAR(poses, 60, 1) << frames << " frames a second";
+        game.mpSession.hostConn.reset();
+        game.mpSession.role = mp::roleHost;
+    }
+}

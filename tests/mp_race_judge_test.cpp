@@ -37,7 +37,8 @@ constexpr int evil = 2;
 // waits until it ends. The Start reaches the guest `lag` (and `startHeld`)
 // after the host sent it, or, when it is lost on the way, the guest begins
 // with the state the host sends 2 s on. The guest's clock runs `clockRate`
-// as fast as real time (a game whose frames fall behind on a busy machine).
+// as fast as real time (a game whose frames fall behind on a busy machine),
+// and its game draws `frames` frames a second.
 struct Line
 {
     float lag = 0.0f;
@@ -50,6 +51,7 @@ struct Line
     float startHeld = 0.0f;
     bool startLost = false;
     float clockRate = 1.0f;
+    float frames = 60.0f;
 
     float startReaches() const { return (startLost ? stateInterval : 0.0f) + lag + startHeld; }
 };
@@ -64,31 +66,31 @@ struct HostFrames
 };
 
 // A guest's game as the match runs it: its seconds since it took the Start,
-// the countdown, its match clock, and a pose at each pose interval of it.
+// the countdown, its match clock, and a pose at each pose interval of it,
+// sent in the frames it draws.
 struct GuestGame
 {
     float startsAt = 0.0f;              // real second the Start reached it
     float rate = 1.0f;
+    float frameEvery = frameTime;       // real seconds between its frames
+    float nextFrameAt = 0.0f;           // real second of its next frame
     float elapsed = -1.0f;              // its seconds since the Start, -1 before
     float countedDown = -1.0f;          // `elapsed` when its countdown ran out
     float poseDueAt = 0.0f;
-    bool poseDue = false;               // this frame sends a pose
+    int posesOwed = 0;                  // the poses this frame sends
     float lastClock = -1.0f;            // its match clock in the frame before, -1 before the Start
 
     void runFrame(float real)
     {
-        poseDue = false;
-        if (real < startsAt)
+        posesOwed = 0;
+        if (real < startsAt || (started() && real + 1.0e-4f < nextFrameAt))
             return;
+        nextFrameAt = (started() ? nextFrameAt : real) + frameEvery;
         lastClock = started() ? clock() : -1.0f;
-        elapsed = elapsed < 0.0f ? 0.0f : elapsed + frameTime * rate;
+        elapsed = elapsed < 0.0f ? 0.0f : elapsed + frameEvery * rate;
         if (countedDown < 0.0f && elapsed >= versusCountdown)
             countedDown = elapsed;
-        if (elapsed >= poseDueAt)
-        {
-            poseDue = true;
-            poseDueAt = nextPoseDue(poseDueAt, elapsed);
-        }
+        posesOwed = posesDue(poseDueAt, elapsed);
     }
     bool started() const { return elapsed >= 0.0f; }
     float clock() const { return countedDown < 0.0f ? 0.0f : elapsed - countedDown; }
@@ -135,6 +137,7 @@ struct JudgedRace
         {
             games[id].startsAt = lines[static_cast<std::size_t>(id)].startReaches();
             games[id].rate = lines[static_cast<std::size_t>(id)].clockRate;
+            games[id].frameEvery = 1.0f / lines[static_cast<std::size_t>(id)].frames;
         }
     }
 
@@ -229,7 +232,7 @@ struct JudgedRace
         hostDueAt = real + length;
     }
 
-    bool poseFrame(int id) const { return games[id].poseDue; }
+    bool poseFrame(int id) const { return games[id].posesOwed > 0; }
     std::vector<std::string> notices() const { return noticesOf(host); }
 };
 
@@ -253,7 +256,7 @@ struct Racer
             finishedAt = clock;
             race.send(id, writeFinished({clock}));
         }
-        if (race.poseFrame(id))
+        for (int pose = 0; pose < race.game(id).posesOwed; ++pose)
             race.sendPose(id, progress, finishedAt);
     }
 };
@@ -574,6 +577,37 @@ TEST(RaceJudge, HonestRacersAtFullSpeedKeepTheirTimesOverEveryLine)
         EXPECT_FLOAT_EQ(race.host.findPlayer(evil)->finishTime, evilRacer.finishedAt) << c.name;
         std::printf("%s: Gus %.2f s, Evil %.2f s\n", c.name, static_cast<double>(gusRacer.finishedAt),
                     static_cast<double>(evilRacer.finishedAt));
+    }
+}
+
+// Gus races at top speed over the local network and finishes first; Evil,
+// far behind, plays on a game that draws from 60 down to 10 frames a
+// second. Gus's place is told once Evil's clock, as the host counts it by
+// his poses, has passed Gus's time, as soon as on a game at full speed: a
+// slow game sends a pose for every turn of its clock, some frames two.
+TEST(RaceJudge, AFinishIsToldAsSoonWhateverTheOthersFrameRate)
+{
+    for (float frames : {60.0f, 30.0f, 20.0f, 15.0f, 12.0f, 10.0f})
+    {
+        JudgedRace race;
+        race.lines[gus] = Line{.lag = 0.002f};
+        race.lines[evil] = Line{.lag = 0.002f, .frames = frames};
+        Racer gusRacer{gus, 28.0f};
+        Racer evilRacer{evil, 8.0f};
+        float toldAt = -1.0f;
+        while (race.host.started && toldAt < 0.0f && race.host.matchTime < 30.0f)
+        {
+            race.runFrame([&] {
+                gusRacer.run(race);
+                evilRacer.run(race);
+            });
+            const std::vector<std::string> told = race.notices();
+            if (std::find(told.begin(), told.end(), "Gus finished 1st!") != told.end())
+                toldAt = race.host.matchTime;
+        }
+        EXPECT_GT(toldAt, gusRacer.finishedAt) << frames << " frames a second";
+        EXPECT_LT(toldAt, gusRacer.finishedAt + poseLagAllowance + 0.25f) << frames << " frames a second";
+        EXPECT_EQ(race.host.findPlayer(evil)->place, 0) << frames << " frames a second";
     }
 }
 

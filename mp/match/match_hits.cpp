@@ -34,6 +34,51 @@ bool targetable(const mp::Player& player, int myId, int round)
     return player.id != myId && mp::hasRecentPose(player, round, mp::poseReachAge) && (player.flags & mp::poseUntouchableMask) == 0;
 }
 
+// This game's pose of the running match on the wire, to the host or, from
+// the host, to every guest; its own lobby entry and trail take it too.
+void sendOwnPose(ZentTimewheel& game)
+{
+    const CharacterState& me = game.localPlayers[0].state;
+    float progress = 0.0f;
+    if (game.matchPlay.matchMode == mp::modeRace || game.matchPlay.matchMode == mp::modeAttackRace)
+        progress = game.matchPlay.finished ? mp::finishedProgress - game.matchPlay.matchClock : polylineProgress(game.matchLevel.course, me.position);
+    else if (game.matchPlay.matchMode == mp::modeTogether)
+        progress = static_cast<float>(game.arenaFights.bossesBeaten);
+    mp::PoseMsg msg;
+    msg.playerId = game.mpSession.myId;
+    msg.round = game.mpSession.round;
+    msg.x = me.position.x;
+    msg.y = me.position.y;
+    msg.z = me.position.z;
+    msg.yaw = me.facing;
+    msg.flags = game.poseFlags();
+    msg.hearts = std::clamp(me.hearts, 0, 255);
+    msg.progress = progress;
+    if (mp::Player* own = game.mpSession.ownPlayer())
+    {
+        own->targetPos = me.position;
+        own->shownPos = me.position;
+        own->yaw = me.facing;
+        own->flags = msg.flags;
+        own->hearts = me.hearts;
+        own->progress = progress;
+        own->poseRound = game.mpSession.round;
+        own->poseAge = 0.0f;
+        mp::notePose(own->trail, me.position, me.position, game.mpSession.matchTime);
+    }
+    if (game.mpSession.role == mp::roleHost)
+    {
+        const mp::Bytes bytes = mp::writePose(msg, true);
+        for (auto& conn : game.mpSession.conns)
+            if (conn && conn->playerId >= 0)
+                conn->queue(bytes);
+    }
+    else if (game.mpSession.hostConn && game.mpSession.joined)
+    {
+        game.mpSession.hostConn->queue(mp::writePose(msg, false));
+    }
+}
+
 } // namespace
 
 bool spellConeContains(Vec3 target, Vec3 origin, Vec3 aim, float range, float minCos)
@@ -370,53 +415,17 @@ std::uint16_t ZentTimewheel::poseFlags() const
 
 // A pose is due at each pose interval of the match, counted from the moment
 // this game took the Start: the host counts this game's clock by its poses
-// (mp::nextPoseDue).
+// (mp::posesDue), so a frame that brings more than one turn sends more.
 void ZentTimewheel::sendPoseIfDue()
 {
-    if (matchPlay.elapsed >= matchPlay.poseDueAt)
-        sendPose();
+    const int due = mp::posesDue(matchPlay.poseDueAt, matchPlay.elapsed);
+    for (int i = 0; i < due; ++i)
+        sendOwnPose(*this);
 }
 
 void ZentTimewheel::sendPose()
 {
     matchPlay.poseDueAt = mp::nextPoseDue(matchPlay.poseDueAt, matchPlay.elapsed);
-    const CharacterState& me = localPlayers[0].state;
-    float progress = 0.0f;
-    if (matchPlay.matchMode == mp::modeRace || matchPlay.matchMode == mp::modeAttackRace)
-        progress = matchPlay.finished ? mp::finishedProgress - matchPlay.matchClock : polylineProgress(matchLevel.course, me.position);
-    else if (matchPlay.matchMode == mp::modeTogether)
-        progress = static_cast<float>(arenaFights.bossesBeaten);
-    mp::PoseMsg msg;
-    msg.playerId = mpSession.myId;
-    msg.round = mpSession.round;
-    msg.x = me.position.x;
-    msg.y = me.position.y;
-    msg.z = me.position.z;
-    msg.yaw = me.facing;
-    msg.flags = poseFlags();
-    msg.hearts = std::clamp(me.hearts, 0, 255);
-    msg.progress = progress;
-    if (mp::Player* own = mpSession.ownPlayer())
-    {
-        own->targetPos = me.position;
-        own->shownPos = me.position;
-        own->yaw = me.facing;
-        own->flags = msg.flags;
-        own->hearts = me.hearts;
-        own->progress = progress;
-        own->poseRound = mpSession.round;
-        own->poseAge = 0.0f;
-        mp::notePose(own->trail, me.position, me.position, mpSession.matchTime);
-    }
-    if (mpSession.role == mp::roleHost)
-    {
-        const mp::Bytes bytes = mp::writePose(msg, true);
-        for (auto& conn : mpSession.conns)
-            if (conn && conn->playerId >= 0)
-                conn->queue(bytes);
-    }
-    else if (mpSession.hostConn && mpSession.joined)
-    {
-        mpSession.hostConn->queue(mp::writePose(msg, false));
-    }
+    sendOwnPose(*this);
 }
+

@@ -13,6 +13,19 @@ float nextPoseDue(float dueAt, float elapsed)
     return next < elapsed ? elapsed + poseInterval : next;
 }
 
+int posesDue(float& dueAt, float elapsed)
+{
+    int owed = 0;
+    while (elapsed >= dueAt && owed < poseCatchUp)
+    {
+        dueAt += poseInterval;
+        ++owed;
+    }
+    if (elapsed >= dueAt)
+        dueAt = elapsed + poseInterval;
+    return owed;
+}
+
 void notePoseHeard(PoseClock& clock, float sinceStart)
 {
     if (clock.firstHeard < 0.0f)

@@ -42,6 +42,20 @@ struct PoseClock
 // too, so no pose goes out before the turn of the one before it.
 float nextPoseDue(float dueAt, float elapsed);
 
+// The most poses a game sends in one frame to catch up with its turns: a
+// frame of 0.2 s (5 frames a second) owes four. A longer frame is a stall,
+// whose turns are let go.
+inline constexpr int poseCatchUp = 4;
+
+// The poses a game's frame owes at `elapsed`, with the next due at `dueAt`,
+// which moves on past them: one for each turn that has come, at most
+// poseCatchUp; past a stall, the turn after is a turn from now. A game
+// drawing fewer frames a second than it sends poses (15 a second: a turn and
+// a third a frame) sends two in some frames, so the count the host keeps of
+// its clock keeps up with it; one pose a frame would let the count fall a
+// quarter behind, and hold back the places of racers who finished before it.
+int posesDue(float& dueAt, float elapsed);
+
 // A pose of the match came `sinceStart` seconds after the host sent the Start.
 void notePoseHeard(PoseClock& clock, float sinceStart);
 // The longest the guest's line takes: the Start's way there and a pose's way
