@@ -265,8 +265,24 @@ check_races() {
         done < <(race_records "$side" "$name")
     done
 }
+# On each results screen the racers who finished are placed in the order of
+# their times: a racer placed ahead of a faster one lost a race it won.
+check_race_order() {
+    local side
+    local side line
+    for side in host join; do
+        while read -r line; do
+            fail "the $side results: $line"
+        done < <(race_records "$side" "" | awk '{
+            for (i = 4; i + 2 <= NF; i += 3)
+                for (j = 4; j + 2 <= NF; j += 3)
+                    if ($(i + 2) > 0 && $(j + 2) > 0 && $(i + 2) + 0 < $(j + 2) + 0 && $(i + 1) + 0 > $(j + 1) + 0)
+                        print "race " $1 ": " $i " finished in " $(i + 2) " but is placed " $(i + 1) ", behind " $j " in " $(j + 2)
+        }')
+    done
+}
 case ",$modes," in
-    *,race,*|*,attack,*) check_races ;;
+    *,race,*|*,attack,*) check_races; check_race_order ;;
 esac
 if [ "$start_hold" -gt 0 ]; then
     has_match host "^held the start back [0-9.]+ s: [0-9]+ messages to player [0-9]+$"
