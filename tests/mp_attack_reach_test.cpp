@@ -2,7 +2,8 @@
 // held to the game's own attacks: each attack is made in a game, by its own
 // moves and spell casts, and landed on a rival as far off as it reaches in
 // any direction and as late as it lingers; the host, hearing both players'
-// poses, counts that hit. Lengthen a spell in the game and this fails.
+// poses, counts that hit with its target as far on again as it allows a pose
+// to lie. Lengthen a spell in the game and this fails.
 #include "core/game.hpp"
 #include "mp/net/messages.hpp"
 #include "mp/net/session.hpp"
@@ -156,9 +157,14 @@ protected:
 };
 
 // The host hears Ben attack from the origin, his poses showing it, and Cid
-// stand where the attack landed; Ben's hit on Cid comes as late as it landed.
+// stand the pose slack beyond where the attack landed, as far as the host
+// allows a pose to lie from where a game saw its player (Cid moving on at
+// the fastest move between his poses); Ben's hit on Cid comes as late as it
+// landed. So the host's reach itself must cover the game's: one shorter
+// than the attack, by however little, refuses hits the game lands.
 bool hostCounts(int kind, int hero, Landed landed)
 {
+    const Vec3 cidAt = landed.offset + normalize(landed.offset) * mp::hitPoseSlack();
     mp::Session host;
     openPracticeLobby(host, mp::modeBattle, {"Ben", "Cid"});
     host.findPlayer(1)->hero = hero;
@@ -169,7 +175,7 @@ bool hostCounts(int kind, int hero, Landed landed)
     {
         const bool showing = host.matchTime >= madeAt && host.matchTime < madeAt + 0.45f;
         hearPoseAt(host, 1, Vec3{}, mp::PosePresent | (showing ? mp::attackPoseFlag(kind) : 0));
-        hearPoseAt(host, 2, landed.offset);
+        hearPoseAt(host, 2, cidAt);
     }
     host.matchTime = madeAt + landed.after;
     guestConn(host, 2).outbox.clear();
