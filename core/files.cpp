@@ -341,13 +341,13 @@ bool writeFileWhole(const std::string& path, std::string_view contents)
     return writeFileWholeIn(AT_FDCWD, path, contents);
 }
 
-bool writeFileWholeIn(int folder, const std::string& name, std::string_view contents)
+bool writeFileWholeIn(int folder, const std::string& name, std::string_view contents, mode_t modeLimit)
 {
     std::string temporary;
     const int descriptor = openTemporary(folder, name, temporary);
     if (descriptor < 0)
         return false;
-    const bool written = writeAll(descriptor, contents) && settleMode(descriptor, replacementMode(folder, name)) &&
+    const bool written = writeAll(descriptor, contents) && settleMode(descriptor, replacementMode(folder, name) & modeLimit) &&
                          ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
@@ -581,9 +581,10 @@ std::string ownFileProblem(int folder, const std::string& name, OwnFileUse use)
     return ownFileProblemOf(folder, info, use);
 }
 
-bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents)
+bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents, mode_t modeLimit)
 {
-    return ownFileProblem(folder, name, OwnFileUse::Write).empty() && writeFileWholeIn(folder, name, contents);
+    return ownFileProblem(folder, name, OwnFileUse::Write).empty() &&
+           writeFileWholeIn(folder, name, contents, modeLimit);
 }
 
 bool readOwnFileWholeIn(int folder, const std::string& name, std::string& contents)

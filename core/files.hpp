@@ -74,8 +74,10 @@ bool othersMayWriteIn(int folder, const struct stat& info);
 
 // writeFileWhole and readFileWhole for a file named relative to an open
 // folder (`folder` may be AT_FDCWD, the working folder): the temporary file,
-// the rename and the read all go through that folder.
-bool writeFileWholeIn(int folder, const std::string& name, std::string_view contents);
+// the rename and the read all go through that folder. The written file gets
+// no permission bit outside `modeLimit` (a copy of a private file stays
+// private).
+bool writeFileWholeIn(int folder, const std::string& name, std::string_view contents, mode_t modeLimit = 0777);
 bool readFileWholeIn(int folder, const std::string& name, std::string& contents);
 
 // The files a process keeps in a folder it was given, where others may be
@@ -119,7 +121,7 @@ std::string ownFileProblem(int folder, const std::string& name, OwnFileUse use =
 // with (see writeFileWholeIn); the run's log takes its mode by this too.
 mode_t replacementMode(int folder, const std::string& name);
 // writeFileWholeIn when ownFileProblem finds nothing; false otherwise.
-bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents);
+bool writeOwnFileWholeIn(int folder, const std::string& name, std::string_view contents, mode_t modeLimit = 0777);
 // readFileWholeIn for a regular file of this process's user with no other
 // name (but in a folder of ours others cannot write) only, never through a
 // link; false for a missing file too.

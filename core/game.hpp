@@ -903,6 +903,9 @@ public:
     SaveProblem saveNoticeProblem;               // why that file failed
     float damageNoticeTime = 0.0f;               // seconds left of the damaged-file notice
     std::string damageNoticeText;                // the damaged-file notice
+    // The notices of damaged files found while one was up, shown in turn; one
+    // per save file at most (each is named once), so a dozen.
+    std::deque<std::string> damageNoticesWaiting;
     QuitDialog quitDialog;                       // the question at Quit when saves have not landed
     sf::Clock fpsClock;                          // real time between two updates
     float fps = 60.0f;                           // smoothed frame rate

@@ -124,21 +124,51 @@ bool readForMerge(int folder, const std::string& file, const std::string& path, 
     return false;
 }
 
-// The name a damaged file's copy takes beside it: "mastery.txt" gives
-// "mastery.damaged-1.txt", or the next number that no file holds yet.
-std::string freeDamagedName(int folder, const std::string& file)
+// Where a damaged file's copy goes beside it: "mastery.txt" gives
+// "mastery.damaged-1.txt", or the next number that no file holds yet. A copy
+// of the same text kept earlier (at an earlier start) is named instead, with
+// `held` set: each start reads a damaged file again, and one the player
+// leaves as it is would otherwise get a copy per start until the numbers ran
+// out. `name` is empty when every number is taken.
+struct DamagedCopy
+{
+    std::string name;
+    bool held = false;   // a file of the player's own under `name` holds the text already
+};
+
+DamagedCopy damagedCopyOf(int folder, const std::string& file, const std::string& text)
 {
     const std::size_t dot = file.rfind('.');
     const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
+    DamagedCopy copy;
     for (int number = 1; number < 1000; ++number)
     {
         const std::string name = stem + ".damaged-" + std::to_string(number) + extension;
         struct stat info{};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-            return name;
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno == ENOENT && copy.name.empty())
+                copy.name = name;
+            continue;
+        }
+        std::string kept;
+        if (static_cast<std::size_t>(info.st_size) == text.size() && readOwnFileWholeIn(folder, name, kept) &&
+            kept == text)
+            return {name, true};
     }
-    return std::string();
+    return copy;
+}
+
+// The permission bits a damaged file's copy may have at most: the file's own,
+// so a save the player made private keeps its text private in the copy too.
+// A file no longer there gives the copy to the player alone.
+mode_t damagedCopyModeLimit(int folder, const std::string& file)
+{
+    struct stat info{};
+    if (::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return 0600;
+    return info.st_mode & 0777;
 }
 
 // Keeps a copy of a damaged file's text under a name of its own, written
@@ -150,16 +180,18 @@ bool keepDamagedCopy(SaveFiles::State& state, int folder, const std::string& fil
     const auto earlier = state.damagedCopies.find(path);
     if (earlier != state.damagedCopies.end() && earlier->second == text)
         return true;
-    const std::string aside = freeDamagedName(folder, file);
-    const bool kept = !aside.empty() && writeOwnFileWholeIn(folder, aside, text);
+    const DamagedCopy aside = damagedCopyOf(folder, file, text);
+    const bool kept = !aside.name.empty() &&
+                      (aside.held ||
+                       writeOwnFileWholeIn(folder, aside.name, text, damagedCopyModeLimit(folder, file)));
     if (kept)
         state.damagedCopies[path] = text;
     if (!state.damageTold.insert(path).second)
         return kept;
     std::cerr << "ZentTimewheel: " << path << " does not read whole; "
-              << (kept ? "a copy is kept as " + aside : std::string("no copy of it could be made"))
+              << (kept ? "a copy is kept as " + aside.name : std::string("no copy of it could be made"))
               << "; what could not be read starts from its defaults\n";
-    state.damaged.push_back({path, kept ? aside : std::string()});
+    state.damaged.push_back({path, kept ? aside.name : std::string()});
     return kept;
 }
 

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -106,6 +110,76 @@ TEST(SaveFiles, ADamagedFileIsNamedOnceAndKeptAside)
     const SaveSlot slot = readSlot(rows[1].text);
     EXPECT_EQ(slot.casesDone, 4);
     EXPECT_EQ(slot.spells, (std::array<int, 3>{3, 4, 2}));
+}
+
+// A damaged file the player leaves as it is gets one copy, however often the
+// game starts: each start reads it again, and a copy per start would bury the
+// folder and use up the copy names. The copy is no more readable than the
+// file, so a private save's text stays the player's alone. Damage of another
+// text is a copy of its own, beside a name already taken.
+TEST(SaveFiles, ADamagedFileLeftAsItIsIsKeptOnceAndAsPrivate)
+{
+    TempAppData appData;
+    const std::string path = saveDir();
+    const std::string slot = path + "slot2.txt";
+    writeText(slot, "3 0 100 2 0 x");
+    ASSERT_EQ(::chmod(slot.c_str(), 0600), 0);
+    const struct
+    {
+        const char* text;     // slot2.txt at this start
+        const char* keptAs;   // the copy the notice names
+    } starts[] = {
+        {"3 0 100 2 0 x", "slot2.damaged-1.txt"},
+        {"3 0 100 2 0 x", "slot2.damaged-1.txt"},
+        {"3 0 100 2 0 y", "slot2.damaged-2.txt"},
+        {"3 0 100 2 0 x", "slot2.damaged-1.txt"},
+    };
+    for (const auto& start : starts)
+    {
+        writeText(slot, start.text);
+        testing::internal::CaptureStderr();
+        ZentTimewheel game{"unit"};
+        const std::string told = testing::internal::GetCapturedStderr();
+        game.update(1.0f / 60.0f);
+        EXPECT_NE(game.damageNoticeText.find(start.keptAs), std::string::npos) << game.damageNoticeText;
+        EXPECT_NE(told.find(start.keptAs), std::string::npos) << told;
+    }
+    EXPECT_EQ(fileText(path + "slot2.damaged-1.txt"), "3 0 100 2 0 x");
+    EXPECT_EQ(fileText(path + "slot2.damaged-2.txt"), "3 0 100 2 0 y");
+    EXPECT_FALSE(std::filesystem::exists(path + "slot2.damaged-3.txt"));
+    struct stat copy{};
+    ASSERT_EQ(::stat((path + "slot2.damaged-1.txt").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 0777, 0600u);
+}
+
+// Several files damaged at one start: each is named on screen in turn, not
+// only the last one found.
+TEST(SaveFiles, EveryDamagedFileOfAStartIsNamedOnScreen)
+{
+    TempAppData appData;
+    const std::string path = saveDir();
+    const char* const names[] = {"settings.txt", "slot1.txt", "slot3.txt"};
+    writeText(path + names[0], "50 x 0 1");
+    writeText(path + names[1], "19");
+    writeText(path + names[2], "1 0 0 0 0 -1 0 0 0 0 0 0 0 0 ---- 0 0 1 two");
+    testing::internal::CaptureStderr();
+    ZentTimewheel game{"unit"};
+    testing::internal::GetCapturedStderr();
+    std::set<std::string> shown;
+    for (int second = 0; second < 60; ++second)
+    {
+        game.update(1.0f / 60.0f);
+        if (game.damageNoticeTime > 0.0f)
+            shown.insert(game.damageNoticeText);
+        game.update(1.0f);
+    }
+    for (const char* name : names)
+    {
+        const bool named = std::any_of(shown.begin(), shown.end(), [name](const std::string& text) {
+            return text.find(name) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << name;
+    }
 }
 
 // A mastery file with a bad entry: every other hero's XP is read, and when

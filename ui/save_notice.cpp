@@ -34,18 +34,23 @@ void ZentTimewheel::updateSaveNotice(float dt)
 }
 
 // A save file that did not read whole is named once, with where its copy is;
-// the error output has said so already, at the read.
+// the error output has said so already, at the read. Files found damaged
+// together (at start-up, each slot read in turn) are named one after another.
 void ZentTimewheel::reportDamagedFiles()
 {
-    const std::vector<DamagedFile> damaged = takeDamagedFiles();
-    for (const DamagedFile& file : damaged)
+    for (const DamagedFile& file : takeDamagedFiles())
     {
         const std::string name = saveFileName(file.path);
         logEvent("save file damaged: " + name + (file.keptAs.empty() ? ", no copy kept" : ", kept as " + file.keptAs));
-        damageNoticeText = name + " was damaged - " +
-                           (file.keptAs.empty() ? std::string("it could not be copied") : "a copy is kept as " + file.keptAs);
-        damageNoticeTime = damageNoticeSeconds;
+        damageNoticesWaiting.push_back(name + " was damaged - " +
+                                       (file.keptAs.empty() ? std::string("it could not be copied")
+                                                            : "a copy is kept as " + file.keptAs));
     }
+    if (damageNoticeTime > 0.0f || damageNoticesWaiting.empty())
+        return;
+    damageNoticeText = damageNoticesWaiting.front();
+    damageNoticesWaiting.pop_front();
+    damageNoticeTime = damageNoticeSeconds;
 }
 
 // A file's first failure since it last saved is told at once. A file that
