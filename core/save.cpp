@@ -172,7 +172,8 @@ mode_t damagedCopyModeLimit(int folder, const std::string& file)
 }
 
 // Keeps a copy of a damaged file's text under a name of its own, written
-// whole; says so once on the error output and queues it for the screen.
+// whole; says so once on the error output and queues it for the screen, and
+// once more when a copy told as impossible is made after all.
 // False when no copy could be made.
 bool keepDamagedCopy(SaveFiles::State& state, int folder, const std::string& file, const std::string& path,
                      const std::string& text)
@@ -184,15 +185,38 @@ bool keepDamagedCopy(SaveFiles::State& state, int folder, const std::string& fil
     const bool kept = !aside.name.empty() &&
                       (aside.held ||
                        writeOwnFileWholeIn(folder, aside.name, text, damagedCopyModeLimit(folder, file)));
+    const bool toldUncopied = state.uncopiedDamage.erase(path) != 0;
     if (kept)
         state.damagedCopies[path] = text;
-    if (!state.damageTold.insert(path).second)
+    else
+        state.uncopiedDamage[path] = text;
+    if (!state.damageTold.insert(path).second && !(kept && toldUncopied))
         return kept;
-    std::cerr << "ZentTimewheel: " << path << " does not read whole; "
-              << (kept ? "a copy is kept as " + aside.name : std::string("no copy of it could be made"))
-              << "; what could not be read starts from its defaults\n";
+    if (kept && toldUncopied)
+        std::cerr << "ZentTimewheel: a copy of the damaged " << path << " is kept as " << aside.name
+                  << " after all\n";
+    else
+        std::cerr << "ZentTimewheel: " << path << " does not read whole; "
+                  << (kept ? "a copy is kept as " + aside.name : std::string("no copy of it could be made"))
+                  << "; what could not be read starts from its defaults\n";
     state.damaged.push_back({path, kept ? aside.name : std::string()});
     return kept;
+}
+
+// A damaged file that could not be copied when it was read (a full disk, a
+// read-only one) is copied before a write replaces it; while that still
+// fails, so does the write, and it waits as on a full disk.
+bool copyDamageFirst(SaveFiles::State& state, int folder, const std::string& file, const std::string& path,
+                     SaveProblem& problem)
+{
+    const auto uncopied = state.uncopiedDamage.find(path);
+    if (uncopied == state.uncopiedDamage.end())
+        return true;
+    const std::string text = uncopied->second;
+    if (keepDamagedCopy(state, folder, file, path, text))
+        return true;
+    problem = {"it is damaged and no copy of it could be kept", true};
+    return false;
 }
 
 // The merge of what is on disk with ours. A file on disk that does not read
@@ -231,6 +255,8 @@ TryResult tryWrite(SaveFiles::State& state, const std::string& path, WaitingWrit
     }
     const int folder = held ? held->get() : AT_FDCWD;
     const std::string& file = held ? write.name : path;
+    if (!copyDamageFirst(state, folder, file, path, write.problem))
+        return TryResult::Failed;
     if (write.merge == nullptr)
         return writeOwnFile(folder, file, path, write.text, write.problem) ? TryResult::Written : TryResult::Failed;
     const std::string lockPath = (std::filesystem::path(path).parent_path() / mergeLockName).string();
@@ -418,10 +444,12 @@ bool saveIsWaiting(const std::string& path)
     return state->waiting.count(path) != 0;
 }
 
+// A file deleted on purpose takes a damaged text still to be copied with it.
 void dropWaitingSave(const std::string& path)
 {
     SaveStateInUse state;
     state->waiting.erase(path);
+    state->uncopiedDamage.erase(path);
     forgetFailure(*state, path);
 }
 

@@ -59,6 +59,9 @@ struct SaveFiles::State
     std::vector<DamagedFile> damaged;             // files that did not read whole, to show
     std::set<std::string> damageTold;             // paths already named as damaged
     std::map<std::string, std::string> damagedCopies;  // path -> the damaged text last kept aside
+    // path -> a damaged text no copy could be made of yet (a full disk): it
+    // is copied before any write replaces the file.
+    std::map<std::string, std::string> uncopiedDamage;
 };
 
 // The state the save functions use: the newest live SaveFiles's, or else one

@@ -152,6 +152,33 @@ TEST(SaveFiles, ADamagedFileLeftAsItIsIsKeptOnceAndAsPrivate)
     EXPECT_EQ(copy.st_mode & 0777, 0600u);
 }
 
+// A damaged file no copy could be made of when it was read (a full disk; here
+// every copy name is taken) is copied before a save replaces it: until a copy
+// can be made the save fails and waits, and the file keeps its text.
+TEST(SaveFiles, ADamagedFileIsCopiedBeforeASaveReplacesIt)
+{
+    TempAppData appData;
+    const std::string path = saveDir();
+    const std::string settings = path + "settings.txt";
+    writeText(settings, "50 x 0 1");
+    for (int number = 1; number < 1000; ++number)
+        writeText(path + "settings.damaged-" + std::to_string(number) + ".txt", "another");
+
+    testing::internal::CaptureStderr();
+    ZentTimewheel game{"unit"};
+    game.settings.soundVolume = 20;
+    EXPECT_FALSE(game.settings.save());
+    EXPECT_TRUE(saveIsWaiting(settings));
+    EXPECT_EQ(fileText(settings), "50 x 0 1");
+
+    std::filesystem::remove(path + "settings.damaged-7.txt");
+    EXPECT_TRUE(game.settings.save());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fileText(path + "settings.damaged-7.txt"), "50 x 0 1");
+    EXPECT_EQ(fileText(settings), "50 20 0 0");
+    EXPECT_NE(told.find("settings.damaged-7.txt"), std::string::npos) << told;
+}
+
 // Several files damaged at one start: each is named on screen in turn, not
 // only the last one found.
 TEST(SaveFiles, EveryDamagedFileOfAStartIsNamedOnScreen)
