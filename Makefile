@@ -67,11 +67,13 @@ sanitize:
 # The same tests built against SFML 3 with Debian sid's compiler and C library,
 # inside a sid root made with debootstrap, kept in SID_ROOT and reused. The
 # root lives outside the source tree; its mounts live only in the run's own
-# mount namespace. Needs root. Not part of `make test`.
+# mount namespace. Then the bot plays all twenty chapters with the game built
+# here and with the root's: the two logs must agree byte for byte. Needs
+# root. Not part of `make test`.
 SID_ROOT ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/zenttimewheel/sid-root
-test-sfml3:
+test-sfml3: deps game
 	@command -v debootstrap > /dev/null || $(SUDO) apt-get install -y -qq debootstrap
-	$(SUDO) tests/run_sid_root.sh . $(SID_ROOT) $(JOBS)
+	$(SUDO) tests/run_sid_root.sh . $(SID_ROOT) $(JOBS) $(BUILD_DIR)/ZentTimewheel
 
 clean:
 	rm -rf $(BUILD_DIR)

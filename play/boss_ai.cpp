@@ -4,6 +4,7 @@
 #include "play/boss.hpp"
 
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ void Boss::update(float dt, const Vec3& targetPosition, const Level& level, std:
     frame.shots = &shots;
     frame.enemies = &enemies;
     frame.rng = &rng;
-    const float facing = std::atan2(frame.offset.x, frame.offset.z);
+    const float facing = stableAtan2(frame.offset.x, frame.offset.z);
 
     hitCooldown = std::max(hitCooldown - dt, 0.0f);
     updateHazards(*this, dt);

@@ -4,6 +4,7 @@
 #include "play/boss.hpp"
 
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 #include "world/content.hpp"
 
 #include <cmath>
@@ -68,11 +69,11 @@ bool aimedSpread(Boss& boss, const BossFrame& frame)
     const int movement = boss.info().movement;
     if (movement == 1 || movement == 3)
         boss.moveStep(movement, frame.dt, frame.speed, frame.target, frame.distance, *frame.level, *frame.rng);
-    boss.yaw = std::atan2(frame.offset.x, frame.offset.z);
+    boss.yaw = stableAtan2(frame.offset.x, frame.offset.z);
     if (boss.stepTimer <= 0.0f && boss.attackTime > 0.4f && boss.attackStep < 3)
     {
         const Vec3 centre = boss.bodyCentre();
-        const float base = std::atan2(frame.offset.x, frame.offset.z);
+        const float base = stableAtan2(frame.offset.x, frame.offset.z);
         const float slope = (frame.target.y + 0.6f - centre.y) / std::max(frame.distance, 1.0f);
         for (int j = -1; j <= 1; ++j)
         {
@@ -126,7 +127,7 @@ bool dash(Boss& boss, const BossFrame& frame)
         boss.lift = approach(boss.lift, 0.6f, 10.0f * frame.dt);
     if (boss.attackStep == 0)
     {
-        boss.yaw = std::atan2(frame.offset.x, frame.offset.z);
+        boss.yaw = stableAtan2(frame.offset.x, frame.offset.z);
         if (boss.attackTime > 0.7f)
         {
             boss.attackStep = 1;
@@ -200,7 +201,7 @@ bool sweepingBeams(Boss& boss, const BossFrame& frame)
     {
         const int count = boss.index == 7 || boss.index == 9 || boss.index == 19 ? 2 : 1;
         const float sign = unitDraw(*frame.rng) < 0.5f ? 1.0f : -1.0f;
-        const float base = std::atan2(frame.offset.x, frame.offset.z);
+        const float base = stableAtan2(frame.offset.x, frame.offset.z);
         for (int i = 0; i < count; ++i)
         {
             boss.beams.push_back({boss.position, base + pi / 2.0f + static_cast<float>(i) * pi,

@@ -4,6 +4,7 @@
 // stones, goes back to the gate pad unharmed, and the boss's fight does not
 // start. The fight itself is play/boss.cpp.
 #include "core/game.hpp"
+#include "core/stable_math.hpp"
 #include "play/controller.hpp"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ void ZentTimewheel::turnBackAtSunkBridge(CharacterState& p)
     p.velocity = Vec3{};
     p.position = pad.pos + Vec3{0.0f, 0.05f, 0.0f};
     if (lengthXZ(from - pad.pos) > 0.01f)
-        p.facing = std::atan2(from.x - pad.pos.x, from.z - pad.pos.z);
+        p.facing = stableAtan2(from.x - pad.pos.x, from.z - pad.pos.z);
     p.lavaBounces = 0;
     p.history.clear();
     camera.yaw = p.facing;

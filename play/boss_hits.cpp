@@ -3,6 +3,7 @@
 // Snares and Chains it casts at the player.
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -234,7 +235,7 @@ void ZentTimewheel::updateBossMagic(Boss& caster, float dt, const Vec3& aim)
     }
     else
     {
-        const float a = std::atan2(aim.x - from.x, aim.z - from.z);
+        const float a = stableAtan2(aim.x - from.x, aim.z - from.z);
         caster.beams.push_back({from, a - 1.4f, 1.5f, level.arenaRadius, 0.9f, 2.4f});
         if (!guardian)
             caster.beams.push_back({from, a + 1.4f + pi, 1.5f, level.arenaRadius, 0.9f, 2.4f});

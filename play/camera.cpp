@@ -5,6 +5,7 @@
 
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ void ZentTimewheel::updateCamera(float dt)
     if (onTowerStep && !turning && !holdApplies)
     {
         const Vec3 centre = level.platforms[p.lastPlatform].towerCentre;
-        turnToward(c.yaw, std::atan2(centre.x - p.position.x, centre.z - p.position.z), std::min(3.0f * dt, 1.0f));
+        turnToward(c.yaw, stableAtan2(centre.x - p.position.x, centre.z - p.position.z), std::min(3.0f * dt, 1.0f));
     }
     else if (onTowerStep && holdApplies)
     {
@@ -88,7 +89,7 @@ void ZentTimewheel::updateCamera(float dt)
     {
         const Vec3 boss = bossPosition();
         if (lengthXZ(boss - p.position) > 2.5f)
-            turnToward(c.yaw, std::atan2(boss.x - p.position.x, boss.z - p.position.z), std::min(2.5f * dt, 1.0f));
+            turnToward(c.yaw, stableAtan2(boss.x - p.position.x, boss.z - p.position.z), std::min(2.5f * dt, 1.0f));
     }
     else if (holdApplies)
     {
@@ -99,7 +100,7 @@ void ZentTimewheel::updateCamera(float dt)
         // Drift behind the motion, faster when running fast, but never swing
         // about for a reversal.
         const float speed = lengthXZ(p.velocity);
-        const float difference = wrapAngle(std::atan2(p.velocity.x, p.velocity.z) - c.yaw);
+        const float difference = wrapAngle(stableAtan2(p.velocity.x, p.velocity.z) - c.yaw);
         if (speed > 2.0f && std::fabs(difference) < 2.5f)
             c.yaw += difference * dt * 0.9f * std::min(speed / 9.0f, 1.0f);
     }

@@ -6,6 +6,7 @@
 
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 #include "play/camera.hpp"
 #include "render/colour.hpp"
 #include "world/content.hpp"
@@ -362,11 +363,11 @@ void updateDashAndFacing(CharacterState& p, const PlayerWish& wish, float dt)
     }
 
     if (dashing)
-        p.facing = std::atan2(p.dashDir.x, p.dashDir.z);
+        p.facing = stableAtan2(p.dashDir.x, p.dashDir.z);
     else if (p.charging && wish.strength > 0.1f)
-        p.facing = std::atan2(wish.move.x, wish.move.z);
+        p.facing = stableAtan2(wish.move.x, wish.move.z);
     else if (wish.strength > 0.1f && !p.charging)
-        p.facing += wrapAngle(std::atan2(wish.move.x, wish.move.z) - p.facing) * std::min(14.0f * dt, 1.0f);
+        p.facing += wrapAngle(stableAtan2(wish.move.x, wish.move.z) - p.facing) * std::min(14.0f * dt, 1.0f);
 }
 
 // Step 18: gravity and everything that overrides it.

@@ -3,6 +3,7 @@
 #include "play/controller.hpp"
 
 #include "core/game.hpp"
+#include "core/stable_math.hpp"
 #include "world/content.hpp"
 
 #include <cmath>
@@ -123,6 +124,6 @@ void ZentTimewheel::respawnAtCheckpoint()
     if (arenaFights.arenaFight && bossPresent())
     {
         const Vec3 boss = bossPosition();
-        camera.yaw = std::atan2(boss.x - p.position.x, boss.z - p.position.z);
+        camera.yaw = stableAtan2(boss.x - p.position.x, boss.z - p.position.z);
     }
 }

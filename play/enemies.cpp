@@ -5,6 +5,7 @@
 
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 #include "play/controller.hpp"
 
 #include <algorithm>
@@ -308,14 +309,14 @@ void moveEnemyToward(Enemy& enemy, const Vec3& target, float speed, float dt, co
         return;
     const float stepLength = std::min(speed * dt, distance);
     if (stepOnPlatform(enemy, offset * (stepLength / distance), 0.5f, level))
-        enemy.yaw = std::atan2(offset.x, offset.z);
+        enemy.yaw = stableAtan2(offset.x, offset.z);
 }
 
 void faceEnemyToward(Enemy& enemy, const Vec3& point)
 {
     const Vec3 offset = horizontalOffset(enemy.pos, point);
     if (offset.x != 0.0f || offset.z != 0.0f)
-        enemy.yaw = std::atan2(offset.x, offset.z);
+        enemy.yaw = stableAtan2(offset.x, offset.z);
 }
 
 bool shieldFaces(const Enemy& enemy, const Vec3& position)

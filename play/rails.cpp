@@ -4,6 +4,7 @@
 
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 #include "world/content.hpp"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ bool ZentTimewheel::grindRail(CharacterState& p, float dt)
     }
     p.position = rail.sample(p.railDistance) + Vec3{0.0f, 0.15f, 0.0f};
     p.velocity = t * p.railSpeed;
-    p.facing = std::atan2(t.x, t.z);
+    p.facing = stableAtan2(t.x, t.z);
     setAirborne(p);
     resetAirMoves(p);
     if (std::fmod(time, 0.04f) < dt)

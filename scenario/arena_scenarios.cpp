@@ -2,6 +2,7 @@
 // chapter's guard waves and boss, and a close-up of each enemy kind.
 #include "core/game.hpp"
 #include "core/env.hpp"
+#include "core/stable_math.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 
@@ -38,7 +39,7 @@ constexpr std::array<CloseUpKind, 9> closeUpKinds{{
 
 float yawToward(Vec3 from, Vec3 to)
 {
-    return std::atan2(to.x - from.x, to.z - from.z);
+    return stableAtan2(to.x - from.x, to.z - from.z);
 }
 }  // namespace
 
@@ -326,7 +327,7 @@ bool ZentTimewheel::closeUpOnKind(int entry)
     placePlayer(enemy.pos - d + Vec3{d.z, 0.0f, -d.x} * 2.6f + Vec3{0.0f, 0.5f, 0.0f});
     scenario.cameraDistance = 3.6f;
     scenario.closeUpEnemy = chosen;
-    const float yaw = std::atan2(d.x, d.z);
+    const float yaw = stableAtan2(d.x, d.z);
     p.facing = yaw;
     activeCharacter->camera.yaw = yaw;
     camera.yaw = yaw;

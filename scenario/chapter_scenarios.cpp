@@ -2,6 +2,7 @@
 // leaving log lines behind. Called once per frame by the post-frame hook.
 #include "core/game.hpp"
 #include "core/env.hpp"
+#include "core/stable_math.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 
@@ -335,7 +336,7 @@ void ZentTimewheel::runScenarioSilence()
         }
         const std::vector<Vec3>& points = level.crumblePaths.front().points;
         placePlayer(points[0] + Vec3{0.0f, 0.3f, 0.0f});
-        camera.yaw = std::atan2(points[1].x - points[0].x, points[1].z - points[0].z);
+        camera.yaw = stableAtan2(points[1].x - points[0].x, points[1].z - points[0].z);
         cameraBehindPlayer();
         setStep(scenario, 1);
         logSilenceTick();

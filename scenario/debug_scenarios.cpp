@@ -4,6 +4,7 @@
 #include "core/game.hpp"
 
 #include "core/save.hpp"
+#include "core/stable_math.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 #include "world/content.hpp"
@@ -25,7 +26,7 @@ std::string bit(bool on)
 
 float yawToward(Vec3 from, Vec3 to)
 {
-    return std::atan2(to.x - from.x, to.z - from.z);
+    return stableAtan2(to.x - from.x, to.z - from.z);
 }
 
 }  // namespace
@@ -211,7 +212,7 @@ void ZentTimewheel::faceKtrGuardian()
     const float size = arenaFights.boss->size();
     const Vec3 before = arenaFights.boss->position - toBoss * (size + 4.0f);
     placeCharacter(p, Vec3{before.x, arenaFights.boss->position.y + 0.3f, before.z});
-    p.facing = std::atan2(toBoss.x, toBoss.z);
+    p.facing = stableAtan2(toBoss.x, toBoss.z);
     camera.yaw = p.facing + 0.5f;
     cameraBehindPlayer();
     arenaFights.boss->state = BossWornOut;

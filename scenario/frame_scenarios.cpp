@@ -3,6 +3,7 @@
 // state or calling its own operations.
 #include "core/game.hpp"
 
+#include "core/stable_math.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 #include "world/stages.hpp"
@@ -80,7 +81,7 @@ Vec3 complexityViewpoint(const Level& level, const Complexity& complexity)
 
 float yawToward(Vec3 from, Vec3 to)
 {
-    return std::atan2(to.x - from.x, to.z - from.z);
+    return stableAtan2(to.x - from.x, to.z - from.z);
 }
 }  // namespace
 

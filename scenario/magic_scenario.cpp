@@ -3,6 +3,7 @@
 // guardians. Runs in the post-frame hook; casts go through scenarioSpell.
 #include "core/game.hpp"
 
+#include "core/stable_math.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 
@@ -69,7 +70,7 @@ Vec3 ZentTimewheel::scenarioAimPoint() const
 void ZentTimewheel::facePoint(const Vec3& point)
 {
     CharacterState& p = activeCharacter->state;
-    p.facing = std::atan2(point.x - p.position.x, point.z - p.position.z);
+    p.facing = stableAtan2(point.x - p.position.x, point.z - p.position.z);
     camera.yaw = p.facing;
     activeCharacter->camera.yaw = p.facing;
 }

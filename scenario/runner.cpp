@@ -2,6 +2,7 @@
 // the one-shot input requests, dispatch by name, the step time-out, the run
 // log and the screenshots. The scenarios themselves live in files of their own.
 #include "core/game.hpp"
+#include "core/stable_math.hpp"
 #include "scenario/autopilot.hpp"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ void ZentTimewheel::steerCrumblePath()
 void ZentTimewheel::walkToMultiStone()
 {
     const Vec3 from = localPlayers[0].state.position;
-    const float yaw = std::atan2(level.multiStonePos.x - from.x, level.multiStonePos.z - from.z);
+    const float yaw = stableAtan2(level.multiStonePos.x - from.x, level.multiStonePos.z - from.z);
     camera.yaw = yaw;
     localPlayers[0].camera.yaw = yaw;
     input.moveX = 0.0f;

@@ -3,6 +3,7 @@
 // a line on what each did. It keeps its own phase clock; the pre-update hook
 // lets the autopilot fight ambushes and feeds the guardian phase's move axes.
 #include "core/game.hpp"
+#include "core/stable_math.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 
@@ -40,7 +41,7 @@ void ZentTimewheel::placeHeroFacing(const Vec3& from, const Vec3& lookPoint)
     placeCharacter(p, from);
     p.rail = -1;
     p.relaunchCooldown = 0.0f;
-    p.facing = std::atan2(lookPoint.x - from.x, lookPoint.z - from.z);
+    p.facing = stableAtan2(lookPoint.x - from.x, lookPoint.z - from.z);
     camera.yaw = p.facing;
     activeCharacter->camera.yaw = p.facing;
     camera.target = from + Vec3{0.0f, 1.4f, 0.0f};

@@ -3,6 +3,7 @@
 // story-line lookups and the cutscene's closing doors).
 #include "core/game.hpp"
 
+#include "core/stable_math.hpp"
 #include "scenario/run_log.hpp"
 
 #include <array>
@@ -70,7 +71,7 @@ void ZentTimewheel::standFacing(const Vec3& lookPoint, float distance, float pit
     }
     CharacterState& p = activeCharacter->state;
     placeCharacter(p, Vec3{lookPoint.x - dx * distance, 0.0f, lookPoint.z - dz * distance});
-    const float yaw = std::atan2(lookPoint.x - p.position.x, lookPoint.z - p.position.z);
+    const float yaw = stableAtan2(lookPoint.x - p.position.x, lookPoint.z - p.position.z);
     activeCharacter->camera.yaw = yaw;
     camera.yaw = yaw;
     p.facing = yaw;

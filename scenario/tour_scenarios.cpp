@@ -4,6 +4,7 @@
 #include "core/game.hpp"
 
 #include "core/env.hpp"
+#include "core/stable_math.hpp"
 #include "scenario/run_log.hpp"
 #include "world/content.hpp"
 
@@ -71,7 +72,7 @@ void ZentTimewheel::standMidRoute()
     if (i + 1 < route.size() && platformValid(level, route[i + 1]))
     {
         const Vec3 next = level.platforms[static_cast<std::size_t>(route[i + 1])].pos;
-        camera.yaw = std::atan2(next.x - here.x, next.z - here.z);
+        camera.yaw = stableAtan2(next.x - here.x, next.z - here.z);
     }
     cameraBehindPlayer();
 }

@@ -3,6 +3,7 @@
 // opening radio lines. Also the radio queue's door and the region lines.
 #include "core/env.hpp"
 #include "core/game.hpp"
+#include "core/stable_math.hpp"
 #include "play/magic.hpp"
 #include "story/radio_lines.hpp"
 #include "ui/key_hints.hpp"
@@ -101,7 +102,7 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
         hudTimers.regionBanner = regionBannerTime;
     }
     chapterPlay.checkpoint = start;
-    placeLocalPlayers(start, std::atan2(facingTarget.x - start.x, facingTarget.z - start.z));
+    placeLocalPlayers(start, stableAtan2(facingTarget.x - start.x, facingTarget.z - start.z));
     selectPlayerView(0);
 
     // The menu cursor is left where it was.

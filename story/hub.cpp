@@ -6,6 +6,7 @@
 
 #include "core/game.hpp"
 #include "core/random.hpp"
+#include "core/stable_math.hpp"
 #include "play/controller.hpp"
 #include "world/stages.hpp"
 
@@ -135,7 +136,7 @@ bool useReturnPad(ZentTimewheel& game)
         std::fabs(p.position.y - pad.y) >= 3.0f)
         return false;
     const Vec3 d = game.level.balconyDir;
-    const float yaw = std::atan2(-d.x, -d.z);
+    const float yaw = stableAtan2(-d.x, -d.z);
     p.position = d * returnPadDistance + Vec3{0.0f, 0.1f, 0.0f};
     p.velocity = Vec3{};
     p.facing = yaw;
@@ -194,7 +195,7 @@ void ZentTimewheel::enterHourkeep()
     // Both players start at the plaza's centre facing the newest open door.
     const int newest = std::clamp(openDoors(*this) - 1, 0, hubDoorCount - 1);
     const Vec3 door = hubDoorPoint(newest);
-    placeLocalPlayers(level.start, std::atan2(door.x, door.z));
+    placeLocalPlayers(level.start, stableAtan2(door.x, door.z));
     selectPlayerView(0);
     switchScreen(Screen::Play);
     playMusic("verse4");

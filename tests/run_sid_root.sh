@@ -2,7 +2,12 @@
 # Builds the game and runs its whole test suite inside a Debian sid root,
 # which ships SFML 3 and a newer compiler and C library than Debian 12.
 #
-#   run_sid_root.sh SOURCE ROOT [JOBS]
+#   run_sid_root.sh SOURCE ROOT [JOBS [HOST_GAME]]
+#
+# With HOST_GAME, the game built from the same source on this machine, the
+# bot then plays all twenty chapters once with it and once in the root: the
+# two run logs must agree byte for byte, or some play maths rounds
+# differently under the two C libraries.
 #
 # The first run makes ROOT with debootstrap and installs the packages there;
 # later runs reuse it and only install what the list gained. The source is
@@ -21,6 +26,14 @@ set -euo pipefail
 source_dir=$(cd "$1" && pwd -P)
 root=$2
 jobs=${3:-3}
+host_game=""
+if [ -n "${4:-}" ]; then
+    if [ ! -x "$4" ]; then
+        echo "run_sid_root: no game at $4 to compare the bot's log with" >&2
+        exit 2
+    fi
+    host_game=$(cd "$(dirname "$4")" && pwd -P)/$(basename "$4")
+fi
 mirror=${SID_MIRROR:-http://deb.debian.org/debian}
 packages="g++ cmake make pkg-config ccache libsfml-dev libgl-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
           libgl1-mesa-dri xvfb xauth mosquitto fonts-dejavu-core util-linux procps iproute2 python3 strace"
@@ -104,4 +117,35 @@ echo "== running the tests"
 # Apart from the runs on the host: the root's /tmp is its own, and the tests
 # run offline, so their lobby and beacon ports and their X servers' abstract
 # sockets are not shared either. The X server picks its display itself.
-in_root_offline sh -c "cd /zent/build && /zent/src/tests/run_on_screen.sh 1280x720x24 nice -n 5 ctest --output-on-failure -j $jobs --timeout 600"
+tests_status=0
+in_root_offline sh -c "cd /zent/build && /zent/src/tests/run_on_screen.sh 1280x720x24 nice -n 5 ctest --output-on-failure -j $jobs --timeout 600" ||
+    tests_status=$?
+[ -n "$host_game" ] || exit "$tests_status"
+
+# Step 5: the bot over all twenty chapters, with this machine's build and C
+# library and with the root's, both at once. Its log holds every chapter's
+# times, falls and sparks and every fight's start and end: one rounding
+# apart anywhere in play shows there.
+echo "== the bot's run over all twenty chapters, here and in the root"
+rm -rf "$root/zent/bot-here" "$root/zent/bot-root"
+bot_run=(bot --limit 900 --count "CLEARED" 20)
+in_root_offline /zent/src/tests/run_scenario.sh /zent/build/ZentTimewheel "${bot_run[@]}" --keep /zent/bot-root &
+root_run=$!
+here_status=0
+"$source_dir/tests/run_scenario.sh" "$host_game" "${bot_run[@]}" --keep "$root/zent/bot-here" || here_status=$?
+root_status=0
+wait "$root_run" || root_status=$?
+here_libc=$(ldd --version | head -n 1)
+root_libc=$(in_root ldd --version | head -n 1)
+if [ "$here_status" -ne 0 ] || [ "$root_status" -ne 0 ]; then
+    echo "FAIL: the bot's run did not pass (here: $here_status, in the root: $root_status)"
+    exit 1
+fi
+if ! cmp -s "$root/zent/bot-here/log.txt" "$root/zent/bot-root/log.txt"; then
+    echo "FAIL: the bot's logs differ between $here_libc and $root_libc:"
+    diff "$root/zent/bot-here/log.txt" "$root/zent/bot-root/log.txt" | head -n 40
+    exit 1
+fi
+echo "== the bot's logs agree byte for byte: $here_libc and $root_libc" \
+    "($(grep -c CLEARED "$root/zent/bot-here/log.txt") chapters cleared)"
+exit "$tests_status"

@@ -3,6 +3,7 @@
 // the bot's attacks on other players. Randomness comes only from matchRng.
 #include "core/game.hpp"
 #include "core/maths.hpp"
+#include "core/stable_math.hpp"
 #include "mp/match/match_hits.hpp"
 #include "mp/net/messages.hpp"
 #include "play/controller.hpp"
@@ -115,7 +116,7 @@ BotTarget nearestTarget(const ZentTimewheel& game, const Bot& bot)
 Vec3 probeDirections(const ZentTimewheel& game, Bot& bot, Vec3 wish)
 {
     const CharacterState& p = bot.character.state;
-    const float a = std::atan2(wish.x, wish.z);
+    const float a = stableAtan2(wish.x, wish.z);
     float best = -9.0f;
     Vec3 chosen;
     Vec3 landing;

@@ -2,6 +2,7 @@
 // the shared controller (pickups, attacks, knock-outs, lives, poses) and the
 // hits the session hands to a bot. The decisions are in mp/match/bot_ai.cpp.
 #include "core/game.hpp"
+#include "core/stable_math.hpp"
 #include "mp/net/messages.hpp"
 #include "play/controller.hpp"
 #include "world/content.hpp"
@@ -83,7 +84,7 @@ Bot makeBot(const mp::LobbySeat& seat, int listIndex, const std::vector<Vec3>& s
     p.shield = false;
     if (!spawnPoints.empty())
         p.position = spawnPoints[static_cast<std::size_t>(listIndex) % spawnPoints.size()];
-    p.facing = lengthXZ(p.position) < 0.1f ? 0.0f : std::atan2(-p.position.x, -p.position.z);
+    p.facing = lengthXZ(p.position) < 0.1f ? 0.0f : stableAtan2(-p.position.x, -p.position.z);
     bot.character.camera = FollowCamera{};
     bot.character.camera.yaw = p.facing;
     bot.character.camera.target = p.position + Vec3{0.0f, 1.4f, 0.0f};

@@ -5,6 +5,7 @@
 
 #include "core/maths.hpp"
 #include "core/random.hpp"
+#include "core/stable_math.hpp"
 #include "world/stages.hpp"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ void addCourseDevices(MatchLevel& course)
         BouncePad pad;
         pad.pos = path[i] + w * 1.5f + Vec3{0.0f, 0.05f, 0.0f};
         pad.target = path[i + 2] + Vec3{0.0f, 0.1f, 0.0f};
-        pad.yaw = std::atan2(w.x, w.z);
+        pad.yaw = stableAtan2(w.x, w.z);
         course.bouncePads.push_back(pad);
     }
     for (int i : {12, 26})

@@ -2,6 +2,7 @@
 // player on it), its end, the ticker, the countdown with the control freeze,
 // and what the play step asks of a running match.
 #include "core/game.hpp"
+#include "core/stable_math.hpp"
 #include "mp/match/course_map.hpp"
 #include "mp/net/conn.hpp"
 #include "mp/net/messages.hpp"
@@ -223,7 +224,7 @@ void ZentTimewheel::resetForMatch(int playerIndex)
         facingDir = matchLevel.course[1] - matchLevel.course[0];
     if (std::hypot(facingDir.x, facingDir.z) < 0.1f)
         facingDir = {0.0f, 0.0f, 1.0f};
-    const float yaw = std::atan2(facingDir.x, facingDir.z);
+    const float yaw = stableAtan2(facingDir.x, facingDir.z);
 
     Character& me = localPlayers[0];
     me.hero = hero;
