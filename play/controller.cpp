@@ -314,7 +314,7 @@ void updateRun(ZentTimewheel& game, CharacterState& p, const Hero& hero, const P
 {
     const bool onIce = p.grounded && p.platform >= 0 && p.platform < static_cast<int>(game.level.platforms.size()) &&
                        game.level.platforms[p.platform].kind == KindIce;
-    const float limit = p.grounded ? (onIce ? 10.0f : 60.0f) : 24.0f;
+    const float limit = p.grounded ? (onIce ? 10.0f : 60.0f) : airAcceleration;
     float target = hero.runSpeed * wish.strength;
     target *= game.relicCount() >= 5 ? 1.06f : 1.0f;
     target *= p.masteryLevel >= 3 ? 1.08f : 1.0f;
@@ -389,7 +389,7 @@ void updateVerticalSpeed(ZentTimewheel& game, CharacterState& p, const Hero& her
         }
         else if (gliding(p, hero.ability, wish))
         {
-            vy = std::max(vy - gravityPull * dt, p.masteryLevel >= 20 ? -1.4f : -2.2f);
+            vy = std::max(vy - gravityPull * dt, -(p.masteryLevel >= 20 ? powerGlideFallSpeed : glideFallSpeed));
         }
         else if (p.hoverTime > 0.0f)
         {

@@ -39,6 +39,9 @@ constexpr float maxFallSpeed = 30.0f;      // units per second
 constexpr float bodyLift = 0.55f;          // feet to body point
 constexpr float standingHeight = 1.1f;     // against ceilings and walls
 constexpr float groundPoundSpeed = 28.0f;  // downward, units per second
+constexpr float airAcceleration = 24.0f;   // units per second squared toward the wished run speed in the air
+constexpr float glideFallSpeed = 2.2f;     // a glide's steady fall, units per second
+constexpr float powerGlideFallSpeed = 1.4f;  // the same with the Power Glide perk (mastery level 20)
 
 // Kinds whose ability key also jumps while airborne.
 bool isAirJumpKind(int kind);

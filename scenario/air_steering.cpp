@@ -12,8 +12,6 @@ namespace
 {
 constexpr float flightStep = 1.0f / 60.0f;
 constexpr float flightHorizon = 5.0f;    // seconds a prediction looks ahead at most
-constexpr float airPull = 24.0f;         // the controller's air acceleration toward the wish
-constexpr float glideFall = 2.2f;        // the glide's slowest fall, before mastery
 // How far inside a platform's edge a landing counts as safe, and how far
 // inside a spring pad's far edge the autopilot lands to bounce again.
 constexpr float landingMargin = 1.0f;
@@ -33,10 +31,12 @@ FlightForecast forecastFlight(Vec3 position, Vec3 velocity, Vec3 toward, float t
     float y = position.y;
     for (float t = 0.0f; t < flightHorizon; t += flightStep)
     {
-        along += std::clamp(runSpeed - along, -airPull * flightStep, airPull * flightStep);
+        along += std::clamp(runSpeed - along, -airAcceleration * flightStep, airAcceleration * flightStep);
         vy = std::max(vy - gravityPull * flightStep, -maxFallSpeed);
-        if (glides && vy < -glideFall)
-            vy = -glideFall;
+        // The glide before the Power Glide perk: a slower fall only carries
+        // farther than forecast.
+        if (glides && vy < -glideFallSpeed)
+            vy = -glideFallSpeed;
         y += vy * flightStep;
         forecast.reach += along * flightStep;
         if (vy < 0.0f && y <= top)
