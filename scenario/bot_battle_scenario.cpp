@@ -86,7 +86,7 @@ void ZentTimewheel::runScenarioBotBattle()
 // Phase 0: the practice lobby with the Battle options and the listed bots.
 void ZentTimewheel::openBotBattleLobby()
 {
-    playerHero = envIndex("ZENTTW_HERO", heroCount());
+    playerHero = envIndex("ZENTTW_HERO", heroCount(), "hero");
     playerName = "You";
     multiplayerScenarioSetup();
     mpSession.practice(playerName, playerHero);

@@ -4,6 +4,7 @@
 // itself is written by the pre-update hook (autopilot and player-2 follower).
 #include "core/game.hpp"
 #include "core/env.hpp"
+#include "play/controller.hpp"
 #include "scenario/autopilot.hpp"
 #include "scenario/course_judge.hpp"
 #include "scenario/run_log.hpp"
@@ -33,24 +34,33 @@ bool validIndex(int index, std::size_t size)
 {
     return index >= 0 && index < static_cast<int>(size);
 }
+
+// Each piece of a chapter list that is not a number, or names no chapter, is
+// named on the error output with the chapter the run plays in its place, so
+// that a typo never passes for the chapter meant.
+void reportBotListPieces(const std::string& list)
+{
+    for (const std::string& piece : listPieces(list))
+    {
+        const IndexReading reading = readIndex(piece, caseCount);
+        if (!reading.problem.empty())
+            std::cerr << "ZentTimewheel: ZENTTW_LIST piece \"" << piece << "\" " << reading.problem
+                      << "; the run plays " << reading.index << " (chapter " << reading.index + 1
+                      << ") in its place\n";
+    }
+}
 }  // namespace
 
 std::vector<int> botChapterQueue(const std::string& list, int from, int to)
 {
     std::vector<int> queue;
-    // Every "," splits, so a list ending in one (or only ",") has an empty
-    // last piece, which is chapter 0 like any other empty piece.
+    // A list ending in "," (or only ",") has an empty last piece, which is
+    // chapter 0 like any other empty piece.
     if (!list.empty())
     {
-        std::size_t start = 0;
-        for (;;)
-        {
-            const std::size_t comma = list.find(',', start);
-            queue.push_back(readLeadingInt(list.substr(start, comma == std::string::npos ? comma : comma - start)));
-            if (comma == std::string::npos)
-                return queue;
-            start = comma + 1;
-        }
+        for (const std::string& piece : listPieces(list))
+            queue.push_back(readLeadingInt(piece));
+        return queue;
     }
     for (int chapterIndex = from; chapterIndex < to; ++chapterIndex)
         queue.push_back(chapterIndex);
@@ -70,7 +80,10 @@ void ZentTimewheel::runScenarioBot()
         // A range reaching past the story's chapters stops at its ends.
         const int first = std::clamp(from.empty() ? 0 : readLeadingInt(from), 0, caseCount);
         const int last = std::clamp(to.empty() ? caseCount : readLeadingInt(to), 0, caseCount);
-        scenario.chapterQueue = botChapterQueue(getEnv("ZENTTW_LIST"), first, last);
+        const std::string list = getEnv("ZENTTW_LIST");
+        scenario.chapterQueue = botChapterQueue(list, first, last);
+        reportBotListPieces(list);
+        scenario.botHero = envIndex("ZENTTW_HERO", heroCount(), "hero");
         scenario.chapterPasses.clear();
         setStepKeepTime(scenario, 1);
         break;
@@ -100,8 +113,11 @@ void ZentTimewheel::startBotChapter()
     scenario.chapterCursor = std::clamp(scenario.chapterQueue.front(), 0, caseCount - 1);
     scenario.chapterQueue.erase(scenario.chapterQueue.begin());
     ++scenario.chapterPasses[scenario.chapterCursor];
-    hero = envIndex("ZENTTW_HERO", heroCount());
+    hero = scenario.botHero;
     enterChapter(scenario.chapterCursor, 0);
+    // The log names the hero, so a run's rows can check who played.
+    logLine("chapter " + std::to_string(scenario.chapterCursor + 1) + " starts with hero " + std::to_string(hero) +
+            " (" + heroRow(hero).name + ")");
     if (envFlag("ZENTTW_COURSEJUDGE"))
         scenario.courseJudge = startCourseJudge(level, localPlayers[0].state.position);
     scenarioNoHarm = true;

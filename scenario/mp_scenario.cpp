@@ -160,7 +160,7 @@ void ZentTimewheel::runScenarioMultiplayer()
 
 void ZentTimewheel::startMpScenario(const std::string& role, const std::string& codePath)
 {
-    playerHero = envIndex("ZENTTW_HERO", heroCount());
+    playerHero = envIndex("ZENTTW_HERO", heroCount(), "hero");
     loadPlayerName();
     if (!openCodeFolder(codePath))
         return;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 
 int readLeadingInt(const std::string& text)
@@ -41,9 +42,67 @@ int envInt(const std::string& name)
     return readLeadingInt(getEnv(name));
 }
 
-int envIndex(const std::string& name, int count)
+namespace
 {
-    return std::clamp(envInt(name), 0, std::max(count - 1, 0));
+// Blanks, an optional sign, at least one digit and blanks: the whole text is
+// the number readLeadingInt reads.
+bool isWholeNumber(const std::string& text)
+{
+    const auto blank = [&text](std::size_t i) { return std::isspace(static_cast<unsigned char>(text[i])) != 0; };
+    std::size_t i = 0;
+    while (i < text.size() && blank(i))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t digitsFrom = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    const bool digits = i > digitsFrom;
+    while (i < text.size() && blank(i))
+        ++i;
+    return digits && i == text.size();
+}
+}  // namespace
+
+IndexReading readIndex(const std::string& text, int count)
+{
+    IndexReading reading;
+    const int last = std::max(count - 1, 0);
+    const int value = readLeadingInt(text);
+    reading.index = std::clamp(value, 0, last);
+    if (!isWholeNumber(text))
+        reading.problem = "is not a number";
+    else if (reading.index != value)
+        reading.problem = "is out of range (0 to " + std::to_string(last) + ")";
+    return reading;
+}
+
+int envIndex(const std::string& name, int count, const std::string& what)
+{
+    const std::string text = getEnv(name);
+    if (text.empty())
+        return 0;
+    const IndexReading reading = readIndex(text, count);
+    if (!reading.problem.empty())
+        std::cerr << "ZentTimewheel: " << name << " \"" << text << "\" " << reading.problem << "; the run plays "
+                  << what << " " << reading.index << "\n";
+    return reading.index;
+}
+
+std::vector<std::string> listPieces(const std::string& list)
+{
+    std::vector<std::string> pieces;
+    if (list.empty())
+        return pieces;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t comma = list.find(',', start);
+        pieces.push_back(list.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (comma == std::string::npos)
+            return pieces;
+        start = comma + 1;
+    }
 }
 
 bool envFlag(const std::string& name)

@@ -34,6 +34,7 @@ struct ScenarioState
     std::vector<int> chapterQueue;      // chapters "bot" still has to play
     std::map<int, int> chapterPasses;   // "bot": times each chapter has been started in this run
     CourseJudge courseJudge;            // "bot" with ZENTTW_COURSEJUDGE=1: the host's judge of the chapter
+    int botHero = 0;                    // "bot": the hero row every chapter is played with
     bool flowDone = false;              // "flow" has finished; the post-frame hook ends the run
     int flowStep = 0;                   // sub-step of "flow"
     float flowTimer = 0.0f;             // seconds in that sub-step

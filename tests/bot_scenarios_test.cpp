@@ -90,7 +90,8 @@ TEST_F(BotScenarioTest, PlaysTheListedChaptersAndReportsEachClearedOne)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(),
               "chapter 3 CLEARED in 75s, falls 2, sparks 4/" + std::to_string(game.chapterPlay.sparksPlaced));
-    EXPECT_EQ(lines.size(), game.level.puzzles.size() + 1);
+    EXPECT_EQ(lines.front(), "chapter 3 starts with hero 0 (Sl)");
+    EXPECT_EQ(lines.size(), game.level.puzzles.size() + 2);
 
     frame();  // chapter 1 next
     EXPECT_EQ(game.level.chapter, 0);
@@ -152,6 +153,76 @@ TEST_F(BotScenarioTest, NumbersBeyondTheStoryPlayAndReportTheNearestChapterAndHe
         }
         step(run);
         EXPECT_FALSE(run.running) << (c.list ? c.list : c.from);
+    }
+}
+
+// A hero, or a piece of the chapter list, that is not a number or is out of
+// range is named once on the error output with what the run plays in its
+// place, and the log names the hero at every chapter's start.
+TEST_F(BotScenarioTest, TyposAreNamedOnceAndEveryChapterNamesItsHero)
+{
+    struct TypoCase
+    {
+        const char* list;
+        const char* hero;
+        std::vector<std::string> named;   // lines of the error output, in order
+        std::vector<std::string> starts;  // the log's chapter start lines, in order
+    };
+    const int lastHero = heroCount() - 1;
+    const std::string lastHeroText = std::to_string(lastHero) + " (" + heroTable()[lastHero].name + ")";
+    const TypoCase cases[] = {
+        {"1,x", "abc",
+         {"ZentTimewheel: ZENTTW_LIST piece \"x\" is not a number; the run plays 0 (chapter 1) in its place",
+          "ZentTimewheel: ZENTTW_HERO \"abc\" is not a number; the run plays hero 0"},
+         {"chapter 2 starts with hero 0 (Sl)", "chapter 1 starts with hero 0 (Sl)"}},
+        {"3,", "1x",
+         {"ZentTimewheel: ZENTTW_LIST piece \"\" is not a number; the run plays 0 (chapter 1) in its place",
+          "ZentTimewheel: ZENTTW_HERO \"1x\" is not a number; the run plays hero 1"},
+         {"chapter 4 starts with hero 1 (Fr)", "chapter 1 starts with hero 1 (Fr)"}},
+        {" 2 ,25", "99",
+         {"ZentTimewheel: ZENTTW_LIST piece \"25\" is out of range (0 to 19); the run plays 19 (chapter 20) in its "
+          "place",
+          "ZentTimewheel: ZENTTW_HERO \"99\" is out of range (0 to " + std::to_string(lastHero) +
+              "); the run plays hero " + std::to_string(lastHero)},
+         {"chapter 3 starts with hero " + lastHeroText, "chapter 20 starts with hero " + lastHeroText}},
+        {"2", "3", {}, {"chapter 3 starts with hero 3 (Ktr)"}},
+    };
+    for (const TypoCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.list) + " / " + c.hero);
+        const std::string path = appData.path + "/typos.txt";
+        ZentTimewheel run{"bot"};
+        run.log.open(path);
+        ScopedEnv list("ZENTTW_LIST", c.list);
+        ScopedEnv hero("ZENTTW_HERO", c.hero);
+        const auto step = [&run] {
+            run.scenarioBeforeUpdate(1.0f / 60.0f);
+            run.runScenarioBot();
+        };
+        testing::internal::CaptureStderr();
+        step();  // the queue and the hero
+        for (std::size_t chapter = 0; chapter < c.starts.size(); ++chapter)
+        {
+            step();  // the chapter is entered
+            run.screen = Screen::ChapterClear;
+            step();
+        }
+        step();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(run.running);
+
+        std::vector<std::string> named;
+        std::istringstream errorLines(errors);
+        for (std::string line; std::getline(errorLines, line);)
+            named.push_back(line);
+        EXPECT_EQ(named, c.named);
+        run.log.close();
+        std::ifstream in(path);
+        std::vector<std::string> starts;
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" starts with hero ") != std::string::npos)
+                starts.push_back(line);
+        EXPECT_EQ(starts, c.starts);
     }
 }
 

@@ -27,6 +27,38 @@ TEST(ScenarioEnv, LeadingIntegerOfTheValue)
         EXPECT_EQ(readLeadingInt(c.text), c.expected) << '"' << c.text << '"';
 }
 
+// A ZENTTW_ index is its leading number clamped into range; text that is
+// not a whole number, or a number out of range, says so.
+TEST(ScenarioEnv, IndexIsTheLeadingIntegerClampedAndSaysWhatIsWrong)
+{
+    struct ReadCase
+    {
+        const char* text;
+        int index;
+        const char* problem;
+    };
+    const ReadCase cases[] = {
+        {"3", 3, ""},
+        {" +3 ", 3, ""},
+        {"0", 0, ""},
+        {"24", 24, ""},
+        {"abc", 0, "is not a number"},
+        {"3x", 3, "is not a number"},
+        {"1,2", 1, "is not a number"},
+        {"", 0, "is not a number"},
+        {"-", 0, "is not a number"},
+        {"-1", 0, "is out of range (0 to 24)"},
+        {"25", 24, "is out of range (0 to 24)"},
+        {"99999999999", 24, "is out of range (0 to 24)"},
+    };
+    for (const ReadCase& c : cases)
+    {
+        const IndexReading reading = readIndex(c.text, 25);
+        EXPECT_EQ(reading.index, c.index) << "'" << c.text << "'";
+        EXPECT_EQ(reading.problem, c.problem) << "'" << c.text << "'";
+    }
+}
+
 TEST(ScenarioEnv, UnsetIsZeroAndFlagsNeedExactlyOne)
 {
     ::unsetenv("ZENTTW_UNIT_VALUE");

@@ -399,6 +399,7 @@ zent_mp_scenario(scenario.mp_lan_every_mode "scenario;mp" --transport lan --mode
 # "bot": the autopilot plays chapter 1 from its start to the boss and out
 # through the exit portal.
 zent_scenario(scenario.bot_chapter1 bot --limit 600 --env ZENTTW_LIST=0
+    --line "chapter 1 starts with hero 0 (Sl)"
     --match "^chapter 1 CLEARED in [0-9]+s, falls [0-9]+, sparks [0-9]+/[0-9]+$"
     --shot bot_ch1_clear)
 
@@ -414,20 +415,27 @@ set(shots_all_chapters)
 foreach(chapter RANGE 1 20)
     math(EXPR row "${chapter} - 1")
     list(GET chapter_bosses ${row} boss)
-    list(APPEND bot_all_chapters --then "^chapter ${chapter} CLEARED in [0-9]+s, falls [0-9]+, sparks [0-9]+/[0-9]+$"
+    list(APPEND bot_all_chapters --then "^chapter ${chapter} starts with hero 0 \\(Sl\\)$"
+        --then "^chapter ${chapter} CLEARED in [0-9]+s, falls [0-9]+, sparks [0-9]+/[0-9]+$"
         --shot bot_ch${chapter}_clear)
     list(APPEND shots_all_chapters --then "^chapter ${chapter}: boss ${boss} (got|never) tired at [0-9]+\\.[0-9]{6}$"
         --shot ch${chapter}_a_start --shot ch${chapter}_b_middle --shot ch${chapter}_c_boss --shot ch${chapter}_d_tired)
 endforeach()
 zent_scenario(scenario.bot_all_chapters bot --limit 900
-    --count "CLEARED" 20 --no-match "STUCK" --no-match "NOT solved" ${bot_all_chapters})
+    --count "CLEARED" 20 --count "^chapter [0-9]+ starts with hero " 20 --no-match "STUCK" --no-match "NOT solved"
+    ${bot_all_chapters})
 # The slowest heroes (run speeds 8.0 to 8.3) over the chapters with a spring
-# pad before a gap (5 and 13) and over chapter 17: each clears all three, and
-# a stuck chapter would also fail the run's exit status.
+# pad before a gap (5 and 13) and over chapter 17: each clears all three with
+# that hero, and a stuck chapter would also fail the run's exit status.
 foreach(slow_hero 2 7 9 17 20)
+    set(slow_lines)
+    foreach(chapter 5 13 17)
+        list(APPEND slow_lines --then "^chapter ${chapter} starts with hero ${slow_hero} \\("
+            --then "^chapter ${chapter} CLEARED in ")
+    endforeach()
     zent_scenario(scenario.bot_slow_hero_${slow_hero} bot --limit 300
         --env ZENTTW_HERO=${slow_hero} --env ZENTTW_LIST=4,12,16
-        --then "^chapter 5 CLEARED in " --then "^chapter 13 CLEARED in " --then "^chapter 17 CLEARED in "
+        --count "^chapter [0-9]+ starts with hero " 3 ${slow_lines}
         --no-match "STUCK" --no-match "NOT solved")
 endforeach()
 # The glider (hero 1) over the chapters where gliding all the way down once
@@ -439,12 +447,13 @@ set(glider_lines)
 foreach(chapter ${glider_chapters})
     math(EXPR index "${chapter} - 1")
     list(APPEND glider_list ${index})
-    list(APPEND glider_lines --then "^chapter ${chapter} CLEARED in ")
+    list(APPEND glider_lines --then "^chapter ${chapter} starts with hero 1 \\(Fr\\)$"
+        --then "^chapter ${chapter} CLEARED in ")
 endforeach()
 string(REPLACE ";" "," glider_list "${glider_list}")
 zent_scenario(scenario.bot_glider bot --limit 300
     --env ZENTTW_HERO=1 --env ZENTTW_LIST=${glider_list} ${glider_lines}
-    --no-match "STUCK" --no-match "NOT solved")
+    --count "^chapter [0-9]+ starts with hero " 6 --no-match "STUCK" --no-match "NOT solved")
 zent_scenario(scenario.shots_all_chapters shots --limit 600 ${ZENT_NO_TURN_BACK}
     --shot menu_title --shot menu_heroes --shot menu_chapters --shot menu_story
     --count " tired at " 20 --no-match "NO BOSS" ${shots_all_chapters})
