@@ -6,6 +6,7 @@
 #include "scenario/autopilot.hpp"
 #include "scenario/run_log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -21,16 +22,6 @@ constexpr float specialStageLimit = 120.0f;
 std::string flag(bool value)
 {
     return value ? "1" : "0";
-}
-
-// Open regions of the chapter on the hub map: the Crossroads, the four acts
-// once the chapter is under way, the boss region once its guardians fell.
-int openRegionCount(bool noSave, const SaveSlot& save, int chapterIndex)
-{
-    const bool underWay = noSave || save.casesDone > chapterIndex || save.inProgress == chapterIndex;
-    const bool bossOpen = noSave || save.casesDone > chapterIndex ||
-                          (save.inProgress == chapterIndex && (save.guardianBits & 15) == 15);
-    return 1 + 4 * (underWay ? 1 : 0) + (bossOpen ? 1 : 0);
 }
 
 int countBits(int bits, int count)
@@ -200,7 +191,11 @@ void ZentTimewheel::logActSaveRegions()
             std::to_string(read.guardianBits + 1) + ", cleared chapters " + std::to_string(read.casesDone));
     saves[0] = read;
     setScreen(Screen::HubMap);
-    const int open = openRegionCount(currentSave < 0, progress(), chapter);
+    // The places the hub map lets the player pick: the Crossroads and the regions.
+    buildMenu();
+    const int open = static_cast<int>(std::count_if(buttons.begin(), buttons.end(), [](const Button& button) {
+        return button.enabled && button.id >= 0 && button.id <= 5;
+    }));
     logLine("region select: " + std::to_string(open) + " of 6 open, highlighted " + std::to_string(selectedButton));
 }
 

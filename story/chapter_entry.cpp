@@ -35,8 +35,11 @@ void markFoundRelics(Level& level, std::int64_t mask)
 }
 
 // Guardians beaten in the case in progress stay beaten; the boss route opens
-// on a replay, on a stage with one arena, or once every guardian is beaten.
-void restoreGuardians(Level& level, const SaveSlot* slot, int chapterIndex)
+// on a replay, on a stage with one arena, once every guardian is beaten, or
+// for a start in the boss region itself: "Where to?" offers that start only
+// where the region is open (in the No Save game always), and a hero set down
+// before a sunk bridge there could go nowhere.
+void restoreGuardians(Level& level, const SaveSlot* slot, int chapterIndex, bool bossRegionStart)
 {
     const int guardians = std::max(static_cast<int>(level.arenas.size()) - 1, 0);
     if (slot && slot->inProgress == chapterIndex && slot->casesDone <= chapterIndex)
@@ -52,7 +55,7 @@ void restoreGuardians(Level& level, const SaveSlot* slot, int chapterIndex)
     for (int i = 0; i < guardians; ++i)
         allBeaten = allBeaten && level.arenas[i].beaten;
     const bool replay = slot && slot->casesDone > chapterIndex;
-    if (!replay && level.arenas.size() > 1 && !allBeaten)
+    if (!replay && !bossRegionStart && level.arenas.size() > 1 && !allBeaten)
         return;
     for (int id : level.bridgeSteps)
     {
@@ -85,7 +88,8 @@ void ZentTimewheel::enterChapter(int chapterIndex, int startRegionIndex)
     if (level.route.size() > 1 && platformExists(level, level.route[1]))
         facingTarget = level.platforms[level.route[1]].pos;
     chapterPlay.atCrossroads = true;
-    restoreGuardians(level, currentSave >= 0 ? &saves[currentSave] : nullptr, chapter);
+    const bool bossRegionStart = r > 0 && r == static_cast<int>(level.regions.size());
+    restoreGuardians(level, currentSave >= 0 ? &saves[currentSave] : nullptr, chapter, bossRegionStart);
 
     if (r > 0 && r - 1 < static_cast<int>(level.regionStarts.size()))
     {

@@ -29,11 +29,13 @@ protected:
     Vec3 side;       // unit direction across the gap
     float farEdge = 0.0f;  // distance from the pad's centre to that platform's near edge
 
+    // Enters the chapter at its start (a start in the boss region would raise
+    // the bridge) and puts the local players on the boss region's gate pad.
     void enterAtGatePad(int chapter, int heroIndex)
     {
         game.currentSave = -1;
         game.hero = heroIndex;
-        game.enterChapter(chapter, 5);
+        game.enterChapter(chapter, 0);
         game.scenarioNoHarm = true;
         const Level& level = game.level;
         ASSERT_EQ(level.bridgeSteps.size(), 3u);
@@ -51,6 +53,17 @@ protected:
         farEdge = length(toBox) - first.sizeX;
         for (const int id : level.bridgeSteps)
             ASSERT_TRUE(level.platforms.at(static_cast<std::size_t>(id)).dormant);
+        const Vec3 start = pad + Vec3{0.0f, 0.05f, 0.0f};
+        game.chapterPlay.checkpoint = start;
+        for (int i = 0; i < game.localPlayerCount(); ++i)
+        {
+            Character& player = game.localPlayers[static_cast<std::size_t>(i)];
+            player.state.position = start + side * (i == 0 ? 0.0f : 1.5f);
+            player.state.facing = yawOf(box - start);
+            player.camera.yaw = player.state.facing;
+            player.camera.target = player.state.position + Vec3{0.0f, 1.4f, 0.0f};
+        }
+        game.camera = game.localPlayers[0].camera;
     }
 
     CharacterState& body(int player = 0) { return game.localPlayers[static_cast<std::size_t>(player)].state; }

@@ -289,7 +289,7 @@ TEST_F(OverlayTest, HubMapStatusLine)
     EXPECT_EQ(textAt(480.0f, 106.0f), "4 of 4 guardians beaten. The boss's region is open.");
     save.inProgress = -1;
     show(Screen::HubMap);
-    EXPECT_EQ(textAt(480.0f, 106.0f), "Explore the Crossroads and its regions, in any order you like");
+    EXPECT_EQ(textAt(480.0f, 106.0f), "Start at the Crossroads: the regions open here once a guardian is beaten");
 }
 
 TEST_F(OverlayTest, HeroCardShowsTheHeroBeingPickedOffTheGrid)

@@ -566,3 +566,61 @@ TEST_F(MenuTest, HubMapListsThePreviewRegions)
     EXPECT_FALSE(game.buttons[5].enabled);  // two guardians still stand
     EXPECT_EQ(game.buttons[5].y, 390.0f);
 }
+
+// What "Where to?" offers is what the chapter gives: in every save state,
+// each region it lets the player pick starts the chapter there, and the boss
+// region, where offered, starts with its bridge standing and the way to the
+// boss open. Where it is not offered, a start there is never made.
+TEST_F(MenuTest, EveryRegionWhereToOffersIsOpenInPlay)
+{
+    struct SaveState
+    {
+        const char* name;
+        int slot;          // -1 for the No Save game
+        int casesDone;
+        int inProgress;
+        int guardianBits;
+        bool bossOffered;
+    };
+    const SaveState states[] = {
+        {"No Save", -1, 0, -1, 0, true},
+        {"chapter beaten", 0, 6, -1, 0, true},
+        {"all four guardians beaten", 0, 2, 2, 0b1111, true},
+        {"two guardians beaten", 0, 2, 2, 0b0101, false},
+        {"not started", 0, 2, -1, 0, false},
+    };
+    for (const SaveState& state : states)
+    {
+        SCOPED_TRACE(state.name);
+        game.currentSave = state.slot;
+        game.saves[0] = savedGame(state.casesDone);
+        game.saves[0].inProgress = state.inProgress;
+        game.saves[0].guardianBits = state.guardianBits;
+        game.noSaveProgress = SaveSlot{};
+        for (int region = 1; region <= 5; ++region)
+        {
+            SCOPED_TRACE("region " + std::to_string(region));
+            game.chapter = 2;
+            game.setScreen(Screen::HubMap);
+            game.buildMenu();
+            const bool offered = game.buttons[static_cast<std::size_t>(region)].enabled;
+            if (region == 5)
+            {
+                EXPECT_EQ(offered, state.bossOffered);
+            }
+            if (!offered)
+                continue;
+            pick(region);
+            ASSERT_EQ(game.screen, Screen::HeroSelect);
+            pick(101);
+            ASSERT_EQ(game.screen, Screen::Play);
+            EXPECT_EQ(game.chapterPlay.region, region - 1);
+            if (region == 5)
+            {
+                EXPECT_TRUE(game.bossWayOpen());
+                for (const int id : game.level.bridgeSteps)
+                    EXPECT_FALSE(game.level.platforms[static_cast<std::size_t>(id)].dormant) << "stone " << id;
+            }
+        }
+    }
+}

@@ -102,7 +102,7 @@ void ZentTimewheel::drawHubMap()
                  (beaten >= 4 ? "The boss's region is open." : "Beat all four to open the boss's region.");
     }
     else
-        status = "Explore the Crossroads and its regions, in any order you like";
+        status = "Start at the Crossroads: the regions open here once a guardian is beaten";
     drawText(status, {480.0f, 106.0f}, 16, sf::Color(220, 230, 255), alignCentre, 2.0f, textShadow);
     drawText("The story plays when you start from the Crossroads", {480.0f, 510.0f}, 14,
              sf::Color(255, 255, 255, 170), alignCentre, 2.0f, textShadow);
