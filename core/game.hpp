@@ -294,6 +294,7 @@ public:
     // play/boss_bridge.cpp (the sunk bridge into the boss region)
     bool bossWayOpen() const;              // no sunk bridge stone, or no guardian left
     bool onClosedBossGround(const CharacterState& p) const;  // on the boss ground, or over a stone, while shut
+    bool checkpointOpen(const Pickup& checkpoint) const;     // not one on the boss ground while shut
     void sayBridgeIsDown();                // the bridge line for 2.5 s
     void turnBackAtSunkBridge(CharacterState& p);  // to the gate pad, when onClosedBossGround
     // play/golden_kit.cpp (the Golden Wings hero's breath, flight trail and Domain Expansion)

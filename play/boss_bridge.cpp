@@ -1,8 +1,9 @@
 // The sunk bridge into the boss region: until the last guardian falls, the
 // boss region's ground past the bridge is closed. One rule keeps it closed
 // for every move: a hero standing on that ground, or flying over the sunk
-// stones, goes back to the gate pad unharmed, and the boss's fight does not
-// start. The fight itself is play/boss.cpp.
+// stones, goes back to the gate pad unharmed, the boss's fight does not start
+// and the checkpoints on that ground are not taken. The fight itself is
+// play/boss.cpp.
 #include "core/game.hpp"
 #include "core/stable_math.hpp"
 #include "play/controller.hpp"
@@ -67,6 +68,15 @@ bool ZentTimewheel::onClosedBossGround(const CharacterState& p) const
         return level.bossGround(p.platform);
     const bool holdsFlight = input.flightHeld && heroRow(hero).ability == AbilityGoldenWings;
     return (p.flying || holdsFlight) && overSunkStone(level, p.position);
+}
+
+// A checkpoint made on the boss region's ground is taken only once the way is
+// open. However a hero comes near it while the way is shut (a flight or a
+// glide beside the stones, a knock-back, a Gateway, a drop), a later fall
+// must bring him back where he was playing, not onto the closed ground.
+bool ZentTimewheel::checkpointOpen(const Pickup& checkpoint) const
+{
+    return !level.bossCheckpoint(checkpoint) || bossWayOpen();
 }
 
 // The line names the guardians as they stand.

@@ -120,12 +120,13 @@ bool touchArenaWarp(ZentTimewheel& game, const CharacterState& p)
 }
 
 // Checkpoints touched in one frame activate in list order; the last wins.
+// Those on the boss region's ground wait for the way to open.
 void touchCheckpoints(ZentTimewheel& game, const CharacterState& p)
 {
     std::vector<Pickup>& checkpoints = game.level.checkpoints;
     for (Pickup& touched : checkpoints)
     {
-        if (touched.flag || !nearFeet(p, touched.pos, 1.7f, 2.0f))
+        if (touched.flag || !nearFeet(p, touched.pos, 1.7f, 2.0f) || !game.checkpointOpen(touched))
             continue;
         for (Pickup& other : checkpoints)
             other.flag = false;

@@ -64,6 +64,9 @@ protected:
             player.camera.target = player.state.position + Vec3{0.0f, 1.4f, 0.0f};
         }
         game.camera = game.localPlayers[0].camera;
+        // The bridge line runs on across a chapter's entry: a line of the last
+        // try must not count for this one.
+        game.hudTimers.bridgeMessageTime = 0.0f;
     }
 
     CharacterState& body(int player = 0) { return game.localPlayers[static_cast<std::size_t>(player)].state; }
@@ -111,6 +114,60 @@ protected:
         ASSERT_TRUE(body().grounded);
     }
 
+    // True when a checkpoint the builder made on the boss region's ground is
+    // the active one, or the respawn point lies there.
+    bool closedCheckpointTaken() const
+    {
+        for (const Pickup& checkpoint : game.level.checkpoints)
+            if (game.level.bossCheckpoint(checkpoint) &&
+                (checkpoint.flag || lengthXZ(game.chapterPlay.checkpoint - checkpoint.pos) < 0.01f))
+                return true;
+        return false;
+    }
+
+    // Drops the hero into the gap over the sunk stones and lets him fall out
+    // and come back; returns where the respawn set him down. Counts a
+    // turn-back on the way in `turnedBack`, and a fall out in `fell`.
+    Vec3 fallIntoTheGap(bool& turnedBack, bool& fell)
+    {
+        body().position = pad + ahead * 8.0f + Vec3{0.0f, 2.0f, 0.0f};
+        body().velocity = Vec3{};
+        body().grounded = false;
+        game.input = PlayerInput{};
+        game.hudTimers.bridgeMessageTime = 0.0f;
+        turnedBack = false;
+        for (int frame = 0; frame < 60 * 15 && body().respawnDelay <= 0.0f; ++frame)
+            game.updatePlay(frameDt);
+        fell = body().respawnDelay > 0.0f;
+        for (int frame = 0; frame < 60 * 2 && body().respawnDelay > 0.0f; ++frame)
+            game.updatePlay(frameDt);
+        const Vec3 respawned = body().position;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            game.updatePlay(frameDt);
+            turnedBack = turnedBack || game.hudTimers.bridgeMessageTime > 0.0f;
+        }
+        return respawned;
+    }
+
+    // One frame of Ktr's flight out past the sunk stones: ahead until
+    // `homeAfter` beyond the far platform's near edge, then straight for
+    // `goal`, letting Flight go within `letGo` of it; Jump for the first
+    // `jumpFrames` frames. Sets the world direction to steer.
+    PlayerInput flyPastTheStones(int frame, Vec3 goal, float homeAfter, float letGo, int jumpFrames, bool& homing,
+                                 Vec3& steer)
+    {
+        PlayerInput input;
+        steer = ahead;
+        homing = homing || along() > farEdge + homeAfter;
+        const Vec3 toGoal{goal.x - body().position.x, 0.0f, goal.z - body().position.z};
+        if (homing)
+            steer = length(toGoal) > letGo ? toGoal * (1.0f / length(toGoal)) : Vec3{};
+        input.flightHeld = !homing || length(toGoal) > letGo;
+        input.jumpHeld = frame < jumpFrames;
+        return input;
+    }
+
     // One frame with the given input; true while the hero stands past the gap
     // or a fight has started, which the sunk bridge must never allow.
     bool crossed(PlayerInput input, Vec3 steer)
@@ -140,14 +197,8 @@ TEST_F(BossBridgeTest, GoldenFlightInAnyLaneEndsBackOnTheGatePad)
             bool homing = false;
             for (int frame = 0; frame < 60 * 10 && !across; ++frame)
             {
-                PlayerInput input;
-                Vec3 steer = ahead;
-                homing = homing || along() > farEdge + 1.5f;
-                const Vec3 toBox{box.x - body().position.x, 0.0f, box.z - body().position.z};
-                if (homing)
-                    steer = length(toBox) > 2.5f ? toBox * (1.0f / length(toBox)) : Vec3{};
-                input.flightHeld = !homing || length(toBox) > 2.5f;
-                input.jumpHeld = frame < 30;
+                Vec3 steer;
+                const PlayerInput input = flyPastTheStones(frame, box, 1.5f, 2.5f, 30, homing, steer);
                 across = crossed(input, steer);
                 turnedBack = turnedBack || game.hudTimers.bridgeMessageTime > 0.0f;
             }
@@ -155,6 +206,119 @@ TEST_F(BossBridgeTest, GoldenFlightInAnyLaneEndsBackOnTheGatePad)
             EXPECT_TRUE(turnedBack);
             EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the 4 guardians first!");
         }
+    }
+}
+
+// Ktr flies past the stones 4.3 to either side of them, low over the
+// platform beyond, turns for the boss region's checkpoint on it and lets the
+// flight go right above it, in every chapter. The checkpoint is not taken on
+// the way, so a fall afterwards brings him back where he was playing, not
+// onto the closed ground to be turned back again.
+TEST_F(BossBridgeTest, AFlightBesideTheStonesTakesNoCheckpointOnTheClosedGround)
+{
+    for (int chapter = 0; chapter < 20; ++chapter)
+    {
+        for (const float lane : {-4.3f, 4.3f})
+        {
+            SCOPED_TRACE("chapter " + std::to_string(chapter + 1) + ", lane " + std::to_string(lane));
+            enterAtGatePad(chapter, 3);
+            for (Enemy& enemy : game.level.enemies)
+                enemy.alive = false;
+            Vec3 goal;
+            for (const Pickup& checkpoint : game.level.checkpoints)
+                if (game.level.bossCheckpoint(checkpoint) && lengthXZ(checkpoint.pos - box) < 4.5f)
+                    goal = checkpoint.pos;
+            standAt(pad + side * lane);
+            bool taken = false;
+            bool turnedBack = false;
+            bool homing = false;
+            for (int frame = 0; frame < 60 * 10 && !turnedBack; ++frame)
+            {
+                Vec3 steer;
+                game.input = flyPastTheStones(frame, goal, 0.5f, 0.3f, 20, homing, steer);
+                game.steerWorld(steer);
+                game.updatePlay(frameDt);
+                taken = taken || closedCheckpointTaken();
+                turnedBack = game.hudTimers.bridgeMessageTime > 0.0f;
+            }
+            EXPECT_TRUE(homing) << "never passed the stones";
+            EXPECT_FALSE(taken);
+            // The fall brings him back to the checkpoint he last took, where
+            // he stays.
+            const Vec3 lastTaken = game.chapterPlay.checkpoint;
+            bool turnedBackAgain = false;
+            bool fell = false;
+            const Vec3 respawned = fallIntoTheGap(turnedBackAgain, fell);
+            EXPECT_TRUE(fell);
+            EXPECT_LT(lengthXZ(respawned - lastTaken), 0.5f);
+            EXPECT_FALSE(turnedBackAgain);
+        }
+    }
+}
+
+// The other ways near the boss region's checkpoints: a drop onto each from
+// above and a knock-back that throws the hero across it. None is taken while
+// a guardian stands; once the way is open the same drop takes it.
+TEST_F(BossBridgeTest, TheClosedGroundsCheckpointsWaitForTheWayToOpen)
+{
+    for (const int chapter : {0, 5, 11, 19})
+    {
+        SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
+        enterAtGatePad(chapter, 0);
+        for (Enemy& enemy : game.level.enemies)
+            enemy.alive = false;
+        std::vector<Vec3> closed;
+        for (const Pickup& checkpoint : game.level.checkpoints)
+            if (game.level.bossCheckpoint(checkpoint))
+                closed.push_back(checkpoint.pos);
+        ASSERT_FALSE(closed.empty());
+        // The first is the boss region's own, on the platform past the bridge.
+        EXPECT_LT(lengthXZ(closed.front() - box), 4.5f);
+
+        for (std::size_t i = 0; i < closed.size(); ++i)
+        {
+            const Vec3 point = closed[i];
+            bool dropTook = false;
+            body().position = point + Vec3{0.0f, 1.5f, 0.0f};
+            body().velocity = Vec3{};
+            body().grounded = false;
+            game.input = PlayerInput{};
+            for (int frame = 0; frame < 40; ++frame)
+            {
+                game.updatePlay(frameDt);
+                dropTook = dropTook || closedCheckpointTaken();
+            }
+            EXPECT_FALSE(dropTook) << "a drop onto checkpoint " << i;
+
+            bool knockTook = false;
+            game.scenarioNoHarm = false;
+            body().position = point - ahead * 2.5f + Vec3{0.0f, 0.5f, 0.0f};
+            body().grounded = false;
+            body().hurtTime = 0.0f;
+            game.hurtPlayer(point - ahead * 4.0f);
+            game.scenarioNoHarm = true;
+            for (int frame = 0; frame < 40; ++frame)
+            {
+                game.updatePlay(frameDt);
+                knockTook = knockTook || closedCheckpointTaken();
+            }
+            EXPECT_FALSE(knockTook) << "a knock-back across checkpoint " << i;
+        }
+
+        // The honest side: with the guardians beaten the stones rise, and the
+        // same drop takes the boss region's checkpoint.
+        for (std::size_t i = 0; i + 1 < game.level.arenas.size(); ++i)
+            game.level.arenas[i].beaten = true;
+        for (const int id : game.level.bridgeSteps)
+            game.level.platforms[static_cast<std::size_t>(id)].dormant = false;
+        ASSERT_TRUE(game.bossWayOpen());
+        body().position = closed.front() + Vec3{0.0f, 1.5f, 0.0f};
+        body().velocity = Vec3{};
+        body().grounded = false;
+        for (int frame = 0; frame < 40; ++frame)
+            game.updatePlay(frameDt);
+        EXPECT_TRUE(closedCheckpointTaken());
+        EXPECT_LT(lengthXZ(game.chapterPlay.checkpoint - closed.front()), 0.01f);
     }
 }
 

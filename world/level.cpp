@@ -34,6 +34,11 @@ bool Level::bossGround(int platform) const
     return platforms[static_cast<std::size_t>(platform)].region == static_cast<int>(regions.size()) - 1;
 }
 
+bool Level::bossCheckpoint(const Pickup& checkpoint) const
+{
+    return !regions.empty() && checkpoint.region == static_cast<int>(regions.size()) - 1;
+}
+
 bool Platform::overlapsXZ(Vec3 point, float margin) const
 {
     const float dx = point.x - pos.x;

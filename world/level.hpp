@@ -110,6 +110,7 @@ struct Pickup
 {
     Vec3 pos;
     bool flag = false;  // taken (sparks, hearts); active (checkpoints)
+    int region = -1;    // checkpoints: the region whose ground it was made on; -1 for the hub
 };
 
 struct Prop
@@ -402,6 +403,8 @@ struct Level
     // its bridge: anything the builder made for that region, on its route or
     // off it, its arena floor included.
     bool bossGround(int platform) const;
+    // Whether a checkpoint was made on that same ground.
+    bool bossCheckpoint(const Pickup& checkpoint) const;
 };
 
 // True when id names a platform of the level (ids count from 0).

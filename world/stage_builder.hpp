@@ -71,7 +71,7 @@ struct StageBuilder
     void buildPruningRun();
     Vec3 buildTower();
     void buildComplexityBridge();
-    void claimGround(int first, int region);
+    void claimGround(int first, std::size_t firstCheckpoint, int region);
     void finish();
 };
 

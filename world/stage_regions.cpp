@@ -517,12 +517,15 @@ void StageBuilder::buildComplexityBridge()
 }
 
 // Everything made for a region from its first platform on is its ground: the
-// route, planks, side stones, tower column, crates, pillars and its arena.
-// The gate pad and the bridge stones before that platform stay the hub's.
-void StageBuilder::claimGround(int first, int region)
+// route, planks, side stones, tower column, crates, pillars and its arena,
+// and the checkpoints made from its start on. The gate pad and the bridge
+// stones before that platform stay the hub's.
+void StageBuilder::claimGround(int first, std::size_t firstCheckpoint, int region)
 {
     for (std::size_t id = static_cast<std::size_t>(std::max(first, 0)); id < level.platforms.size(); ++id)
         level.platforms[id].region = region;
+    for (std::size_t i = firstCheckpoint; i < level.checkpoints.size(); ++i)
+        level.checkpoints[i].region = region;
 }
 
 void StageBuilder::finish()
@@ -577,6 +580,7 @@ Level buildLevel(int chapter)
         const int kind = plan[static_cast<std::size_t>(r)];
         const bool last = r == 4;
         builder.difficulty = std::min(1.0f, static_cast<float>(chapter) / 19.0f + 0.03f * static_cast<float>(r));
+        const std::size_t firstCheckpoint = builder.level.checkpoints.size();
         const int first = builder.startRegion(r, kind, last);
 
         bool afterTower = false;
@@ -596,7 +600,7 @@ Level buildLevel(int chapter)
         default: break;
         }
         builder.placeArena(r, last, afterTower, towerCentre);
-        builder.claimGround(first, r);
+        builder.claimGround(first, firstCheckpoint, r);
     }
     builder.finish();
     return std::move(builder.level);
