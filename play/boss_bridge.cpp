@@ -5,7 +5,6 @@
 // and the checkpoints on that ground are not taken. The fight itself is
 // play/boss.cpp.
 #include "core/game.hpp"
-#include "core/stable_math.hpp"
 #include "play/controller.hpp"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ namespace
 // stone; -1 when the level has no such pad.
 int gatePad(const Level& level)
 {
-    if (level.bridgeSteps.empty())
+    if (level.bridgeSteps.empty() || !validPlatform(level, level.bridgeSteps.front()))
         return -1;
     const auto stones = std::find(level.route.begin(), level.route.end(), level.bridgeSteps.front());
     if (stones == level.route.end() || stones == level.route.begin())
@@ -92,8 +91,10 @@ void ZentTimewheel::sayBridgeIsDown()
 }
 
 // A hero on the closed ground goes back onto the gate pad before the gap,
-// facing it, with no speed, no move running and the bridge line; a flight
-// ends there with its meter empty. Nothing harms the hero on the way.
+// facing back the way he came (away from the stones), with no speed, no move
+// running and the bridge line; a flight ends there with its meter empty. The
+// keys he holds stay stopped until he lets them go, so holding on never walks
+// or flies him into the gap. Nothing harms the hero on the way.
 void ZentTimewheel::turnBackAtSunkBridge(CharacterState& p)
 {
     if (!onClosedBossGround(p))
@@ -102,16 +103,16 @@ void ZentTimewheel::turnBackAtSunkBridge(CharacterState& p)
     if (padId < 0)
         return;
     const Platform& pad = level.platforms[static_cast<std::size_t>(padId)];
-    const Vec3 from = p.position;
+    const Platform& firstStone = level.platforms[static_cast<std::size_t>(level.bridgeSteps.front())];
     const int stoodOn = p.platform;
 
     if (p.flying)
         p.flightMeter = 0.0f;
     stopMoves(p);
+    stopHeldInputs(p, input);
     p.velocity = Vec3{};
     p.position = pad.pos + Vec3{0.0f, 0.05f, 0.0f};
-    if (lengthXZ(from - pad.pos) > 0.01f)
-        p.facing = stableAtan2(from.x - pad.pos.x, from.z - pad.pos.z);
+    p.facing = yawOf(pad.pos - firstStone.pos);
     p.lavaBounces = 0;
     p.history.clear();
     camera.yaw = p.facing;

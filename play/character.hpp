@@ -31,6 +31,7 @@ struct CharacterState
     bool placed = false;                 // put here by a scenario or debug tool, not by a move (see settlePlacement)
     Vec3 placedAt;                       // the point it was put at
     int placedGround = -1;               // platform below that point it came to rest on, -1 before
+    int heldStopped = 0;                 // HeldInput bits a turn-back stopped; each acts again once let go
     float coyoteTime = 0.0f;             // jump grace, 0.12 while grounded
     float jumpBuffer = 0.0f;             // 0.13 after a jump press
     bool jumpCut = true;                 // the jump can no longer be shortened (a ground jump clears it)

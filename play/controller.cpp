@@ -20,6 +20,7 @@ namespace
 constexpr float coyoteWindow = 0.12f;   // seconds a jump still works after leaving a ledge
 constexpr float bufferWindow = 0.13f;   // seconds a jump press waits for the ground
 constexpr float noLevel = -1000.0f;     // tide or lava level of eras without one
+constexpr float moveDeadZone = 0.05f;   // a wish this weak or weaker is no move at all
 
 // Step 1: the timers of the body.
 void updateTimers(ZentTimewheel& game, CharacterState& p, float dt)
@@ -79,10 +80,16 @@ PlayerWish makeWish(const PlayerInput& in, float cameraYaw, float facing)
     wish.move = Vec3{in.moveY * s - in.moveX * c, 0.0f, in.moveY * c + in.moveX * s};
     const float magnitude = length(wish.move);
     wish.strength = std::min(magnitude, 1.0f);
-    if (wish.strength > 0.05f && magnitude > 1e-6f)
+    if (wish.strength > moveDeadZone && magnitude > 1e-6f)
         wish.dir = wish.move / magnitude;
     wish.aim = wish.strength > 0.2f ? wish.dir : dirFromYaw(facing);
     return wish;
+}
+
+// Whether the move axes are held beyond the dead zone.
+bool movesHeld(const PlayerInput& in)
+{
+    return std::sqrt(in.moveX * in.moveX + in.moveY * in.moveY) > moveDeadZone;
 }
 
 // Step 5: the tide of the water era.
@@ -579,6 +586,37 @@ void stopMoves(CharacterState& p)
     setAirborne(p);
 }
 
+void stopHeldInputs(CharacterState& p, const PlayerInput& in)
+{
+    const bool moving = movesHeld(in);
+    p.heldStopped = (moving ? HeldMove : 0) | (in.jumpHeld ? HeldJump : 0) | (in.abilityHeld ? HeldAbility : 0) |
+                    (in.flightHeld ? HeldFlight : 0);
+}
+
+void releaseStoppedInputs(CharacterState& p, PlayerInput& in)
+{
+    if (p.heldStopped == 0)
+        return;
+    const bool moving = movesHeld(in);
+    if ((p.heldStopped & HeldMove) != 0 && !moving)
+        p.heldStopped &= ~HeldMove;
+    if ((p.heldStopped & HeldJump) != 0 && (!in.jumpHeld || in.jumpPressed))
+        p.heldStopped &= ~HeldJump;
+    if ((p.heldStopped & HeldAbility) != 0 && (!in.abilityHeld || in.abilityPressed))
+        p.heldStopped &= ~HeldAbility;
+    if ((p.heldStopped & HeldFlight) != 0 && !in.flightHeld)
+        p.heldStopped &= ~HeldFlight;
+
+    if ((p.heldStopped & HeldMove) != 0)
+    {
+        in.moveX = 0.0f;
+        in.moveY = 0.0f;
+    }
+    in.jumpHeld = in.jumpHeld && (p.heldStopped & HeldJump) == 0;
+    in.abilityHeld = in.abilityHeld && (p.heldStopped & HeldAbility) == 0;
+    in.flightHeld = in.flightHeld && (p.heldStopped & HeldFlight) == 0;
+}
+
 void resetAirMoves(CharacterState& p)
 {
     p.airJumps = 0;
@@ -592,6 +630,7 @@ void ZentTimewheel::updatePlayer(float dt)
     CharacterState& p = activeCharacter->state;
     const Hero& row = heroRow(hero);
 
+    releaseStoppedInputs(p, input);
     updateTimers(*this, p, dt);
     updateHistory(p, dt);
     carryOnPlatform(level, p);

@@ -67,6 +67,23 @@ inline void setAirborne(CharacterState& p)
 // knock-back is not lost. (A chapter hit and a respawn stop fewer moves.)
 void stopMoves(CharacterState& p);
 
+// Held inputs that a turn-back at the sunk bridge stops (CharacterState::heldStopped).
+enum HeldInput
+{
+    HeldMove = 1,
+    HeldJump = 2,
+    HeldAbility = 4,
+    HeldFlight = 8,
+};
+
+// Stops every move the input holds now until it is let go: a player who was
+// holding ahead into a rule does not walk on when it sets him down.
+void stopHeldInputs(CharacterState& p, const PlayerInput& in);
+
+// Takes out of the input what is still held since it was stopped. A move that
+// was let go, or pressed anew, acts again from then on.
+void releaseStoppedInputs(CharacterState& p, PlayerInput& in);
+
 // Starts an ability dash; flags not given are cleared.
 void startDash(CharacterState& p, const Vec3& direction, float time, float speed, bool hurts, bool level,
                bool free);

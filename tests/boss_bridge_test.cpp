@@ -324,9 +324,10 @@ TEST_F(BossBridgeTest, TheClosedGroundsCheckpointsWaitForTheWayToOpen)
 
 // In the lava era the lava under the gap throws a hero up twice on its way
 // over; holding forward from the gate pad used to end on the far platform.
+// (The glider, Lt and Wr glide or fall short of it and never get across.)
 TEST_F(BossBridgeTest, LavaBouncesOverTheGapEndBackOnTheGatePad)
 {
-    for (const int heroIndex : {0, 1, 5})
+    for (const int heroIndex : {0, 5, 6})
     {
         SCOPED_TRACE("hero " + std::to_string(heroIndex));
         enterAtGatePad(2, heroIndex);
@@ -609,6 +610,79 @@ TEST_F(BossBridgeTest, FlightHeldTowardTheSunkBridgeCostsNothing)
             EXPECT_EQ(body().hearts, hearts);
             EXPECT_EQ(game.chapterPlay.falls, falls);
             EXPECT_EQ(game.bridgeMessage, "The bridge isn't up yet - beat the 4 guardians first!");
+        }
+}
+
+// A hero dropped onto the closed ground with keys held, as a player lands
+// there holding ahead: the turn-back sets him on the gate pad facing back the
+// way he came, and what he holds stays stopped until he lets it go. Seconds
+// of holding on never walk or fly him into the gap; let go and pressed
+// again, ahead takes him back toward the hub.
+TEST_F(BossBridgeTest, ATurnBackWithKeysHeldCostsNothing)
+{
+    struct Hold
+    {
+        const char* name;
+        int hero;
+        bool jump;
+        bool flight;
+    };
+    const Hold holds[] = {
+        {"Sl, ahead", 0, false, false},
+        {"Fr, ahead and Jump", 1, true, false},
+        {"Ktr with his meter spent, ahead, Jump and Flight", 3, true, true},
+        {"Sr, ahead and Jump", 5, true, false},
+    };
+    for (const Hold& hold : holds)
+        for (const int chapter : {0, 7, 19})
+        {
+            SCOPED_TRACE("chapter " + std::to_string(chapter + 1) + ", " + hold.name);
+            enterAtGatePad(chapter, hold.hero);
+            game.scenarioNoHarm = false;
+            for (Enemy& enemy : game.level.enemies)
+                enemy.alive = false;
+            const int hearts = body().hearts;
+            body().position = box + Vec3{0.0f, 1.0f, 0.0f};
+            body().velocity = Vec3{};
+            body().grounded = false;
+            // Flight held on a spent meter: he lands, and the meter refills
+            // on the gate pad under the held key.
+            body().flightMeter = 0.0f;
+            game.camera.yaw = std::atan2(ahead.x, ahead.z);
+            game.localPlayers[0].camera.yaw = game.camera.yaw;
+            bool turnedBack = false;
+            for (int frame = 0; frame < 60 * 5; ++frame)
+            {
+                PlayerInput input;
+                input.moveY = 1.0f;
+                input.jumpHeld = hold.jump;
+                input.flightHeld = hold.flight;
+                game.input = input;
+                game.updatePlay(frameDt);
+                if (!turnedBack && game.hudTimers.bridgeMessageTime > 0.0f)
+                {
+                    turnedBack = true;
+                    EXPECT_LT(dot(dirFromYaw(body().facing), ahead), -0.99f) << "faces the gap";
+                }
+            }
+            EXPECT_TRUE(turnedBack);
+            EXPECT_TRUE(onGatePad()) << "ended at " << along() << " along the bridge";
+            EXPECT_EQ(game.chapterPlay.falls, 0);
+            EXPECT_EQ(body().hearts, hearts);
+
+            // Let go for a frame, then ahead again: back toward the hub.
+            game.input = PlayerInput{};
+            game.updatePlay(frameDt);
+            const float before = along();
+            for (int frame = 0; frame < 30; ++frame)
+            {
+                PlayerInput input;
+                input.moveY = 1.0f;
+                game.input = input;
+                game.updatePlay(frameDt);
+            }
+            EXPECT_LT(along(), before - 1.0f);
+            EXPECT_EQ(game.chapterPlay.falls, 0);
         }
 }
 
