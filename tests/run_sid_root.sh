@@ -110,7 +110,7 @@ tar -C "$source_dir" --exclude=./.git --exclude='./build*' --exclude=./.sid-root
 
 # Step 4: build and run every test, unit and scenario alike.
 echo "== building against $(in_root dpkg-query -W -f='libsfml-dev ${Version}' libsfml-dev)," \
-    "$(in_root g++ --version | head -n 1)"
+    "$(in_root g++ --version | sed -n 1p)"
 in_root cmake -S /zent/src -B /zent/build -DCMAKE_BUILD_TYPE=Release > /dev/null
 in_root nice -n 5 cmake --build /zent/build -j "$jobs"
 echo "== running the tests"
@@ -135,8 +135,8 @@ here_status=0
 "$source_dir/tests/run_scenario.sh" "$host_game" "${bot_run[@]}" --keep "$root/zent/bot-here" || here_status=$?
 root_status=0
 wait "$root_run" || root_status=$?
-here_libc=$(ldd --version | head -n 1)
-root_libc=$(in_root ldd --version | head -n 1)
+here_libc=$(ldd --version | sed -n 1p)
+root_libc=$(in_root ldd --version | sed -n 1p)
 if [ "$here_status" -ne 0 ] || [ "$root_status" -ne 0 ]; then
     echo "FAIL: the bot's run did not pass (here: $here_status, in the root: $root_status)"
     exit 1
