@@ -17,7 +17,8 @@
 #                        of k * PERIOD: a log line written at a steady pace
 #     --kept-save-file FILE TEXT  the save folder holds FILE with TEXT (printf
 #                        %b escapes) before the run, and byte for byte after it
-#     --env NAME=VALUE   extra environment for the run
+#     --env NAME=VALUE   extra environment for the run (the only ZENTTW_
+#                        variables it gets besides ZENTTW_TEST and ZENTTW_OUT)
 #     --keep DIR         copy the output folder to DIR afterwards (for comparing runs)
 #     --out-subdir DIR   write into DIR below the output folder, which the game
 #                        itself must create
@@ -116,7 +117,17 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
-env "${home_env[@]}" ZENTTW_TEST="$name" ZENTTW_OUT="$out" ALSOFT_DRIVERS=null DISPLAY=":$display" \
+# The game sees the ZENTTW_ variables of the row alone (its --env ones and
+# those set here): one left set in the caller's shell (ZENTTW_EVERYFRAME=1,
+# ZENTTW_HERO=3, ZENTTW_NOSPICE=1) would change the run the row checks, and a
+# pair of runs compared with each other would both carry it.
+inherited=()
+for variable in $(compgen -e); do
+    case "$variable" in
+        ZENTTW_*) inherited+=(-u "$variable") ;;
+    esac
+done
+env "${inherited[@]}" "${home_env[@]}" ZENTTW_TEST="$name" ZENTTW_OUT="$out" ALSOFT_DRIVERS=null DISPLAY=":$display" \
     "${extra_env[@]}" \
     timeout --kill-after=10 "$limit" \
     "$game" > "$work/stdout.txt" 2>&1
