@@ -56,7 +56,7 @@ float lengthXZ(Vec3 v);
 Vec3 normalize(Vec3 v);
 // The facing of a yaw: (sin yaw, 0, cos yaw).
 Vec3 dirFromYaw(float yaw);
-// atan2(x, z): the yaw of a direction, the inverse of dirFromYaw.
+// The yaw of a direction (stableAtan2 of x and z), the inverse of dirFromYaw.
 float yawOf(Vec3 v);
 
 // The product a * b: a point goes through b first, then a.
