@@ -9,7 +9,8 @@
 # it has said that it runs without sound (start-up may take long on a busy
 # machine, so it gets up to a minute for that) it plays on for SECONDS
 # (default 6). It must still be running when the time is up, and its stderr
-# must hold at most MAX_LINES lines (default 5), one of them ours.
+# must hold at most MAX_LINES lines (default 5), one of them ours, counted
+# before it is stopped: the line it writes on being stopped is not play.
 set -u
 . "$(cd "$(dirname "$0")" && pwd)/harness_common.sh"
 
@@ -55,6 +56,7 @@ done
 sleep "$seconds"
 
 failed=0
+lines=$(wc -l < "$work/stderr.txt")
 if kill -0 "$game_pid" 2>/dev/null; then
     kill "$game_pid" 2>/dev/null
     wait "$game_pid" 2>/dev/null
@@ -63,7 +65,6 @@ else
     echo "FAIL: the game ended with status $? before its time was up"
     failed=1
 fi
-lines=$(wc -l < "$work/stderr.txt")
 if [ "$lines" -gt "$max_lines" ]; then
     echo "FAIL: $lines lines on stderr, at most $max_lines expected"
     failed=1
